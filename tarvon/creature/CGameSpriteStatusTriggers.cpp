@@ -70,7 +70,10 @@ CGameSprite* SharedCreature(CGameObject* object)
                : nullptr;
 }
 
-bool ProtectedAgainst(const CGameSprite& target, const CItem& weapon)
+// The weapon as the attack round would strike with it: the attacker's
+// weapon bonuses against this kind of target (a blessed blade counting as
+// enchanted) apply before the target's immunities are asked.
+bool ProtectedAgainst(const CGameSprite& attacker, int32_t slot, const CGameSprite& target, const CItem& weapon)
 {
     CWeaponProtectionKey key;
     weapon.GetWeaponProtectionKey(key);
@@ -78,6 +81,8 @@ bool ProtectedAgainst(const CGameSprite& target, const CItem& weapon)
     identification.m_itemType = key.m_itemType;
     identification.m_flags = key.m_flags;
     identification.m_enchantment = key.m_value;
+    attacker.m_derivedStats.m_weaponTypeBonuses.Apply(target.GetAIType(), slot, weapon.GetItemType(),
+                                                      identification);
     return target.GetActiveStats().m_weaponImmunities.Matches(identification);
 }
 
@@ -164,10 +169,10 @@ bool CGameSprite::CanHitWithWeapons(CGameSprite* target, int32_t which)
         return false;
     CItem* main = GetSelectedWeaponItem();
     if ((which & 1) && main != nullptr)
-        return !ProtectedAgainst(*target, *main);
+        return !ProtectedAgainst(*this, m_nSelectedWeaponSlot, *target, *main);
     CItem* off = GetOffHandWeapon();
     if ((which & 2) && off != nullptr)
-        return !ProtectedAgainst(*target, *off);
+        return !ProtectedAgainst(*this, kSlotOffHand, *target, *off);
     return false;
 }
 

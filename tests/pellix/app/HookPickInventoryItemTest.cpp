@@ -37,6 +37,11 @@ protected:
         game.m_objectRegistry.Add(&id, m_member, 0);
         m_member->m_id = int32_t(id);
         m_member->m_aiObjectType.m_instance = m_member->m_id;
+        // Alive through the statistics passes a pick runs while the clock
+        // stands: hit points, and no ability below 1.
+        CCreatureFileBaseStats& base = m_member->m_baseStats;
+        base.m_str = base.m_int = base.m_dex = base.m_wis = base.m_con = base.m_cha = 12;
+        base.m_hitPoints = base.m_maxHitPoints = 30;
         game.m_characterPortraits[0] = m_member->m_id;
         game.m_characters[0] = m_member->m_id;
         game.m_nCharacters = 1;
@@ -46,7 +51,8 @@ protected:
 
 TEST_F(HookPickInventoryItemTest, PicksFromTheBackpackAndThePaperDoll)
 {
-    m_app->m_pGame->m_worldTime.StartTime(); // the clock runs, as in play
+    // A single-player game stops the clock on the inventory screen.
+    m_app->m_pGame->m_worldTime.StopTime();
     CScreenInventory& inventory = *m_app->m_pScreenInventory;
     m_member->m_items[18] = new CItem(CResRef("ARROW"), 20, 0, 0, 0, 1);
     m_member->m_items[15] = new CItem(CResRef("WAND"), 7, 0, 0, 0, 1);

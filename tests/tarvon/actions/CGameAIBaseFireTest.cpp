@@ -229,31 +229,42 @@ TEST_F(CGameAIBaseFireTest, AWildCastersLevelDifferenceIsReportedUnlessModified)
     EXPECT_EQ(caster->m_nLastFeedback, -1) << "neither feedback asked for";
 }
 
+// A single-player game in progress, the world running: opening the
+// character screen stops the clock, and no tick runs there to carry a
+// message or a statistics pass. The heals act before the cast returns.
 TEST_F(CGameAIBaseFireTest, CastingAtOneselfOnACharacterScreenAppliesAtOnce)
 {
-    m_game->m_worldTime.StartTime(); // the clock runs, as in play
+    m_game->m_bGameInProgress = 1;
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    m_game->m_worldTime.StartTime();
     CGameSprite* caster = Member(0);
     caster->AddToArea(m_area, CPoint(100, 60), 0, DRAW_LIST_FRONT);
     caster->m_bUseCurrentStats = 1;
+    // Alive through its statistics passes: hit points, and no ability at 0.
+    caster->m_baseStats.m_hitPoints = 10;
+    caster->m_baseStats.m_maxHitPoints = 40;
+    for (uint8_t* ability : {&caster->m_baseStats.m_str, &caster->m_baseStats.m_int, &caster->m_baseStats.m_wis,
+                             &caster->m_baseStats.m_dex, &caster->m_baseStats.m_con, &caster->m_baseStats.m_cha})
+        *ability = 10;
+    caster->RefreshDerivedStats(0);
     caster->m_derivedStats.m_level1 = 1;
     caster->m_derivedStats.m_durationArcane = 100;
     ASSERT_NE(m_app->m_pScreenCharacter, nullptr);
-    auto given = [&]() {
-        std::vector<int32_t> kinds;
-        for (POSITION at = caster->m_timedEffectList.GetHeadPosition(); at;) {
-            const auto* e = static_cast<const CGameEffect*>(caster->m_timedEffectList.GetNext(at));
-            if (e->m_effectId == 17)
-                kinds.push_back(e->m_effectAmount);
-        }
-        std::sort(kinds.begin(), kinds.end());
-        return kinds;
+    auto listed = [&]() {
+        int heals = 0;
+        for (POSITION at = caster->m_timedEffectList.GetHeadPosition(); at;)
+            heals += static_cast<const CGameEffect*>(caster->m_timedEffectList.GetNext(at))->m_effectId == 17;
+        return heals;
     };
     m_app->SelectEngine(m_app->m_pScreenCharacter);
+    ASSERT_EQ(m_game->m_worldTime.m_active, 0);
     ASSERT_EQ(caster->FireSpellAtObject(CResRef("SELF"), caster), -1);
-    m_app->SelectEngine(m_app->m_pScreenWorld);
-    // Kinds 1, 2 and 9 at once; 12 reaches nobody.
-    EXPECT_EQ(given(), (std::vector<int32_t>{1, 2, 9}));
+    // Kinds 1, 2 and 9 healed at once and are done; 12 reaches nobody.
+    EXPECT_EQ(caster->m_baseStats.m_hitPoints, 10 + 1 + 2 + 9);
+    EXPECT_EQ(listed(), 0);
     EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    m_game->m_worldTime.StartTime();
 
     // Elsewhere kind 1 goes by message, 2 and 9 by the projectile (the
     // instant, which hands them over when fired).

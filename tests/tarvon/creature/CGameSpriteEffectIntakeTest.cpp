@@ -7,6 +7,8 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
+#include "tarvon/network/CNetwork.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,87 @@ TEST_F(CGameSpriteEffectIntakeTest, AStoppedClockShowsAnEffectGivenAtOnce)
     EXPECT_EQ(m_deleted, 1);
     EXPECT_EQ(creature.GetActiveStats().m_strength, before + 3);
     Paused(false);
+}
+
+// The other machines hold a copy of the creature's protections from kinds
+// of creatures: an effect given at once that changes them sends the new
+// list once, from the pass a stopped clock runs or, on the dead, from the
+// effect's own timing; an effect that leaves them alone sends nothing.
+TEST_F(CGameSpriteEffectIntakeTest, ChangedImmunitiesAreSentOnceToTheOtherMachines)
+{
+    Game();
+    CNetwork peer;
+    CSessionHarness harness({&m_app->m_network, &peer});
+    const int32_t local = int32_t(m_app->m_network.GetLocalPlayerID());
+    auto effect = [](uint16_t opcode, uint32_t param1, uint32_t param2) {
+        CItemEffectRecord record;
+        record.InitForOpcode(opcode);
+        record.m_effectAmount = param1;
+        record.m_dWFlags = param2;
+        record.m_durationType = CGameEffect::kTimingPermanent;
+        return CGameEffect::CreateFromItemEffect(&record, CPoint(0, 0), -1, CPoint(0, 0), -1);
+    };
+    auto protectionFromRace = [&](uint8_t race) { return effect(100, race, 4); };
+    auto strength = [&] { return effect(44, 2, 0); };
+    // The races of each immunity list sent, one entry per message.
+    const CMessageUpdateImmunities kind;
+    auto sent = [&] {
+        std::vector<std::vector<int>> lists;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION at = packets.GetHeadPosition(); at != nullptr;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(at));
+            if (packet->m_major != kind.GetMajorType() || packet->m_minor != kind.GetSubtype() ||
+                packet->m_nLength < 10)
+                continue;
+            const int count = packet->m_pData[8] | packet->m_pData[9] << 8;
+            EXPECT_EQ(packet->m_nLength, uint32_t(10 + 7 * count));
+            std::vector<int> races;
+            for (int i = 0; i < count && 10 + 7 * i + 7 <= int(packet->m_nLength); ++i)
+                races.push_back(packet->m_pData[10 + 7 * i + 2]);
+            lists.push_back(races);
+        }
+        m_app->m_network.ClearSentPackets();
+        return lists;
+    };
+    using Lists = std::vector<std::vector<int>>;
+    auto creature = [&] {
+        CGameSprite& made = Creature();
+        made.m_controllerPlayer = local;
+        made.m_randomRolls100[1] = 50;
+        Paused(false);
+        made.RefreshDerivedStats(0);
+        sent();
+        return &made;
+    };
+
+    // The living, the clock stopped.
+    CGameSprite& living = *creature();
+    Paused(true);
+    living.AddEffect(protectionFromRace(5), 1, 0, 1);
+    EXPECT_EQ(sent(), (Lists{{5}}));
+    living.AddEffect(strength(), 1, 0, 1);
+    EXPECT_EQ(sent(), Lists{}) << "nothing changed";
+    living.AddEffect(protectionFromRace(6), 1, 0, 1);
+    EXPECT_EQ(sent(), (Lists{{5, 6}}));
+    // The clock running: the next pass sends it.
+    Paused(false);
+    living.AddEffect(protectionFromRace(7), 1, 0, 1);
+    EXPECT_EQ(sent(), Lists{});
+    living.RefreshDerivedStats(0);
+    EXPECT_EQ(sent(), (Lists{{5, 6, 7}}));
+
+    // The dead: the effect acts at once and is then refused its place, so
+    // the next pass takes the protection back again.
+    CGameSprite& dead = *creature();
+    dead.m_baseStats.m_generalState |= CGameSprite::kStateDead;
+    dead.AddEffect(protectionFromRace(8), 1, 0, 1);
+    EXPECT_EQ(sent(), (Lists{{8}}));
+    dead.AddEffect(strength(), 1, 0, 1);
+    EXPECT_EQ(sent(), Lists{}) << "nothing changed";
+    dead.m_bStatsChanged = 1;
+    dead.RefreshDerivedStats(0);
+    EXPECT_EQ(sent(), (Lists{{}}));
+    m_app->m_network.m_nSessionState = 0;
 }
 
 // The ward table, searched from its last row: the first row whose spell

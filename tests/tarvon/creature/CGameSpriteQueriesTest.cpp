@@ -271,6 +271,37 @@ TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsTheControllersSlotInASe
     network->SetPlayer(2, 0, "");
 }
 
+// In a session a creature another player controls is not the local
+// player's to command, unless the caller asks past the controller (flag 1).
+TEST_F(CGameSpriteQueriesTest, ControllableInASessionOnlyByItsController)
+{
+    CGameSprite& creature = Creature();
+    CNetwork* network = GameGetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->SetPlayer(0, 5, "first");
+    network->SetPlayer(2, 7, "third");
+    network->m_nSessionState = 1;
+    ASSERT_EQ(GameLocalPlayerId(), 5u);
+    struct Case {
+        int32_t controller;
+        int32_t flag;
+        int32_t out;
+    };
+    for (const Case& c : {Case{5, 0, 1}, Case{7, 0, 0}, Case{7, 1, 1}, Case{5, 1, 1}}) {
+        creature.m_controllerPlayer = c.controller;
+        EXPECT_EQ(creature.IsControllable(c.flag), c.out) << c.controller << " " << c.flag;
+    }
+    // The flag passes only the controller test: the rest of the matrix holds.
+    creature.m_derivedState = 0x800;
+    EXPECT_EQ(creature.IsControllable(1), 0);
+    creature.m_derivedState = 0;
+    // Outside the session the controller is no longer asked.
+    network->m_nSessionState = 0;
+    EXPECT_EQ(creature.IsControllable(0), 1);
+    network->SetPlayer(0, 0, "");
+    network->SetPlayer(2, 0, "");
+}
+
 TEST_F(CGameSpriteQueriesTest, PlaySoundResRefAlwaysTellsTheOthers)
 {
     CGameSprite& creature = Creature();

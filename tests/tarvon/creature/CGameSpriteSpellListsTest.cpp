@@ -332,8 +332,10 @@ TEST_F(CGameSpriteRestHealingTest, CountsInnateHealsAndTheLevelsHealingSpellPerE
 
 TEST_F(CGameSpriteRestHealingTest, CastersSpendHealsUntilTheTargetIsWhole)
 {
-    // Resting stops the clock: each cure acts as it is cast, so the loop
-    // sees the hit points it has given.
+    // The clock stands, as in a single-player rest at an inn or from the
+    // journal or options screen: each cure acts as it is cast, so the loop
+    // sees the hit points it has given. (A rest from the world screen lifts
+    // a pause first and runs with the clock going.)
     CGameSprite& caster = Cleric(1);
     caster.m_bGlobal = 1;
     caster.m_quickSpells[0].m_nKind = CButtonData::kKindSpell;

@@ -256,3 +256,198 @@ TEST_F(CGameSpriteStatusTriggersTest, RangedReachAndLauncherRange)
     attacker.SetSelectedWeapon(11, 0);
     check({{CPoint(8, 1), true}, {CPoint(9, 1), false}});
 }
+
+// The specifier an action stored on the creature is resolved against the
+// creature before it is compared: "myself" stored matches a cause naming
+// the creature's own race and not another.
+TEST_F(CGameSpriteStatusTriggersTest, StoredSpecifierIsResolvedBeforeItMatchesTheCause)
+{
+    CGameSprite& creature = Creature();
+    creature.m_storedSpecifier = CAIObjectType();
+    creature.m_storedSpecifier.m_specialCase[0] = 1;
+    CAITrigger ownRace = Trigger(0x4062, 0);
+    ownRace.m_cause.m_race = creature.GetAIType().m_race;
+    ASSERT_NE(ownRace.m_cause.m_race, 0);
+    EXPECT_TRUE(Holds(creature, ownRace));
+    CAITrigger otherRace = ownRace;
+    otherRace.m_cause.m_race = uint8_t(ownRace.m_cause.m_race + 1);
+    EXPECT_FALSE(Holds(creature, otherRace));
+    // Stored as it stands, without the resolution, it names no race at all.
+    creature.m_storedSpecifier = CAIObjectType();
+    EXPECT_FALSE(Holds(creature, ownRace));
+}
+
+// Which weapons of the attacker a target is neither immune to nor fully
+// resists: bit 0 asks about the selected weapon, bit 1 about a melee
+// weapon in the off hand, which a weapon for both hands rules out.
+TEST_F(CGameSpriteStatusTriggersTest, WeaponsAgainstImmunitiesAndResistances)
+{
+    auto weapon = [&](const char* name, uint16_t type, uint32_t flags, uint32_t enchantment, uint16_t damage) {
+        datakit::ItemFileData item;
+        item.itemType = type;
+        item.flags = flags;
+        item.protectionKey = enchantment;
+        datakit::ItemAbilityRecord swing;
+        swing.type = 1;
+        swing.range = 1;
+        swing.damageType = damage;
+        item.abilities.push_back(swing);
+        Item(name, item);
+    };
+    weapon("SWORD1", 20, 0, 0, 3);
+    weapon("DAGGER3", 16, 0, 3, 1);
+    weapon("GREAT1", 20, 0x2000, 0, 3);
+    Game();
+    CGameArea& area = Area({"........", "........", "........"});
+    CGameSprite& attacker = Creature();
+    CGameSprite& target = Creature();
+    Place(attacker, area, SearchCellCentre(CPoint(1, 1)));
+    Place(target, area, SearchCellCentre(CPoint(2, 1)));
+    attacker.m_items[35] = new CItem(CResRef("SWORD1"), 0, 0, 0, 0, 0);
+    attacker.m_nSelectedWeaponSlot = 35;
+    auto hits = [&](int32_t which) { return Holds(attacker, Caused(0x40EC, target, which)); };
+    auto unresisted = [&](int32_t which) { return Holds(attacker, Caused(0x40F2, target, which)); };
+
+    EXPECT_TRUE(hits(1));
+    EXPECT_FALSE(hits(2)) << "nothing in the off hand";
+    EXPECT_FALSE(hits(0));
+    // Immune to weapons of enchantment 0 and below.
+    target.m_derivedStats.m_weaponImmunities.AddTail(new CWeaponIdentification());
+    EXPECT_FALSE(hits(1));
+    // A bonus of the attacker's statistics makes the sword count as +2.
+    auto* bonus = new CSelectiveWeaponType();
+    bonus->m_type = CAIObjectType::AnyObject;
+    bonus->m_weapon.m_enchantment = 2;
+    attacker.m_derivedStats.m_weaponTypeBonuses.AddTail(bonus);
+    EXPECT_TRUE(hits(1));
+    attacker.m_derivedStats.m_weaponTypeBonuses.ClearAll();
+    attacker.m_items[9] = new CItem(CResRef("DAGGER3"), 0, 0, 0, 0, 0);
+    EXPECT_FALSE(hits(1));
+    EXPECT_TRUE(hits(2)) << "the +3 dagger in the off hand";
+    // The same target, now immune up to +3: the dagger is stopped too.
+    target.m_derivedStats.m_weaponImmunities.GetHead()->m_enchantment = 3;
+    EXPECT_FALSE(hits(2));
+
+    // Resistance: slashing for the sword, piercing for the dagger.
+    target.m_derivedStats.m_resistSlashing = 99;
+    EXPECT_TRUE(unresisted(1));
+    target.m_derivedStats.m_resistSlashing = 100;
+    EXPECT_FALSE(unresisted(1));
+    EXPECT_TRUE(unresisted(2));
+    target.m_derivedStats.m_resistPiercing = 100;
+    EXPECT_FALSE(unresisted(2));
+    target.m_derivedStats.m_resistPiercing = 0;
+    EXPECT_FALSE(unresisted(0));
+
+    // A weapon for both hands leaves the off hand out of both questions.
+    delete attacker.m_items[35];
+    attacker.m_items[35] = new CItem(CResRef("GREAT1"), 0, 0, 0, 0, 0);
+    target.m_derivedStats.m_weaponImmunities.ClearAll();
+    EXPECT_TRUE(hits(1));
+    EXPECT_FALSE(hits(2));
+    EXPECT_FALSE(unresisted(2));
+}
+
+// Turning: an undead target that may be turned, by a creature that is not
+// one of the game's global creatures, whose turning level reaches the
+// target's level plus the trigger's parameter.
+TEST_F(CGameSpriteStatusTriggersTest, TurningNeedsAnUndeadTheTurnerOutranks)
+{
+    datakit::CreatureFile undeadFile = StandInFile();
+    undeadFile.general = 4;
+    Game();
+    CGameArea& area = Area({"........", "........", "........"});
+    CGameSprite& priest = Creature();
+    CGameSprite* undead = Build(undeadFile);
+    CGameSprite* living = Build(StandInFile());
+    ASSERT_NE(undead, nullptr);
+    ASSERT_NE(living, nullptr);
+    Place(priest, area, SearchCellCentre(CPoint(1, 1)));
+    Place(*undead, area, SearchCellCentre(CPoint(3, 1)));
+    Place(*living, area, SearchCellCentre(CPoint(5, 1)));
+    priest.m_derivedStats.m_turnUndeadLevel = 5;
+    undead->m_derivedStats.m_level1 = 3;
+    living->m_derivedStats.m_level1 = 3;
+    EXPECT_TRUE(Holds(priest, Caused(0x40F6, *undead, 2)));
+    EXPECT_TRUE(Holds(priest, Caused(0x40F6, *undead, -1)));
+    EXPECT_FALSE(Holds(priest, Caused(0x40F6, *undead, 3)));
+    EXPECT_FALSE(Holds(priest, Caused(0x40F6, *living, 0))) << "not undead";
+    undead->m_derivedStats.m_turnUndeadImmunity = 1;
+    EXPECT_FALSE(Holds(priest, Caused(0x40F6, *undead, 0))) << "cannot be turned";
+    undead->m_derivedStats.m_turnUndeadImmunity = 0;
+    Game().m_lstGlobalCreatures.AddTail(reinterpret_cast<void*>(intptr_t(priest.m_id)));
+    EXPECT_FALSE(Holds(priest, Caused(0x40F6, *undead, 0))) << "a global creature";
+}
+
+// A ranged weapon at hand: a party member's selected ranged ability, else
+// the first ranged item of the quivers and weapon slots whose ammunition
+// the creature can fire. A selected weapon of header flag 0x10 whose own
+// bit 0 is set, a conjured weapon, or an off-hand item of flag 0x10 that is
+// no shield rule it out; a shield of flag 0x10 skips ammunition of flag 0x2.
+TEST_F(CGameSpriteStatusTriggersTest, RangedWeaponReadyAsATable)
+{
+    auto item = [&](const char* name, uint16_t type, uint32_t flags, std::vector<uint8_t> abilities,
+                    uint8_t launcherKind = 0) {
+        datakit::ItemFileData data;
+        data.itemType = type;
+        data.flags = flags;
+        // Not known at once: the own bit 0 is the row's to give.
+        data.lore = 10;
+        for (uint8_t kind : abilities) {
+            datakit::ItemAbilityRecord ability;
+            ability.type = kind;
+            ability.range = 4;
+            ability.launcherKind = kind == 2 ? launcherKind : 0;
+            data.abilities.push_back(ability);
+        }
+        Item(name, data);
+    };
+    item("AXE", 25, 0, {1, 2});          // melee first, thrown second
+    item("ARROWS", 5, 0, {2}, 1);
+    item("ARROWSR", 5, 0x2, {2}, 1);
+    item("BOW", 15, 0, {4});
+    item("BOWX", 15, 0x10, {4});
+    item("DARTS", 24, 0, {2});
+    item("SHIELD", 12, 0x10, {1});
+    item("OFFHAND", 15, 0x10, {4});
+    item("CONJURED", 20, 0, {1});
+    struct Row {
+        const char* name;
+        bool member;
+        std::vector<std::pair<int, const char*>> items;
+        int selected;
+        int ability;
+        uint32_t selectedOwnFlags;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"member, thrown ability selected", true, {{35, "AXE"}}, 35, 1, 0, true},
+        {"not a member: only first abilities count", false, {{35, "AXE"}}, 35, 1, 0, false},
+        {"member, melee ability selected", true, {{35, "AXE"}}, 35, 0, 0, false},
+        {"arrows without a bow", false, {{11, "ARROWS"}}, 10, 0, 0, false},
+        {"arrows and a bow", false, {{11, "ARROWS"}, {36, "BOW"}}, 10, 0, 0, true},
+        {"darts in a weapon slot", false, {{37, "DARTS"}}, 10, 0, 0, true},
+        {"selected 0x10 without its own bit 0", false, {{11, "ARROWS"}, {36, "BOWX"}}, 36, 0, 0, true},
+        {"selected 0x10 with its own bit 0", false, {{11, "ARROWS"}, {36, "BOWX"}}, 36, 0, 1, false},
+        {"own bit 0 without 0x10", false, {{11, "ARROWS"}, {36, "BOW"}}, 36, 0, 1, true},
+        {"a conjured weapon", false, {{11, "ARROWS"}, {36, "BOW"}, {34, "CONJURED"}}, 10, 0, 0, false},
+        {"off hand 0x10, no shield", false, {{37, "DARTS"}, {9, "OFFHAND"}}, 10, 0, 0, false},
+        {"shield 0x10: ammunition 0x2 skipped", false, {{11, "ARROWSR"}, {36, "BOW"}, {9, "SHIELD"}}, 10, 0, 0,
+         false},
+        {"shield 0x10: other ammunition kept", false, {{11, "ARROWS"}, {36, "BOW"}, {9, "SHIELD"}}, 10, 0, 0, true},
+        {"ammunition 0x2 without the shield", false, {{11, "ARROWSR"}, {36, "BOW"}}, 10, 0, 0, true},
+    };
+    Game();
+    for (const Row& row : rows) {
+        CGameSprite& creature = Creature();
+        for (const auto& [slot, name] : row.items)
+            creature.m_items[slot] = new CItem(CResRef(name), 0, 0, 0, 0, slot == row.selected ? row.selectedOwnFlags : 0);
+        creature.m_nSelectedWeaponSlot = row.selected;
+        creature.m_nSelectedWeaponAbility = row.ability;
+        if (row.member)
+            Game().m_characterPortraits[0] = creature.m_id;
+        EXPECT_EQ(Holds(creature, Trigger(0x40F8, 0)), row.ready) << row.name;
+        if (row.member)
+            Game().m_characterPortraits[0] = -1;
+    }
+}

@@ -170,6 +170,72 @@ TEST_F(CGameEffectProcessTimingTest, ACreatureStillOfThePlainObjectTypeStepsNoth
     EXPECT_EQ(effect.m_applied, 0);
 }
 
+// The light test of whether a phase has ended, which the creature asks
+// before it decides on a pass: it ends phases but starts none. A fresh
+// timed effect is left to its first step, which starts and applies it; had
+// the test started it, one of no length would reach that step already over.
+TEST_F(CGameEffectProcessTimingTest, TheElapsedTestLeavesAFreshTimedEffectToItsFirstStep)
+{
+    struct Row {
+        int32_t mode;
+        uint32_t duration;
+        bool elapsed;
+    };
+    const Row rows[] = {
+        {0, 6, false},      {0, 0, false},      {10, 6, false},     {10, 0, false},    {3, 0, false},
+        {4, 0, false},      {5, 0, false},      {6, 1000, true},    {6, 1001, false},  {7, 999, true},
+        {8, 1001, false},   {4096, 1000, true}, {4096, 1001, false}, {1, 0, false},     {2, 0, false},
+        {9, 0, false},
+    };
+    SetTime(1000);
+    for (const Row& row : rows) {
+        CountingEffect effect(0, 0, 0);
+        effect.m_durationType = row.mode;
+        effect.m_duration = row.duration;
+        EXPECT_EQ(effect.HasTimingElapsed(), row.elapsed) << row.mode << " " << row.duration;
+        EXPECT_EQ(effect.m_durationType, row.mode) << row.mode;
+        EXPECT_EQ(effect.m_duration, row.duration) << row.mode;
+        EXPECT_EQ(effect.m_applied, 0) << row.mode;
+    }
+
+    // Over the creature's pass, which asks the test first: an effect of no
+    // length acts in its first pass and is gone after the next.
+    class Counted : public CountingEffect {
+    public:
+        Counted(int* applied, int* deleted) : CountingEffect(0, 0, 0), m_pApplied(applied), m_pDeleted(deleted) {}
+        ~Counted() override { ++*m_pDeleted; }
+        int32_t ApplyEffect(CGameSprite*) override
+        {
+            ++*m_pApplied;
+            return 1;
+        }
+        int* m_pApplied;
+        int* m_pDeleted;
+    };
+    for (int mode : {0, 10}) {
+        SCOPED_TRACE(mode);
+        Game().m_worldTime.m_active = 1;
+        m_target->m_randomRolls100[1] = 50;
+        int applied = 0;
+        int deleted = 0;
+        auto* effect = new Counted(&applied, &deleted);
+        effect->m_durationType = mode;
+        effect->m_duration = 0;
+        m_target->AddEffect(effect, 1, 0, 0);
+        ASSERT_EQ(deleted, 0);
+        EXPECT_FALSE(m_target->m_timedEffectList.HasElapsedEffect());
+        EXPECT_EQ(effect->m_durationType, mode);
+        m_target->RefreshDerivedStats(0);
+        EXPECT_EQ(applied, 1);
+        ASSERT_EQ(deleted, 0) << "ended in its first pass";
+        EXPECT_EQ(effect->m_durationType, 4096);
+        EXPECT_TRUE(m_target->m_timedEffectList.HasElapsedEffect());
+        m_target->RefreshDerivedStats(0);
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(deleted, 1);
+    }
+}
+
 class CGameEffectOfferedSpellTest : public EffectTargetTest {};
 
 TEST_F(CGameEffectOfferedSpellTest, AHostileSpellAgainstDeathFromItsFileOnACreatureFromItsFile)

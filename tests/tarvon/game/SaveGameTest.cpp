@@ -1082,9 +1082,13 @@ TEST_F(RestTest, TheHostHealsEverythingWhenTheEstimateCoversTheWounds)
     EXPECT_EQ(PostedTo(Character(1)->m_id).heals, std::vector<int32_t>{1});
 }
 
+// The clock runs, as for a rest a script starts in the running world: the
+// cures wait for the patient's next pass, so every night sees the same
+// wounds. (An inn rest from the store screen runs with the clock stopped:
+// the next test.)
 TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
 {
-    m_game->m_worldTime.StartTime(); // the clock runs, as in play
+    m_game->m_worldTime.StartTime();
     m_game->m_options.m_bRestHealParty = 1;
     m_game->m_options.m_nEffectTextLevel = 0x10;
     CGameSprite* caster = Character(0);
@@ -1118,6 +1122,28 @@ TEST_F(RestTest, MembersSpendTheirHealingSpellsInEveryRound)
     EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
     EXPECT_EQ(CuresOn(patient), 6);
     EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
+}
+
+// A single-player inn rest comes from the store screen, which stops the
+// clock: each cure acts as it is cast, and the rounds see the wounds close.
+TEST_F(RestTest, AnInnRestWithTheClockStoppedSeesTheCuresAct)
+{
+    m_game->m_worldTime.StopTime();
+    m_game->m_options.m_bRestHealParty = 1;
+    CGameSprite* caster = Character(0);
+    CGameSprite* patient = Character(1);
+    GiveCures(caster);
+    Hurt(patient, 5, 40);
+    m_game->m_nPartyGold = 25;
+    EXPECT_EQ(m_game->RestParty(255, 3, 1, 0, 10), 1);
+    // The first night's three cures have healed 30 already; the 5 still
+    // missing are more than its 3, so a second night follows, whose round
+    // finds only 5 missing against 6 and casts nothing.
+    EXPECT_EQ(patient->m_baseStats.m_hitPoints, 35);
+    EXPECT_EQ(CuresOn(patient), 0) << "the cures have acted and are gone";
+    EXPECT_EQ(Castable(caster), 3) << "memorised again, not spent again";
+    EXPECT_EQ(m_game->m_nRestState, 0);
+    EXPECT_EQ(m_game->m_nPartyGold, 5u);
 }
 
 TEST_F(RestTest, TheHostCountsTheMembersHealingSpellsInItsEstimate)

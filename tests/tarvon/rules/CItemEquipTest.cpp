@@ -54,6 +54,18 @@ protected:
         datakit::ItemFileData plainRing;
         plainRing.itemType = 10;
         Item("RING2", plainRing);
+        // Rings that take themselves away as they go on: one destroys
+        // itself, one puts the plain ring in its slot.
+        datakit::ItemFileData cursed = plainRing;
+        datakit::EffectRecord destroy = Effect(123, 1);
+        destroy.resource = "CURSED1";
+        cursed.equipEffects = {Effect(44, 1, 1), destroy, Effect(44, 1, 2)};
+        Item("CURSED1", cursed);
+        datakit::ItemFileData swap = plainRing;
+        datakit::EffectRecord replace = Effect(143, 1, 7);
+        replace.resource = "RING2";
+        swap.equipEffects = {Effect(44, 1, 1), replace, Effect(44, 1, 2)};
+        Item("SWAP1", swap);
         m_game = &Start();
         m_creature.m_pAnimation = CGameAnimationType::CreateAnimationType(0x6000, nullptr, 0);
         m_creature.m_id = 0x10002;
@@ -239,9 +251,13 @@ TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
     EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoWeapons);
 }
 
+// The clock runs, as for a weapon switched on the world screen or any equip
+// in a session: the effects wait for the creature's next pass. An equip
+// from the inventory screen of a single-player game runs with the clock
+// stopped (below).
 TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
 {
-    m_game->m_worldTime.StartTime(); // the clock runs, as in play
+    m_game->m_worldTime.StartTime();
     CItem* ring = Put(7, "RING1");
     ring->Equip(&m_creature, 7, 0);
     ASSERT_EQ(m_creature.m_equipedEffectList.GetCount(), 1);
@@ -285,6 +301,42 @@ TEST_F(CItemEquipTest, EquippingEffectsGoOnAndComeOff)
     plain->Equip(&m_creature, 8, 0);
     plain->Unequip(&m_creature, 8, 1, 0);
     EXPECT_EQ(m_creature.m_bStatsChanged, 0);
+}
+
+// The inventory screen of a single-player game stops the clock, so each
+// equipping effect runs the creature's statistics pass from inside the
+// equip, while the item is still being equipped. An effect that destroys
+// or replaces that same item leaves it waiting for deletion: the rest of
+// the equip still reads it (the sanitizer build catches a use after free).
+TEST_F(CItemEquipTest, AnEquipEffectTakingTheItemAwayWhileTheClockStands)
+{
+    m_game->m_worldTime.StopTime();
+    ASSERT_EQ(m_game->m_worldTime.m_active, 0);
+    const struct {
+        const char* item;
+        const char* left; // what the slot holds afterwards
+    } rows[] = {{"CURSED1", nullptr}, {"SWAP1", "RING2"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        const int16_t strength = m_creature.m_baseStats.m_str;
+        CItem* ring = Put(7, row.item);
+        ring->Equip(&m_creature, 7, 0);
+        CItem* left = m_creature.m_items[7];
+        if (row.left == nullptr) {
+            EXPECT_EQ(left, nullptr);
+        } else {
+            ASSERT_NE(left, nullptr);
+            EXPECT_EQ(left->GetResRef(), CResRef(row.left));
+        }
+        EXPECT_NE(m_game->m_lstItemsToDelete.Find(ring), nullptr);
+        EXPECT_EQ(m_creature.m_bEquipInProgress, 0);
+        // Every equipping effect of the ring was taken, the ones after the
+        // destroying one too.
+        EXPECT_EQ(m_creature.m_derivedStats.m_strength, strength + 3);
+        m_game->DeleteQueuedItems();
+        for (int slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+            EXPECT_NE(m_creature.m_items[slot], ring) << slot;
+    }
 }
 
 TEST_F(CItemEquipTest, NestedCallsLeaveTheGuardToTheOutermost)

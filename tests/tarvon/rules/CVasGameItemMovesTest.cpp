@@ -217,7 +217,8 @@ TEST_F(CVasGameItemMovesTest, CursedAndUnmovableItemsRevealThemselves)
 
 TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFist)
 {
-    m_game->m_worldTime.StartTime(); // the clock runs, as in play
+    // A single-player game stops the clock on the inventory screen.
+    m_game->m_worldTime.StopTime();
     std::vector<ScreenNotice> notices;
     RecordingScreen<CScreenInventory> inventory("inventory", notices);
     ScreenStandIn<CScreenInventory> standIn(*m_app, m_app->m_pScreenInventory, inventory);
@@ -231,8 +232,11 @@ TEST_F(CVasGameItemMovesTest, WornSlotsEquipAndTheSelectedWeaponFallsBackToTheFi
     EXPECT_EQ(m_hero->m_items[7], glow);
     EXPECT_EQ(m_hero->m_equipedEffectList.GetCount(), 1);
     EXPECT_GT(m_hero->m_nStatsRefreshes, refreshes);
-    // The statistics pass tells it of the member, the move of the items.
+    // Each statistics pass tells it of the member: the one the ring's
+    // effect runs as it goes on while the clock stands, then the swap's
+    // own; then the move of the items.
     EXPECT_EQ(notices, (std::vector<ScreenNotice>{{"inventory", "OnCharacterUpdate", m_hero->m_id},
+                                                  {"inventory", "OnCharacterUpdate", m_hero->m_id},
                                                   {"inventory", "OnInventoryUpdate", m_hero->m_id}}))
         << "the active screen is told";
     // Taken out again: its effect goes with it.
