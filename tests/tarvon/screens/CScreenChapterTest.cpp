@@ -55,6 +55,7 @@ protected:
         Override("MOSAIC.2DA", ChapterTable("DREAMBG", false));
         Override("DREAMBG.MOS", std::string(64, '\0'));
         Override("EPILOG.2DA", ChapterTable("*EPIMAIN", true));
+        Override("BARESTAR.2DA", ChapterTable("*", false));
         Override("DRMTXT1.2DA", ChapterTable("5", false));
         Override("EMPTY.2DA", datakit::TwoDAWriter("3").Columns({"A"}).Row("X", {"1"}).Build());
     }
@@ -107,24 +108,32 @@ TEST_F(CScreenChapterTest, TextScreensByNameTheirStateAndBackground)
 {
     struct Case {
         const char* name;
+        bool dream;
         bool shown;
         int32_t state;
         const char* table;
         int background;
         const char* menu;
     };
+    // A dream follows the text screen's backgrounds, but a bare '*' names
+    // no picture for it: it takes its numbered background.
     const Case cases[] = {
-        {"25ECRED", true, CScreenChapter::kStateCredits, "25ECRED", 59, "CHAPTER"},
-        {"25ecredNORM", true, CScreenChapter::kStatePlainCredits, "25ecred", 59, "CHAPTER"},
-        {"OTHER", true, CScreenChapter::kStateText, "OTHER", 52, "CHAPTER"},
-        {"MOSAIC", true, CScreenChapter::kStateText, "MOSAIC", 62, "CHAPTER"},
-        {"EPILOG", true, CScreenChapter::kStateText, "EPILOG", 63, "EPILOGUE"},
-        {"EMPTY", false, CScreenChapter::kStateText, "EMPTY", -1, nullptr},
+        {"25ECRED", false, true, CScreenChapter::kStateCredits, "25ECRED", 59, "CHAPTER"},
+        {"25ecredNORM", false, true, CScreenChapter::kStatePlainCredits, "25ecred", 59, "CHAPTER"},
+        {"OTHER", false, true, CScreenChapter::kStateText, "OTHER", 52, "CHAPTER"},
+        {"MOSAIC", false, true, CScreenChapter::kStateText, "MOSAIC", 62, "CHAPTER"},
+        {"EPILOG", false, true, CScreenChapter::kStateText, "EPILOG", 63, "EPILOGUE"},
+        {"BARESTAR", false, true, CScreenChapter::kStateText, "BARESTAR", 63, "EPILOGUE"},
+        {"EMPTY", false, false, CScreenChapter::kStateText, "EMPTY", -1, nullptr},
+        {"DRMTXT1", true, true, CScreenChapter::kStateDream, "DRMTXT1", 55, "CHAPTER"},
+        {"MOSAIC", true, true, CScreenChapter::kStateDream, "MOSAIC", 62, "CHAPTER"},
+        {"EPILOG", true, true, CScreenChapter::kStateDream, "EPILOG", 63, "EPILOGUE"},
+        {"BARESTAR", true, true, CScreenChapter::kStateDream, "BARESTAR", 50, "CHAPTER"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.dream ? " dream" : ""));
         uiSetGlobalInt("chosenBackground", -1);
-        EXPECT_EQ(m_chapter->StartTextScreen(c.name), c.shown);
+        EXPECT_EQ(c.dream ? m_chapter->StartDreamScreen(0, c.name) : m_chapter->StartTextScreen(c.name), c.shown);
         EXPECT_EQ(m_chapter->GetEngineState(), c.state);
         EXPECT_STREQ(m_chapter->m_sTextTable.GetString(), c.table);
         EXPECT_EQ(uiGlobalInt("chosenBackground"), c.background);
@@ -330,7 +339,8 @@ TEST_F(CScreenChapterTest, NarrationReadsEachParagraphAfterTheOneBefore)
 }
 
 // The screen's music over a mixer on the loopback device: songs 1, 5, 7,
-// 33, 41, 42, 51, 74 and 82 of a list of 84 exist, one short section each.
+// 33, 41, 42, 51, 74, 82 and 83 of a list of 84 exist, one short section
+// each.
 class CScreenChapterMusicTest : public CScreenChapterTest {
 protected:
     void AddFiles() override
@@ -339,6 +349,7 @@ protected:
         Override("25ECRED.2DA", ChapterTable("9", false, false));
         Override("DRMQUIET.2DA", ChapterTable("5", false, false));
         Override("CHPQUIET.2DA", ChapterTable("4", false, false));
+        Override("EPIDREAM.2DA", ChapterTable("*EPIMAIN", true, false));
     }
     void SetUp() override
     {
@@ -347,7 +358,7 @@ protected:
         std::vector<std::string> names;
         for (int n = 0; n <= 83; ++n)
             names.push_back("s" + std::to_string(n) + ".mus");
-        for (int n : {1, 5, 7, 33, 41, 42, 51, 74, 82}) {
+        for (int n : {1, 5, 7, 33, 41, 42, 51, 74, 82, 83}) {
             const std::string name = "s" + std::to_string(n);
             m_install.WriteFile("music/" + name + ".mus", name + "\n1\na\n");
             m_install.WriteFile("music/" + name + "/" + name + "a.acm",
@@ -437,6 +448,32 @@ TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs
         m_chapter->OnUpdate();
         EXPECT_EQ(m_mixer.GetCurrentSong(), 33) << "the music starts once";
         m_mixer.StartSong(-1, 1, 0);
+        m_chapter->ClearText(false);
+    }
+}
+
+// A text or dream whose table names a picture ('*') starts the epilogue's
+// song as it is shown; other texts leave the music to the countdown.
+TEST_F(CScreenChapterMusicTest, AnEpilogueStartsItsSongAsItIsShown)
+{
+    struct Case {
+        const char* name;
+        bool dream;
+        int song;
+    };
+    const Case cases[] = {{"EPILOG", false, 83}, {"EPIDREAM", true, 83}, {"OTHER", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->m_pActiveEngine = m_world;
+        m_mixer.StartSong(-1, 1, 0);
+        ASSERT_TRUE(c.dream ? m_chapter->StartDreamScreen(0, c.name) : m_chapter->StartTextScreen(c.name));
+        EXPECT_EQ(uiIsMenuOnStack("EPILOGUE"), c.song == 83);
+        EXPECT_EQ(m_mixer.GetCurrentSong(), c.song);
+        if (c.song >= 0) {
+            EXPECT_EQ(musGetCurrentSong(), c.song) << "nothing played before it: it plays at once";
+        }
+        uiPopMenu("EPILOGUE");
+        uiPopMenu("CHAPTER");
         m_chapter->ClearText(false);
     }
 }
