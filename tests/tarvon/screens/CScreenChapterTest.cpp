@@ -11,6 +11,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenMovies.h"
 #include "tarvon/charscreens/CScreenStore.h"
@@ -27,6 +28,8 @@
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -102,6 +105,43 @@ TEST_F(CScreenChapterTest, AChapterCardShowsItsClampedChapterAndItsParagraphs)
     EXPECT_EQ(uiGlobalText("text_CHAPTERSCROLL"), "First part\n\nSecond part");
     EXPECT_EQ(m_chapter->m_nSong, 7);
     EXPECT_EQ(m_chapter->m_nNarrationIndex, 1);
+}
+
+// Engine mode 2 gives the card a title from the string table, the
+// chapter's number filled in (the prologue's own for chapter 0). Strings
+// come from mods: quotes and brackets in one reach the menus as they are
+// and never run as Lua.
+TEST_F(CScreenChapterTest, TheTitleOfEngineMode2IsSetAsAValue)
+{
+    std::vector<datakit::TlkEntry> entries(16203, datakit::TlkEntry{1, "", 0, 0, ""});
+    entries[2] = {1, "", 0, 0, "First part"};
+    entries[15873] = {5, "", 0, 0, "Chapter <CurrentChapter>: it's \"here\"'; injected = 1; x = '"};
+    entries[16202] = {1, "", 0, 0, "Prologue ]] injected = 2 --[[ \\"};
+    const std::string tlk = datakit::WriteTlk(entries);
+    ASSERT_TRUE(m_app->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
+    struct Case {
+        int mode;
+        int chapter;
+        const char* title;
+    };
+    const Case cases[] = {
+        {2, 3, "Chapter 3: it's \"here\"'; injected = 1; x = '"},
+        {2, 0, "Prologue ]] injected = 2 --[[ \\"},
+        {0, 3, "UNTOUCHED"},
+    };
+    lua_State* L = PellixGetLua();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.chapter));
+        g_engineIdentity.engineMode = c.mode;
+        GameSetGlobal("CHAPTER", c.chapter);
+        uiSetGlobalText("text_CHAPTERSCROLL_title", "UNTOUCHED");
+        m_chapter->LoadChapterText("CHPTXT1");
+        EXPECT_EQ(uiGlobalText("text_CHAPTERSCROLL_title"), c.title);
+        lua_getglobal(L, "injected");
+        EXPECT_TRUE(lua_isnil(L, -1)) << "a title ran as Lua";
+        lua_pop(L, 1);
+        uiPopMenu("CHAPTER");
+    }
 }
 
 TEST_F(CScreenChapterTest, TextScreensByNameTheirStateAndBackground)
@@ -200,34 +240,85 @@ TEST_F(CScreenChapterTest, DoneLeadsByStateAndReplayOnlyOutsideASession)
     EXPECT_FALSE(m_chapter->IsReplayButtonClickable());
 }
 
+// The host's chapter card and text screen: each is announced, closes
+// joining, pauses with its own feedback text (none when the game was paused
+// already) and goes on only when every player has answered, then tells
+// everybody to go on and gives back the joining and the pause it found.
 TEST_F(CScreenChapterTest, TheHostsChapterCardWaitsForEveryPlayerThenGoesOn)
 {
+    struct Case {
+        const char* what;
+        bool card;
+        char major;
+        std::string announced; // the announcement's tail
+        bool pausedBefore;
+        uint32_t feedback;
+    };
+    const Case cases[] = {
+        {"card", true, 'J', std::string("\x03\x07" "CHPTXT1", 9), false, 0xF0050C},
+        {"text", false, 't', std::string("\x05" "OTHER", 6), false, 0xF00510},
+        {"text while paused", false, 't', std::string("\x05" "OTHER", 6), true, 0},
+    };
+    auto feedback = [&] {
+        std::vector<uint32_t> texts;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION p = queue.GetHeadPosition(); p;)
+            if (auto* line = dynamic_cast<CMessageDisplayTextRef*>(static_cast<CMessage*>(queue.GetNext(p))))
+                texts.push_back(line->m_textRef);
+        return texts;
+    };
     Session(true);
-    m_game->m_multiplayerSettings.m_acceptJoins = 1;
-    ASSERT_EQ(m_world->m_bPaused, 0);
-    // An answer left from an earlier event does not count for this card.
-    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
-    m_chapter->StartChapterScreen(3, "CHPTXT1");
-    const std::vector<std::string> announced = Sent('J', 'a');
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0].substr(announced[0].size() - 9), std::string("\x03\x07" "CHPTXT1", 9));
-    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
-    EXPECT_EQ(m_world->m_bPaused, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app->m_pActiveEngine = m_world;
+        m_game->m_multiplayerSettings.m_acceptJoins = 1;
+        if (m_world->m_bPaused != (c.pausedBefore ? 1 : 0))
+            m_world->TogglePauseGame(0, 1, 1, 1, 0);
+        ASSERT_EQ(m_world->m_bPaused, c.pausedBefore ? 1 : 0);
+        m_app->m_router.DiscardMessages();
+        m_app->m_network.ClearSentPackets();
+        // An answer left from an earlier event does not count for this one.
+        ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+        if (c.card)
+            m_chapter->StartChapterScreen(3, "CHPTXT1");
+        else
+            m_chapter->StartTextScreenInGame("OTHER");
+        const std::vector<std::string> announced = Sent(uint8_t(c.major), 'a');
+        ASSERT_EQ(announced.size(), 1u);
+        ASSERT_GE(announced[0].size(), c.announced.size());
+        EXPECT_EQ(announced[0].substr(announced[0].size() - c.announced.size()), c.announced);
+        EXPECT_EQ(Sent(c.card ? 't' : 'J', 'a').size(), 0u) << "only its own announcement";
+        EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
+        EXPECT_TRUE(uiIsMenuOnStack("CHAPTER"));
+        EXPECT_EQ(m_chapter->GetEngineState(), c.card ? CScreenChapter::kStateChapter : CScreenChapter::kStateText);
+        EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
+        EXPECT_EQ(m_world->m_bPaused, 1);
+        EXPECT_EQ(m_world->m_bInTextScreen, 1);
+        if (c.feedback) {
+            EXPECT_EQ(feedback(), std::vector<uint32_t>{c.feedback});
+        } else {
+            EXPECT_TRUE(feedback().empty()) << "a paused game is not paused again";
+        }
 
-    m_chapter->OnDoneButtonClick();
-    EXPECT_TRUE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
-    m_chapter->OnRender();
-    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter) << "the guest has not signalled";
-    EXPECT_TRUE(Sent('t', 'c').empty());
+        m_chapter->OnDoneButtonClick();
+        EXPECT_TRUE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        m_chapter->OnRender();
+        m_chapter->OnRender();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_chapter) << "the guest has not signalled";
+        EXPECT_TRUE(Sent('t', 'c').empty());
+        EXPECT_EQ(m_world->m_bPaused, 1);
 
-    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
-    m_chapter->OnRender();
-    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
-    EXPECT_EQ(Sent('t', 'c').size(), 1u);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
-    EXPECT_EQ(m_world->m_bPaused, 0);
-    EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+        m_chapter->OnRender();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        EXPECT_EQ(Sent('t', 'c').size(), 1u);
+        EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+        EXPECT_EQ(m_world->m_bPaused, c.pausedBefore ? 1 : 0) << "the pause it found comes back";
+        EXPECT_EQ(m_world->m_bInTextScreen, 0);
+        EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        m_chapter->OnRender();
+        EXPECT_EQ(Sent('t', 'c').size(), 1u) << "told once";
+    }
 
     // A card loaded by itself (the console's way) held nothing: it neither
     // waits nor gives back a hold from an earlier screen.
