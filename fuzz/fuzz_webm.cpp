@@ -1,7 +1,9 @@
 // WebM movies: the demuxer over the whole input, and every video packet
-// through the VP8 decoder the movie player uses.
+// through the VP8 decoder the movie player uses, behind the player's check
+// of a key frame's size.
 #include "fuzz/FuzzResources.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/movie/CResWebm.h"
 #include "pellix/movie/WebmDemuxer.h"
 
 #include <vpx/vp8dx.h>
@@ -24,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!video || packet.track != demuxer.Video().number)
             continue;
         for (const CWebmDemuxer::Chunk& chunk : packet.chunks) {
+            // The player's own guard: a key frame claiming another size
+            // would make the decoder allocate for that size.
+            if (!CResWebm::ChunkFitsTrack(chunk.data, chunk.size, demuxer.Video().width, demuxer.Video().height))
+                continue;
             if (vpx_codec_decode(&codec, chunk.data, unsigned(chunk.size), nullptr, 0) != VPX_CODEC_OK)
                 continue;
             vpx_codec_iter_t iter = nullptr;

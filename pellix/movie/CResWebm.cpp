@@ -215,12 +215,30 @@ bool CResWebm::HandlePacket()
     return frame;
 }
 
+bool CResWebm::ChunkFitsTrack(const uint8_t* data, size_t size, int width, int height)
+{
+    vpx_codec_stream_info_t info{};
+    info.sz = sizeof info;
+    // A chunk the decoder cannot even peek at is its own to refuse; only
+    // a readable key frame header carries a size.
+    if (size == 0 || size > 0xFFFFFFFFu
+        || vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), data, unsigned(size), &info) != VPX_CODEC_OK
+        || !info.is_kf)
+        return true;
+    if (int(info.w) == width && int(info.h) == height)
+        return true;
+    PellixLog("CResWebm: key frame of %u x %u in a %d x %d track; skipped", info.w, info.h, width, height);
+    return false;
+}
+
 void CResWebm::HandleVideo()
 {
     WebmPlayerState& p = *m_player;
     if (!p.videoReady)
         return;
     for (const CWebmDemuxer::Chunk& chunk : p.packet.chunks) {
+        if (!ChunkFitsTrack(chunk.data, chunk.size, p.width, p.height))
+            continue;
         if (vpx_codec_decode(&p.video, chunk.data, unsigned(chunk.size), nullptr, kDecodeDeadline) != VPX_CODEC_OK)
             continue; // no image from a damaged chunk
         vpx_codec_iter_t iter = nullptr;

@@ -30,6 +30,11 @@ public:
     void ReleaseParsedData() override;
 
     bool DecodeNextFrame();
+    // Whether a VP8 chunk may go to the decoder for a track of this size: a
+    // key frame whose own header claims another size is refused (false,
+    // with a log line), as the decoder would size its buffers from that
+    // claim (up to 16383 x 16383) before its picture could be refused.
+    static bool ChunkFitsTrack(const uint8_t* data, size_t size, int width, int height);
     // Draws the latest frame into the screen rectangle (nothing before the
     // first frame).
     void Render();

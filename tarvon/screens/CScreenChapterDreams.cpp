@@ -7,8 +7,6 @@
 #include "pellix/base/CString.h"
 #include "pellix/res/C2DATable.h"
 #include "pellix/resman/ResTable.h"
-#include "pellix/sound/CSoundMixer.h"
-#include "pellix/sound/SoundServices.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CVasGame.h"
@@ -16,15 +14,12 @@
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/screens/CScreenWorld.h"
-#include "tarvon/ui/MenuInputInternal.h"
-#include "tarvon/ui/MenuRegistry.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kTableType = 1012;
-constexpr int kDreamMosaicType = 1004;
 
 } // namespace
 
@@ -61,20 +56,10 @@ bool CScreenChapter::StartDreamScreen(int32_t inStore, const CString& name)
     const bool imageMode = !text.IsEmpty() && text[0] == '*';
     if (imageMode)
         text = CString(text.GetString() + 1);
-    if (text.IsEmpty() || (!imageMode && !dimmResExists(text.GetString(), kDreamMosaicType))) {
-        SetBackground(number + 50);
-        uiPushMenu("CHAPTER");
-    } else if (imageMode) {
-        SetBackground(63);
-        uiSetGlobalText("epilogueImage", text.GetString());
-        uiPushMenu("EPILOGUE");
-        if (CSoundMixer* mixer = SoundGetMixer())
-            mixer->StartSong(83, 3, 0);
-    } else {
-        SetBackground(62);
-        uiSetGlobalText("chapterBackground", text.GetString());
-        uiPushMenu("CHAPTER");
-    }
+    // The same backgrounds, menus and epilogue song as any text screen,
+    // except that a bare '*' names no picture: the dream then takes its
+    // numbered background.
+    ShowTableText(text, imageMode && !text.IsEmpty(), number);
     return true;
 }
 

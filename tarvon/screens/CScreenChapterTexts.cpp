@@ -185,7 +185,7 @@ bool CScreenChapter::LoadChapterText(const CString& name)
 
 void CScreenChapter::ShowTableText(const CString& text, bool imageMode, int32_t number)
 {
-    if (!imageMode && !dimmResExists(text.GetString(), kMosaicType)) {
+    if (!imageMode && (text.IsEmpty() || !dimmResExists(text.GetString(), kMosaicType))) {
         SetBackground(number + kNumberedBackgrounds);
         uiPushMenu("CHAPTER");
     } else if (!imageMode) {

@@ -280,6 +280,42 @@ TEST_F(CResWebmTest, DamagedMoviesEndWithoutOverrun)
     }
 }
 
+// A key frame whose own header claims a picture of another size than its
+// track's (here 16160 x 16347 in a 64 x 48 track) never reaches the decoder,
+// which would size its buffers from the claim (some 400 MB) before the
+// picture could be refused: one line names it and the movie still ends.
+TEST_F(CResWebmTest, AKeyFrameClaimingAnotherSizeIsRefusedBeforeDecoding)
+{
+    std::string bad = *s_video;
+    const size_t start = bad.find("\x9d\x01\x2a");
+    ASSERT_NE(start, std::string::npos) << "no key frame start code";
+    const std::string claim = "\x20\x3f\xdb\x3f";
+    const std::string own = bad.substr(start + 3, 4);
+    bad.replace(start + 3, 4, claim);
+    const auto* frame = reinterpret_cast<const uint8_t*>(bad.data()) + start - 3;
+    {
+        LogCapture log;
+        EXPECT_FALSE(CResWebm::ChunkFitsTrack(frame, 64, 64, 48));
+        EXPECT_EQ(log.Count("key frame of 16160 x 16347 in a 64 x 48 track; skipped"), 1u);
+    }
+    std::string good = bad;
+    good.replace(start + 3, 4, own);
+    const auto* goodFrame = reinterpret_cast<const uint8_t*>(good.data()) + start - 3;
+    EXPECT_TRUE(CResWebm::ChunkFitsTrack(goodFrame, 64, 64, 48));
+    EXPECT_FALSE(CResWebm::ChunkFitsTrack(goodFrame, 64, 32, 48));
+    EXPECT_TRUE(CResWebm::ChunkFitsTrack(goodFrame, 0, 64, 48)) << "nothing to peek at: the decoder refuses it";
+
+    LogCapture log;
+    CResWebm movie;
+    ASSERT_TRUE(Load(movie, bad));
+    int guard = 0;
+    while (!movie.IsFinished() && ++guard < 2000)
+        movie.DecodeNextFrame();
+    EXPECT_TRUE(movie.IsFinished());
+    EXPECT_GE(log.Count("key frame of 16160 x 16347 in a 64 x 48 track; skipped"), 1u);
+    EXPECT_EQ(log.Count("does not match the track"), 0u) << "no picture of the claimed size";
+}
+
 TEST(WebmElementSizesFitTest, ElementsClaimingMoreThanTheirParentAreRefusedBeforeParsing)
 {
     auto CutLast = [](std::string bytes) {

@@ -11,6 +11,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/screens/CScreenChapter.h"
 #include "tarvon/screens/CScreenMovies.h"
 #include "tarvon/charscreens/CScreenStore.h"
@@ -27,6 +28,8 @@
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -55,6 +58,7 @@ protected:
         Override("MOSAIC.2DA", ChapterTable("DREAMBG", false));
         Override("DREAMBG.MOS", std::string(64, '\0'));
         Override("EPILOG.2DA", ChapterTable("*EPIMAIN", true));
+        Override("BARESTAR.2DA", ChapterTable("*", false));
         Override("DRMTXT1.2DA", ChapterTable("5", false));
         Override("EMPTY.2DA", datakit::TwoDAWriter("3").Columns({"A"}).Row("X", {"1"}).Build());
     }
@@ -103,28 +107,73 @@ TEST_F(CScreenChapterTest, AChapterCardShowsItsClampedChapterAndItsParagraphs)
     EXPECT_EQ(m_chapter->m_nNarrationIndex, 1);
 }
 
+// Engine mode 2 gives the card a title from the string table, the
+// chapter's number filled in (the prologue's own for chapter 0). Strings
+// come from mods: quotes and brackets in one reach the menus as they are
+// and never run as Lua.
+TEST_F(CScreenChapterTest, TheTitleOfEngineMode2IsSetAsAValue)
+{
+    std::vector<datakit::TlkEntry> entries(16203, datakit::TlkEntry{1, "", 0, 0, ""});
+    entries[2] = {1, "", 0, 0, "First part"};
+    entries[15873] = {5, "", 0, 0, "Chapter <CurrentChapter>: it's \"here\"'; injected = 1; x = '"};
+    entries[16202] = {1, "", 0, 0, "Prologue ]] injected = 2 --[[ \\"};
+    const std::string tlk = datakit::WriteTlk(entries);
+    ASSERT_TRUE(m_app->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
+    struct Case {
+        int mode;
+        int chapter;
+        const char* title;
+    };
+    const Case cases[] = {
+        {2, 3, "Chapter 3: it's \"here\"'; injected = 1; x = '"},
+        {2, 0, "Prologue ]] injected = 2 --[[ \\"},
+        {0, 3, "UNTOUCHED"},
+    };
+    lua_State* L = PellixGetLua();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.chapter));
+        g_engineIdentity.engineMode = c.mode;
+        GameSetGlobal("CHAPTER", c.chapter);
+        uiSetGlobalText("text_CHAPTERSCROLL_title", "UNTOUCHED");
+        m_chapter->LoadChapterText("CHPTXT1");
+        EXPECT_EQ(uiGlobalText("text_CHAPTERSCROLL_title"), c.title);
+        lua_getglobal(L, "injected");
+        EXPECT_TRUE(lua_isnil(L, -1)) << "a title ran as Lua";
+        lua_pop(L, 1);
+        uiPopMenu("CHAPTER");
+    }
+}
+
 TEST_F(CScreenChapterTest, TextScreensByNameTheirStateAndBackground)
 {
     struct Case {
         const char* name;
+        bool dream;
         bool shown;
         int32_t state;
         const char* table;
         int background;
         const char* menu;
     };
+    // A dream follows the text screen's backgrounds, but a bare '*' names
+    // no picture for it: it takes its numbered background.
     const Case cases[] = {
-        {"25ECRED", true, CScreenChapter::kStateCredits, "25ECRED", 59, "CHAPTER"},
-        {"25ecredNORM", true, CScreenChapter::kStatePlainCredits, "25ecred", 59, "CHAPTER"},
-        {"OTHER", true, CScreenChapter::kStateText, "OTHER", 52, "CHAPTER"},
-        {"MOSAIC", true, CScreenChapter::kStateText, "MOSAIC", 62, "CHAPTER"},
-        {"EPILOG", true, CScreenChapter::kStateText, "EPILOG", 63, "EPILOGUE"},
-        {"EMPTY", false, CScreenChapter::kStateText, "EMPTY", -1, nullptr},
+        {"25ECRED", false, true, CScreenChapter::kStateCredits, "25ECRED", 59, "CHAPTER"},
+        {"25ecredNORM", false, true, CScreenChapter::kStatePlainCredits, "25ecred", 59, "CHAPTER"},
+        {"OTHER", false, true, CScreenChapter::kStateText, "OTHER", 52, "CHAPTER"},
+        {"MOSAIC", false, true, CScreenChapter::kStateText, "MOSAIC", 62, "CHAPTER"},
+        {"EPILOG", false, true, CScreenChapter::kStateText, "EPILOG", 63, "EPILOGUE"},
+        {"BARESTAR", false, true, CScreenChapter::kStateText, "BARESTAR", 63, "EPILOGUE"},
+        {"EMPTY", false, false, CScreenChapter::kStateText, "EMPTY", -1, nullptr},
+        {"DRMTXT1", true, true, CScreenChapter::kStateDream, "DRMTXT1", 55, "CHAPTER"},
+        {"MOSAIC", true, true, CScreenChapter::kStateDream, "MOSAIC", 62, "CHAPTER"},
+        {"EPILOG", true, true, CScreenChapter::kStateDream, "EPILOG", 63, "EPILOGUE"},
+        {"BARESTAR", true, true, CScreenChapter::kStateDream, "BARESTAR", 50, "CHAPTER"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.dream ? " dream" : ""));
         uiSetGlobalInt("chosenBackground", -1);
-        EXPECT_EQ(m_chapter->StartTextScreen(c.name), c.shown);
+        EXPECT_EQ(c.dream ? m_chapter->StartDreamScreen(0, c.name) : m_chapter->StartTextScreen(c.name), c.shown);
         EXPECT_EQ(m_chapter->GetEngineState(), c.state);
         EXPECT_STREQ(m_chapter->m_sTextTable.GetString(), c.table);
         EXPECT_EQ(uiGlobalInt("chosenBackground"), c.background);
@@ -191,34 +240,85 @@ TEST_F(CScreenChapterTest, DoneLeadsByStateAndReplayOnlyOutsideASession)
     EXPECT_FALSE(m_chapter->IsReplayButtonClickable());
 }
 
+// The host's chapter card and text screen: each is announced, closes
+// joining, pauses with its own feedback text (none when the game was paused
+// already) and goes on only when every player has answered, then tells
+// everybody to go on and gives back the joining and the pause it found.
 TEST_F(CScreenChapterTest, TheHostsChapterCardWaitsForEveryPlayerThenGoesOn)
 {
+    struct Case {
+        const char* what;
+        bool card;
+        char major;
+        std::string announced; // the announcement's tail
+        bool pausedBefore;
+        uint32_t feedback;
+    };
+    const Case cases[] = {
+        {"card", true, 'J', std::string("\x03\x07" "CHPTXT1", 9), false, 0xF0050C},
+        {"text", false, 't', std::string("\x05" "OTHER", 6), false, 0xF00510},
+        {"text while paused", false, 't', std::string("\x05" "OTHER", 6), true, 0},
+    };
+    auto feedback = [&] {
+        std::vector<uint32_t> texts;
+        const CPtrList& queue = m_app->m_router.GetQueue();
+        for (POSITION p = queue.GetHeadPosition(); p;)
+            if (auto* line = dynamic_cast<CMessageDisplayTextRef*>(static_cast<CMessage*>(queue.GetNext(p))))
+                texts.push_back(line->m_textRef);
+        return texts;
+    };
     Session(true);
-    m_game->m_multiplayerSettings.m_acceptJoins = 1;
-    ASSERT_EQ(m_world->m_bPaused, 0);
-    // An answer left from an earlier event does not count for this card.
-    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
-    m_chapter->StartChapterScreen(3, "CHPTXT1");
-    const std::vector<std::string> announced = Sent('J', 'a');
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0].substr(announced[0].size() - 9), std::string("\x03\x07" "CHPTXT1", 9));
-    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
-    EXPECT_EQ(m_world->m_bPaused, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app->m_pActiveEngine = m_world;
+        m_game->m_multiplayerSettings.m_acceptJoins = 1;
+        if (m_world->m_bPaused != (c.pausedBefore ? 1 : 0))
+            m_world->TogglePauseGame(0, 1, 1, 1, 0);
+        ASSERT_EQ(m_world->m_bPaused, c.pausedBefore ? 1 : 0);
+        m_app->m_router.DiscardMessages();
+        m_app->m_network.ClearSentPackets();
+        // An answer left from an earlier event does not count for this one.
+        ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+        if (c.card)
+            m_chapter->StartChapterScreen(3, "CHPTXT1");
+        else
+            m_chapter->StartTextScreenInGame("OTHER");
+        const std::vector<std::string> announced = Sent(uint8_t(c.major), 'a');
+        ASSERT_EQ(announced.size(), 1u);
+        ASSERT_GE(announced[0].size(), c.announced.size());
+        EXPECT_EQ(announced[0].substr(announced[0].size() - c.announced.size()), c.announced);
+        EXPECT_EQ(Sent(c.card ? 't' : 'J', 'a').size(), 0u) << "only its own announcement";
+        EXPECT_EQ(m_app->GetActiveEngine(), m_chapter);
+        EXPECT_TRUE(uiIsMenuOnStack("CHAPTER"));
+        EXPECT_EQ(m_chapter->GetEngineState(), c.card ? CScreenChapter::kStateChapter : CScreenChapter::kStateText);
+        EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 0);
+        EXPECT_EQ(m_world->m_bPaused, 1);
+        EXPECT_EQ(m_world->m_bInTextScreen, 1);
+        if (c.feedback) {
+            EXPECT_EQ(feedback(), std::vector<uint32_t>{c.feedback});
+        } else {
+            EXPECT_TRUE(feedback().empty()) << "a paused game is not paused again";
+        }
 
-    m_chapter->OnDoneButtonClick();
-    EXPECT_TRUE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
-    m_chapter->OnRender();
-    EXPECT_EQ(m_app->GetActiveEngine(), m_chapter) << "the guest has not signalled";
-    EXPECT_TRUE(Sent('t', 'c').empty());
+        m_chapter->OnDoneButtonClick();
+        EXPECT_TRUE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        m_chapter->OnRender();
+        m_chapter->OnRender();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_chapter) << "the guest has not signalled";
+        EXPECT_TRUE(Sent('t', 'c').empty());
+        EXPECT_EQ(m_world->m_bPaused, 1);
 
-    ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
-    m_chapter->OnRender();
-    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
-    EXPECT_EQ(Sent('t', 'c').size(), 1u);
-    EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
-    EXPECT_EQ(m_world->m_bPaused, 0);
-    EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
+        m_chapter->OnRender();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        EXPECT_EQ(Sent('t', 'c').size(), 1u);
+        EXPECT_EQ(m_game->m_multiplayerSettings.m_acceptJoins, 1);
+        EXPECT_EQ(m_world->m_bPaused, c.pausedBefore ? 1 : 0) << "the pause it found comes back";
+        EXPECT_EQ(m_world->m_bInTextScreen, 0);
+        EXPECT_FALSE(uiIsMenuOnStack("CHAPTER_WAITING_FOR_PROVIDER"));
+        m_chapter->OnRender();
+        EXPECT_EQ(Sent('t', 'c').size(), 1u) << "told once";
+    }
 
     // A card loaded by itself (the console's way) held nothing: it neither
     // waits nor gives back a hold from an earlier screen.
@@ -330,7 +430,8 @@ TEST_F(CScreenChapterTest, NarrationReadsEachParagraphAfterTheOneBefore)
 }
 
 // The screen's music over a mixer on the loopback device: songs 1, 5, 7,
-// 33, 41, 42, 51, 74 and 82 of a list of 84 exist, one short section each.
+// 33, 41, 42, 51, 74, 82 and 83 of a list of 84 exist, one short section
+// each.
 class CScreenChapterMusicTest : public CScreenChapterTest {
 protected:
     void AddFiles() override
@@ -339,6 +440,7 @@ protected:
         Override("25ECRED.2DA", ChapterTable("9", false, false));
         Override("DRMQUIET.2DA", ChapterTable("5", false, false));
         Override("CHPQUIET.2DA", ChapterTable("4", false, false));
+        Override("EPIDREAM.2DA", ChapterTable("*EPIMAIN", true, false));
     }
     void SetUp() override
     {
@@ -347,7 +449,7 @@ protected:
         std::vector<std::string> names;
         for (int n = 0; n <= 83; ++n)
             names.push_back("s" + std::to_string(n) + ".mus");
-        for (int n : {1, 5, 7, 33, 41, 42, 51, 74, 82}) {
+        for (int n : {1, 5, 7, 33, 41, 42, 51, 74, 82, 83}) {
             const std::string name = "s" + std::to_string(n);
             m_install.WriteFile("music/" + name + ".mus", name + "\n1\na\n");
             m_install.WriteFile("music/" + name + "/" + name + "a.acm",
@@ -437,6 +539,32 @@ TEST_F(CScreenChapterMusicTest, TheMusicStartsOnTheTenthUpdateWithTheStatesSongs
         m_chapter->OnUpdate();
         EXPECT_EQ(m_mixer.GetCurrentSong(), 33) << "the music starts once";
         m_mixer.StartSong(-1, 1, 0);
+        m_chapter->ClearText(false);
+    }
+}
+
+// A text or dream whose table names a picture ('*') starts the epilogue's
+// song as it is shown; other texts leave the music to the countdown.
+TEST_F(CScreenChapterMusicTest, AnEpilogueStartsItsSongAsItIsShown)
+{
+    struct Case {
+        const char* name;
+        bool dream;
+        int song;
+    };
+    const Case cases[] = {{"EPILOG", false, 83}, {"EPIDREAM", true, 83}, {"OTHER", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->m_pActiveEngine = m_world;
+        m_mixer.StartSong(-1, 1, 0);
+        ASSERT_TRUE(c.dream ? m_chapter->StartDreamScreen(0, c.name) : m_chapter->StartTextScreen(c.name));
+        EXPECT_EQ(uiIsMenuOnStack("EPILOGUE"), c.song == 83);
+        EXPECT_EQ(m_mixer.GetCurrentSong(), c.song);
+        if (c.song >= 0) {
+            EXPECT_EQ(musGetCurrentSong(), c.song) << "nothing played before it: it plays at once";
+        }
+        uiPopMenu("EPILOGUE");
+        uiPopMenu("CHAPTER");
         m_chapter->ClearText(false);
     }
 }

@@ -15,6 +15,7 @@
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -123,6 +124,116 @@ TEST_F(CScreenWorldSharedEventsTest, AClientsMovieIsPlayedByTheHostForEverybody)
     EXPECT_EQ(log.Count("Movie request packet"), 1u);
 }
 
+// The pointer is not forced over a movie; when no movie started it is
+// forced again at once, except in a cut-scene, which hides it.
+TEST_F(CScreenWorldSharedEventsTest, ThePointerIsNotForcedOverAMovieAndComesBackWhenNoneStarted)
+{
+    struct Case {
+        const char* name;
+        bool disabled;
+        int32_t inputState;
+        bool plays;
+        int32_t alwaysShown; // right after the start
+    };
+    const Case cases[] = {
+        {"INTRO", false, CVasGame::kInputNormal, true, 0},
+        {"NOSUCH", false, CVasGame::kInputNormal, false, 1},
+        {"INTRO", true, CVasGame::kInputNormal, false, 1},
+        {"NOSUCH", false, 0x1016E, false, 0},
+        {"INTRO", true, 0x3016E, false, 0},
+    };
+    CGameCursor* cursor = GameCursorGet();
+    ASSERT_NE(cursor, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.disabled ? " disabled " : " ") + std::to_string(c.inputState));
+        m_app->m_pActiveEngine = m_world;
+        m_app->m_appOptions.m_bDisableMovies = c.disabled ? 1 : 0;
+        m_game->m_nGameInputState = c.inputState;
+        cursor->m_bAlwaysShown = 1;
+        EXPECT_TRUE(m_world->StartMovie(CResRef(c.name), 0, 0));
+        EXPECT_EQ(m_app->GetActiveEngine() == m_projector, c.plays);
+        EXPECT_EQ(cursor->m_bAlwaysShown, c.alwaysShown);
+        EXPECT_EQ(m_world->m_currentMovie, CResRef()) << "no movie is current once it was handed on";
+        if (c.plays) {
+            EndMovie();
+            EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+            EXPECT_EQ(cursor->m_bAlwaysShown, 1) << "the world's activation forces it again";
+        }
+    }
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+    m_app->m_appOptions.m_bDisableMovies = 0;
+}
+
+// The party is lost when no member counts: one counts when its creature
+// exists, is neither dead (0x800) nor gone (0x2000) and is not imprisoned
+// (its imprisonment-active flag is set while it is free). The upkeep then
+// begins the game over.
+TEST_F(CScreenWorldSharedEventsTest, APartyWithNobodyLeftActiveBeginsTheGameOver)
+{
+    datakit::CreatureFile file;
+    file.ea = 2;
+    const std::string image = datakit::WriteCreatureFile(file);
+    CGameSprite* members[2] = {};
+    for (int slot = 0; slot < 2; ++slot) {
+        members[slot] = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                            CPoint(60 + 40 * slot, 100), 0, "MEMBER");
+        ASSERT_NE(members[slot], nullptr);
+        members[slot]->AddToArea(m_area, CPoint(60 + 40 * slot, 100), 0, DRAW_LIST_FRONT);
+        m_game->m_characters[slot] = m_game->m_characterPortraits[slot] = members[slot]->m_id;
+    }
+    struct Member {
+        uint32_t state;
+        uint8_t free;
+        bool exists;
+    };
+    struct Case {
+        const char* what;
+        int count;
+        Member first, second;
+        bool active;
+    };
+    const Case cases[] = {
+        {"no party yet", 0, {0x800, 1, true}, {0x800, 1, true}, true},
+        {"both fine", 2, {0, 1, true}, {0, 1, true}, true},
+        {"one dead", 2, {0x800, 1, true}, {0, 1, true}, true},
+        {"dead and gone", 2, {0x800, 1, true}, {0x2000, 1, true}, false},
+        {"dead and imprisoned", 2, {0x800, 1, true}, {0, 0, true}, false},
+        {"imprisoned and missing", 2, {0, 0, true}, {0, 1, false}, false},
+        {"the one counted is beyond the party", 1, {0x800, 1, true}, {0, 1, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_game->m_nCharacters = c.count;
+        const Member* rows[2] = {&c.first, &c.second};
+        for (int slot = 0; slot < 2; ++slot) {
+            members[slot]->m_derivedState = rows[slot]->state;
+            members[slot]->m_bActiveAI = rows[slot]->free;
+            m_game->m_characterPortraits[slot] = rows[slot]->exists ? members[slot]->m_id : 0x7FFFFF;
+        }
+        EXPECT_EQ(m_world->IsPartyStillActive(), c.active);
+        // No game over left from the row before (its hold would free an
+        // imprisoned member).
+        m_game->m_bGameOverStarted = 0;
+        m_game->m_nGameOverTimer = 0;
+        m_game->m_nGameOverDelay = 0;
+        m_game->m_bCutSceneMode = 0;
+        m_game->m_nGameInputState = CVasGame::kInputNormal;
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(m_game->m_bGameOverStarted, c.active ? 0 : 1);
+        EXPECT_EQ(m_game->m_nGameOverTimer > 0, !c.active);
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        members[slot]->m_derivedState = 0;
+        members[slot]->m_bActiveAI = 1;
+        m_game->m_characterPortraits[slot] = members[slot]->m_id;
+    }
+    m_game->m_bGameOverStarted = 0;
+    m_game->m_nGameOverTimer = 0;
+    m_game->m_nGameOverDelay = 0;
+    m_game->m_bCutSceneMode = 0;
+    m_game->m_nGameInputState = CVasGame::kInputNormal;
+}
+
 TEST_F(CScreenWorldSharedEventsTest, AnInnRestDoneAtOnceLeavesNobodyWaiting)
 {
     Session(true);
@@ -221,8 +332,10 @@ TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheir
     EXPECT_EQ(m_world->m_nChapterRequest, 255);
 
     m_world->RequestChapterScreen(2, "CHPTXT2");
-    m_world->RequestMovie(CResRef("INTRO"));
     m_world->RequestRest(1, 1, 0, 0);
+    m_world->RequestWorldMap(2, 3);
+    m_world->RequestMovie(CResRef("INTRO"));
+    m_world->RequestTextScreen("CHPTXT2");
     struct Busy {
         const char* why;
         std::function<void(bool)> set;
@@ -232,14 +345,16 @@ TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheir
         {"dialog lock", [&](bool on) { m_game->m_multiplayerSettings.m_dialogActive = on ? 1 : 0; }},
         {"players awaited", [&](bool on) { m_world->m_bWaitingForPlayers = on ? 1 : 0; }},
     };
+    auto pending = [&] {
+        return std::vector<int>{m_world->m_bChapterRequest, m_world->m_bTextScreenRequest, m_world->m_bMovieRequest,
+                                m_world->m_bWorldMapRequest, m_world->m_bRestPending};
+    };
     for (const Busy& b : busy) {
         SCOPED_TRACE(b.why);
         b.set(true);
         m_world->CarryOutChapterRequest();
         m_world->CarryOutSharedRequests();
-        EXPECT_EQ(m_world->m_bChapterRequest, 1);
-        EXPECT_EQ(m_world->m_bMovieRequest, 1);
-        EXPECT_EQ(m_world->m_bRestPending, 1);
+        EXPECT_EQ(pending(), (std::vector<int>{1, 1, 1, 1, 1}));
         b.set(false);
     }
     // A hard pause does not keep them waiting. The chapter first; its
@@ -247,20 +362,32 @@ TEST_F(CScreenWorldSharedEventsTest, RequestsWaitWhileTheGameIsBusyAndRunInTheir
     m_world->m_bHardPaused = 1;
     m_world->CarryOutChapterRequest();
     m_world->m_bHardPaused = 0;
-    EXPECT_EQ(m_world->m_bChapterRequest, 0);
+    EXPECT_EQ(pending(), (std::vector<int>{0, 1, 1, 1, 1}));
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenChapter);
     EXPECT_EQ(Sent('J', 'a').size(), 1u);
     m_app->m_pActiveEngine = m_world;
-    // Then one shared event per update: the movie before the rest.
+    // Then one shared event per update, whatever order they were asked in:
+    // the text screen, the movie, the world map, the rest.
     m_world->CarryOutSharedRequests();
-    EXPECT_EQ(m_world->m_bMovieRequest, 0);
-    EXPECT_EQ(m_world->m_bRestPending, 1);
+    EXPECT_EQ(pending(), (std::vector<int>{0, 0, 1, 1, 1}));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenChapter);
+    EXPECT_EQ(Sent('t', 'a').size(), 1u);
+    m_app->m_pActiveEngine = m_world;
+    m_world->CarryOutSharedRequests();
+    EXPECT_EQ(pending(), (std::vector<int>{0, 0, 0, 1, 1}));
     EXPECT_EQ(m_app->GetActiveEngine(), m_projector);
     EndMovie();
+    m_world->CarryOutSharedRequests();
+    EXPECT_EQ(pending(), (std::vector<int>{0, 0, 0, 1, 1})) << "the movie's players are still awaited";
     ASSERT_TRUE(Deliver(1, 'S', 'S', "S1"));
     EXPECT_TRUE(m_world->FinishSharedEvent());
     m_world->CarryOutSharedRequests();
-    EXPECT_EQ(m_world->m_bRestPending, 0);
+    EXPECT_EQ(pending(), (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenWorldMap);
+    EXPECT_EQ(Sent('m', 's').size(), 1u);
+    m_app->m_pActiveEngine = m_world;
+    m_world->CarryOutSharedRequests();
+    EXPECT_EQ(pending(), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(CScreenWorldSharedEventsTest, ABusyHostKeepsAClientsChapterAndTextRequests)
@@ -275,6 +402,45 @@ TEST_F(CScreenWorldSharedEventsTest, ABusyHostKeepsAClientsChapterAndTextRequest
     EXPECT_EQ(m_world->m_nChapterRequest, 2);
     EXPECT_EQ(m_world->m_bTextScreenRequest, 1);
     EXPECT_STREQ(m_world->m_textScreenRequestText.GetString(), "CHPTXT2");
+}
+
+// A movie announcement, a chapter request or a text screen request cut
+// short is refused with one line naming it, and nothing happens: no
+// screen, no request kept, nothing sent. Cut before its name's length
+// byte, the packet table refuses it; cut inside the name, its reader does.
+TEST_F(CScreenWorldSharedEventsTest, ShortScreenPacketsAreRefusedWithALineNamingThem)
+{
+    struct Case {
+        bool host; // the machine that takes the packet
+        char major, minor;
+        std::string payload;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, 'N', 'A', "", "Refused packet 'N','A' from slot 0: 3 bytes, it needs at least 4"},
+        {false, 'N', 'A', "\x07" "INT", "Movie packet of 7 bytes: a name of 7 characters does not fit; dropped"},
+        {false, 'N', 'A', "\x09" "LONGNAMES", "Movie packet of 13 bytes: a name of 9 characters does not fit"},
+        {true, 'J', 'r', "\x02", "Refused packet 'J','r' from slot 1: 4 bytes, it needs at least 5"},
+        {true, 'J', 'r', "\x02\x07" "CH", "Chapter screen request packet of 7 bytes: a name of 7 characters"},
+        {true, 't', 'r', "", "Refused packet 't','r' from slot 1: 3 bytes, it needs at least 4"},
+        {true, 't', 'r', "\x09" "OTHER", "Text screen request packet of 9 bytes: a name of 9 characters"},
+    };
+    GameSetGlobal("CHAPTER", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Session(c.host);
+        m_app->m_pActiveEngine = m_world;
+        LogCapture log;
+        EXPECT_FALSE(Deliver(c.host ? 1 : 0, c.major, c.minor, c.payload));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.line), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+        EXPECT_EQ(m_world->m_bChapterRequest, 0);
+        EXPECT_EQ(m_world->m_bTextScreenRequest, 0);
+        EXPECT_EQ(m_world->m_bMovieRequest, 0);
+        EXPECT_EQ(m_world->m_bPaused, 0);
+        EXPECT_EQ(m_app->m_network.GetSentPackets().GetCount(), 0);
+    }
 }
 
 TEST_F(CScreenWorldSharedEventsTest, TheWorldMapOpensForEverybodyWithTravelForTheOneWhoAsked)

@@ -243,6 +243,8 @@ TEST_F(CTarvonProjectorPlayTest, AQueuedMovieFollowsAndANewMovieDropsTheQueue)
     EXPECT_EQ(m_app->GetActiveEngine(), m_world);
 }
 
+// The answer goes once, when the movie has ended and the screen handed
+// back: not as it starts, not while it plays.
 TEST_F(CTarvonProjectorPlayTest, AClientTellsTheHostWhenItsMovieEnds)
 {
     CNetwork& network = m_app->m_network;
@@ -251,18 +253,30 @@ TEST_F(CTarvonProjectorPlayTest, AClientTellsTheHostWhenItsMovieEnds)
     network.SetPlayer(1, 2, "Guest");
     network.m_nLocalSlot = 1;
     network.ClearSentPackets();
+    auto answers = [&] {
+        int signals = 0;
+        const CPtrList& packets = network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            const std::string bytes(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+            if (packet->m_major == 'S' && packet->m_minor == 'S' && bytes.size() >= 2
+                && bytes.compare(bytes.size() - 2, 2, "S1") == 0)
+                ++signals;
+        }
+        return signals;
+    };
     m_projector->PlayMovie(CResRef("FOUR"));
-    RunToEnd();
-    int signals = 0;
-    const CPtrList& packets = network.GetSentPackets();
-    for (POSITION position = packets.GetHeadPosition(); position;) {
-        auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
-        const std::string bytes(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
-        if (packet->m_major == 'S' && packet->m_minor == 'S' && bytes.size() >= 2
-            && bytes.compare(bytes.size() - 2, 2, "S1") == 0)
-            ++signals;
+    ASSERT_EQ(m_app->GetActiveEngine(), m_projector);
+    EXPECT_EQ(answers(), 0) << "not as it starts";
+    for (int frame = 0; frame < 2; ++frame) {
+        m_projector->OnUpdate();
+        m_projector->OnRender();
     }
-    EXPECT_GE(signals, 1);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_projector) << "four frames: still playing";
+    EXPECT_EQ(answers(), 0) << "not while it plays";
+    RunToEnd();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+    EXPECT_EQ(answers(), 1) << "once, at the end";
     network.m_nSessionState = 0;
 }
 
