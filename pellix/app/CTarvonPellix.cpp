@@ -56,6 +56,7 @@
 #include "tarvon/screens/CScreenWorldMap.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/screens/CVaultKeeper.h"
+#include "tarvon/screens/SaveGameSlots.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuDrawServices.h"
 #include "tarvon/ui/MenuHooks.h"
@@ -77,7 +78,9 @@
 #include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -277,6 +280,36 @@ int LuaGetGameState(lua_State* L)
     return 1;
 }
 
+// Copies a game saved alone into the session saves, as a player copies a
+// save folder to host that game: the lobby's load list shows the session
+// saves only, and the sample's play test hosts the game it saved this way.
+// The name comes from a script: a plain folder name of a saved game of the
+// single games' folder, or nothing is copied. True when the copy is there.
+int LuaCopySaveForSessions(lua_State* L)
+{
+    const CString name(lua_tostring(L, 1) ? lua_tostring(L, 1) : "");
+    CVasGame* game = ServiceGame();
+    bool copied = false;
+    if (game && IsSafeSaveFolderName(name, "Session save copy")) {
+        if (!game->SaveGameExists(name, 1)) {
+            PellixLog("Session save copy: no saved game \"%s\" to copy", name.GetString());
+        } else {
+            const std::filesystem::path from = dimmResolvePath((game->GetSaveFolder(1) + "/" + name).GetString());
+            const std::filesystem::path to = dimmResolvePath((game->GetSaveFolder(2) + "/" + name).GetString());
+            std::error_code error;
+            std::filesystem::remove_all(to, error);
+            std::filesystem::create_directories(to.parent_path(), error);
+            if (!error)
+                std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, error);
+            copied = !error;
+            if (error)
+                PellixLog("Session save copy: \"%s\" not copied: %s", name.GetString(), error.message().c_str());
+        }
+    }
+    lua_pushboolean(L, copied ? 1 : 0);
+    return 1;
+}
+
 // The name of the movie the movie screen shows now; nil while it is not
 // the active screen. A play test waits on it to picture a movie's frame.
 int LuaGetPlayingMovie(lua_State* L)
@@ -299,6 +332,7 @@ void RegisterInterfaceFunctions()
         lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
         lua_register(L, "Vastrium_GetGameState", LuaGetGameState);
         lua_register(L, "Vastrium_GetPlayingMovie", LuaGetPlayingMovie);
+        lua_register(L, "Vastrium_CopySaveForSessions", LuaCopySaveForSessions);
     }
 }
 

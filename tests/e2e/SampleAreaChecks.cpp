@@ -353,8 +353,8 @@ void ExpectMenuSaveAndLoad(const std::string& home, const std::string& escapeMen
     };
     Picture picture;
     ASSERT_TRUE(LoadPicture(escapeMenu, &picture)) << "no screenshot at " << escapeMenu;
-    // The escape menu (saveload.menu, centred 320 x 380): its save button.
-    const Rgb button = at(picture, 512, 254);
+    // The escape menu (saveload.menu, centred 320 x 460): its save button.
+    const Rgb button = at(picture, 512, 214);
     EXPECT_TRUE(near(button, 40, 80, 120)) << "the save button is " << button.r << "," << button.g << ","
                                            << button.b << " in " << escapeMenu;
     ASSERT_TRUE(LoadPicture(loadList, &picture)) << "no screenshot at " << loadList;
@@ -630,14 +630,15 @@ int CountBody(const Picture& picture, int x, int y, bool (*looks)(Rgb))
 struct Arrival {
     int x = 0, y = 0, wx = 0, wy = 0;
 };
-std::map<std::string, Arrival> Arrivals(const GameProcess& game)
+// "SCENARIO: <prefix> NAME at X Y, window WX WY" lines by name.
+std::map<std::string, Arrival> Arrivals(const GameProcess& game, const std::string& prefix)
 {
     std::map<std::string, Arrival> arrivals;
-    for (const std::string& line : game.LinesWith("SCENARIO: arrived ")) {
+    const std::string format = "SCENARIO: " + prefix + " %31s at %d %d, window %d %d";
+    for (const std::string& line : game.LinesWith("SCENARIO: " + prefix + " ")) {
         char name[32] = {};
         Arrival a;
-        if (std::sscanf(line.c_str() + line.find("SCENARIO:"), "SCENARIO: arrived %31s at %d %d, window %d %d", name,
-                        &a.x, &a.y, &a.wx, &a.wy) == 5)
+        if (std::sscanf(line.c_str() + line.find("SCENARIO:"), format.c_str(), name, &a.x, &a.y, &a.wx, &a.wy) == 5)
             arrivals[name] = a;
     }
     return arrivals;
@@ -720,9 +721,14 @@ void ExpectJourney(const std::string& path, const GameProcess& game)
     // midnight of day 1 and the rests before.
     const auto arrival = game.LinesWith("SCENARIO: arrival line: Arrived on day ");
     EXPECT_EQ(arrival.size(), 1u) << game.Log();
+    ExpectPartyOnTheRiverbank(path, game, "arrived");
+}
+
+void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game, const std::string& prefix)
+{
     Picture picture;
     ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
-    const auto arrivals = Arrivals(game);
+    const auto arrivals = Arrivals(game, prefix);
     ASSERT_EQ(arrivals.size(), 6u) << game.Log();
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -166,10 +167,11 @@ void ExpectStartMenuScreenshot(const std::string& path)
 // The start menu starts the title music through the bound mixer: the
 // sequencer opens the song's first section from its start, each time the
 // menu opens after a movie stopped the music (the first run's logo, and the
-// logo played again from the movies list), and only then.
+// logo played again from the movies list) or a game ended (the save and
+// quit before the session), and only then.
 void ExpectTitleMusicStarted(const GameProcess& game)
 {
-    EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 2u) << game.Log();
+    EXPECT_EQ(game.LinesWith("forceSong(1, 0, 0)").size(), 3u) << game.Log();
 }
 
 // The sample's movie and dream (a block of their own). The movie's
@@ -396,6 +398,15 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // opened over the action bar's place and its command added gold.
     ExpectPriestBook(game, m_home / "home");
     ExpectDebugKeysAndConsole(game, m_home / "home");
+    // The escape menu's save and quit saved over "Sample" and ended the
+    // game; the start menu's multiplayer button led to the connection
+    // screen, which waited for the TCP/IP provider; "Sample" was hosted
+    // through the session saves' load list and the lobby, whose start
+    // brought the world back with the party where it was saved. The names
+    // typed on the connection screen stay in the settings.
+    ExpectHostedSession(game, m_home / "home");
+    EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Session Name"), "Evening by the river");
+    EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Player Name"), "Wren");
     // The sample's data is read without complaint: key file, archive,
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",

@@ -40,8 +40,13 @@
 -- party's marker) and closed; the whole party sent to the village's west
 -- edge, where the world map opens for a journey, the riverbank "AR0200"
 -- picked on it and travelled to (screenshot: the party in the riverbank in
--- formation); then the quit menu opened, closed, opened again and
--- confirmed.
+-- formation); the priest book, the debug keys and the cheat console; the
+-- game saved over "Sample" with the escape menu's save and quit, and that
+-- saved game hosted as a session through the connection screen (the
+-- waiting menu for the TCP/IP provider, screenshot), the session saves'
+-- load list and the lobby (screenshot), whose start brings the party back
+-- where it was saved (screenshot); then the quit menu opened, closed,
+-- opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
 -- (Vastrium_GetGameState): the area holds the sample's eight creatures,
@@ -1334,6 +1339,161 @@ local function movieAndDream()
 	check('the rest')
 end
 
+-- The session (a block of its own). The escape menu's "Save and quit"
+-- opens the save list, where a click on "Sample" chooses that saved game
+-- and its name, and "Save" writes the riverbank over it and ends the game
+-- for the start menu. The lobby lists the session saves only: "Sample" is
+-- hosted as a player hosts a game saved alone, its folder copied into
+-- them (Vastrium_CopySaveForSessions). The start menu's multiplayer button
+-- opens the connection screen over the waiting menu; its TCP/IP button
+-- picks the direct provider, which the screen takes after some frames
+-- (screenshot: the waiting menu). Named, and with a session name, "Host a
+-- saved game" opens the session saves' load list, where "Sample" is
+-- picked: the lobby lists the host and the six members in their slots
+-- (screenshot). Each slot is marked ready and "Start" runs the session's
+-- start (saved as "default", reloaded); the world comes back with the
+-- party where the save found it (screenshot) and the host's welcome line.
+local HOST_NAME, SESSION_NAME = 'Wren', 'Evening by the river'
+local SAVED = 'Sample'
+
+local function partyPositions()
+	local points = {}
+	for _, c in ipairs(state().areaCreatures) do
+		points[c.name] = {c.x, c.y}
+	end
+	return points
+end
+
+local function saveAndQuit()
+	local saved = partyPositions()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escSaveQuit')
+	waitFor('the save list', onStack('SAVE'))
+	local folder
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.slotName == SAVED then
+			folder = entry.fileName
+		end
+	end
+	if folder == nil then
+		error('no saved game ' .. SAVED .. ' in the save list', 0)
+	end
+	Vastrium_SelectListItem(SAVED)
+	waitFor('the saved game chosen', function() return saveSlot ~= nil and saveNameText == SAVED end)
+	click('saveDone')
+	waitFor('the start menu after the save', onStack('START'), WALK_FRAMES)
+	say(string.format('saved over %s and quit to the start menu', folder))
+	return folder, saved
+end
+
+local function lobbyList(field)
+	local names = {}
+	local rows = field == 'player' and multiplayer.player or multiplayer.character
+	for i = 1, 6 do
+		local row = rows[i]
+		table.insert(names, row and row.name ~= '' and row.name or '-')
+	end
+	return table.concat(names, ' ')
+end
+
+local function hostSavedGame(folder)
+	if not Vastrium_CopySaveForSessions(folder) then
+		error('the saved game ' .. folder .. ' was not copied into the session saves', 0)
+	end
+	click('multiplayerButton')
+	waitFor('the connection menu', onStack('CONNECTION'))
+	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	-- The screen lists its providers over its first frames.
+	frames(5)
+	say('connection screen waits for a provider')
+	click('waitingTcpIp')
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
+		error('the provider was taken without a wait', 0)
+	end
+	screenshot('the waiting menu')
+	waitFor('the provider to be taken', offStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	say('TCP/IP provider ready')
+	connectionPlayerNameEdit = HOST_NAME
+	connectionSessionNameEdit = SESSION_NAME
+	click('connectionLoadGame')
+	waitFor('the session saves', onStack('LOAD'))
+	local names = {}
+	for _, entry in ipairs(gameSaves.files) do
+		table.insert(names, entry.fileName)
+	end
+	say('session load list: ' .. table.concat(names, ', '))
+	Vastrium_SelectListItem(SAVED)
+	waitFor('the lobby', onStack('MULTIPLAYER'), WALK_FRAMES)
+	waitFor('the lobby\'s slots', function()
+		return multiplayer and multiplayer.character and multiplayer.character[2]
+			and multiplayer.character[2].name ~= ''
+	end)
+	frames(5)
+	say(string.format('lobby %s: players %s; characters %s', mpSession.name, lobbyList('player'),
+		lobbyList('character')))
+	screenshot('the lobby')
+end
+
+local function startSession(saved)
+	for slot = 1, 6 do
+		if multiplayer.character[slot].readyclickable then
+			click('lobbyReady' .. slot)
+		end
+	end
+	waitFor('every slot ready', function()
+		for slot = 1, 6 do
+			if multiplayer.character[slot].name ~= '' and multiplayer.character[slot].ready ~= 1 then
+				return false
+			end
+		end
+		return true
+	end)
+	waitFor('the start button', function() return multiplayer.donebuttonclickable == true end)
+	say('lobby slots ready')
+	click('lobbyStart')
+	waitFor('the session\'s world', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') ~= nil
+	end, WALK_FRAMES)
+	frames(30)
+	local s = state()
+	say(string.format('session game in %s', s.areaName))
+	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
+	say('session welcome: ' .. plain(welcome or ''))
+	local faults = arrivalFaults(s)
+	local now = partyPositions()
+	for _, name in ipairs(PARTY) do
+		local a, b = saved[name], now[name]
+		if a == nil or b == nil or a[1] ~= b[1] or a[2] ~= b[2] then
+			table.insert(faults, string.format('%s stands at %s, saved at %s', name,
+				b and (b[1] .. ' ' .. b[2]) or 'nowhere', a and (a[1] .. ' ' .. a[2]) or 'nowhere'))
+		end
+	end
+	for _, name in ipairs(PARTY) do
+		local fault = clickSelects(name)
+		if fault then
+			table.insert(faults, fault)
+		end
+	end
+	noteFaults('the session start', faults)
+	if #faults == 0 then
+		say('the party holds together after the session start')
+	end
+	for _, c in ipairs(state().areaCreatures) do
+		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+		say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+	end
+	screenshot('the session game')
+end
+
+local function session()
+	local folder, saved = saveAndQuit()
+	hostSavedGame(folder)
+	startSession(saved)
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1362,6 +1522,7 @@ local function scenario()
 	priestBook()
 	debugKeys()
 	cheatConsole()
+	session()
 	quit()
 end
 

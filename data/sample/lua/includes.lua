@@ -172,3 +172,80 @@ chapterBackgroundNumber = 0
 function setChapterBackground(number)
 	chapterBackgroundNumber = number
 end
+
+-- The multiplayer lobby (a block of its own). The lobby screen fills
+-- `multiplayer` (players, character slots, buttons) itself and hands the
+-- slots' details and the session's data to the functions below, which
+-- keep them for the menus.
+mpPlayers = {}
+mpCharacters = {}
+mpSession = { name = '', gameType = '', chapter = '', time = '', difficulty = 0 }
+-- The session's game type as the lobby names it.
+translations.MAIN_GAME_LABEL = translations.MAIN_GAME_LABEL or 'The sample game'
+function updateMultiplayerPlayerSlot(slot, key, value)
+	mpPlayers[slot] = mpPlayers[slot] or {}
+	mpPlayers[slot][key] = value
+end
+function clearPlayerSlot(slot)
+	mpPlayers[slot] = {}
+end
+function updateMultiplayerCharacterSlot(slot, key, value)
+	mpCharacters[slot] = mpCharacters[slot] or {}
+	mpCharacters[slot][key] = value
+end
+function clearCharacterSlot(slot)
+	mpCharacters[slot] = {}
+end
+-- The sample has one game type; a host's other type is taken as it is.
+function matchMultiplayerGameType(gameType)
+	mpSession.gameType = gameType
+end
+function chapterText()
+	return chapter and chapter > 0 and ('Chapter ' .. chapter) or ''
+end
+function updateMultiplayerSessionData(name, gameType, chapterLine, time, difficulty)
+	mpSession = { name = name, gameType = gameType, chapter = chapterLine, time = time, difficulty = difficulty }
+end
+function mpSessionLine()
+	local parts = {}
+	for _, text in ipairs({ mpSession.gameType, mpSession.chapter, mpSession.time }) do
+		if text and text ~= '' then
+			table.insert(parts, text)
+		end
+	end
+	return table.concat(parts, ', ')
+end
+-- The lobby lists the players in the order they joined: row n is the
+-- n-th entry of multiplayer.player.
+function mpPlayerName(row)
+	local player = multiplayer and multiplayer.player and multiplayer.player[row]
+	return player and player.name or ''
+end
+function mpCharacterField(slot, key)
+	local character = multiplayer and multiplayer.character and multiplayer.character[slot]
+	local value = character and character[key]
+	if value == nil then
+		return ''
+	end
+	return value
+end
+function mpReadyText(slot)
+	return mpCharacterField(slot, 'ready') == 1 and 'Ready' or '-'
+end
+-- The yes of a two-button confirmation carries out what it asked about.
+function mpConfirm()
+	if mpErrorState == 2 then
+		multiplayerScreen:ModifyCharacters()
+	elseif mpErrorState == 3 then
+		multiplayerScreen:KickPlayer()
+	elseif mpErrorState == 4 then
+		multiplayerScreen:Logout()
+	end
+end
+-- The chat: the lobby and the world keep the lines in mpChatText and
+-- worldMessageBoxText; the sample has no chat preview of its own.
+function updateMPChatPreview(line)
+	mpChatPreview = line
+end
+function updateChatViewed()
+end

@@ -53,6 +53,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/FakeAL.h"
 #include "tests/support/LogCapture.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -788,3 +789,46 @@ TEST_F(CTarvonPellixTest, SteamGlueAndBitmapFontsAreConnectedForTheRun)
 }
 
 } // namespace
+
+// The play test hosts a game it saved alone by copying the save into the
+// session saves, as a player does by hand: the whole folder arrives; a name
+// that is not a plain folder name, or no saved game, copies nothing.
+TEST_F(CTarvonPellixTest, AGameSavedAloneIsCopiedIntoTheSessionSavesByItsFolderName)
+{
+    MakeWithEngines();
+    const std::string game = datakit::WriteGameFile(datakit::GameFileContent());
+    m_home.WriteFile("save/000000003-Sample/TARVON.gam", game);
+    m_home.WriteFile("save/000000003-Sample/TARVON.SAV", "SAV V1.0");
+    // An older copy of the same name goes first.
+    m_home.WriteFile("mpsave/000000003-Sample/STALE.bmp", "old");
+    m_home.WriteFile("save/Elsewhere/TARVON.gam", game);
+    const struct {
+        const char* name;
+        bool copied;
+        const char* line;
+    } cases[] = {
+        {"000000003-Sample", true, nullptr},
+        {"../save/Elsewhere", false, "refused the saved-game name"},
+        {"", false, "refused the saved-game name"},
+        {"000000009-Missing", false, "no saved game \"000000009-Missing\" to copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        lua_getglobal(L, "Vastrium_CopySaveForSessions");
+        lua_pushstring(L, c.name);
+        ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0);
+        EXPECT_EQ(lua_toboolean(L, -1) != 0, c.copied);
+        lua_pop(L, 1);
+        if (c.line) {
+            EXPECT_EQ(log.Count(c.line), 1u);
+        }
+    }
+    EXPECT_EQ(m_home.ReadFile("mpsave/000000003-Sample/TARVON.gam"), game);
+    EXPECT_EQ(m_home.ReadFile("mpsave/000000003-Sample/TARVON.SAV"), "SAV V1.0");
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/mpsave/000000003-Sample/STALE.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/mpsave/Elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/mpsave/000000009-Missing"));
+    // The single game's save stays.
+    EXPECT_EQ(m_home.ReadFile("save/000000003-Sample/TARVON.gam"), game);
+}
