@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -48,8 +50,8 @@ public:
                                      .Build());
         Override("STARTPOS.2DA", TwoDAWriter()
                                      .Columns({"1", "2", "3", "4", "5", "6"})
-                                     .Row("START_XPOS", {"40", "60", "80", "90", "95", "99"})
-                                     .Row("START_YPOS", {"44", "64", "84", "94", "96", "98"})
+                                     .Row("START_XPOS", {"40", "1200", "80", "90", "95", "99"})
+                                     .Row("START_YPOS", {"44", "900", "84", "94", "96", "98"})
                                      .Build());
         Override("TARVON.GAM", datakit::WriteGameFile(datakit::GameFileContent{}));
         for (const char* name : {"Rowan", "Tamsin", "Ivo", "Una", "Pell", "Sorrel"}) {
@@ -160,8 +162,16 @@ public:
     }
     bool HasSaveFile(int machine)
     {
+        Use(machine);
         const CString path = GameOf(machine).GetSaveGamePath() + "/TARVON.gam";
         return fs::exists(dimmResolvePath(path.GetString()));
+    }
+    std::string ReadSaveFile(int machine)
+    {
+        Use(machine);
+        const CString path = GameOf(machine).GetSaveGamePath() + "/TARVON.gam";
+        std::ifstream file(dimmResolvePath(path.GetString()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // A client played by the harness: on its turns it follows the host's
@@ -220,6 +230,15 @@ public:
         }
         Use(back);
     }
+
+    // With m_bNewGames, every machine holds a new game before it enters the
+    // lobby, as hosting a new game and joining leave it.
+    void PrepareMachine(int i) override
+    {
+        if (m_bNewGames)
+            m_apps[i]->m_pGame->NewGame(1, 0);
+    }
+    bool m_bNewGames = false;
 
     std::vector<std::string> m_images;
     int m_steps[kMaxMachines] = {};
@@ -355,6 +374,101 @@ TEST_F(CScreenMultiPlayerStartTest, TheHostSavesServesReloadsAndLetsEverybodyIn)
     m_stopped[1] = m_stopped[2] = true;
     Frame();
     EXPECT_EQ(game.GetPartyGold(), goldBefore + 80);
+}
+
+// Real clients: each runs its own lobby's frames and takes the host's start
+// from its own update, as the program does.
+TEST_F(CScreenMultiPlayerStartTest, ReadyClientsFollowTheHostFromTheirLobbiesIntoTheSameGame)
+{
+    // The area is wider and higher than the view, so that where the view
+    // goes shows on whom it was centred.
+    m_areaTilesAcross = 40;
+    m_areaTilesDown = 30;
+    m_bNewGames = true;
+    ReadyLobby(3, 8999, 9000, 4500);
+    OwnHomes();
+    // Each client still holds an older "default" of its own.
+    for (int i = 1; i < 3; ++i) {
+        Use(i);
+        GameOf(i).m_sLastSaveName = "default";
+        const std::string folder = dimmResolvePath(GameOf(i).GetSaveGamePath().GetString());
+        fs::create_directories(folder);
+        std::ofstream(folder + "/TARVON.gam") << "an older game";
+    }
+    Use(0);
+    const auto onWorld = [this](int i) {
+        return m_apps[i]->GetActiveEngine() == static_cast<CWarp*>(m_apps[i]->m_pScreenWorld);
+    };
+    RunTogether({[&] { Lobby(0)->OnMainDoneButtonClick(0); },
+                 [&] { EXPECT_TRUE(FramesUntil(1, [&] { return onWorld(1); }, 20)) << "client 1"; },
+                 [&] { EXPECT_TRUE(FramesUntil(2, [&] { return onWorld(2); }, 20)) << "client 2"; }});
+
+    EXPECT_EQ(SignalsFrom(1), (StartPairs{std::string("C\x40", 2), "CC", "CB"}));
+    for (int i = 0; i < 3; ++i) {
+        Use(i);
+        CVasGame& game = GameOf(i);
+        EXPECT_TRUE(onWorld(i)) << i;
+        EXPECT_EQ(std::string(game.m_sLastSaveName.GetString()), "default") << i;
+        ASSERT_NE(game.GetPartyMember(1), nullptr) << i;
+        EXPECT_EQ(game.GetPartyMember(2), nullptr) << i;
+        EXPECT_EQ(std::string(game.GetPartyMember(0)->m_scriptName), "Rowan") << i;
+        EXPECT_EQ(std::string(game.GetPartyMember(1)->m_scriptName), "Tamsin") << i;
+        for (int slot = 0; slot < 2; ++slot) {
+            CGameSprite* member = game.GetPartyMember(slot);
+            ASSERT_NE(member->m_area, nullptr) << i << " " << slot;
+            EXPECT_EQ(std::string(member->m_area->m_resourceName.GetResRefStr().GetString()), "AR0100") << i;
+            EXPECT_EQ(member->m_statistics.m_nJoinPartyTime, 4500u) << i << " " << slot;
+        }
+        EXPECT_EQ(m_apps[i]->m_pScreenWorld->m_bFrozen, 1) << i;
+        EXPECT_EQ(Lobby(i)->m_bStartingGame, 0) << i;
+    }
+    for (uint32_t client : {2u, 3u}) {
+        // The fetched files (the area's state too, which its load asks the
+        // host for), and the client's own word that it loaded.
+        EXPECT_EQ(RequestsFrom(client), (StartPairs{"TARVON", "WORLDMAP", "AR0100", "DEFAULT"})) << client;
+        EXPECT_EQ(SignalsFrom(client), (StartPairs{"SA"})) << client;
+        // Its older save is gone: the game came from the host's files.
+        EXPECT_FALSE(HasSaveFile(int(client - 1)) && ReadSaveFile(int(client - 1)) == "an older game") << client;
+    }
+    // Client 1 controls Tamsin: its view is centred on her (as far as the
+    // area's edges let it), not on Rowan, whom the host controls.
+    Use(1);
+    CVasGame& first = GameOf(1);
+    CAreaView& view = first.GetPartyMember(1)->m_area->m_view;
+    const auto centredOn = [&view](const CGameSprite* member) {
+        int32_t x = member->m_position.x - view.m_viewRect.Width() / 2;
+        int32_t y = member->m_position.y - view.m_viewRect.Height() / 2;
+        view.ClampViewPosition(x, y, view.m_viewRect);
+        return CPoint(x, y);
+    };
+    ASSERT_NE(centredOn(first.GetPartyMember(1)), centredOn(first.GetPartyMember(0)));
+    EXPECT_EQ(view.GetViewPosition(), centredOn(first.GetPartyMember(1)));
+    EXPECT_EQ(m_apps[1]->m_pScreenWorld->m_bCenterRequest, 0);
+    Use(2);
+    EXPECT_EQ(m_apps[2]->m_pScreenWorld->m_bCenterRequest, 1);
+    EXPECT_EQ(m_apps[2]->m_pScreenWorld->m_centerPoint, CPoint(100, 120));
+}
+
+// A client whose lobby shows an unready slot does not start: its frames
+// stay in the lobby, ask the host for nothing and keep its saved game.
+TEST_F(CScreenMultiPlayerStartTest, AClientWhoseLobbyIsNotReadyStaysInIt)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    OwnHomes();
+    Use(1);
+    SettingsOf(1).m_characterReady[1] = 0;
+    GameOf(1).m_sLastSaveName = "default";
+    const std::string folder = dimmResolvePath(GameOf(1).GetSaveGamePath().GetString());
+    fs::create_directories(folder);
+    std::ofstream(folder + "/TARVON.gam") << "an older game";
+    for (int n = 0; n < 3; ++n)
+        Frame();
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(Lobby(1)));
+    EXPECT_EQ(Lobby(1)->m_bFollowHost, 0);
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_TRUE(RequestsFrom(2).empty());
+    EXPECT_TRUE(SignalsFrom(2).empty());
+    EXPECT_EQ(ReadSaveFile(1), "an older game");
 }
 
 TEST_F(CScreenMultiPlayerStartTest, AStampAtTheWholeHourStaysAndADifficultyIsSetFirst)
