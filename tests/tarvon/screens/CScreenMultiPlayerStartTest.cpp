@@ -25,6 +25,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +450,48 @@ TEST_F(CScreenMultiPlayerStartTest, ReadyClientsFollowTheHostFromTheirLobbiesInt
     EXPECT_EQ(m_apps[2]->m_pScreenWorld->m_centerPoint, CPoint(100, 120));
 }
 
+// The host says it saved but never answers the client's request for the
+// game file: the client's request fails, it leaves the session and shows
+// why on the connection screen.
+TEST_F(CScreenMultiPlayerStartTest, AClientWhoseRequestFailsAfterTheSaveSignalLeavesForTheConnectionScreen)
+{
+    m_bNewGames = true;
+    ReadyLobby(2, 9000, 9000, 9000);
+    OwnHomes();
+    m_apps[1]->m_messenger.m_nClientTimeout = 31;
+    LogCapture log;
+    std::atomic<bool> clientDone{false};
+    RunTogether({[&] {
+                     m_apps[0]->m_messenger.SendSignal('C', 64);
+                     // Pumping, never serving, until the client is done.
+                     while (!clientDone)
+                         m_apps[0]->m_network.PumpMessages();
+                 },
+                 [&] {
+                     EXPECT_TRUE(FramesUntil(1, [&] {
+                         return m_apps[1]->GetActiveEngine() != static_cast<CWarp*>(Lobby(1));
+                     }, 5));
+                     clientDone = true;
+                 }});
+    Use(1);
+    EXPECT_EQ(RequestsFrom(2), (StartPairs{"TARVON"}));
+    EXPECT_TRUE(SignalsFrom(2).empty());
+    EXPECT_TRUE(log.Contains("no answer from the host within 31 seconds"));
+    EXPECT_TRUE(log.Contains("Lobby: the host's game file did not come; leaving the session"));
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pScreenConnection));
+    EXPECT_EQ(Lobby(1)->GetEngineState(), 0);
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_EQ(m_apps[1]->m_loadingProgress.m_bytesA[0], 0);
+    EXPECT_EQ(GameOf(1).m_bGameInProgress, 0);
+    // No version quarrel was recorded: the popup says the session ended.
+    lua_State* L = PellixGetLua();
+    lua_getglobal(L, "TEXT_popup_info");
+    EXPECT_EQ(lua_tonumber(L, -1), double(0xF004A2));
+    lua_pop(L, 1);
+}
+
 // A client whose lobby shows an unready slot does not start: its frames
 // stay in the lobby, ask the host for nothing and keep its saved game.
 TEST_F(CScreenMultiPlayerStartTest, AClientWhoseLobbyIsNotReadyStaysInIt)
@@ -484,6 +527,46 @@ TEST_F(CScreenMultiPlayerStartTest, AStampAtTheWholeHourStaysAndADifficultyIsSet
     const CVariable* difficulty = game.m_variables.Find(CString("GameDifficulty"));
     ASSERT_NE(difficulty, nullptr);
     EXPECT_EQ(difficulty->m_intValue, 3);
+}
+
+// The difficulty comes first: a lobby that cannot start still takes it,
+// and nothing else happens.
+TEST_F(CScreenMultiPlayerStartTest, ADifficultyIsSetEvenWhenTheLobbyCannotStart)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    Use(0);
+    SettingsOf(0).m_characterReady[1] = 0;
+    Lobby(0)->OnMainDoneButtonClick(4);
+    const CVariable* difficulty = GameOf(0).m_variables.Find(CString("GameDifficulty"));
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_EQ(difficulty->m_intValue, 4);
+    EXPECT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(Lobby(0)));
+    EXPECT_TRUE(SignalsFrom(1).empty());
+    EXPECT_FALSE(HasSaveFile(0));
+}
+
+// The arena add-on keeps no party purse: a new game there sends the
+// characters' gold nowhere, and still nobody carries any.
+TEST_F(CScreenMultiPlayerStartTest, InTheArenaAddOnANewGamesGoldGoesToNoPurse)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    for (int i = 0; i < 2; ++i)
+        GameOf(i).m_bMissionPackQES = 1;
+    ScriptClients();
+    Use(0);
+    CVasGame& game = GameOf(0);
+    const uint32_t goldBefore = game.GetPartyGold();
+    Lobby(0)->OnMainDoneButtonClick(0);
+    ASSERT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(m_apps[0]->m_pScreenWorld));
+    ASSERT_NE(game.GetPartyMember(1), nullptr);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(game.GetPartyMember(slot)->m_baseStats.m_gold, 0u) << slot;
+        EXPECT_EQ(game.GetPartyMember(slot)->m_derivedStats.m_gold, 0u) << slot;
+    }
+    m_harness->SetTurn(1, nullptr);
+    m_stopped[1] = true;
+    Frame();
+    EXPECT_EQ(game.GetPartyGold(), goldBefore);
 }
 
 TEST_F(CScreenMultiPlayerStartTest, ASilentClientIsDroppedAfterASecondTimeOutAndTheOthersGoOn)
