@@ -14,11 +14,13 @@
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -445,6 +447,37 @@ TEST_F(CScreenMultiPlayerActionsTest, AClaimTheSessionLosesBeforeTheHostAnswersL
     EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(Lobby(1)));
     EXPECT_EQ(m_apps[1]->m_pScreenCreateChar->m_nCreationMode, mode);
     EXPECT_EQ(Lobby(1)->m_nModifiedCharacterSlot, 3);
+}
+
+// A quit request during a claim's wait ends it as every session wait ends:
+// the session is left (the host would otherwise keep the slot claimed for
+// a machine that no longer waits), the panel stays as it was and the
+// request stays queued for the main loop.
+TEST_F(CScreenMultiPlayerActionsTest, AQuitRequestDuringAClaimLeavesTheSessionAndThePanelAsItWas)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    Start(2);
+    Slot(3, 2, CSessionSettings::kStatusEmpty);
+    Use(1);
+    m_apps[1]->SelectEngine(Lobby(1));
+    const int32_t mode = m_apps[1]->m_pScreenCreateChar->m_nCreationMode;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    LogCapture log;
+    Lobby(1)->SetModifiedCharacterSlot(3);
+    Lobby(1)->UpdateModifyCharacterPanel();
+    EXPECT_TRUE(log.Contains("Lobby slot wait: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(Settings(1).GetCharacterStatus(3), CSessionSettings::kStatusEmpty);
+    EXPECT_EQ(m_apps[1]->m_pScreenCreateChar->m_nCreationMode, mode);
+    EXPECT_EQ(Lobby(1)->m_nModifiedCharacterSlot, 3);
+    SDL_Event queued;
+    EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1);
 }
 
 // The host logs out while a client waits for its answer to a claim: the

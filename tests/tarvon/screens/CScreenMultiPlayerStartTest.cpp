@@ -21,6 +21,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVariableHash.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -179,7 +180,9 @@ public:
     // start as a client's start does, one step at a time and without
     // blocking, through its own machine's messenger. A silent one never
     // says it has loaded; one that ends the session does so instead.
-    enum class ClientEnd { kSignals, kSilent, kEndsSession };
+    // One that quits asks its program to end (this process's queue) once
+    // the host waits for the clients' loads, instead of signalling.
+    enum class ClientEnd { kSignals, kSilent, kEndsSession, kQuitsWhileTheHostWaits };
     void ScriptClients(ClientEnd lastClient = ClientEnd::kSignals)
     {
         for (int i = 1; i < m_count; ++i) {
@@ -228,6 +231,12 @@ public:
                 m_apps[0]->m_network.LeaveSession(1);
             }
             step = 5;
+        } else if (step == 5 && end == ClientEnd::kQuitsWhileTheHostWaits && m_apps[0]->m_loadingProgress.m_bytesB[0]) {
+            SDL_Event quit;
+            SDL_zero(quit);
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            step = 6;
         }
         Use(back);
     }
@@ -614,6 +623,57 @@ TEST_F(CScreenMultiPlayerStartTest, TheSessionEndingWhileTheHostWaitsLeadsToTheC
     EXPECT_EQ(Lobby(0)->GetEngineState(), 0);
     EXPECT_EQ(Lobby(0)->m_bStartingGame, 0);
     EXPECT_EQ(GameOf(0).m_bGameInProgress, 0);
+}
+
+// A quit request ends the start's waits as every session wait ends: the
+// session is left, the machine lands on the connection screen and the
+// request stays queued for the main loop.
+bool TakeQueuedQuit()
+{
+    SDL_Event queued;
+    return SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+}
+
+TEST_F(CScreenMultiPlayerStartTest, AQuitRequestWhileTheHostWaitsForTheLoadsLeavesTheSession)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    ReadyLobby(2, 9000, 9000, 9000);
+    ScriptClients(ClientEnd::kQuitsWhileTheHostWaits);
+    Use(0);
+    LogCapture log;
+    Lobby(0)->OnMainDoneButtonClick(0);
+    EXPECT_TRUE(log.Contains(
+        "Lobby start, waiting for the clients: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_EQ(m_steps[1], 6);
+    EXPECT_EQ(SignalsFrom(1), (StartPairs{std::string("C\x40", 2), "CC"}));
+    EXPECT_FALSE(m_apps[0]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(m_apps[0]->m_pScreenConnection));
+    EXPECT_TRUE(TakeQueuedQuit());
+}
+
+TEST_F(CScreenMultiPlayerStartTest, AQuitRequestWhileAClientWaitsForTheHostLeavesTheSession)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    // The host never starts.
+    ReadyLobby(2, 9000, 9000, 9000);
+    Use(1);
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    LogCapture log;
+    Lobby(1)->OnMainDoneButtonClick(0);
+    EXPECT_TRUE(log.Contains(
+        "Lobby start, waiting for the host: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_TRUE(RequestsFrom(2).empty());
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pScreenConnection));
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_TRUE(TakeQueuedQuit());
 }
 
 TEST_F(CScreenMultiPlayerStartTest, OverARunningGameTheDoneButtonOnlyReturnsToTheWorld)
