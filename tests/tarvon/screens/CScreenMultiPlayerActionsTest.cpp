@@ -9,7 +9,9 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CPartyImport.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
@@ -18,6 +20,7 @@
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 
 #include <SDL.h>
@@ -28,14 +31,19 @@
 
 namespace {
 
+// Item header flags.
+constexpr uint32_t kItemMustKeep = 0x1;
+constexpr uint32_t kItemDroppable = 0x4;
+
 class CScreenMultiPlayerActionsTest : public SessionMachinesTest {
 protected:
-    void Start(int machines)
+    // With `withArea`, every machine has the area "AR0100" loaded.
+    void Start(int machines, bool withArea = false)
     {
         datakit::CreatureFile file;
         file.scriptName = "Anna";
         m_image = datakit::WriteCreatureFile(file);
-        StartMachines(machines);
+        StartMachines(machines, withArea);
         datakit::MenuTextWriter w;
         for (const char* name : {"MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"})
             w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
@@ -544,6 +552,47 @@ TEST_F(CScreenMultiPlayerActionsTest, ADeleteWaitsForTheFreedSlotThenTakesTheCha
     // The host, which controls none of it, took the character out of its
     // party when it freed the slot.
     EXPECT_EQ(m_apps[0]->m_pGame->GetCharacterSlotId(1), -1);
+}
+
+// The host deletes a character it controls, standing in the area with a
+// keepsake (an item that must not be lost) and a plain sword: the keepsake
+// is left in a ground pile where the character stood, the sword goes with
+// the character. (On a client the host's record has already taken the
+// character out of its area when the delete goes on, so nothing drops.)
+TEST_F(CScreenMultiPlayerActionsTest, TheHostsDeleteLeavesTheCharactersKeepsakeOnTheGround)
+{
+    datakit::ItemFileData keepsake;
+    keepsake.flags = kItemMustKeep | kItemDroppable;
+    Override("KEEPSAKE.itm", datakit::ItemFile(keepsake));
+    datakit::ItemFileData sword;
+    sword.flags = kItemDroppable;
+    Override("SWORD.itm", datakit::ItemFile(sword));
+    datakit::ItemFileData coins;
+    coins.flags = kItemDroppable;
+    coins.maxStack = 50000;
+    Override("MISC07.itm", datakit::ItemFile(coins));
+    Start(2, true);
+    Slot(2, 1, CSessionSettings::kStatusInPlay);
+    CGameSprite* member = Character(0, 2, 0);
+    ASSERT_NE(member, nullptr);
+    member->AddToArea(m_areas[0], CPoint(100, 60), 0, 0);
+    member->m_items[15] = new CItem(CResRef("KEEPSAKE"));
+    member->m_items[16] = new CItem(CResRef("SWORD"));
+    ASSERT_TRUE(member->m_items[15]->IsValid() && member->m_items[16]->IsValid());
+    const int32_t id = member->m_id;
+    Use(0);
+    m_apps[0]->m_router.DiscardMessages();
+    Lobby(0)->SetModifiedCharacterSlot(2);
+    Lobby(0)->OnModifyCharacterDelete();
+    EXPECT_FALSE(Exists(0, id));
+    EXPECT_EQ(m_apps[0]->m_pGame->GetCharacterSlotId(2), -1);
+    Use(0);
+    std::vector<std::string> piled;
+    const CPtrList& queue = m_apps[0]->m_router.GetQueue();
+    for (POSITION position = queue.GetHeadPosition(); position;)
+        if (auto* added = dynamic_cast<CMessageContainerAddItem*>(static_cast<CMessage*>(queue.GetNext(position))))
+            piled.emplace_back(added->m_item.m_itemId, strnlen(added->m_item.m_itemId, 8));
+    EXPECT_EQ(piled, std::vector<std::string>{"KEEPSAKE"});
 }
 
 TEST_F(CScreenMultiPlayerActionsTest, DeletingTheFirstSlotsCharacterSetsTheReputationToMinusOne)
