@@ -382,7 +382,10 @@ int32_t CVasGame::LoadGame(int showProgress, int quiet)
     LoadOverrides();
 
     CRes* res = dimmGetResByName("TARVON", GameFile::kResType, DIMM_CREATE);
-    if (res == nullptr || !res->LoadFromFile((path + "/TARVON.gam").GetString(), -1, true))
+    // A session's client starts from the host's game file, which it was sent
+    // into its resources: its own folder of the save was emptied for it.
+    const bool sent = res != nullptr && res->m_pData != nullptr && res->m_nSize > 0 && GameInSession() && !GameIsHost();
+    if (res == nullptr || (!res->LoadFromFile((path + "/TARVON.gam").GetString(), -1, true) && !sent))
         return fail("the folder holds no readable game file");
     CGameFileRef file;
     file.SetResRef(CResRef("TARVON"));

@@ -53,7 +53,6 @@ constexpr int kLobbyPermissionAssign = 6;
 constexpr uint32_t kLobbyRenameableFlag = 0x800;
 constexpr int32_t kLobbyGameFileType = 1013;
 constexpr int kLobbyChatFocusBinding = 26;
-constexpr uint32_t kLobbyFetchPauseMs = 1;
 constexpr const char* kLobbyClosedMenus[] = {"MULTIPLAYER", "MP_PERMISSIONS",     "MP_OPTIONS",  "MP_PICKPLAYER",
                                         "MP_MODIFYCHARACTER", "MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"};
 
@@ -153,13 +152,6 @@ void LobbyShowPointer(bool shown)
 {
     if (CGameCursor* cursor = GameCursorGet())
         cursor->m_bShown = shown ? 1 : 0;
-}
-
-// The program was asked to end (window closed, system shutdown). The event
-// is left queued for the main loop.
-bool LobbyQuitPending()
-{
-    return IsQuitPending();
 }
 
 void LobbyUpdateMusic()
@@ -330,15 +322,9 @@ bool CScreenMultiPlayer::FetchCharacters()
             if (!messenger || !messenger->RequestCharacter(slot))
                 break;
             const uint32_t started = PellixGetTicks();
-            while (network->IsMultiplayer() && PellixGetTicks() - started < kFetchWaitMs) {
-                if (LobbyQuitPending()) {
-                    // The main loop takes the request once the fetch is
-                    // given up; a half-fetched party cannot stay.
-                    PellixLog("Lobby: the program is asked to end; the character fetch and the session are left");
-                    network->LeaveSession(1);
-                    break;
-                }
-                LobbyUpdateMusic();
+            // A quit request leaves the session (the main loop takes the
+            // request afterwards): a half-fetched party cannot stay.
+            while (!messenger->BlockingWaitEnds("Lobby character fetch") && PellixGetTicks() - started < kFetchWaitMs) {
                 messenger->ServiceBlockingMessages();
                 const int host = network->GetHostSlot();
                 if (host < 0)
@@ -348,7 +334,7 @@ bool CScreenMultiPlayer::FetchCharacters()
                 if (!frame) {
                     // The host's answer takes a round trip: the machine is
                     // given back meanwhile.
-                    PellixSleep(kLobbyFetchPauseMs);
+                    messenger->BlockingWaitPause();
                     continue;
                 }
                 // An answer for another slot (one asked for earlier) is

@@ -36,7 +36,6 @@ constexpr uint32_t kActionsKickText = 0xF00397;
 constexpr uint32_t kActionsLogoutText = 0xF00399;
 // The save refusal that still lets the party be opened for changes.
 constexpr uint32_t kActionsHarmlessSaveRefusal = 0xF00390;
-constexpr uint32_t kActionsWaitPauseMs = 1;
 // Claim and free requests of a character slot's status.
 constexpr int kActionsClaimSlot = 8;
 constexpr int kActionsFilledByImport = 11;
@@ -235,14 +234,11 @@ bool CScreenMultiPlayer::WaitForSlotStatusChange(int slot, uint8_t status)
     CNetwork* network = GameGetNetwork();
     CGameMessenger* messenger = GameGetMessenger();
     CSessionSettings& settings = game->m_multiplayerSettings;
-    while (network->IsMultiplayer() && ActionsControlledHere(*game, *network, slot)
+    // A quit request leaves the session as every session wait does: the
+    // host would otherwise keep the slot claimed for a machine that no
+    // longer waits for it.
+    while (!messenger->BlockingWaitEnds("Lobby slot wait") && ActionsControlledHere(*game, *network, slot)
            && settings.GetCharacterStatus(slot) == status) {
-        if (IsQuitPending()) {
-            // The main loop takes the request; the slot stays as the host
-            // last said.
-            PellixLog("Lobby: the program is asked to end; the wait for character slot %d is given up", slot);
-            return false;
-        }
         network->PumpMessages();
         const int host = network->GetHostSlot();
         if (host < 0)
@@ -262,7 +258,7 @@ bool CScreenMultiPlayer::WaitForSlotStatusChange(int slot, uint8_t status)
             applied = true;
         }
         if (!applied)
-            PellixSleep(kActionsWaitPauseMs);
+            messenger->BlockingWaitPause();
     }
     return network->IsMultiplayer();
 }

@@ -4,7 +4,8 @@
 // The machines wait for each other with two-byte signals ('C' 64 saved,
 // 'C','C' reloaded, 'S','A' a client loaded, 'C','B' everybody is in) and
 // show each other their progress through player states. Every wait blocks
-// the frame loop, pumps the network itself and ends with the session.
+// the frame loop, pumps the network itself and ends with the session or,
+// leaving the session, on a quit request (the messenger's shared rule).
 
 #include "tarvon/screens/CScreenMultiPlayer.h"
 
@@ -12,10 +13,7 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
 #include "pellix/base/PellixRandom.h"
-#include "pellix/platform/PlatformDevice.h"
 #include "pellix/resman/ResRoots.h"
-#include "pellix/sound/CSoundMixer.h"
-#include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameOptions.h"
@@ -47,7 +45,6 @@ constexpr int32_t kStartGameFileType = 1013;
 constexpr int32_t kStartWorldMapType = 1015;
 constexpr int32_t kStartStringsType = 1011;
 constexpr uint32_t kStartTicksPerHour = 4500;
-constexpr uint32_t kStartWaitPauseMs = 1;
 constexpr int kStartStatusCreating = 2;
 constexpr const char* kStartGearVariable = "QV_TURNOFF_GEARSCRIPT";
 
@@ -58,15 +55,6 @@ int StartActivePlayers(const CNetwork& network)
         if (network.GetPlayerID(slot) != 0 && network.m_bActive[slot])
             ++count;
     return count;
-}
-
-// The music and the display go on while a machine waits for the others.
-void StartKeepAlive()
-{
-    if (CSoundMixer* mixer = SoundGetMixer())
-        mixer->UpdateMusic();
-    if (g_pTarvonPellix)
-        g_pTarvonPellix->m_bRenderPending = 1;
 }
 
 // The whole game hour at or before the time (the saved hour field is 16
@@ -245,7 +233,8 @@ void CScreenMultiPlayer::ServeStartRequests()
     CGameMessenger* messenger = GameGetMessenger();
     CNetwork* network = GameGetNetwork();
     int served = 0;
-    for (int pass = 0; pass < kServePasses && network->IsMultiplayer(); ++pass) {
+    for (int pass = 0; pass < kServePasses && !messenger->BlockingWaitEnds("Lobby start, serving the saved game");
+         ++pass) {
         if (served >= 2 * StartActivePlayers(*network) - 2)
             return;
         int slot = -1;
@@ -254,13 +243,15 @@ void CScreenMultiPlayer::ServeStartRequests()
             messenger->OnResourceRequest(slot, frame, length);
             delete[] frame;
             ++served;
+            if (g_pTarvonPellix)
+                g_pTarvonPellix->m_bRenderPending = 1;
         } else {
             // A pass is a time for the clients to ask, not a spin: a
             // hundred polls in a row would be over before any request
             // could come.
-            PellixSleep(kServePassWaitMs);
+            PellixSleep(kServePassWaitMs - 1);
+            messenger->BlockingWaitPause();
         }
-        StartKeepAlive();
     }
 }
 
@@ -278,7 +269,8 @@ void CScreenMultiPlayer::WaitForClientsLoaded()
     const uint32_t start = PellixGetTicks();
     uint32_t overdueSince = 0;
     bool overdue = false;
-    while (network->IsMultiplayer() && messenger->WaitForSignal('S', kStartLoaded) == 0) {
+    while (!messenger->BlockingWaitEnds("Lobby start, waiting for the clients")
+           && messenger->WaitForSignal('S', kStartLoaded) == 0) {
         const int32_t before = progress.m_nExtra;
         const uint32_t now = PellixGetTicks();
         int32_t left = timeout - int32_t((now - start) / 1000);
@@ -310,16 +302,14 @@ void CScreenMultiPlayer::WaitForClientsLoaded()
             delete[] frame;
         }
         messenger->TakePlayerStates();
-        StartKeepAlive();
-        PellixSleep(kStartWaitPauseMs);
+        messenger->BlockingWaitPause();
     }
 }
 
 bool CScreenMultiPlayer::WaitForHostSignal(uint8_t kind, uint8_t value, bool takeStates)
 {
     CGameMessenger* messenger = GameGetMessenger();
-    CNetwork* network = GameGetNetwork();
-    while (network->IsMultiplayer()) {
+    while (!messenger->BlockingWaitEnds("Lobby start, waiting for the host")) {
         const uint8_t result = messenger->WaitForSignal(kind, value);
         if (result == 1)
             return true;
@@ -329,13 +319,7 @@ bool CScreenMultiPlayer::WaitForHostSignal(uint8_t kind, uint8_t value, bool tak
             messenger->TakePlayerStates();
         // Meanwhile the host may ask this machine for its characters.
         messenger->ServiceBlockingMessages();
-        if (IsQuitPending()) {
-            PellixLog("Lobby: the program ends while waiting for the host; leaving the session\n");
-            network->LeaveSession(1);
-            break;
-        }
-        StartKeepAlive();
-        PellixSleep(kStartWaitPauseMs);
+        messenger->BlockingWaitPause();
     }
     return false;
 }

@@ -14,6 +14,11 @@
 // RunTogether runs machines at once, each on a thread of its own taking
 // turns (see MachineTurns.h): a host's and a client's blocking waits for
 // each other's signals can then both run to their end.
+//
+// The machines share the install folder and, unless OwnHomes gives each
+// one of its own, the home folder: machines that save, delete or load the
+// session's saved games each need their own, as they would on their own
+// disks.
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
@@ -30,6 +35,7 @@
 #include "tests/support/MachineTurns.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/TempDir.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/GameFileWriter.h"
@@ -85,6 +91,21 @@ protected:
     }
     // What machine i does before the session starts (its turn is given).
     virtual void PrepareMachine(int i) { (void)i; }
+    // From now on every machine's "home:/" is a folder of its own (machine
+    // 0 keeps the fixture's).
+    void OwnHomes()
+    {
+        m_installRoot = dimmGetInstallRoot();
+        m_homeRoots[0] = dimmGetHomeRoot();
+        for (int i = 1; i < m_count; ++i) {
+            m_homes[i] = std::make_unique<TempDir>();
+            m_homeRoots[i] = m_homes[i]->Path();
+        }
+        const int current = m_current;
+        m_current = -1;
+        UseRoots(current);
+        m_current = current;
+    }
     void TearDown() override
     {
         m_harness.reset();
@@ -103,6 +124,7 @@ protected:
     {
         if (i == m_current)
             return;
+        UseRoots(i);
         CGameObjectRegistry::ExchangeState(*m_parked[m_current]);
         CGameObjectRegistry::ExchangeState(*m_parked[i]);
         m_current = i;
@@ -235,15 +257,27 @@ protected:
     std::unique_ptr<CSessionHarness> m_harness;
     bool m_stopped[kMaxMachines] = {};
     int m_current = 0;
+    // The area's size in tiles of 64 pixels (set before StartMachines).
+    uint16_t m_areaTilesAcross = 2;
+    uint16_t m_areaTilesDown = 2;
     uint32_t m_now = 0;
 
 private:
+    void UseRoots(int i)
+    {
+        if (!m_homeRoots[i].empty())
+            dimmSetRootPaths(m_installRoot.c_str(), m_homeRoots[i].c_str());
+    }
+    std::unique_ptr<TempDir> m_homes[kMaxMachines];
+    std::string m_installRoot;
+    std::string m_homeRoots[kMaxMachines];
+
     // The area file with its tile map, light, height and search bitmaps:
     // 32 x 20 search cells of open ground.
     void WriteArea()
     {
         OverrideArea("AR0100");
-        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
+        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{m_areaTilesAcross, m_areaTilesDown, "ARBASE"}}, 0));
         Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARBASESR.BMP", datakit::WriteUniformBmp(32, 20, 4));

@@ -552,7 +552,8 @@ Seeds SessionFrameSeeds()
     // A lobby slot claimed and freed: the client's status requests (claim
     // 8, free 12; a slot past the six, a request cut short) and the host's
     // records that answer them (slot 3 being created for player 2, slot 1
-    // freed), and the request to open the party for changes.
+    // freed), the request to open the party for changes, and the signals
+    // of the game start.
     datakit::SessionSettingsRecord claimed = listed;
     claimed.controllers[3] = 2;
     claimed.status[3] = 2;
@@ -568,6 +569,14 @@ Seeds SessionFrameSeeds()
         listedHead + datakit::SessionSettingsFrame(claimed),
         listedHead + datakit::SessionSettingsFrame(freed),
         listedHostHead + std::string("\xFFML\x01", 4),
+        // The game start's signals: the host saved ('C' 64), reloaded
+        // ('C','C') and lets everybody in ('C','B'); a client loaded
+        // ('S','A'), also cut before its value.
+        head + std::string("\xFFSSC\x40", 6),
+        head + std::string("\xFFSSCC", 6),
+        head + std::string("\xFFSSCB", 6),
+        listedHostHead + std::string("\xFFSSSA", 6),
+        listedHostHead + std::string("\xFFSSS", 5),
     };
     seeds.insert(seeds.end(), slots.begin(), slots.end());
     return seeds;

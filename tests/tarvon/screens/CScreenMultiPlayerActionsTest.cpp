@@ -9,16 +9,21 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CPartyImport.h"
 #include "tarvon/game/GameLua.h"
+#include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageGameWide.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,14 +31,19 @@
 
 namespace {
 
+// Item header flags.
+constexpr uint32_t kItemMustKeep = 0x1;
+constexpr uint32_t kItemDroppable = 0x4;
+
 class CScreenMultiPlayerActionsTest : public SessionMachinesTest {
 protected:
-    void Start(int machines)
+    // With `withArea`, every machine has the area "AR0100" loaded.
+    void Start(int machines, bool withArea = false)
     {
         datakit::CreatureFile file;
         file.scriptName = "Anna";
         m_image = datakit::WriteCreatureFile(file);
-        StartMachines(machines);
+        StartMachines(machines, withArea);
         datakit::MenuTextWriter w;
         for (const char* name : {"MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"})
             w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
@@ -447,6 +457,37 @@ TEST_F(CScreenMultiPlayerActionsTest, AClaimTheSessionLosesBeforeTheHostAnswersL
     EXPECT_EQ(Lobby(1)->m_nModifiedCharacterSlot, 3);
 }
 
+// A quit request during a claim's wait ends it as every session wait ends:
+// the session is left (the host would otherwise keep the slot claimed for
+// a machine that no longer waits), the panel stays as it was and the
+// request stays queued for the main loop.
+TEST_F(CScreenMultiPlayerActionsTest, AQuitRequestDuringAClaimLeavesTheSessionAndThePanelAsItWas)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    Start(2);
+    Slot(3, 2, CSessionSettings::kStatusEmpty);
+    Use(1);
+    m_apps[1]->SelectEngine(Lobby(1));
+    const int32_t mode = m_apps[1]->m_pScreenCreateChar->m_nCreationMode;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    LogCapture log;
+    Lobby(1)->SetModifiedCharacterSlot(3);
+    Lobby(1)->UpdateModifyCharacterPanel();
+    EXPECT_TRUE(log.Contains("Lobby slot wait: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(Settings(1).GetCharacterStatus(3), CSessionSettings::kStatusEmpty);
+    EXPECT_EQ(m_apps[1]->m_pScreenCreateChar->m_nCreationMode, mode);
+    EXPECT_EQ(Lobby(1)->m_nModifiedCharacterSlot, 3);
+    SDL_Event queued;
+    EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1);
+}
+
 // The host logs out while a client waits for its answer to a claim: the
 // host's parting kick ends the wait and the client's session at once.
 TEST_F(CScreenMultiPlayerActionsTest, AClaimEndsWhenTheHostLogsOutDuringTheWait)
@@ -511,6 +552,47 @@ TEST_F(CScreenMultiPlayerActionsTest, ADeleteWaitsForTheFreedSlotThenTakesTheCha
     // The host, which controls none of it, took the character out of its
     // party when it freed the slot.
     EXPECT_EQ(m_apps[0]->m_pGame->GetCharacterSlotId(1), -1);
+}
+
+// The host deletes a character it controls, standing in the area with a
+// keepsake (an item that must not be lost) and a plain sword: the keepsake
+// is left in a ground pile where the character stood, the sword goes with
+// the character. (On a client the host's record has already taken the
+// character out of its area when the delete goes on, so nothing drops.)
+TEST_F(CScreenMultiPlayerActionsTest, TheHostsDeleteLeavesTheCharactersKeepsakeOnTheGround)
+{
+    datakit::ItemFileData keepsake;
+    keepsake.flags = kItemMustKeep | kItemDroppable;
+    Override("KEEPSAKE.itm", datakit::ItemFile(keepsake));
+    datakit::ItemFileData sword;
+    sword.flags = kItemDroppable;
+    Override("SWORD.itm", datakit::ItemFile(sword));
+    datakit::ItemFileData coins;
+    coins.flags = kItemDroppable;
+    coins.maxStack = 50000;
+    Override("MISC07.itm", datakit::ItemFile(coins));
+    Start(2, true);
+    Slot(2, 1, CSessionSettings::kStatusInPlay);
+    CGameSprite* member = Character(0, 2, 0);
+    ASSERT_NE(member, nullptr);
+    member->AddToArea(m_areas[0], CPoint(100, 60), 0, 0);
+    member->m_items[15] = new CItem(CResRef("KEEPSAKE"));
+    member->m_items[16] = new CItem(CResRef("SWORD"));
+    ASSERT_TRUE(member->m_items[15]->IsValid() && member->m_items[16]->IsValid());
+    const int32_t id = member->m_id;
+    Use(0);
+    m_apps[0]->m_router.DiscardMessages();
+    Lobby(0)->SetModifiedCharacterSlot(2);
+    Lobby(0)->OnModifyCharacterDelete();
+    EXPECT_FALSE(Exists(0, id));
+    EXPECT_EQ(m_apps[0]->m_pGame->GetCharacterSlotId(2), -1);
+    Use(0);
+    std::vector<std::string> piled;
+    const CPtrList& queue = m_apps[0]->m_router.GetQueue();
+    for (POSITION position = queue.GetHeadPosition(); position;)
+        if (auto* added = dynamic_cast<CMessageContainerAddItem*>(static_cast<CMessage*>(queue.GetNext(position))))
+            piled.emplace_back(added->m_item.m_itemId, strnlen(added->m_item.m_itemId, 8));
+    EXPECT_EQ(piled, std::vector<std::string>{"KEEPSAKE"});
 }
 
 TEST_F(CScreenMultiPlayerActionsTest, DeletingTheFirstSlotsCharacterSetsTheReputationToMinusOne)

@@ -22,7 +22,10 @@
 #include "tests/tarvon/ui/MenuPixels.h"
 #include "tools/datakit/MenuTextWriter.h"
 
+#include <lua.hpp>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,12 +56,41 @@ protected:
               " label { area 10 50 30 30 text lua \"multiplayer.character[1].ready == 1 and 'X' or ''\"" + text +
               " label { area 50 50 30 30 text lua \"multiplayer.character[2].ready == 1 and 'X' or ''\"" + text +
               "}\n"
-              "menu { name 'MP_ERRORTWO'\n"
-              " label { area 10 100 236 30 text lua \"tostring(mpErrorText)\"" + text +
-              " button { area 10 150 100 40 fill 200 30 30 255 text 'Yes'" + text +
-              " button { area 140 150 100 40 fill 30 30 200 255 text 'No'" + text +
-              "}\n";
+              + Confirmation("MP_ERRORTWO", "Vastrium_FetchString(mpErrorText)", text)
+              // The same popup showing a given text: what the confirmation
+              // must look like.
+              + Confirmation("MP_SAMPLE", "sampleText", text);
         uiLoadMenuText(menus.data(), int(menus.size()));
+    }
+    // The confirmation popup: the label's text, and both buttons.
+    static std::string Confirmation(const char* name, const char* label, const std::string& text)
+    {
+        return std::string("menu { name '") + name + "'\n"
+               + " label { area 10 100 236 30 text lua \"" + label + "\"" + text
+               + " button { area 10 150 100 40 fill 200 30 30 255 text 'Yes'" + text
+               + " button { area 140 150 100 40 fill 30 30 200 255 text 'No'" + text + "}\n";
+    }
+    // The frame the sample popup draws with that text.
+    std::vector<uint8_t> SampleFrame(const std::string& sample)
+    {
+        uiPopMenu(CScreenMultiPlayer::kErrorTwoMenu);
+        lua_State* L = PellixGetLua();
+        lua_pushstring(L, sample.c_str());
+        lua_setglobal(L, "sampleText");
+        uiPushMenu("MP_SAMPLE");
+        DrawFrame();
+        std::vector<uint8_t> frame = m_gl->ReadPixels();
+        uiPopMenu("MP_SAMPLE");
+        uiPushMenu(CScreenMultiPlayer::kErrorTwoMenu);
+        return frame;
+    }
+    // The confirmation's texts are listed with the engine's.
+    std::vector<uint32_t> MoreEngineRefs() const override
+    {
+        std::vector<uint32_t> refs = ConnectionScreensTest::MoreEngineRefs();
+        refs.push_back(0xF00399);
+        refs.push_back(0xF00397);
+        return refs;
     }
     void TearDown() override
     {
@@ -264,16 +296,14 @@ TEST_F(CScreenMultiPlayerDrawTest, TheLogoutConfirmationShowsItsTextAndBothButto
     ASSERT_TRUE(uiIsMenuOnStack(CScreenMultiPlayer::kErrorTwoMenu));
     DrawFrame();
     EXPECT_GT(White(10, 100, 246, 130), 20) << "the text of the confirmation";
-    // The drawn text is the logout's, not the cleared value: the frame is
-    // the same one the logout's text gives, and another than "-1" gives.
+    // The drawn text is the one behind the logout's reference: the frame is
+    // the one the same popup gives with that text, not with the number.
     const std::vector<uint8_t> shown = m_gl->ReadPixels();
-    GameLuaSetNumber("mpErrorText", 0xF00399);
-    DrawFrame();
-    EXPECT_TRUE(m_gl->ReadPixels() == shown) << "the logout's text is drawn";
-    GameLuaSetNumber("mpErrorText", -1);
-    DrawFrame();
-    EXPECT_FALSE(m_gl->ReadPixels() == shown) << "a cleared text draws otherwise";
-    GameLuaSetNumber("mpErrorText", 0xF00399);
+    const std::string logoutText = GameFetchText(0xF00399).GetString();
+    ASSERT_FALSE(logoutText.empty());
+    EXPECT_TRUE(SampleFrame(logoutText) == shown) << "the logout's text is drawn";
+    EXPECT_FALSE(SampleFrame(std::to_string(0xF00399)) == shown) << "not its number";
+    EXPECT_FALSE(SampleFrame(GameFetchText(0xF00397).GetString()) == shown) << "nor the kick's text";
     DrawFrame();
     EXPECT_GT(CountNearColor(*m_gl, 10, 150, 110, 190, 0xFF1E1EC8u), 500) << "the first button";
     EXPECT_GT(CountNearColor(*m_gl, 140, 150, 240, 190, 0xFFC81E1Eu), 500) << "the second button";

@@ -7,6 +7,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionMachines.h"
@@ -264,7 +265,10 @@ TEST_F(CScreenMultiPlayerSessionTest, AQuitRequestEndsTheFetchAndStaysQueuedForT
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     const uint32_t started = m_now;
+    LogCapture log;
     m_lobby->OnUpdate();
+    EXPECT_TRUE(
+        log.Contains("Lobby character fetch: the program is asked to end; the wait is given up and the session left"));
     // The first request may still be in the window the leaving dropped.
     EXPECT_LE(Requests(), 1u);
     EXPECT_LT(m_now - started, CScreenMultiPlayer::kFetchWaitMs);

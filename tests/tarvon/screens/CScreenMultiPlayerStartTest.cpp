@@ -21,12 +21,16 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVariableHash.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -48,8 +52,8 @@ public:
                                      .Build());
         Override("STARTPOS.2DA", TwoDAWriter()
                                      .Columns({"1", "2", "3", "4", "5", "6"})
-                                     .Row("START_XPOS", {"40", "60", "80", "90", "95", "99"})
-                                     .Row("START_YPOS", {"44", "64", "84", "94", "96", "98"})
+                                     .Row("START_XPOS", {"40", "1200", "80", "90", "95", "99"})
+                                     .Row("START_YPOS", {"44", "900", "84", "94", "96", "98"})
                                      .Build());
         Override("TARVON.GAM", datakit::WriteGameFile(datakit::GameFileContent{}));
         for (const char* name : {"Rowan", "Tamsin", "Ivo", "Una", "Pell", "Sorrel"}) {
@@ -160,15 +164,25 @@ public:
     }
     bool HasSaveFile(int machine)
     {
+        Use(machine);
         const CString path = GameOf(machine).GetSaveGamePath() + "/TARVON.gam";
         return fs::exists(dimmResolvePath(path.GetString()));
+    }
+    std::string ReadSaveFile(int machine)
+    {
+        Use(machine);
+        const CString path = GameOf(machine).GetSaveGamePath() + "/TARVON.gam";
+        std::ifstream file(dimmResolvePath(path.GetString()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // A client played by the harness: on its turns it follows the host's
     // start as a client's start does, one step at a time and without
     // blocking, through its own machine's messenger. A silent one never
     // says it has loaded; one that ends the session does so instead.
-    enum class ClientEnd { kSignals, kSilent, kEndsSession };
+    // One that quits asks its program to end (this process's queue) once
+    // the host waits for the clients' loads, instead of signalling.
+    enum class ClientEnd { kSignals, kSilent, kEndsSession, kQuitsWhileTheHostWaits };
     void ScriptClients(ClientEnd lastClient = ClientEnd::kSignals)
     {
         for (int i = 1; i < m_count; ++i) {
@@ -217,9 +231,24 @@ public:
                 m_apps[0]->m_network.LeaveSession(1);
             }
             step = 5;
+        } else if (step == 5 && end == ClientEnd::kQuitsWhileTheHostWaits && m_apps[0]->m_loadingProgress.m_bytesB[0]) {
+            SDL_Event quit;
+            SDL_zero(quit);
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            step = 6;
         }
         Use(back);
     }
+
+    // With m_bNewGames, every machine holds a new game before it enters the
+    // lobby, as hosting a new game and joining leave it.
+    void PrepareMachine(int i) override
+    {
+        if (m_bNewGames)
+            m_apps[i]->m_pGame->NewGame(1, 0);
+    }
+    bool m_bNewGames = false;
 
     std::vector<std::string> m_images;
     int m_steps[kMaxMachines] = {};
@@ -357,6 +386,143 @@ TEST_F(CScreenMultiPlayerStartTest, TheHostSavesServesReloadsAndLetsEverybodyIn)
     EXPECT_EQ(game.GetPartyGold(), goldBefore + 80);
 }
 
+// Real clients: each runs its own lobby's frames and takes the host's start
+// from its own update, as the program does.
+TEST_F(CScreenMultiPlayerStartTest, ReadyClientsFollowTheHostFromTheirLobbiesIntoTheSameGame)
+{
+    // The area is wider and higher than the view, so that where the view
+    // goes shows on whom it was centred.
+    m_areaTilesAcross = 40;
+    m_areaTilesDown = 30;
+    m_bNewGames = true;
+    ReadyLobby(3, 8999, 9000, 4500);
+    OwnHomes();
+    // Each client still holds an older "default" of its own.
+    for (int i = 1; i < 3; ++i) {
+        Use(i);
+        GameOf(i).m_sLastSaveName = "default";
+        const std::string folder = dimmResolvePath(GameOf(i).GetSaveGamePath().GetString());
+        fs::create_directories(folder);
+        std::ofstream(folder + "/TARVON.gam") << "an older game";
+    }
+    Use(0);
+    const auto onWorld = [this](int i) {
+        return m_apps[i]->GetActiveEngine() == static_cast<CWarp*>(m_apps[i]->m_pScreenWorld);
+    };
+    RunTogether({[&] { Lobby(0)->OnMainDoneButtonClick(0); },
+                 [&] { EXPECT_TRUE(FramesUntil(1, [&] { return onWorld(1); }, 20)) << "client 1"; },
+                 [&] { EXPECT_TRUE(FramesUntil(2, [&] { return onWorld(2); }, 20)) << "client 2"; }});
+
+    EXPECT_EQ(SignalsFrom(1), (StartPairs{std::string("C\x40", 2), "CC", "CB"}));
+    for (int i = 0; i < 3; ++i) {
+        Use(i);
+        CVasGame& game = GameOf(i);
+        EXPECT_TRUE(onWorld(i)) << i;
+        EXPECT_EQ(std::string(game.m_sLastSaveName.GetString()), "default") << i;
+        ASSERT_NE(game.GetPartyMember(1), nullptr) << i;
+        EXPECT_EQ(game.GetPartyMember(2), nullptr) << i;
+        EXPECT_EQ(std::string(game.GetPartyMember(0)->m_scriptName), "Rowan") << i;
+        EXPECT_EQ(std::string(game.GetPartyMember(1)->m_scriptName), "Tamsin") << i;
+        for (int slot = 0; slot < 2; ++slot) {
+            CGameSprite* member = game.GetPartyMember(slot);
+            ASSERT_NE(member->m_area, nullptr) << i << " " << slot;
+            EXPECT_EQ(std::string(member->m_area->m_resourceName.GetResRefStr().GetString()), "AR0100") << i;
+            EXPECT_EQ(member->m_statistics.m_nJoinPartyTime, 4500u) << i << " " << slot;
+        }
+        EXPECT_EQ(m_apps[i]->m_pScreenWorld->m_bFrozen, 1) << i;
+        EXPECT_EQ(Lobby(i)->m_bStartingGame, 0) << i;
+    }
+    for (uint32_t client : {2u, 3u}) {
+        // The fetched files (the area's state too, which its load asks the
+        // host for), and the client's own word that it loaded.
+        EXPECT_EQ(RequestsFrom(client), (StartPairs{"TARVON", "WORLDMAP", "AR0100", "DEFAULT"})) << client;
+        EXPECT_EQ(SignalsFrom(client), (StartPairs{"SA"})) << client;
+        // Its older save is gone: the game came from the host's files.
+        EXPECT_FALSE(HasSaveFile(int(client - 1)) && ReadSaveFile(int(client - 1)) == "an older game") << client;
+    }
+    // Client 1 controls Tamsin: its view is centred on her (as far as the
+    // area's edges let it), not on Rowan, whom the host controls.
+    Use(1);
+    CVasGame& first = GameOf(1);
+    CAreaView& view = first.GetPartyMember(1)->m_area->m_view;
+    const auto centredOn = [&view](const CGameSprite* member) {
+        int32_t x = member->m_position.x - view.m_viewRect.Width() / 2;
+        int32_t y = member->m_position.y - view.m_viewRect.Height() / 2;
+        view.ClampViewPosition(x, y, view.m_viewRect);
+        return CPoint(x, y);
+    };
+    ASSERT_NE(centredOn(first.GetPartyMember(1)), centredOn(first.GetPartyMember(0)));
+    EXPECT_EQ(view.GetViewPosition(), centredOn(first.GetPartyMember(1)));
+    EXPECT_EQ(m_apps[1]->m_pScreenWorld->m_bCenterRequest, 0);
+    Use(2);
+    EXPECT_EQ(m_apps[2]->m_pScreenWorld->m_bCenterRequest, 1);
+    EXPECT_EQ(m_apps[2]->m_pScreenWorld->m_centerPoint, CPoint(100, 120));
+}
+
+// The host says it saved but never answers the client's request for the
+// game file: the client's request fails, it leaves the session and shows
+// why on the connection screen.
+TEST_F(CScreenMultiPlayerStartTest, AClientWhoseRequestFailsAfterTheSaveSignalLeavesForTheConnectionScreen)
+{
+    m_bNewGames = true;
+    ReadyLobby(2, 9000, 9000, 9000);
+    OwnHomes();
+    m_apps[1]->m_messenger.m_nClientTimeout = 31;
+    LogCapture log;
+    std::atomic<bool> clientDone{false};
+    RunTogether({[&] {
+                     m_apps[0]->m_messenger.SendSignal('C', 64);
+                     // Pumping, never serving, until the client is done.
+                     while (!clientDone)
+                         m_apps[0]->m_network.PumpMessages();
+                 },
+                 [&] {
+                     EXPECT_TRUE(FramesUntil(1, [&] {
+                         return m_apps[1]->GetActiveEngine() != static_cast<CWarp*>(Lobby(1));
+                     }, 5));
+                     clientDone = true;
+                 }});
+    Use(1);
+    EXPECT_EQ(RequestsFrom(2), (StartPairs{"TARVON"}));
+    EXPECT_TRUE(SignalsFrom(2).empty());
+    EXPECT_TRUE(log.Contains("no answer from the host within 31 seconds"));
+    EXPECT_TRUE(log.Contains("Lobby: the host's game file did not come; leaving the session"));
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pScreenConnection));
+    EXPECT_EQ(Lobby(1)->GetEngineState(), 0);
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_EQ(m_apps[1]->m_loadingProgress.m_bytesA[0], 0);
+    EXPECT_EQ(GameOf(1).m_bGameInProgress, 0);
+    // No version quarrel was recorded: the popup says the session ended.
+    lua_State* L = PellixGetLua();
+    lua_getglobal(L, "TEXT_popup_info");
+    EXPECT_EQ(lua_tonumber(L, -1), double(0xF004A2));
+    lua_pop(L, 1);
+}
+
+// A client whose lobby shows an unready slot does not start: its frames
+// stay in the lobby, ask the host for nothing and keep its saved game.
+TEST_F(CScreenMultiPlayerStartTest, AClientWhoseLobbyIsNotReadyStaysInIt)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    OwnHomes();
+    Use(1);
+    SettingsOf(1).m_characterReady[1] = 0;
+    GameOf(1).m_sLastSaveName = "default";
+    const std::string folder = dimmResolvePath(GameOf(1).GetSaveGamePath().GetString());
+    fs::create_directories(folder);
+    std::ofstream(folder + "/TARVON.gam") << "an older game";
+    for (int n = 0; n < 3; ++n)
+        Frame();
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(Lobby(1)));
+    EXPECT_EQ(Lobby(1)->m_bFollowHost, 0);
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_TRUE(RequestsFrom(2).empty());
+    EXPECT_TRUE(SignalsFrom(2).empty());
+    EXPECT_EQ(ReadSaveFile(1), "an older game");
+}
+
 TEST_F(CScreenMultiPlayerStartTest, AStampAtTheWholeHourStaysAndADifficultyIsSetFirst)
 {
     ReadyLobby(2, 9001, 9000, 4500);
@@ -370,6 +536,46 @@ TEST_F(CScreenMultiPlayerStartTest, AStampAtTheWholeHourStaysAndADifficultyIsSet
     const CVariable* difficulty = game.m_variables.Find(CString("GameDifficulty"));
     ASSERT_NE(difficulty, nullptr);
     EXPECT_EQ(difficulty->m_intValue, 3);
+}
+
+// The difficulty comes first: a lobby that cannot start still takes it,
+// and nothing else happens.
+TEST_F(CScreenMultiPlayerStartTest, ADifficultyIsSetEvenWhenTheLobbyCannotStart)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    Use(0);
+    SettingsOf(0).m_characterReady[1] = 0;
+    Lobby(0)->OnMainDoneButtonClick(4);
+    const CVariable* difficulty = GameOf(0).m_variables.Find(CString("GameDifficulty"));
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_EQ(difficulty->m_intValue, 4);
+    EXPECT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(Lobby(0)));
+    EXPECT_TRUE(SignalsFrom(1).empty());
+    EXPECT_FALSE(HasSaveFile(0));
+}
+
+// The arena add-on keeps no party purse: a new game there sends the
+// characters' gold nowhere, and still nobody carries any.
+TEST_F(CScreenMultiPlayerStartTest, InTheArenaAddOnANewGamesGoldGoesToNoPurse)
+{
+    ReadyLobby(2, 9000, 9000, 9000);
+    for (int i = 0; i < 2; ++i)
+        GameOf(i).m_bMissionPackQES = 1;
+    ScriptClients();
+    Use(0);
+    CVasGame& game = GameOf(0);
+    const uint32_t goldBefore = game.GetPartyGold();
+    Lobby(0)->OnMainDoneButtonClick(0);
+    ASSERT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(m_apps[0]->m_pScreenWorld));
+    ASSERT_NE(game.GetPartyMember(1), nullptr);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(game.GetPartyMember(slot)->m_baseStats.m_gold, 0u) << slot;
+        EXPECT_EQ(game.GetPartyMember(slot)->m_derivedStats.m_gold, 0u) << slot;
+    }
+    m_harness->SetTurn(1, nullptr);
+    m_stopped[1] = true;
+    Frame();
+    EXPECT_EQ(game.GetPartyGold(), goldBefore);
 }
 
 TEST_F(CScreenMultiPlayerStartTest, ASilentClientIsDroppedAfterASecondTimeOutAndTheOthersGoOn)
@@ -417,6 +623,57 @@ TEST_F(CScreenMultiPlayerStartTest, TheSessionEndingWhileTheHostWaitsLeadsToTheC
     EXPECT_EQ(Lobby(0)->GetEngineState(), 0);
     EXPECT_EQ(Lobby(0)->m_bStartingGame, 0);
     EXPECT_EQ(GameOf(0).m_bGameInProgress, 0);
+}
+
+// A quit request ends the start's waits as every session wait ends: the
+// session is left, the machine lands on the connection screen and the
+// request stays queued for the main loop.
+bool TakeQueuedQuit()
+{
+    SDL_Event queued;
+    return SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+}
+
+TEST_F(CScreenMultiPlayerStartTest, AQuitRequestWhileTheHostWaitsForTheLoadsLeavesTheSession)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    ReadyLobby(2, 9000, 9000, 9000);
+    ScriptClients(ClientEnd::kQuitsWhileTheHostWaits);
+    Use(0);
+    LogCapture log;
+    Lobby(0)->OnMainDoneButtonClick(0);
+    EXPECT_TRUE(log.Contains(
+        "Lobby start, waiting for the clients: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_EQ(m_steps[1], 6);
+    EXPECT_EQ(SignalsFrom(1), (StartPairs{std::string("C\x40", 2), "CC"}));
+    EXPECT_FALSE(m_apps[0]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[0]->GetActiveEngine(), static_cast<CWarp*>(m_apps[0]->m_pScreenConnection));
+    EXPECT_TRUE(TakeQueuedQuit());
+}
+
+TEST_F(CScreenMultiPlayerStartTest, AQuitRequestWhileAClientWaitsForTheHostLeavesTheSession)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    }
+    // The host never starts.
+    ReadyLobby(2, 9000, 9000, 9000);
+    Use(1);
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    LogCapture log;
+    Lobby(1)->OnMainDoneButtonClick(0);
+    EXPECT_TRUE(log.Contains(
+        "Lobby start, waiting for the host: the program is asked to end; the wait is given up and the session left"));
+    EXPECT_TRUE(RequestsFrom(2).empty());
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+    EXPECT_EQ(m_apps[1]->GetActiveEngine(), static_cast<CWarp*>(m_apps[1]->m_pScreenConnection));
+    EXPECT_EQ(Lobby(1)->m_bStartingGame, 0);
+    EXPECT_TRUE(TakeQueuedQuit());
 }
 
 TEST_F(CScreenMultiPlayerStartTest, OverARunningGameTheDoneButtonOnlyReturnsToTheWorld)
