@@ -16,6 +16,7 @@
 #include "tarvon/game/CVariableHash.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -272,6 +273,19 @@ public:
     uint8_t m_partyPresence = 0;
     uint8_t m_loaded = 0;
     CResRef m_resourceName;
+    // The resource name as text, made once for each name the area takes:
+    // every creature's snapshot carries it, and the copies that share this
+    // text compare by their buffer.
+    const CString& GetResourceNameText() const
+    {
+        if (std::memcmp(m_nameTextOf.GetResRef(), m_resourceName.GetResRef(), 8) != 0) {
+            m_nameText = m_resourceName.GetResRefStr();
+            m_nameTextOf = m_resourceName;
+        }
+        return m_nameText;
+    }
+    mutable CResRef m_nameTextOf;
+    mutable CString m_nameText;
     // Set by the area loading: the player controlling the area, its session
     // number (below 0 in a session) and the first serial the registry gave
     // while loading it.

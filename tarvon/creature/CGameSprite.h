@@ -10,6 +10,7 @@
 #include "tarvon/creature/CCreatureStatistics.h"
 #include "tarvon/creature/CGameSpriteEquipment.h"
 #include "tarvon/creature/CMarker.h"
+#include "tarvon/creature/CSpriteSnapshotValues.h"
 #include "tarvon/creature/CPendingSpellProjectile.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/effects/CGameEffectList.h"
@@ -58,29 +59,14 @@ public:
         m_bSendAll = force != 0 ? 1 : 0;
     }
     int32_t m_nResets = 0;
-    // The base current hit points last sent.
-    int16_t m_nHitPoints = 0;
-    // The rest of the last snapshot sent, in the snapshot's terms
-    // (CMessageSpriteUpdate): path, walk, place, state and values.
+    // The last snapshot sent, in the snapshot's terms
+    // (CMessageSpriteUpdate); m_sent.m_hitPoints is the base current hit
+    // points last sent.
+    CSpriteSnapshotValues m_sent;
     std::vector<int32_t> m_path;
     int16_t m_nPathIndex = 0;
-    CPoint m_destination{0, 0};
-    uint8_t m_moveScale = 0;
-    int16_t m_sequence = 0;
-    CPoint m_position{0, 0};
-    int16_t m_facing = 0;
-    uint32_t m_stateFlags = 0;
-    int16_t m_nMaxHitPoints = 0;
-    int16_t m_armour[5] = {};
     std::vector<int32_t> m_icons;
-    // EA, live EA, morale failure, GENERAL, live GENERAL.
-    uint8_t m_allegiance[5] = {};
     CString m_area;
-    uint8_t m_bonusFeedback = 0;
-    int32_t m_hitPointBonus = 0;
-    // Stats 150, 75, 63, 169, 58 and the imprisonment-active flag.
-    uint8_t m_misc[6] = {};
-    uint8_t m_spellStates[32] = {};
     uint8_t m_bSendAll = 0;
 };
 

@@ -240,7 +240,7 @@ void CGameSprite::AIUpdate()
         --m_nTalkTicks;
 
     // 8. The other machines learn of changed hit points.
-    if (m_syncState.m_nHitPoints != m_baseStats.m_hitPoints) {
+    if (m_syncState.m_sent.m_hitPoints != m_baseStats.m_hitPoints) {
         SendSpriteUpdate();
     } else if (m_bSyncWanted) {
         if (m_bStatsChanged && running) {
@@ -427,7 +427,7 @@ void CGameSprite::SendSpriteUpdate()
 {
     GamePostMessage(new CMessageSpriteUpdate(m_id));
     GamePostMessage(new CMessageColorUpdate(this, m_id, m_id));
-    m_syncState.m_nHitPoints = m_baseStats.m_hitPoints;
+    m_syncState.m_sent.m_hitPoints = m_baseStats.m_hitPoints;
     m_nSyncTicks = 0;
     m_bSyncWanted = 0;
 }

@@ -99,13 +99,20 @@ public:
 
     // Every message reads field by field: the reads are inline and only a
     // refusal is a call.
-    bool U8(uint8_t& value) { return Bytes(&value, 1); }
+    bool U8(uint8_t& value)
+    {
+        if (!Has(1))
+            return Refuse(CFrameRefusal::kCutShort, m_nOffset);
+        value = m_pFrame[m_nOffset++];
+        return true;
+    }
     bool U16(uint16_t& value)
     {
-        uint8_t bytes[2] = {};
-        if (!Bytes(bytes, 2))
-            return false;
+        if (!Has(2))
+            return Refuse(CFrameRefusal::kCutShort, m_nOffset);
+        const uint8_t* bytes = m_pFrame + m_nOffset;
         value = uint16_t(bytes[0] | bytes[1] << 8);
+        m_nOffset += 2;
         return true;
     }
     bool I16(int16_t& value)
@@ -118,10 +125,11 @@ public:
     }
     bool U32(uint32_t& value)
     {
-        uint8_t bytes[4] = {};
-        if (!Bytes(bytes, 4))
-            return false;
+        if (!Has(4))
+            return Refuse(CFrameRefusal::kCutShort, m_nOffset);
+        const uint8_t* bytes = m_pFrame + m_nOffset;
         value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        m_nOffset += 4;
         return true;
     }
     bool I32(int32_t& value)

@@ -42,39 +42,14 @@ int32_t* SnapshotIconIds(const CGameSprite& creature, int16_t count)
     return ids;
 }
 
-// The name of the creature's area as a snapshot carries it. The last-sent
-// copy usually holds that very name: the snapshot then shares its text
-// instead of building its own for every creature on every pass.
-CString SnapshotAreaName(const CGameSprite& creature)
+// The name of the creature's area as a snapshot carries it: the area's own
+// text, which the last-sent copy then shares.
+void SnapshotTakeAreaName(const CGameSprite& creature, CString& out)
 {
-    if (creature.m_area == nullptr)
-        return CString(kSnapshotNoArea);
-    const char* name = creature.m_area->m_resourceName.GetResRef();
-    const int length = int(strnlen(name, 8));
-    const CString& sent = creature.m_syncState.m_area;
-    if (sent.GetLength() == length && std::memcmp(sent.GetString(), name, size_t(length)) == 0)
-        return sent;
-    return CString(name, length);
-}
-
-// Groups of a fixed size, compared as words: the comparison runs for every
-// creature on every pass, most of which changed nothing.
-template <size_t N>
-bool SnapshotSameBytes(const void* a, const void* b)
-{
-    const auto* x = static_cast<const uint8_t*>(a);
-    const auto* y = static_cast<const uint8_t*>(b);
-    uint64_t differ = 0;
-    size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        uint64_t p = 0, q = 0;
-        std::memcpy(&p, x + i, 8);
-        std::memcpy(&q, y + i, 8);
-        differ |= p ^ q;
-    }
-    for (; i < N; ++i)
-        differ |= uint64_t(x[i] ^ y[i]);
-    return differ == 0;
+    if (creature.m_area != nullptr)
+        out = creature.m_area->GetResourceNameText();
+    else
+        out = kSnapshotNoArea;
 }
 
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
@@ -91,59 +66,35 @@ void SnapshotKeepArray(std::vector<int32_t>& kept, const int32_t* values, int16_
         kept.clear();
 }
 
-// The groups gathered on the stack and handed to the payload writer in a
-// few pieces, rather than one call per field: a snapshot of every changed
-// creature is built on every pass.
-class SnapshotGroupWriter {
+// Writes a payload whose size was worked out beforehand, little-endian.
+class SnapshotBytes {
 public:
-    explicit SnapshotGroupWriter(CMessagePayloadWriter& writer) : m_writer(writer) {}
-    void U8(uint8_t value)
-    {
-        Room(1);
-        m_bytes[m_size++] = value;
-    }
+    explicit SnapshotBytes(uint8_t* at) : m_at(at) {}
+    void U8(uint8_t value) { *m_at++ = value; }
     void U16(uint16_t value)
     {
-        Room(2);
-        m_bytes[m_size++] = uint8_t(value);
-        m_bytes[m_size++] = uint8_t(value >> 8);
+        m_at[0] = uint8_t(value);
+        m_at[1] = uint8_t(value >> 8);
+        m_at += 2;
     }
     void U32(uint32_t value)
     {
-        Room(4);
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes[m_size++] = uint8_t(value >> shift);
+        m_at[0] = uint8_t(value);
+        m_at[1] = uint8_t(value >> 8);
+        m_at[2] = uint8_t(value >> 16);
+        m_at[3] = uint8_t(value >> 24);
+        m_at += 4;
     }
     void I32(int32_t value) { U32(uint32_t(value)); }
     void Bytes(const void* data, uint32_t length)
     {
-        if (length > sizeof m_bytes - m_size) {
-            Flush();
-            if (length > sizeof m_bytes) {
-                m_writer.Bytes(data, length);
-                return;
-            }
-        }
-        std::memcpy(m_bytes + m_size, data, length);
-        m_size += length;
+        std::memcpy(m_at, data, length);
+        m_at += length;
     }
-    // Everything gathered goes to the payload writer.
-    void Flush()
-    {
-        if (m_size != 0)
-            m_writer.Bytes(m_bytes, m_size);
-        m_size = 0;
-    }
+    const uint8_t* At() const { return m_at; }
 
 private:
-    void Room(uint32_t length)
-    {
-        if (sizeof m_bytes - m_size < length)
-            Flush();
-    }
-    CMessagePayloadWriter& m_writer;
-    uint8_t m_bytes[256];
-    uint32_t m_size = 0;
+    uint8_t* m_at;
 };
 
 // A count and that many 32-bit values, allocated only for a positive count
@@ -170,15 +121,6 @@ bool SnapshotReadArray(CMessageFrameReader& reader, int32_t*& values, int16_t& c
     return true;
 }
 
-bool SnapshotReadI16(CMessageFrameReader& reader, int16_t& value)
-{
-    uint16_t raw = 0;
-    if (!reader.U16(raw))
-        return false;
-    value = int16_t(raw);
-    return true;
-}
-
 } // namespace
 
 CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t nCallerId, int32_t nTargetId)
@@ -186,6 +128,8 @@ CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t nCalle
 {
     if (creature != nullptr)
         TakeFrom(*creature);
+    else
+        m_position = CPoint(-1, -1);
 }
 
 CMessageSpriteUpdate::CMessageSpriteUpdate(int32_t creatureId)
@@ -201,18 +145,7 @@ CMessageSpriteUpdate::~CMessageSpriteUpdate()
 
 void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
 {
-    using SnapshotStats::StatReader;
-    static const StatReader maxHitPoints(SnapshotStats::kMaxHitPoints);
-    static const StatReader armour[5] = {
-        StatReader(SnapshotStats::kFirstArmour), StatReader(SnapshotStats::kFirstArmour + 1),
-        StatReader(SnapshotStats::kFirstArmour + 2), StatReader(SnapshotStats::kFirstArmour + 3),
-        StatReader(SnapshotStats::kFirstArmour + 4)};
-    static const StatReader misc[5] = {
-        StatReader(SnapshotStats::kMiscellany[0]), StatReader(SnapshotStats::kMiscellany[1]),
-        StatReader(SnapshotStats::kMiscellany[2]), StatReader(SnapshotStats::kMiscellany[3]),
-        StatReader(SnapshotStats::kMiscellany[4])};
-    static const StatReader stat60(SnapshotStats::kStat60);
-    static const StatReader stat175(SnapshotStats::kStat175);
+    using namespace SnapshotStats;
     const CEffectiveStats& active = creature.GetActiveStats();
     const CEffectiveStats& current = creature.m_derivedStats;
     delete[] m_pPath;
@@ -225,41 +158,54 @@ void CMessageSpriteUpdate::TakeFrom(CGameSprite& creature)
         m_nPathIndex = creature.m_nPathIndex;
     }
     m_destination = creature.m_destination;
-    m_area = SnapshotAreaName(creature);
+    SnapshotTakeAreaName(creature, m_area);
     m_sequence = creature.m_nSequence;
     m_position = creature.m_position;
     m_facing = creature.m_nDirection;
     m_stateFlags = active.m_stateFlags;
     m_hitPoints = creature.m_baseStats.m_hitPoints;
-    m_maxHitPoints = int16_t(maxHitPoints(active));
-    for (int i = 0; i < 5; ++i)
-        m_armour[i] = int16_t(armour[i](active));
+    m_maxHitPoints = active.*kMaxHitPointsField;
+    m_armour[0] = active.*kArmourFields[0];
+    m_armour[1] = active.*kArmourFields[1];
+    m_armour[2] = active.*kArmourFields[2];
+    m_armour[3] = active.*kArmourFields[3];
+    m_armour[4] = active.*kArmourFields[4];
     delete[] m_pIcons;
-    m_pIcons = nullptr;
     m_nIcons = int16_t(std::min<size_t>(creature.m_portraitIcons.size(), 0x7FFF));
     m_pIcons = SnapshotIconIds(creature, m_nIcons);
-    m_ea = creature.GetAIType().m_ea;
-    m_general = creature.GetAIType().m_general;
+    const CAIObjectType& type = creature.GetAIType();
+    m_ea = type.m_ea;
+    m_general = type.m_general;
     m_liveEa = creature.m_liveType.m_ea;
     m_liveGeneral = creature.m_liveType.m_general;
     m_moraleFailure = creature.m_bMoraleFailure;
     m_moveScale = creature.GetMoveScale();
     m_hitPointBonus = creature.m_nConstitutionBonus;
     m_bonusFeedback = creature.m_bConstitutionBonusPending;
-    for (int i = 0; i < 5; ++i)
-        m_misc[i] = uint8_t(misc[i](active));
+    m_misc[0] = uint8_t(active.*kMiscellanyFields[0]);
+    m_misc[1] = uint8_t(active.*kMiscellanyFields[1]);
+    m_misc[2] = uint8_t(active.*kMiscellanyFields[2]);
+    m_misc[3] = uint8_t(active.*kMiscellanyFields[3]);
+    m_misc[4] = uint8_t(active.*kMiscellanyFields[4]);
     m_misc[5] = creature.m_bActiveAI;
-    m_stat60 = int16_t(stat60(current));
-    m_stat175 = uint8_t(stat175(current));
+    m_stat60 = current.*kStat60Field;
+    m_stat175 = uint8_t(current.*kStat175Field);
     std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
     m_bTakenFromCreature = true;
 }
 
 uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
 {
-    const CSpriteSyncState& sent = creature.m_syncState;
+    const CSpriteSyncState& state = creature.m_syncState;
+    const CSpriteSnapshotValues& sent = state.m_sent;
+    const bool sameArea =
+        state.m_area.GetString() == m_area.GetString() || state.m_area.Compare(m_area.GetString()) == 0;
+    // Most creatures changed nothing since their last snapshot.
+    if (SameValues(sent) && sameArea && SnapshotSameArray(state.m_path, m_pPath, m_nPathNodes) &&
+        SnapshotSameArray(state.m_icons, m_pIcons, m_nIcons))
+        return 0;
     uint16_t flags = 0;
-    if (!SnapshotSameArray(sent.m_path, m_pPath, m_nPathNodes) || sent.m_destination != m_destination ||
+    if (!SnapshotSameArray(state.m_path, m_pPath, m_nPathNodes) || sent.m_destination != m_destination ||
         sent.m_moveScale != m_moveScale)
         flags = kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing;
     const bool walking = m_sequence == CGameSprite::kSeqWalk;
@@ -276,26 +222,25 @@ uint16_t CMessageSpriteUpdate::CompareWithLastSent(CGameSprite& creature) const
         flags |= kGroupFacing;
     if (sent.m_stateFlags != m_stateFlags)
         flags |= kGroupStateFlags;
-    if (sent.m_nHitPoints != m_hitPoints || sent.m_nMaxHitPoints != m_maxHitPoints)
+    if (sent.m_hitPoints != m_hitPoints || sent.m_maxHitPoints != m_maxHitPoints)
         flags |= kGroupHitPoints;
-    if (!SnapshotSameBytes<sizeof m_armour>(sent.m_armour, m_armour))
+    if (std::memcmp(sent.m_armour, m_armour, sizeof m_armour) != 0)
         flags |= kGroupArmour;
-    if (!SnapshotSameArray(sent.m_icons, m_pIcons, m_nIcons))
+    if (!SnapshotSameArray(state.m_icons, m_pIcons, m_nIcons))
         flags |= kGroupIcons;
-    const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-    if (!SnapshotSameBytes<sizeof allegiance>(sent.m_allegiance, allegiance))
+    if (sent.m_ea != m_ea || sent.m_liveEa != m_liveEa || sent.m_moraleFailure != m_moraleFailure ||
+        sent.m_general != m_general || sent.m_liveGeneral != m_liveGeneral)
         flags |= kGroupAllegiance;
     if (sent.m_bonusFeedback != m_bonusFeedback || sent.m_hitPointBonus != m_hitPointBonus ||
-        !SnapshotSameBytes<sizeof m_misc>(sent.m_misc, m_misc)) {
+        std::memcmp(sent.m_misc, m_misc, sizeof m_misc) != 0) {
         flags |= kGroupMiscellany;
         // Stat 75 changes how the creature is placed: place it again.
         if (sent.m_misc[1] != m_misc[1])
             flags |= kGroupPath | kGroupPosition | kGroupSequence | kGroupFacing | kGroupMiscellany;
     }
-    if (!SnapshotSameBytes<sizeof m_spellStates>(sent.m_spellStates, m_spellStates))
+    if (std::memcmp(sent.m_spellStates, m_spellStates, sizeof m_spellStates) != 0)
         flags |= kGroupSpellStates;
-    if (flags != 0 ||
-        (sent.m_area.GetString() != m_area.GetString() && sent.m_area.Compare(m_area.GetString()) != 0))
+    if (flags != 0 || !sameArea)
         flags |= kGroupArea;
     return flags;
 }
@@ -310,108 +255,143 @@ void CMessageSpriteUpdate::Marshal(uint8_t** out, uint32_t* outSize)
     // The area and icons as they are now (a snapshot built from this
     // creature just took them).
     if (!m_bTakenFromCreature) {
-        m_area = SnapshotAreaName(*creature);
+        SnapshotTakeAreaName(*creature, m_area);
         delete[] m_pIcons;
         m_nIcons = int16_t(std::min<size_t>(creature->m_portraitIcons.size(), 0x7FFF));
         m_pIcons = SnapshotIconIds(*creature, m_nIcons);
     }
 
-    CSpriteSyncState& sent = creature->m_syncState;
-    const bool sendAll = creature->m_bSendFullUpdate == 1 || sent.m_bSendAll;
+    CSpriteSyncState& state = creature->m_syncState;
+    CSpriteSnapshotValues& sent = state.m_sent;
+    const bool sendAll = creature->m_bSendFullUpdate == 1 || state.m_bSendAll;
     m_groups = sendAll ? uint16_t(kGroupsAll) : CompareWithLastSent(*creature);
-    // Most creatures changed nothing: they cost the comparison alone, not
-    // the reference look-up and a payload.
     if (m_groups == 0)
-        return;
-    CMessagePayloadWriter writer;
-    if (!WriteObjectReference(writer, m_targetId, false))
         return;
     if (sendAll) {
         creature->m_bSendFullUpdate = 0;
-        sent.m_bSendAll = 0;
+        state.m_bSendAll = 0;
     }
 
+    // The payload is made in one piece of the size its groups give.
+    const int16_t pathCount = m_pPath != nullptr ? m_nPathNodes : 0;
+    const int16_t iconCount = m_pIcons != nullptr ? m_nIcons : 0;
+    const auto areaLength = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
+    uint32_t size = 8 + 2 + 3;
+    if (m_groups & kGroupPath)
+        size += 13 + 4u * uint32_t(std::max<int16_t>(pathCount, 0));
+    if (m_groups & kGroupPosition)
+        size += 8;
+    if (m_groups & kGroupSequence)
+        size += 2;
+    if (m_groups & kGroupFacing)
+        size += 2;
+    if (m_groups & kGroupStateFlags)
+        size += 4;
+    if (m_groups & kGroupHitPoints)
+        size += 4;
+    if (m_groups & kGroupArmour)
+        size += 10;
+    if (m_groups & kGroupIcons)
+        size += 2 + 4u * uint32_t(std::max<int16_t>(iconCount, 0));
+    if (m_groups & kGroupAllegiance)
+        size += 5;
+    if (m_groups & kGroupMiscellany)
+        size += 11;
+    if (m_groups & kGroupArea)
+        size += 1 + areaLength;
+    if (m_groups & kGroupSpellStates)
+        size += 32;
+    auto* payload = new uint8_t[size];
+    SnapshotBytes bytes(payload);
+    // The target reference: the creature is the registry's object of the id.
+    bytes.I32(creature->m_controllerPlayer);
+    bytes.I32(creature->m_controllerObjectId);
+
     // Each group, once written, is what the other machines hold.
-    SnapshotGroupWriter groups(writer);
-    groups.U16(m_groups);
+    bytes.U16(m_groups);
     if (m_groups & kGroupPath) {
-        const int16_t count = m_pPath != nullptr ? m_nPathNodes : 0;
-        groups.U16(uint16_t(count));
-        for (int16_t i = 0; i < count; ++i)
-            groups.I32(m_pPath[i]);
-        groups.U16(uint16_t(m_nPathIndex));
-        groups.I32(m_destination.x);
-        groups.I32(m_destination.y);
-        groups.U8(m_moveScale);
-        SnapshotKeepArray(sent.m_path, m_pPath, count);
-        sent.m_nPathIndex = m_nPathIndex;
+        bytes.U16(uint16_t(pathCount));
+        for (int16_t i = 0; i < pathCount; ++i)
+            bytes.I32(m_pPath[i]);
+        bytes.U16(uint16_t(m_nPathIndex));
+        bytes.I32(m_destination.x);
+        bytes.I32(m_destination.y);
+        bytes.U8(m_moveScale);
+        SnapshotKeepArray(state.m_path, m_pPath, pathCount);
+        state.m_nPathIndex = m_nPathIndex;
         sent.m_destination = m_destination;
         sent.m_moveScale = m_moveScale;
     }
     if (m_groups & kGroupPosition) {
-        groups.I32(m_position.x);
-        groups.I32(m_position.y);
+        bytes.I32(m_position.x);
+        bytes.I32(m_position.y);
         sent.m_position = m_position;
     }
     if (m_groups & kGroupSequence) {
-        groups.U16(uint16_t(m_sequence));
+        bytes.U16(uint16_t(m_sequence));
         sent.m_sequence = m_sequence;
     }
     if (m_groups & kGroupFacing) {
-        groups.U16(uint16_t(m_facing));
+        bytes.U16(uint16_t(m_facing));
         sent.m_facing = m_facing;
     }
     if (m_groups & kGroupStateFlags) {
-        groups.U32(m_stateFlags);
+        bytes.U32(m_stateFlags);
         sent.m_stateFlags = m_stateFlags;
     }
     if (m_groups & kGroupHitPoints) {
-        groups.U16(uint16_t(m_hitPoints));
-        groups.U16(uint16_t(m_maxHitPoints));
-        sent.m_nHitPoints = m_hitPoints;
-        sent.m_nMaxHitPoints = m_maxHitPoints;
+        bytes.U16(uint16_t(m_hitPoints));
+        bytes.U16(uint16_t(m_maxHitPoints));
+        sent.m_hitPoints = m_hitPoints;
+        sent.m_maxHitPoints = m_maxHitPoints;
     }
     if (m_groups & kGroupArmour) {
         for (int16_t value : m_armour)
-            groups.U16(uint16_t(value));
+            bytes.U16(uint16_t(value));
         std::memcpy(sent.m_armour, m_armour, sizeof m_armour);
     }
     if (m_groups & kGroupIcons) {
-        groups.U16(uint16_t(m_nIcons));
-        for (int16_t i = 0; i < m_nIcons; ++i)
-            groups.I32(m_pIcons[i]);
-        SnapshotKeepArray(sent.m_icons, m_pIcons, m_nIcons);
+        bytes.U16(uint16_t(iconCount));
+        for (int16_t i = 0; i < iconCount; ++i)
+            bytes.I32(m_pIcons[i]);
+        SnapshotKeepArray(state.m_icons, m_pIcons, iconCount);
     }
     if (m_groups & kGroupAllegiance) {
-        const uint8_t allegiance[5] = {m_ea, m_liveEa, m_moraleFailure, m_general, m_liveGeneral};
-        groups.Bytes(allegiance, sizeof allegiance);
-        std::memcpy(sent.m_allegiance, allegiance, sizeof allegiance);
+        bytes.U8(m_ea);
+        bytes.U8(m_liveEa);
+        bytes.U8(m_moraleFailure);
+        bytes.U8(m_general);
+        bytes.U8(m_liveGeneral);
+        sent.m_ea = m_ea;
+        sent.m_liveEa = m_liveEa;
+        sent.m_moraleFailure = m_moraleFailure;
+        sent.m_general = m_general;
+        sent.m_liveGeneral = m_liveGeneral;
     }
     if (m_groups & kGroupMiscellany) {
-        groups.U8(m_bonusFeedback);
-        groups.I32(m_hitPointBonus);
-        groups.Bytes(m_misc, sizeof m_misc);
+        bytes.U8(m_bonusFeedback);
+        bytes.I32(m_hitPointBonus);
+        bytes.Bytes(m_misc, sizeof m_misc);
         sent.m_bonusFeedback = m_bonusFeedback;
         sent.m_hitPointBonus = m_hitPointBonus;
         std::memcpy(sent.m_misc, m_misc, sizeof m_misc);
     }
     if (m_groups & kGroupArea) {
-        const auto length = uint8_t(std::min<int32_t>(m_area.GetLength(), kSnapshotAreaNameLimit));
-        groups.U8(length);
-        groups.Bytes(m_area.GetString(), length);
-        if (length == m_area.GetLength())
-            sent.m_area = m_area;
+        bytes.U8(areaLength);
+        bytes.Bytes(m_area.GetString(), areaLength);
+        if (areaLength == m_area.GetLength())
+            state.m_area = m_area;
         else
-            sent.m_area = CString(m_area.GetString(), length);
+            state.m_area = CString(m_area.GetString(), areaLength);
     }
     if (m_groups & kGroupSpellStates) {
-        groups.Bytes(m_spellStates, sizeof m_spellStates);
+        bytes.Bytes(m_spellStates, sizeof m_spellStates);
         std::memcpy(sent.m_spellStates, m_spellStates, sizeof m_spellStates);
     }
-    groups.U16(uint16_t(m_stat60));
-    groups.U8(m_stat175);
-    groups.Flush();
-    writer.Take(out, outSize);
+    bytes.U16(uint16_t(m_stat60));
+    bytes.U8(m_stat175);
+    *out = payload;
+    *outSize = size;
 }
 
 int32_t CMessageSpriteUpdate::Unmarshal(const uint8_t* frame, uint32_t size)
@@ -428,36 +408,29 @@ bool CMessageSpriteUpdate::ReadGroups(CMessageFrameReader& reader)
         return false;
     if (m_groups & kGroupPath) {
         if (!SnapshotReadArray(reader, m_pPath, m_nPathNodes, "a path node count of") ||
-            !SnapshotReadI16(reader, m_nPathIndex) || !reader.I32(m_destination.x) || !reader.I32(m_destination.y) ||
+            !reader.I16(m_nPathIndex) || !reader.I32(m_destination.x) || !reader.I32(m_destination.y) ||
             !reader.U8(m_moveScale))
             return false;
     }
     if ((m_groups & kGroupPosition) && !(reader.I32(m_position.x) && reader.I32(m_position.y)))
         return false;
-    if ((m_groups & kGroupSequence) && !SnapshotReadI16(reader, m_sequence))
+    if ((m_groups & kGroupSequence) && !reader.I16(m_sequence))
         return false;
-    if ((m_groups & kGroupFacing) && !SnapshotReadI16(reader, m_facing))
+    if ((m_groups & kGroupFacing) && !reader.I16(m_facing))
         return false;
     if ((m_groups & kGroupStateFlags) && !reader.U32(m_stateFlags))
         return false;
-    if ((m_groups & kGroupHitPoints) && !(SnapshotReadI16(reader, m_hitPoints) && SnapshotReadI16(reader, m_maxHitPoints)))
+    if ((m_groups & kGroupHitPoints) && !(reader.I16(m_hitPoints) && reader.I16(m_maxHitPoints)))
         return false;
     if (m_groups & kGroupArmour)
         for (int16_t& value : m_armour)
-            if (!SnapshotReadI16(reader, value))
+            if (!reader.I16(value))
                 return false;
     if ((m_groups & kGroupIcons) && !SnapshotReadArray(reader, m_pIcons, m_nIcons, "an icon count of"))
         return false;
-    if (m_groups & kGroupAllegiance) {
-        uint8_t allegiance[5] = {};
-        if (!reader.Bytes(allegiance, sizeof allegiance))
-            return false;
-        m_ea = allegiance[0];
-        m_liveEa = allegiance[1];
-        m_moraleFailure = allegiance[2];
-        m_general = allegiance[3];
-        m_liveGeneral = allegiance[4];
-    }
+    if ((m_groups & kGroupAllegiance) && !(reader.U8(m_ea) && reader.U8(m_liveEa) && reader.U8(m_moraleFailure) &&
+                                           reader.U8(m_general) && reader.U8(m_liveGeneral)))
+        return false;
     if ((m_groups & kGroupMiscellany) &&
         !(reader.U8(m_bonusFeedback) && reader.I32(m_hitPointBonus) && reader.Bytes(m_misc, sizeof m_misc)))
         return false;
@@ -475,7 +448,7 @@ bool CMessageSpriteUpdate::ReadGroups(CMessageFrameReader& reader)
     }
     if ((m_groups & kGroupSpellStates) && !reader.Bytes(m_spellStates, sizeof m_spellStates))
         return false;
-    return SnapshotReadI16(reader, m_stat60) && reader.U8(m_stat175);
+    return reader.I16(m_stat60) && reader.U8(m_stat175);
 }
 
 bool CMessageSpriteUpdate::IsForArea(const CString& area) const

@@ -4,6 +4,7 @@
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
+#include "tarvon/creature/CSpriteSnapshotValues.h"
 #include "tarvon/messages/CMessage.h"
 #include "tarvon/messages/CMessageFrame.h"
 
@@ -15,8 +16,9 @@ class CVasGame;
 // A creature's snapshot from the machine that controls it. Marshal sends
 // only the groups that changed since the snapshot last sent for the
 // creature (kept in the creature), and nothing when none did; Run brings
-// the other machines' copy to the snapshot.
-class CMessageSpriteUpdate : public CMessage {
+// the other machines' copy to the snapshot. The values it compares lie in
+// CSpriteSnapshotValues, the layout of the creature's last-sent copy.
+class CMessageSpriteUpdate : public CMessage, public CSpriteSnapshotValues {
 public:
     static constexpr int32_t kSubtype = 57;
     static constexpr CObjectReferenceMode kReference = CObjectReferenceMode::kRequired;
@@ -36,7 +38,7 @@ public:
         kGroupSpellStates = 0x0800,
         kGroupsAll = 0xFFFF,
     };
-    CMessageSpriteUpdate() = default;
+    CMessageSpriteUpdate() { m_position = CPoint(-1, -1); }
     // With a creature, every value is taken from it.
     CMessageSpriteUpdate(CGameSprite* creature, int32_t nCallerId, int32_t nTargetId);
     // Caller and target are both the creature, taken from the registry.
@@ -60,32 +62,11 @@ public:
     int32_t* m_pPath = nullptr;
     int16_t m_nPathNodes = 0;
     int16_t m_nPathIndex = 0;
-    CPoint m_destination{0, 0};
     CString m_area;
-    int16_t m_sequence = 0;
-    CPoint m_position{-1, -1};
-    int16_t m_facing = 0;
-    uint32_t m_stateFlags = 0;
-    int16_t m_hitPoints = 0;
-    int16_t m_maxHitPoints = 0;
-    // Stats 2 to 6: the armour class and its four modifiers.
-    int16_t m_armour[5] = {};
     int32_t* m_pIcons = nullptr;
     int16_t m_nIcons = 0;
-    uint8_t m_ea = 0;
-    uint8_t m_liveEa = 0;
-    uint8_t m_general = 0;
-    uint8_t m_liveGeneral = 0;
-    uint8_t m_moraleFailure = 0;
-    uint8_t m_moveScale = 0;
-    int32_t m_hitPointBonus = 0;
-    uint8_t m_bonusFeedback = 0;
-    // Stats 150, 75, 63, 169, 58 and the imprisonment-active flag, as the
-    // miscellany group carries them.
-    uint8_t m_misc[6] = {};
     int16_t m_stat60 = 0;
     uint8_t m_stat175 = 0;
-    uint8_t m_spellStates[32] = {};
     uint16_t m_groups = 0;
 
 private:

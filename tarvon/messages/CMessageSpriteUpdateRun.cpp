@@ -88,8 +88,12 @@ void CMessageSpriteUpdate::CompleteFrom(CGameSprite& creature)
     const CEffectiveStats& active = creature.GetActiveStats();
     if (!(m_groups & kGroupSpellStates))
         std::memcpy(m_spellStates, active.m_spellStates, sizeof m_spellStates);
-    if (!(m_groups & kGroupArea))
-        m_area = creature.m_area != nullptr ? creature.m_area->m_resourceName.GetResRefStr() : CString(kApplyNoArea);
+    if (!(m_groups & kGroupArea)) {
+        if (creature.m_area != nullptr)
+            m_area = creature.m_area->GetResourceNameText();
+        else
+            m_area = kApplyNoArea;
+    }
     if (!(m_groups & kGroupPosition))
         m_position = creature.m_position;
     if (!(m_groups & kGroupSequence))
@@ -114,7 +118,7 @@ void CMessageSpriteUpdate::CompleteFrom(CGameSprite& creature)
     }
     if (!(m_groups & kGroupHitPoints)) {
         m_hitPoints = creature.m_baseStats.m_hitPoints;
-        m_maxHitPoints = int16_t(active.GetStat(SnapshotStats::kMaxHitPoints));
+        m_maxHitPoints = active.*SnapshotStats::kMaxHitPointsField;
     }
 }
 
@@ -168,7 +172,7 @@ void CMessageSpriteUpdate::Run()
         if (ApplyIsFamiliar(*game, creature->m_id)) {
             CGameSprite* leader = ApplyPartyLeader(*game);
             if (leader != nullptr && leader->m_area != nullptr) {
-                const CString leaderArea = leader->m_area->m_resourceName.GetResRefStr();
+                const CString& leaderArea = leader->m_area->GetResourceNameText();
                 if (leaderArea.CompareNoCase(m_area.GetString()) != 0) {
                     m_area = leaderArea;
                     m_position = leader->m_position;
@@ -217,8 +221,8 @@ void CMessageSpriteUpdate::Run()
     if (g_pTarvonPellix != nullptr)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
             screen->OnCharacterUpdate(m_targetId);
-    SnapshotStats::PutStat(creature->m_derivedStats, SnapshotStats::kStat60, m_stat60);
-    SnapshotStats::PutStat(creature->m_derivedStats, SnapshotStats::kStat175, m_stat175);
+    creature->m_derivedStats.*SnapshotStats::kStat60Field = m_stat60;
+    creature->m_derivedStats.*SnapshotStats::kStat175Field = m_stat175;
 }
 
 void CMessageSpriteUpdate::ApplyPath(CGameSprite& creature)
@@ -297,23 +301,23 @@ void CMessageSpriteUpdate::ApplyValues(CGameSprite& creature)
     CEffectiveStats& current = creature.m_derivedStats;
     CEffectiveStats& active = creature.GetActiveStats();
     creature.m_baseStats.m_hitPoints = m_hitPoints;
-    SnapshotStats::PutStat(current, SnapshotStats::kMaxHitPoints, m_maxHitPoints);
+    current.*SnapshotStats::kMaxHitPointsField = m_maxHitPoints;
     if (m_groups & kGroupArmour)
         for (int i = 0; i < 5; ++i)
-            SnapshotStats::PutStat(current, SnapshotStats::kFirstArmour + i, m_armour[i]);
+            current.*SnapshotStats::kArmourFields[i] = m_armour[i];
     if (m_groups & kGroupMiscellany) {
         creature.m_nConstitutionBonus = m_hitPointBonus;
         creature.m_bConstitutionBonusPending = m_bonusFeedback;
         for (int i = 0; i < 5; ++i)
-            SnapshotStats::PutStat(active, SnapshotStats::kMiscellany[i], m_misc[i]);
+            active.*SnapshotStats::kMiscellanyFields[i] = m_misc[i];
         if (m_misc[4] != 0) {
             if (creature.m_pAnimation != nullptr)
                 creature.m_pAnimation->SetMoveScale(0);
             creature.m_bMayMove = 0;
         } else {
             const bool timeFree = game == nullptr || !game->m_bTimeStop || game->m_nTimeStopCaster == creature.m_id ||
-                                  active.GetStat(SnapshotStats::kTimeStopImmunity) != 0;
-            if (active.GetStat(SnapshotStats::kCannotMove) == 0 && !(active.m_stateFlags & kApplyStateCannotMove) &&
+                                  active.*SnapshotStats::kTimeStopImmunityField != 0;
+            if (active.*SnapshotStats::kCannotMoveField == 0 && !(active.m_stateFlags & kApplyStateCannotMove) &&
                 timeFree &&
                 (!(active.m_stateFlags & CGameSprite::kStateDead) || creature.m_nSequence == CGameSprite::kSeqDie))
                 creature.m_bMayMove = 1;

@@ -20,44 +20,20 @@ constexpr int32_t kTimeStopImmunity = 197;
 // The miscellany group's stats, in wire order: 150, 75, 63, 169, 58.
 constexpr int32_t kMiscellany[5] = {150, kExactPlacement, 63, 169, kHeldInPlace};
 
-// Reads one statistic through its field, found once: a snapshot reads the
-// same statistics of every creature on every pass.
-class StatReader {
-public:
-    explicit StatReader(int32_t statId)
-    {
-        const EffectiveStatsFields::StatField& field = EffectiveStatsFields::FieldOf(statId);
-        m_offset = field.m_offset;
-        m_kind = field.m_kind;
-    }
-    int32_t operator()(const CEffectiveStats& stats) const
-    {
-        using EffectiveStatsFields::FieldKind;
-        const uint8_t* at = reinterpret_cast<const uint8_t*>(&stats.Block()) + m_offset;
-        switch (m_kind) {
-        case FieldKind::kI16: {
-            int16_t value = 0;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        case FieldKind::kU16: {
-            uint16_t value = 0;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        case FieldKind::kI32: {
-            int32_t value = 0;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        default: return 0;
-        }
-    }
-
-private:
-    uint16_t m_offset = 0;
-    EffectiveStatsFields::FieldKind m_kind = EffectiveStatsFields::FieldKind::kNone;
-};
+// The block's fields of the statistics a snapshot reads and writes, named
+// by their stat ids above: a snapshot of every creature is built on every
+// pass, so they are read in place rather than looked up by id.
+constexpr int16_t CEffectiveStatsBlock::*kMaxHitPointsField = &CEffectiveStatsBlock::m_maxHitPoints;
+constexpr int16_t CEffectiveStatsBlock::*kArmourFields[5] = {
+    &CEffectiveStatsBlock::m_armorClass, &CEffectiveStatsBlock::m_acCrushing, &CEffectiveStatsBlock::m_acMissile,
+    &CEffectiveStatsBlock::m_acPiercing, &CEffectiveStatsBlock::m_acSlashing};
+constexpr int32_t CEffectiveStatsBlock::*kMiscellanyFields[5] = {
+    &CEffectiveStatsBlock::m_summonDisable, &CEffectiveStatsBlock::m_doNotJump, &CEffectiveStatsBlock::m_sanctuary,
+    &CEffectiveStatsBlock::m_disableCircle, &CEffectiveStatsBlock::m_held};
+constexpr int16_t CEffectiveStatsBlock::*kStat60Field = &CEffectiveStatsBlock::m_translucency;
+constexpr int32_t CEffectiveStatsBlock::*kStat175Field = &CEffectiveStatsBlock::m_backstabImmunity;
+constexpr int32_t CEffectiveStatsBlock::*kCannotMoveField = &CEffectiveStatsBlock::m_casterPaused;
+constexpr int32_t CEffectiveStatsBlock::*kTimeStopImmunityField = &CEffectiveStatsBlock::m_timeStopImmunity;
 
 // Writes a statistic by its id, in the width its field has.
 inline void PutStat(CEffectiveStats& stats, int32_t statId, int32_t value)

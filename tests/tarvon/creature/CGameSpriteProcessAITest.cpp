@@ -748,7 +748,7 @@ TEST_F(CGameSpriteProcessAITest, AnAreaFilesCreaturesThinkAndReportByPhase)
         sprite->m_controllerPlayer = int32_t(m_app->m_network.GetLocalPlayerID());
         // Every frame, not every other one.
         sprite->m_updateMask = 0;
-        sprite->m_syncState.m_nHitPoints = sprite->m_baseStats.m_hitPoints;
+        sprite->m_syncState.m_sent.m_hitPoints = sprite->m_baseStats.m_hitPoints;
     }
     // The hostile's own rare update stays out of the count.
     hostile->m_nUpdateCount = uint32_t(hostile->m_id) % 2048 + 1;

@@ -177,7 +177,7 @@ TEST_F(CGameSpriteUpdateTest, ChangedHitPointsAreSentEvenWhilePaused)
     CGameArea& area = Open();
     CGameSprite& sprite = Creature(area);
     CMessageRouter& router = m_app->m_router;
-    sprite.m_syncState.m_nHitPoints = sprite.m_baseStats.m_hitPoints;
+    sprite.m_syncState.m_sent.m_hitPoints = sprite.m_baseStats.m_hitPoints;
     At(10, false);
     uint32_t posted = router.GetPostedCount();
     sprite.AIUpdate();
@@ -187,7 +187,7 @@ TEST_F(CGameSpriteUpdateTest, ChangedHitPointsAreSentEvenWhilePaused)
     sprite.m_baseStats.m_hitPoints = int16_t(sprite.m_baseStats.m_hitPoints - 3);
     sprite.AIUpdate();
     EXPECT_EQ(router.GetPostedCount() - posted, 2u);
-    EXPECT_EQ(sprite.m_syncState.m_nHitPoints, sprite.m_baseStats.m_hitPoints);
+    EXPECT_EQ(sprite.m_syncState.m_sent.m_hitPoints, sprite.m_baseStats.m_hitPoints);
     posted = router.GetPostedCount();
     sprite.AIUpdate();
     EXPECT_EQ(router.GetPostedCount(), posted);

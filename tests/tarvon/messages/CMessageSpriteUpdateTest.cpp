@@ -205,6 +205,13 @@ TEST_F(CMessageSpriteUpdateTest, EveryGroupTravelsInTheWireOrderOfThePeersWriter
     c.GetActiveStats().m_stateFlags = 0x10;
     c.GetActiveStats().m_spellStates[1] = 0x80000001u;
     SnapshotStats::PutStat(c.GetActiveStats(), 150, 2);
+    // Every statistic the snapshot carries, each its own value, so that each
+    // is read from and written to its own field.
+    for (int i = 0; i < 5; ++i)
+        SnapshotStats::PutStat(c.GetActiveStats(), 2 + i, 11 + i);
+    SnapshotStats::PutStat(c.GetActiveStats(), 63, 3);
+    SnapshotStats::PutStat(c.GetActiveStats(), 169, 4);
+    SnapshotStats::PutStat(c.GetActiveStats(), 58, 5);
     SnapshotStats::PutStat(c.m_derivedStats, SnapshotStats::kStat60, 300);
     SnapshotStats::PutStat(c.m_derivedStats, SnapshotStats::kStat175, 7);
     c.m_bSendFullUpdate = 1;
@@ -250,6 +257,12 @@ TEST_F(CMessageSpriteUpdateTest, EveryGroupTravelsInTheWireOrderOfThePeersWriter
     EXPECT_EQ(m_client->m_nConstitutionBonus, 4);
     EXPECT_EQ(m_client->m_derivedStats.GetStat(SnapshotStats::kStat60), 300);
     EXPECT_EQ(m_client->m_derivedStats.GetStat(SnapshotStats::kStat175), 7);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_client->m_derivedStats.GetStat(2 + i), 11 + i) << "armour stat " << 2 + i;
+    const int32_t carried[5][2] = {{150, 2}, {63, 3}, {169, 4}, {58, 5}, {1, f.maxHitPoints}};
+    for (const auto& [stat, value] : carried)
+        EXPECT_EQ(m_client->GetActiveStats().GetStat(stat), value) << "stat " << stat;
+    EXPECT_EQ(m_client->m_bMayMove, 0) << "held in place";
     EXPECT_EQ(m_client->m_nSequence, CGameSprite::kSeqWalk) << "it walks the same path";
     ASSERT_EQ(m_client->m_nPathNodes, 2);
     EXPECT_EQ(m_client->m_pPath[1], SearchNodeIndex(9, 8));
