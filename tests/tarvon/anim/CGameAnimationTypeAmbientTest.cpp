@@ -2,7 +2,7 @@
 // "Sprite Mirror", "Memory Level" and invulnerability, flight-only
 // sequences, footsteps and the INI text, from data-kit INIs and marked
 // cells read through the real resources; the flock drawn on a real GL
-// context keeps its colours under a dark tint.
+// context keeps its colours under a dark tint and is not masked by walls.
 
 #include "tarvon/anim/CGameAnimationTypeAmbient.h"
 #include "tarvon/anim/CGameAnimationTypeAmbientStatic.h"
@@ -31,7 +31,12 @@ protected:
             Cell(std::string(prefix) + "G1E", 2, kAmbientShape);
         }
         Ini(0xC0F1, {{"general", {{"walk_sound", "*"}}}, {"ambient", {{"resref", "ACAT"}}}});
-        StartDrawing();
+        // A wall over the right half of the screen, its base line low, in
+        // front of everything that stands above it.
+        datakit::WedWallPolygon wall;
+        wall.flags = CAreaView::WALL_BASE_LINE;
+        wall.points = {{128, 250}, {250, 250}, {250, 10}, {128, 10}};
+        StartDrawing({wall});
     }
     void MemoryLevel(int level) { m_app->m_pGame->GetOptions()->m_gore = level; }
 };
@@ -156,4 +161,8 @@ TEST_F(CGameAnimationTypeAmbientTest, TheFlockKeepsItsColoursAndACowIsLowered)
     const uint32_t plain = DrawAndRead(*cow, foot, inside);
     EXPECT_TRUE(Near(plain, Screen(datakit::MarkedCellColor(1, 0, 0))));
     EXPECT_NE(DrawAndRead(*cow, foot, inside, 0x404040), plain);
+    // Behind the wall the cow is masked; the flock flies over it.
+    const CPoint behind(180, 120), behindInside(180, 110);
+    EXPECT_EQ(DrawAndRead(*cow, behind, behindInside), Screen(0xFFFFFF));
+    EXPECT_EQ(DrawAndRead(*flock, behind, behindInside), own);
 }

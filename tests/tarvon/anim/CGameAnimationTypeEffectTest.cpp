@@ -60,6 +60,14 @@ TEST_F(CGameAnimationTypeEffectTest, BuiltInRowsByTheId)
     EXPECT_EQ(Cycle(*puff), 0);
     EXPECT_EQ(puff->m_translucent, 1);
     EXPECT_EQ(Cycle(*MakeEffect(0x0305)), 5);
+    // The seven colour choices become the rows of its palette, which the
+    // cell draws through.
+    const uint8_t choices[7] = {10, 11, 12, 13, 14, 15, 16};
+    Effect coloured = MakeEffect(0x0300, 0, {}, choices);
+    for (int range = 0; range < 7; ++range)
+        EXPECT_EQ(coloured->m_palette.m_rangeRows[range], choices[range]) << range;
+    ASSERT_NE(coloured->m_palette.m_pEntries, nullptr);
+    EXPECT_EQ(coloured->m_cell.m_palette.m_pEntries, coloured->m_palette.m_pEntries);
     EXPECT_EQ(puff->GetColorChunks(), 255);
     EXPECT_STREQ(puff->GetDeathSound(), "");
 
@@ -242,6 +250,23 @@ TEST_F(CGameAnimationTypeEffectTest, DrawnThroughTheEffectBuffer)
     Effect blood = MakeEffect(0x0200, 0, {0});
     EXPECT_TRUE(Near(DrawAndRead(*blood, foot, CPoint(100, 110)), Screen(datakit::MarkedCellColor(5, 0, 0))));
     EXPECT_TRUE(Near(DrawAndRead(*blood, foot, CPoint(88, 120)), Screen(datakit::MarkedCellColor(4, 0, 0))));
+    // The shadow goes down at level 0: opaque while the frame over it is
+    // see-through, asked for by the draw or by the effect itself.
+    const uint32_t shadow = DrawAndRead(*blood, foot, CPoint(88, 120));
+    const uint32_t body = DrawAndRead(*blood, foot, CPoint(100, 110));
+    for (const auto& [translucent, transparency] : {std::pair{0, 128}, {1, 0}}) {
+        blood->m_translucent = uint8_t(translucent);
+        EXPECT_EQ(DrawAndRead(*blood, foot, CPoint(88, 120), 0xFFFFFF, transparency), shadow) << translucent;
+        EXPECT_TRUE(Near(DrawAndRead(*blood, foot, CPoint(100, 110), 0xFFFFFF, transparency),
+                         OverWhite(datakit::MarkedCellColor(5, 0, 0), 127)))
+            << translucent;
+    }
+    blood->m_translucent = 0;
+    // A height lifts the frame off its foot point.
+    blood->m_z = 20;
+    EXPECT_EQ(DrawAndRead(*blood, foot, CPoint(100, 90)), body);
+    EXPECT_EQ(DrawAndRead(*blood, foot, CPoint(100, 110)), Screen(0xFFFFFF));
+    blood->m_z = 0;
 
     // Behind the wall the body is masked, unless it flies over everything.
     const CPoint behind(180, 120), behindInside(180, 110);

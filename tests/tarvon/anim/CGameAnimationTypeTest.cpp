@@ -117,7 +117,7 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
         int16_t request, returned, group;
     } cases[] = {
         {7, 7, 0},  {6, 6, 1}, {4, 4, 2}, {5, 5, 3},  {16, 16, 3}, {9, 9, 4},
-        {10, 7, 0}, {8, 7, 0}, {2, 2, 0}, {0, 0, 0}, {17, 17, 0},
+        {10, 7, 0}, {8, 7, 0}, {12, 7, 0}, {2, 2, 0}, {0, 0, 0}, {17, 17, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kind.SetSequence(c.request), c.returned) << c.request;
@@ -130,6 +130,20 @@ TEST_F(CGameAnimationTypeTest, TownStaticSequencesPickTheirCycleGroup)
     EXPECT_EQ(kind.m_cycleGroup, 3);
     EXPECT_EQ(kind.m_cell.m_nCurrentFrame, 1);
     EXPECT_EQ(kind.IsBeginningOfSequence(), 0);
+    // The facing is the one it was made with: getting up at facing 5 plays
+    // cycle 53 (two frames) from its last, and turning it later moves
+    // nothing.
+    auto turned = Create(0x4001, 5);
+    auto& facing5 = dynamic_cast<CGameAnimationTypeTownStatic&>(*turned);
+    EXPECT_EQ(facing5.SetSequence(1), 1);
+    EXPECT_EQ(facing5.m_cycleGroup, 3);
+    EXPECT_EQ(facing5.m_cell.m_nCurrentSequence, 53);
+    EXPECT_EQ(facing5.m_cell.m_nCurrentFrame, 1);
+    facing5.SetDirection(12);
+    EXPECT_EQ(facing5.m_direction, 5);
+    EXPECT_EQ(facing5.m_cell.m_nCurrentSequence, 53);
+    EXPECT_EQ(facing5.m_cell.m_nCurrentFrame, 1);
+    EXPECT_EQ(facing5.m_cycleGroup, 3);
     // Standing again, from its first frame; the frame rectangle hangs from
     // the foot point at the frame's centre (0, 0).
     kind.SetSequence(7);
