@@ -333,7 +333,13 @@ TEST_F(CGameSpriteEffectIntakeTest, WardTableTurnsANamedEffectIntoAnImmunity)
             ASSERT_EQ(texts.size(), 1u) << row.name;
             EXPECT_EQ(texts[0]->m_textRef, uint32_t(1000 + row.winner)) << row.name;
             EXPECT_EQ(texts[0]->m_textColor, 0x00BED7D7) << row.name;
+            // The tail -1, 0, 0, 256: marker, spare byte, mode 0 (the log
+            // only), then 256 as the two flag bytes: not forced, with sound.
             EXPECT_EQ(texts[0]->m_marker, -1) << row.name;
+            EXPECT_EQ(texts[0]->m_spare, 0) << row.name;
+            EXPECT_EQ(texts[0]->m_mode, 0) << row.name;
+            EXPECT_EQ(texts[0]->m_bForced, 0) << row.name;
+            EXPECT_EQ(texts[0]->m_bPlaySound, 1) << row.name;
             EXPECT_EQ(texts[0]->m_nameRef, creature.GetNameStrRef()) << row.name;
             // Only the winning row's ward is spent, from both lists.
             for (CGameEffectList* list : {&creature.m_timedEffectList, &creature.m_equipedEffectList}) {

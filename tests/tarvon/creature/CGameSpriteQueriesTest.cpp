@@ -16,6 +16,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/projectiles/CProjectile.h"
 #include "tarvon/rules/CItem.h"
+#include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -474,6 +475,62 @@ TEST_F(CGameSpriteQueriesTest, TakeCreatureItemsByGroup)
             EXPECT_EQ(giver.m_quickWeapons[quick].m_nSlot, taken ? -1 : 1) << quick;
         }
     }
+
+    // In a session, on the host: the copy goes to the taker's controller
+    // (over the network when that is the other machine) and the removal to
+    // the giver. A giver another machine controls is moved by that machine,
+    // so the host posts neither; its quick buttons are reset everywhere.
+    m_app->m_router.DiscardMessages();
+    CNetwork peer;
+    CSessionHarness harness({&m_app->m_network, &peer});
+    ASSERT_TRUE(GameIsHost());
+    const int32_t local = int32_t(m_app->m_network.GetLocalPlayerID());
+    const CMessageAddItem addKind;
+    auto copiesSent = [&] {
+        size_t copies = 0;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION at = packets.GetHeadPosition(); at != nullptr;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(at));
+            copies += packet->m_major == addKind.GetMajorType() && packet->m_minor == addKind.GetSubtype();
+        }
+        return copies;
+    };
+    struct SessionCase {
+        const char* what;
+        int32_t giverController, takerController;
+        size_t copiesHere, copiesSent, removes;
+    };
+    const SessionCase sessionCases[] = {
+        {"both here", local, local, 1, 0, 1},
+        {"taker on the other machine", local, local + 1, 0, 1, 1},
+        {"giver on the other machine", local + 1, local, 0, 0, 0},
+    };
+    for (const SessionCase& c : sessionCases) {
+        SCOPED_TRACE(c.what);
+        giver.m_controllerPlayer = c.giverController;
+        taker.m_controllerPlayer = c.takerController;
+        giver.m_quickItems[0].m_nSlot = 1;
+        m_app->m_network.ClearSentPackets();
+        m_app->m_router.DiscardMessages();
+        CMessageTakeCreatureItems(4, taker.m_id, giver.m_id).Run();
+        const auto adds = Queued<CMessageAddItem>();
+        ASSERT_EQ(adds.size(), c.copiesHere);
+        for (const CMessageAddItem* add : adds) {
+            EXPECT_EQ(add->m_targetId, taker.m_id);
+            EXPECT_EQ(std::string(add->m_item.m_itemId, 4), "DROP");
+        }
+        EXPECT_EQ(copiesSent(), c.copiesSent);
+        const auto removes = Queued<CMessageRemoveItem>();
+        ASSERT_EQ(removes.size(), c.removes);
+        for (const CMessageRemoveItem* remove : removes) {
+            EXPECT_EQ(remove->m_targetId, giver.m_id);
+            EXPECT_EQ(remove->m_slot, 15);
+        }
+        EXPECT_EQ(giver.m_quickItems[0].m_nSlot, -1);
+    }
+    m_app->m_router.DiscardMessages();
+    giver.m_controllerPlayer = taker.m_controllerPlayer = local;
+    m_app->m_network.m_nSessionState = 0;
 }
 
 // Bags (item type 36) go wherever they are; a bag held as the weapon leaves

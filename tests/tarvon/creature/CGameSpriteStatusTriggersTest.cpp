@@ -1,10 +1,14 @@
 // The status triggers a creature answers for itself, over creatures built
-// from their files, items and spells from the data-kit writers, and an area
-// loaded with its search map for the reach of the selected weapon.
+// from their files, items and spells from the data-kit writers, and areas
+// the game loads from their files, search map included, for the reach of
+// the selected weapon.
 
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,29 @@ protected:
         spell.flags = flags;
         spell.abilities.push_back({});
         Override(std::string(name) + ".spl", datakit::SpellFile(spell));
+    }
+    // An area loaded by the game through the resource manager from its area
+    // file, tile map, light and height maps and the search map drawn as
+    // text ('#' blocked, '.' open), tiles enough to cover that map.
+    CGameArea* LoadedArea(const std::string& name, const std::vector<std::string>& rows)
+    {
+        datakit::AreaFileWriter writer;
+        writer.Header().Text(0x08, name, 8).Text(0x94, name, 8);
+        Override(name + ".ARE", writer.Image());
+        const uint16_t across = uint16_t((rows[0].size() * 16 + 63) / 64);
+        const uint16_t down = uint16_t((rows.size() * 12 + 63) / 64);
+        Override(name + ".WED", datakit::WedFile({datakit::WedOverlay{across, down, name}}, 0));
+        Override(name + "LM.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override(name + "HT.BMP", datakit::WriteUniformBmp(8, 8, 8));
+        Override(name + "SR.BMP", SearchBitmap(rows));
+        // Written after the game started: the override folder is read again.
+        dimmBuildOverrideList();
+        dimmScanOverrides("*", "*");
+        CGameArea* area = Game().LoadArea(name.c_str(), 255, 0, 0);
+        if (area != nullptr) {
+            EXPECT_EQ(area->m_searchMap.m_nWidth, int32_t(rows[0].size()));
+        }
+        return area;
     }
     static void Memorize(CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list, const char* name,
                          uint32_t flags)
@@ -172,7 +199,9 @@ TEST_F(CGameSpriteStatusTriggersTest, WeaponReachThroughTheSearchMap)
     sword.abilities.push_back(slash);
     Item("SWORD1", sword);
     Game();
-    CGameArea& area = Area({"............", "..#.........", "............", "............"});
+    CGameArea* loaded = LoadedArea("AR84M", {"............", "..#.........", "............", "............"});
+    ASSERT_NE(loaded, nullptr);
+    CGameArea& area = *loaded;
     CGameSprite& attacker = Creature();
     Place(attacker, area, SearchCellCentre(CPoint(1, 1)));
     attacker.m_items[35] = new CItem(CResRef("SWORD1"), 0, 0, 0, 0, 0);
@@ -227,8 +256,10 @@ TEST_F(CGameSpriteStatusTriggersTest, RangedReachAndLauncherRange)
     bow.abilities.push_back(draw);
     Item("LONGBOW", bow);
     Game();
-    CGameArea& area = Area({"............", "............", "............", ".#..........", "............",
-                            "............", "............", "............"});
+    CGameArea* loaded = LoadedArea("AR84R", {"............", "............", "............", ".#..........",
+                                             "............", "............", "............", "............"});
+    ASSERT_NE(loaded, nullptr);
+    CGameArea& area = *loaded;
     CGameSprite& attacker = Creature();
     Place(attacker, area, SearchCellCentre(CPoint(1, 1)));
     attacker.m_items[35] = new CItem(CResRef("THROWN"), 0, 0, 0, 0, 0);
