@@ -1019,8 +1019,20 @@ TEST_F(CGameMessengerTest, TheHostMovesItsClockWhenAClientAsks)
     m_app->m_network.ClearSentPackets();
     EXPECT_TRUE(Dispatch(2, request(1000)));
     EXPECT_EQ(clock.m_gameTime, 11000u);
-    // Everybody hears of the jump.
-    EXPECT_EQ(SentCount('T', 't', 0), 1u);
+    // Everybody hears of the jump, marked advanced so that each client
+    // takes it as a jump rather than as the periodic drift check.
+    ASSERT_EQ(SentCount('T', 't', 0), 1u);
+    const CPtrList& sent = m_app->m_network.GetSentPackets();
+    for (POSITION p = sent.GetHeadPosition(); p;) {
+        const auto* packet = static_cast<const CNetwork::CPacket*>(sent.GetNext(p));
+        if (packet->m_major != 'T' || packet->m_minor != 't')
+            continue;
+        ASSERT_EQ(packet->m_nLength, 5u);
+        uint32_t time = 0;
+        memcpy(&time, packet->m_pData, 4);
+        EXPECT_EQ(time, 11000u);
+        EXPECT_EQ(packet->m_pData[4], 1) << "the advanced byte";
+    }
     // Backwards, short or on a client: nothing.
     EXPECT_FALSE(Dispatch(2, request(-5000)));
     EXPECT_FALSE(Dispatch(2, request(1000).substr(0, 6)));

@@ -8,7 +8,38 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace signal_session_test {
+
+// Passes every frame on to the machine's own transport and notes, with its
+// bytes, what `probe` read at the moment it was sent.
+class ObservedSends : public CNetworkTransport {
+public:
+    ObservedSends(CNetwork& network, std::function<int()> probe)
+        : m_network(network), m_inner(network.GetTransport()), m_probe(std::move(probe))
+    {
+        network.SetTransport(this);
+    }
+    ~ObservedSends() override { m_network.SetTransport(m_inner); }
+    void Poll() override { m_inner->Poll(); }
+    bool Send(uint32_t to, const uint8_t* frame, uint32_t length) override
+    {
+        m_sends.emplace_back(std::string(reinterpret_cast<const char*>(frame), length), m_probe());
+        return m_inner->Send(to, frame, length);
+    }
+    uint8_t* Receive(uint32_t* from, uint32_t* length) override { return m_inner->Receive(from, length); }
+
+    std::vector<std::pair<std::string, int>> m_sends;
+
+private:
+    CNetwork& m_network;
+    CNetworkTransport* m_inner;
+    std::function<int()> m_probe;
+};
 
 class SignalSessionTest : public SessionMachinesTest {
 protected:
@@ -123,10 +154,17 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     uint32_t length = 0;
     uint8_t* frame = m_apps[1]->m_messenger.FetchMessageFromAnyPlayer('S', 'R', &slot, &length);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
-    delete[] frame;
-    EXPECT_EQ(m_apps[1]->m_pScreenStart->m_bEndCreditsRequested, 1);
-    m_apps[1]->m_network.PumpMessages();
+    {
+        // The title screen's mark as each frame leaves the client.
+        ObservedSends observed(m_apps[1]->m_network,
+                               [this] { return m_apps[1]->m_pScreenStart->m_bEndCreditsRequested; });
+        EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
+        delete[] frame;
+        m_apps[1]->m_network.PumpMessages();
+        ASSERT_EQ(observed.m_sends.size(), 1u) << "the answer alone";
+        EXPECT_EQ(observed.m_sends[0].first, std::string("\xFFSSS6", 5));
+        EXPECT_EQ(observed.m_sends[0].second, 1) << "the mark is set when the answer goes out";
+    }
     EXPECT_EQ(Wait(0, 'S', '6'), 0) << "player 3 has not answered";
     EXPECT_EQ(m_apps[0]->m_messenger.FindMissingSignal('S', '6'), 2);
 

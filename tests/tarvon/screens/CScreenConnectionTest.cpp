@@ -538,12 +538,17 @@ TEST_F(CScreenConnectionTest, ShowDisconnectReasonShowsTheRecordedReasonOnce)
         EXPECT_EQ(messenger.m_bVersionMismatch, 0);
         EXPECT_EQ(GameCursorGet()->m_bShown, 1);
     }
-    // No reason: only the general flag shows a text.
+    // No reason: only the general flag shows a text; the pointer comes
+    // back either way.
     Lua("TEXT_popup_info = 0");
+    GameCursorGet()->m_bShown = 0;
     m_connection->ShowDisconnectReason(0);
     EXPECT_EQ(PopupText(), 0.0);
+    EXPECT_EQ(GameCursorGet()->m_bShown, 1);
+    GameCursorGet()->m_bShown = 0;
     m_connection->ShowDisconnectReason(1);
     EXPECT_EQ(PopupText(), double(0xF004A2));
+    EXPECT_EQ(GameCursorGet()->m_bShown, 1) << "the general text";
 }
 
 } // namespace

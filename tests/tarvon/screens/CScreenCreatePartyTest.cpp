@@ -3,7 +3,9 @@
 // creating characters, back, and done through the difficulty choice into
 // the start area.
 
+#include "libgui/GuiFont.h"
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/text/TextFontServices.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -12,6 +14,8 @@
 #include "tarvon/ui/MenuDraw.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/TestFonts.h"
+#include "tests/tarvon/ui/MenuPixels.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -225,25 +229,60 @@ protected:
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));
         m_savedHooks = ResGetTextureHooks();
         VidInstallResTextureHooks(nullptr);
+        GuiFontFlushAll();
+        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
+        SetTextFontServices(&fonts);
         uiClearMenus();
+        // The portraits in a row, each position's name on a row of its own
+        // below them; the sample menu draws given names in the same places.
         std::string menu = "menu { name 'IMPORTPARTY' ";
-        for (int position = 1; position <= 6; ++position)
+        for (int position = 1; position <= 6; ++position) {
+            const std::string at = std::to_string(position);
             menu += "label { area " + std::to_string(position * 32) + " 40 24 24 bitmap lua \"partyImport.character[" +
-                    std::to_string(position) + "].portrait\" } ";
-        menu += "}";
+                    at + "].portrait\" } ";
+            menu += NameLabel(position, "lua \"partyImport.character[" + at + "].name\"");
+        }
+        menu += "} menu { name 'NAMES_SAMPLE' " + NameLabel(1, "'Rowan'") + NameLabel(2, "'Tamsin'") + "}";
         uiLoadMenuText(menu.data(), int(menu.size()));
+    }
+    static int NameTop(int position) { return 72 + 28 * (position - 1); }
+    static std::string NameLabel(int position, const std::string& text)
+    {
+        return "label { area 10 " + std::to_string(NameTop(position)) + " 236 26 text " + text +
+               " text point 16 text color 255 255 255 255 } ";
+    }
+    void DrawFrame()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawResetState();
+        uiRender();
+        DrawFlush();
+    }
+    std::vector<uint32_t> NameRow(int position) const
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = NameTop(position); y < NameTop(position) + 26; ++y)
+            for (int x = 10; x < 246; ++x)
+                pixels.push_back(m_gl->PixelAt(x, y));
+        return pixels;
     }
     void TearDown() override
     {
+        SetTextFontServices(nullptr);
         ResSetTextureHooks(m_savedHooks);
         uiClearMenus();
         DrawShutdown();
+        GuiFontFlushAll(); // no glyph sheets outlive this context
         m_gl.reset();
         CScreenCreatePartyTest::TearDown();
     }
 
     std::unique_ptr<GLContext> m_gl;
     ResTextureHooks m_savedHooks;
+
+private:
+    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
 };
 
 TEST_F(CScreenCreatePartyDrawTest, TheMenuShowsThePortraitsOfPartyImport)
@@ -251,11 +290,7 @@ TEST_F(CScreenCreatePartyDrawTest, TheMenuShowsThePortraitsOfPartyImport)
     m_app->SelectEngine(m_start);
     Lua("startEngine:OnCreatePartyButtonClick()");
     ASSERT_TRUE(uiIsMenuOnStack(CScreenCreateParty::kMenu));
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    DrawResetState();
-    uiRender();
-    DrawFlush();
+    DrawFrame();
     // Read back as 0xAABBGGRR: red, blue, then grey for the four empty.
     const uint32_t want[] = {0xFF0000FFu, 0xFFFF0000u, 0xFF808080u, 0xFF808080u, 0xFF808080u, 0xFF808080u};
     for (int position = 1; position <= 6; ++position) {
@@ -264,6 +299,21 @@ TEST_F(CScreenCreatePartyDrawTest, TheMenuShowsThePortraitsOfPartyImport)
             EXPECT_NEAR(int(pixel >> shift & 0xFF), int(want[position - 1] >> shift & 0xFF), 8)
                 << "position " << position << " " << std::hex << pixel;
     }
+    // The two members' names are drawn, each as the sample draws that name;
+    // the four empty positions draw none.
+    const std::vector<uint32_t> rowan = NameRow(1), tamsin = NameRow(2);
+    for (int position = 1; position <= 2; ++position)
+        EXPECT_GT(CountNearColor(*m_gl, 10, NameTop(position), 246, NameTop(position) + 26, 0xFFFFFFFFu), 20)
+            << "position " << position << "'s name";
+    for (int position = 3; position <= 6; ++position)
+        EXPECT_EQ(CountNearColor(*m_gl, 10, NameTop(position), 246, NameTop(position) + 26, 0xFF000000u), 236 * 26)
+            << "position " << position << " has no name";
+    uiPopMenu(CScreenCreateParty::kMenu);
+    uiPushMenu("NAMES_SAMPLE");
+    DrawFrame();
+    EXPECT_TRUE(NameRow(1) == rowan) << "Rowan";
+    EXPECT_TRUE(NameRow(2) == tamsin) << "Tamsin";
+    EXPECT_FALSE(rowan == tamsin);
 }
 
 } // namespace

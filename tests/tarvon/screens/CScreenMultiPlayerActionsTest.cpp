@@ -22,6 +22,7 @@
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
+#include "tools/datakit/TlkWriter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -637,30 +638,49 @@ TEST_F(CScreenMultiPlayerActionsTest, APartyImportFillsTheSlotsInNameOrderWithGo
         entry.name = name;
         content.party.push_back(entry);
     }
+    // A third whose name, from the talk table, is longer than a variable's.
+    const std::string longName = "Zephyrinatheunwaveringofthewesternhills";
+    ASSERT_GT(longName.size(), size_t(CVariable::kNameLength));
+    const std::string tlk = datakit::WriteTlk({{0, "", 0, 0, ""}, {1, "", 0, 0, longName}});
+    ASSERT_TRUE(m_apps[0]->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
+    {
+        datakit::CreatureFile file;
+        file.name = 1;
+        datakit::GameFileCreature entry;
+        entry.resRef = "*MEMBER";
+        entry.data = datakit::WriteCreatureFile(file);
+        content.party.push_back(entry); // listed under "*MEMBER": first
+
+    }
     content.gold = 300;
     content.reputation = 125;
     m_home.WriteFile("save/000000001-Earlier/TARVON.gam", datakit::WriteGameFile(content));
     CPartyImport import;
     ASSERT_EQ(import.ReadGame((m_home.Path() + "/save/000000001-Earlier").c_str()), 1);
-    for (int slot = 0; slot < 2; ++slot)
+    for (int slot = 0; slot < 3; ++slot)
         Slot(slot, 1, CSessionSettings::kStatusEmpty);
     game->m_sCampaign = "hills";
     game->m_bCampaignSet = 1;
     const uint32_t gold = game->m_nPartyGold;
 
     Lobby(0)->ImportParty(import);
-    const char* names[] = {"Rowan", "Tamsin"};
-    for (int slot = 0; slot < 2; ++slot) {
+    const std::string names[] = {longName, "Rowan", "Tamsin"};
+    for (int slot = 0; slot < 3; ++slot) {
         CGameSprite* member = game->GetPartyMember(slot);
         ASSERT_NE(member, nullptr) << slot;
-        EXPECT_STREQ(member->GetName().GetString(), names[slot]);
+        EXPECT_EQ(std::string(member->GetName().GetString()), names[slot]);
         EXPECT_EQ(member->m_bImported, 1);
         // Filled, then marked as the rebuilt party's member.
         EXPECT_EQ(Settings(0).GetCharacterStatus(slot), 11) << slot;
-        const CVariable* named = game->m_namedCreatures.Find(CString(names[slot]));
+        const CVariable* named = game->m_namedCreatures.Find(CString(names[slot].c_str()));
         ASSERT_NE(named, nullptr) << names[slot];
         EXPECT_EQ(named->m_intValue, member->m_id);
     }
+    // The long name's variable is its first 32 characters.
+    const CVariable* cut = game->m_namedCreatures.Find(CString(longName.substr(0, CVariable::kNameLength).c_str()));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->m_intValue, game->GetPartyMember(0)->m_id);
+    EXPECT_EQ(cut->GetName().GetLength(), CVariable::kNameLength);
     // In a session the gold travels as a message.
     m_apps[0]->m_router.ProcessMessages();
     EXPECT_EQ(game->m_nPartyGold, gold + 300);
