@@ -81,13 +81,8 @@ void CVasGame::ServeAreaFileRequests()
     app->m_loadingProgress.m_bytesA[0] = 1;
     int served = 0, tries = 0;
     for (; tries < kMostServingTries && served < players - 1; ++tries) {
-        int slot = -1;
-        uint32_t length = 0;
-        if (uint8_t* frame = messenger->FetchMessageFromAnyPlayer('R', 'D', &slot, &length)) {
-            messenger->OnResourceRequest(slot, frame, length);
-            delete[] frame;
+        if (messenger->ServeOneResourceRequest())
             ++served;
-        }
         app->m_bRenderPending = 1;
         players = CountPlayers(*this);
     }
@@ -248,13 +243,7 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
             progress.m_nExtra = secondsLeft;
             messenger->SendPlayerState();
         }
-        int slot = -1;
-        uint32_t length = 0;
-        if (uint8_t* frame = messenger->FetchMessageFromAnyPlayer('R', 'D', &slot, &length)) {
-            messenger->OnResourceRequest(slot, frame, length);
-            delete[] frame;
-        }
-        messenger->TakePlayerStates();
+        messenger->ServeWaitingPlayers();
         if (arrival) {
             messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
             if (!kicked && before > kKickSecondsLeft && secondsLeft <= kKickSecondsLeft) {

@@ -182,6 +182,13 @@ public:
     bool OnResourceReply(int senderSlot, const uint8_t* frame, uint32_t length);
     // Host: answers every resource request waiting, during a long load.
     void ServeResourceRequests();
+    // Answers the first resource request waiting from any player; false
+    // when none was waiting.
+    bool ServeOneResourceRequest();
+    // One pass of a host's blocking wait for the players: the first
+    // resource request waiting is answered and the players' states taken
+    // in, so a client that asks for a file while the others load is served.
+    void ServeWaitingPlayers();
     // Client: a request for the resource was sent and its answer has not
     // come yet.
     bool IsResourcePending(const CString& name, int32_t type) const;

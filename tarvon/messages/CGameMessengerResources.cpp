@@ -245,10 +245,24 @@ void CGameMessenger::ServeResourceRequests()
 {
     if (m_pNetwork == nullptr || !m_pNetwork->IsMultiplayer() || !m_pNetwork->IsHosting())
         return;
+    while (ServeOneResourceRequest()) {
+    }
+}
+
+bool CGameMessenger::ServeOneResourceRequest()
+{
     int slot = -1;
     uint32_t length = 0;
-    while (uint8_t* frame = FetchMessageFromAnyPlayer('R', 'D', &slot, &length)) {
-        OnResourceRequest(slot, frame, length);
-        delete[] frame;
-    }
+    uint8_t* frame = FetchMessageFromAnyPlayer('R', 'D', &slot, &length);
+    if (frame == nullptr)
+        return false;
+    OnResourceRequest(slot, frame, length);
+    delete[] frame;
+    return true;
+}
+
+void CGameMessenger::ServeWaitingPlayers()
+{
+    ServeOneResourceRequest();
+    TakePlayerStates();
 }

@@ -237,11 +237,7 @@ void CScreenMultiPlayer::ServeStartRequests()
          ++pass) {
         if (served >= 2 * StartActivePlayers(*network) - 2)
             return;
-        int slot = -1;
-        uint32_t length = 0;
-        if (uint8_t* frame = messenger->FetchMessageFromAnyPlayer('R', 'D', &slot, &length)) {
-            messenger->OnResourceRequest(slot, frame, length);
-            delete[] frame;
+        if (messenger->ServeOneResourceRequest()) {
             ++served;
             if (g_pTarvonPellix)
                 g_pTarvonPellix->m_bRenderPending = 1;
@@ -295,13 +291,7 @@ void CScreenMultiPlayer::WaitForClientsLoaded()
             progress.m_nExtra = left;
             messenger->SendPlayerState();
         }
-        int slot = -1;
-        uint32_t length = 0;
-        if (uint8_t* frame = messenger->FetchMessageFromAnyPlayer('R', 'D', &slot, &length)) {
-            messenger->OnResourceRequest(slot, frame, length);
-            delete[] frame;
-        }
-        messenger->TakePlayerStates();
+        messenger->ServeWaitingPlayers();
         messenger->BlockingWaitPause();
     }
 }

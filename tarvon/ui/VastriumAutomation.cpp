@@ -212,15 +212,22 @@ int PressKeyboardButton(lua_State* L)
     return 0;
 }
 
+// The key a scenario names in argument 1, for a call that posts its events;
+// 0 when it names none the scenarios know or no event can be posted.
+int PostableScenarioKey(lua_State* L)
+{
+    const char* name = ArgText(L, 1);
+    if (name == nullptr || g_services.pPostEvent == nullptr)
+        return 0;
+    return uiScenarioKeyCode(name);
+}
+
 // A key pressed with Ctrl held, for the scenarios' debug keys: the left
 // Ctrl goes down, the key goes down and up with the Ctrl modifier, then
 // Ctrl comes up, all in one frame's events.
 int PressKeyWithCtrl(lua_State* L)
 {
-    const char* name = ArgText(L, 1);
-    if (name == nullptr || g_services.pPostEvent == nullptr)
-        return 0;
-    const int code = uiScenarioKeyCode(name);
+    const int code = PostableScenarioKey(L);
     if (code == 0)
         return 0;
     SDL_Event event{};
@@ -242,10 +249,7 @@ int PressKeyWithCtrl(lua_State* L)
 // it is held, as an arrow scrolls: a press posts both halves in one frame.
 int HoldKeyboardButton(lua_State* L)
 {
-    const char* name = ArgText(L, 1);
-    if (name == nullptr || g_services.pPostEvent == nullptr)
-        return 0;
-    const int code = uiScenarioKeyCode(name);
+    const int code = PostableScenarioKey(L);
     if (code == 0)
         return 0;
     SDL_Event event{};

@@ -2,18 +2,16 @@
 
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleScreenshot.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,23 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SessionShot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    bool Load(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        const std::string png((std::istreambuf_iterator<char>(file)), {});
-        int channels = 0;
-        unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
-                                                    int(png.size()), &width, &height, &channels, 4);
-        if (!data)
-            return false;
-        pixels.assign(data, data + size_t(width) * height * 4);
-        stbi_image_free(data);
-        return width == 1024 && height == 768;
-    }
-    const unsigned char* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * 4]; }
+struct SessionShot : SampleScreenshot {
+    // Only a whole window's shot: the checks' places are in 1024 x 768.
+    bool Load(const std::string& path) { return SampleScreenshot::Load(path) && width == 1024 && height == 768; }
     bool Near(int x, int y, int r, int g, int b, int tolerance = 10) const
     {
         const unsigned char* p = At(x, y);

@@ -1,37 +1,15 @@
 #include "tests/e2e/SampleStartChecks.h"
 
+#include "tests/e2e/SampleScreenshot.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
-
-struct StartShot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    bool Load(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        const std::string png((std::istreambuf_iterator<char>(file)), {});
-        int channels = 0;
-        unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
-                                                    int(png.size()), &width, &height, &channels, 4);
-        if (!data)
-            return false;
-        pixels.assign(data, data + size_t(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    const unsigned char* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * 4]; }
-};
 
 bool StartNear(const unsigned char* p, int r, int g, int b, int tolerance)
 {
@@ -44,7 +22,7 @@ struct StartInk {
     int ink = 0, light = 0;
 };
 
-StartInk CountInk(const StartShot& shot, int left, int top, int right, int bottom, int r, int g, int b)
+StartInk CountInk(const SampleScreenshot& shot, int left, int top, int right, int bottom, int r, int g, int b)
 {
     StartInk count;
     for (int y = top; y < bottom; ++y)
@@ -62,7 +40,7 @@ StartInk CountInk(const StartShot& shot, int left, int top, int right, int botto
 
 void ExpectLogoFrame(const std::string& path)
 {
-    StartShot shot;
+    SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 768);
@@ -91,7 +69,7 @@ void ExpectLogoFrame(const std::string& path)
 
 void ExpectGreyedLabel(const std::string& path, int left, int top, int right, int bottom, const char* what)
 {
-    StartShot shot;
+    SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
     const unsigned char* fill = shot.At(left + 2, top + 2);
     const StartInk count = CountInk(shot, left, top, right, bottom, fill[0], fill[1], fill[2]);
@@ -102,7 +80,7 @@ void ExpectGreyedLabel(const std::string& path, int left, int top, int right, in
 void ExpectMoviesList(const std::string& path, const GameProcess& game)
 {
     EXPECT_EQ(game.LinesWith("SCENARIO: movies listed: LOGO The sample's logo").size(), 1u) << game.Log();
-    StartShot shot;
+    SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
     // movies.menu: the list at (212, 140), 600 wide, rows of 60 over the
     // menu's fill; the logo's description in the first row only.
@@ -119,7 +97,7 @@ void ExpectMoviesList(const std::string& path, const GameProcess& game)
 
 void ExpectPartyCreation(const std::string& path)
 {
-    StartShot shot;
+    SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
     // party.menu: portraits 64 x 90 at (112 or 512, 140 + 100 n), names
     // right of them; the lower half of each portrait is the member's tunic

@@ -8,6 +8,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/tarvon/game/GameStartFiles.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -55,24 +56,11 @@ protected:
         TarvonAppTest::SetUp();
         for (const char* name : {"AR0100", "AR0200"})
             Override(std::string(name) + ".ARE", Area());
-        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
-        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
-        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
-        Override("ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
-        using datakit::TwoDAWriter;
-        Override("STARTARE.2DA", TwoDAWriter()
-                                     .Columns({"VALUE"})
-                                     .Row("START_AREA", {"AR0100"})
-                                     .Row("START_XPOS", {"100"})
-                                     .Row("START_YPOS", {"120"})
-                                     .Row("START_XP_CAP", {"5000"})
-                                     .Build());
-        Override("STARTPOS.2DA", TwoDAWriter()
-                                     .Columns({"1", "2", "3", "4", "5", "6"})
-                                     .Row("START_XPOS", {"40", "60", "80", "90", "95", "99"})
-                                     .Row("START_YPOS", {"44", "64", "84", "94", "96", "98"})
-                                     .Build());
-        Override("REPSTART.2DA", TwoDAWriter().Columns({"VALUE"}).Row("L_G", {"12"}).Build());
+        for (const auto& [name, bytes] : BaseAreaFiles())
+            Override(name, bytes);
+        Override("STARTARE.2DA", StartAreaTable("5000"));
+        Override("STARTPOS.2DA", StartPositionsTable({{40, 44}, {60, 64}, {80, 84}, {90, 94}, {95, 96}, {99, 98}}));
+        Override("REPSTART.2DA", datakit::TwoDAWriter().Columns({"VALUE"}).Row("L_G", {"12"}).Build());
         Override("MEMBER1.CRE", Creature("Aldo", 100));
         Override("MEMBER2.CRE", Creature("Brin", 9000));
         Override("KEEPER.CRE", Creature("Keeper", 0));

@@ -14,9 +14,9 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SessionMachines.h"
+#include "tests/tarvon/game/GameStartFiles.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
-#include "tools/datakit/TwoDAWriter.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVariableHash.h"
@@ -43,18 +43,9 @@ public:
     void SetUp() override
     {
         SessionMachinesTest::SetUp();
-        using datakit::TwoDAWriter;
-        Override("STARTARE.2DA", TwoDAWriter()
-                                     .Columns({"VALUE"})
-                                     .Row("START_AREA", {"AR0100"})
-                                     .Row("START_XPOS", {"100"})
-                                     .Row("START_YPOS", {"120"})
-                                     .Build());
-        Override("STARTPOS.2DA", TwoDAWriter()
-                                     .Columns({"1", "2", "3", "4", "5", "6"})
-                                     .Row("START_XPOS", {"40", "1200", "80", "90", "95", "99"})
-                                     .Row("START_YPOS", {"44", "900", "84", "94", "96", "98"})
-                                     .Build());
+        Override("STARTARE.2DA", StartAreaTable());
+        Override("STARTPOS.2DA",
+                 StartPositionsTable({{40, 44}, {1200, 900}, {80, 84}, {90, 94}, {95, 96}, {99, 98}}));
         Override("TARVON.GAM", datakit::WriteGameFile(datakit::GameFileContent{}));
         for (const char* name : {"Rowan", "Tamsin", "Ivo", "Una", "Pell", "Sorrel"}) {
             datakit::CreatureFile file;

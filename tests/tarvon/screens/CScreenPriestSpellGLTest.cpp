@@ -8,33 +8,18 @@
 
 #include "tarvon/screens/CScreenPriestSpell.h"
 
-#include "libgui/GuiFont.h"
 #include "pellix/lua/PellixLua.h"
-#include "pellix/text/TextFontServices.h"
-#include "pellix/video/DrawLayer.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/creature/CreatureFileRecords.h"
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
-#include "tarvon/ui/MenuHooks.h"
-#include "tarvon/ui/MenuInput.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/TestFonts.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tests/tarvon/screens/SampleMenusGL.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -44,12 +29,6 @@ constexpr int kPriestGLWidth = 1024, kPriestGLHeight = 768;
 constexpr int kPriestKnownX = 192 + 20, kPriestSlotsX = 192 + 330, kPriestRowsY = 164 + 92;
 const int kPriestPanel[] = {44, 36, 72}, kPriestKnownRow[] = {64, 88, 160}, kPriestSlotRow[] = {96, 64, 40},
           kPriestSparkle[] = {248, 232, 96};
-
-std::string PriestSampleFile(const std::string& relative)
-{
-    std::ifstream file(SourceTreeRoot() + "/data/sample/" + relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-}
 
 class CScreenPriestSpellGLTest : public CScreenWorldTest {
 protected:
@@ -61,26 +40,9 @@ protected:
     void SetUp() override
     {
         CScreenWorldTest::SetUp();
-        m_gl = std::make_unique<GLContext>(kPriestGLWidth, kPriestGLHeight);
-        ASSERT_TRUE(m_gl->Ok()) << "an OpenGL ES 2 context is required";
-        ASSERT_TRUE(StartDrawLayerScene(kPriestGLWidth, kPriestGLHeight));
-        GuiFontFlushAll();
-        uiHooks().virtualScreenSize = [](int* w, int* h) {
-            *w = kPriestGLWidth;
-            *h = kPriestGLHeight;
-        };
-        uiResetDrawState();
-        uiResetDrawServices();
-        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
-        SetTextFontServices(&fonts);
-        const std::string includes = PriestSampleFile("lua/includes.lua");
-        const std::string menus = PriestSampleFile("menus/priest.menu");
-        ASSERT_FALSE(includes.empty());
-        ASSERT_FALSE(menus.empty());
-        lua_State* L = PellixGetLua();
-        ASSERT_EQ(OpenTarvonLUABindings(L), 1);
-        ASSERT_EQ(luaL_dostring(L, includes.c_str()), 0) << lua_tostring(L, -1);
-        uiLoadMenuText(menus.data(), int(menus.size()));
+        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kPriestGLWidth, kPriestGLHeight));
+        ASSERT_EQ(OpenTarvonLUABindings(PellixGetLua()), 1);
+        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/priest.menu"));
 
         // A cleric who knows two spells of the first level, with two slots
         // there, both free.
@@ -101,50 +63,19 @@ protected:
     }
     void TearDown() override
     {
-        SetTextFontServices(nullptr);
-        uiResetDrawServices();
-        uiResetDrawState();
-        GuiFontFlushAll(); // no glyph sheets outlive this context
+        m_draw.CloseServices();
         CScreenWorldTest::TearDown();
-        m_gl.reset();
+        m_draw.Close();
     }
 
-    // One frame of the menus over a black screen, read back top-down.
-    void DrawFrame()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        uiRender();
-        DrawFlush();
-        m_pixels = m_gl->ReadPixels();
-    }
-    bool Near(int x, int y, const int (&rgb)[3]) const
-    {
-        const uint8_t* p = &m_pixels[(size_t(y) * kPriestGLWidth + x) * 4];
-        return std::abs(p[0] - rgb[0]) <= 16 && std::abs(p[1] - rgb[1]) <= 16 && std::abs(p[2] - rgb[2]) <= 16;
-    }
-    int InkOver(int left, int top, int right, int bottom, const int (&rgb)[3]) const
-    {
-        int ink = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const uint8_t* p = &m_pixels[(size_t(y) * kPriestGLWidth + x) * 4];
-                ink += std::abs(p[0] - rgb[0]) > 40 || std::abs(p[1] - rgb[1]) > 40 || std::abs(p[2] - rgb[2]) > 40;
-            }
-        return ink;
-    }
     // The middle of a list's row n (from 1), at its right end, away from its
     // left-aligned label.
     static int RowY(int n) { return kPriestRowsY + 36 * (n - 1) + 18; }
     static int RowEnd(int listX) { return listX + 280; }
 
-    std::unique_ptr<GLContext> m_gl;
-    std::vector<uint8_t> m_pixels;
+    SampleMenusGL m_draw;
     std::string m_image;
     CGameSprite* m_priest = nullptr;
-
-private:
-    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
 };
 
 } // namespace
@@ -154,43 +85,35 @@ TEST_F(CScreenPriestSpellGLTest, TheBookDrawsTheLevelsSpellsAndSparklesOverTheNe
     m_world->OnLeftPanelButtonClick(CTarvonEngine::kButtonPriestBook);
     ASSERT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenPriestSpell);
     ASSERT_TRUE(uiIsMenuOnStack("PRIEST"));
-    DrawFrame();
+    m_draw.DrawFrame();
     // Two known spells, each with its name; two free slots; nothing below.
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
-        EXPECT_TRUE(Near(RowEnd(kPriestKnownX), RowY(row), kPriestKnownRow)) << "no known spell";
-        EXPECT_GT(InkOver(kPriestKnownX + 2, RowY(row) - 12, kPriestKnownX + 200, RowY(row) + 12, kPriestKnownRow), 40)
+        EXPECT_TRUE(m_draw.Near(RowEnd(kPriestKnownX), RowY(row), kPriestKnownRow)) << "no known spell";
+        EXPECT_GT(m_draw.InkOver(kPriestKnownX + 2, RowY(row) - 12, kPriestKnownX + 200, RowY(row) + 12, kPriestKnownRow), 40)
             << "no spell name";
-        EXPECT_TRUE(Near(RowEnd(kPriestSlotsX), RowY(row), kPriestSlotRow)) << "no free slot";
+        EXPECT_TRUE(m_draw.Near(RowEnd(kPriestSlotsX), RowY(row), kPriestSlotRow)) << "no free slot";
     }
-    EXPECT_TRUE(Near(RowEnd(kPriestKnownX), RowY(3), kPriestPanel));
-    EXPECT_TRUE(Near(RowEnd(kPriestSlotsX), RowY(3), kPriestPanel));
+    EXPECT_TRUE(m_draw.Near(RowEnd(kPriestKnownX), RowY(3), kPriestPanel));
+    EXPECT_TRUE(m_draw.Near(RowEnd(kPriestSlotsX), RowY(3), kPriestPanel));
 
     // A click on the second known spell's row, as the platform delivers it
     // to the menus, memorises that spell into the first slot, under the
     // sparkle.
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event click{};
-        click.type = type;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.clicks = 1;
-        click.button.x = kPriestKnownX + 100;
-        click.button.y = RowY(2);
-        uiHandleEvent(&click);
-    }
+    m_draw.Click(kPriestKnownX + 100, RowY(2));
     const CCreatureFileMemorizedSpell* copy = m_priest->GetMemorizedSpellPriest(0, 0);
     ASSERT_NE(copy, nullptr) << "the click memorised nothing";
     EXPECT_EQ(std::string(copy->m_spellId, strnlen(copy->m_spellId, 8)), "SPPR102");
     EXPECT_EQ(m_priest->GetMemorizedSpellPriest(0, 1), nullptr);
-    DrawFrame();
-    EXPECT_TRUE(Near(RowEnd(kPriestSlotsX), RowY(1), kPriestSparkle)) << "no sparkle over the new slot";
-    EXPECT_TRUE(Near(RowEnd(kPriestSlotsX), RowY(2), kPriestSlotRow)) << "the second slot is no longer free";
+    m_draw.DrawFrame();
+    EXPECT_TRUE(m_draw.Near(RowEnd(kPriestSlotsX), RowY(1), kPriestSparkle)) << "no sparkle over the new slot";
+    EXPECT_TRUE(m_draw.Near(RowEnd(kPriestSlotsX), RowY(2), kPriestSlotRow)) << "the second slot is no longer free";
 
     // The book's updates ask the menu about its sparkles: once done, the
     // slot shows its copy's name.
     Frames(70);
-    DrawFrame();
-    EXPECT_TRUE(Near(RowEnd(kPriestSlotsX), RowY(1), kPriestSlotRow)) << "the sparkle stayed";
-    EXPECT_GT(InkOver(kPriestSlotsX + 2, RowY(1) - 12, kPriestSlotsX + 200, RowY(1) + 12, kPriestSlotRow), 40)
+    m_draw.DrawFrame();
+    EXPECT_TRUE(m_draw.Near(RowEnd(kPriestSlotsX), RowY(1), kPriestSlotRow)) << "the sparkle stayed";
+    EXPECT_GT(m_draw.InkOver(kPriestSlotsX + 2, RowY(1) - 12, kPriestSlotsX + 200, RowY(1) + 12, kPriestSlotRow), 40)
         << "no name in the memorised slot";
 }

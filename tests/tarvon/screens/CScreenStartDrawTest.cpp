@@ -4,70 +4,32 @@
 // is greyed while there is no last save to continue, and drawn in the
 // button colour once the last-save key names a saved game.
 
-#include "libgui/GuiFont.h"
-#include "pellix/text/TextFontServices.h"
-#include "pellix/video/DrawLayer.h"
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
-#include "tarvon/ui/MenuHooks.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/ShaderFolder.h"
-#include "tests/support/TestFonts.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tests/tarvon/screens/SampleMenusGL.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kStartWidth = 1024, kStartHeight = 768;
-
-std::string SampleStartFile(const std::string& relative)
-{
-    std::ifstream file(SourceTreeRoot() + "/data/sample/" + relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-}
 
 class CScreenStartDrawTest : public StartScreensTest {
 protected:
     void SetUp() override
     {
         StartScreensTest::SetUp();
-        m_gl = std::make_unique<GLContext>(kStartWidth, kStartHeight);
-        ASSERT_TRUE(m_gl->Ok()) << "an OpenGL ES 2 context is required";
-        ASSERT_TRUE(StartDrawLayerScene(kStartWidth, kStartHeight));
-        GuiFontFlushAll();
-        uiHooks().virtualScreenSize = [](int* w, int* h) {
-            *w = kStartWidth;
-            *h = kStartHeight;
-        };
-        uiResetDrawState();
-        uiResetDrawServices();
-        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
-        SetTextFontServices(&fonts);
-        const std::string includes = SampleStartFile("lua/includes.lua");
-        const std::string menus = SampleStartFile("menus/start.menu");
-        ASSERT_FALSE(includes.empty());
-        ASSERT_FALSE(menus.empty());
-        ASSERT_EQ(luaL_dostring(PellixGetLua(), includes.c_str()), 0) << lua_tostring(PellixGetLua(), -1);
+        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kStartWidth, kStartHeight));
         uiClearMenus();
-        uiLoadMenuText(menus.data(), int(menus.size()));
+        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/start.menu"));
     }
     void TearDown() override
     {
-        SetTextFontServices(nullptr);
-        uiResetDrawServices();
-        uiResetDrawState();
+        m_draw.CloseServices();
         uiClearMenus();
-        GuiFontFlushAll(); // no glyph sheets outlive this context
         StartScreensTest::TearDown();
-        m_gl.reset();
+        m_draw.Close();
     }
 
     // The pixels of the continue button's label (start.menu: 250 x 64 at
@@ -78,15 +40,11 @@ protected:
     };
     Label ContinueLabel()
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        uiRender();
-        DrawFlush();
-        const std::vector<uint8_t> pixels = m_gl->ReadPixels();
+        m_draw.DrawFrame();
         Label label;
         for (int y = 606; y < 658; ++y)
             for (int x = 395; x < 629; ++x) {
-                const uint8_t* p = &pixels[(size_t(y) * kStartWidth + x) * 4];
+                const uint8_t* p = m_draw.At(x, y);
                 if (std::abs(p[0] - 40) <= 24 && std::abs(p[1] - 80) <= 24 && std::abs(p[2] - 120) <= 24)
                     continue;
                 ++label.ink;
@@ -95,10 +53,7 @@ protected:
         return label;
     }
 
-    std::unique_ptr<GLContext> m_gl;
-
-private:
-    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
+    SampleMenusGL m_draw;
 };
 
 TEST_F(CScreenStartDrawTest, TheContinueButtonIsGreyedWithoutALastSave)

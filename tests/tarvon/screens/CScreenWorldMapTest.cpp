@@ -35,6 +35,7 @@
 #include "tests/support/SessionMachines.h"
 #include "tests/support/TestFonts.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
+#include "tests/tarvon/game/GameStartFiles.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/MosWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -1392,23 +1393,11 @@ protected:
         Override("ARWIDELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARWIDEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
         Override("ARWIDESR.BMP", datakit::WriteUniformBmp(24, 27, 4));
-        Override("ARBASE.WED", datakit::WedFile({datakit::WedOverlay{2, 2, "ARBASE"}}, 0));
-        Override("ARBASELM.BMP", datakit::WriteUniformBmp(8, 8, 8));
-        Override("ARBASEHT.BMP", datakit::WriteUniformBmp(8, 8, 8));
-        Override("ARBASESR.BMP", datakit::WriteUniformBmp(8, 10, 4));
-        using datakit::TwoDAWriter;
-        Override("STARTARE.2DA", TwoDAWriter()
-                                     .Columns({"VALUE"})
-                                     .Row("START_AREA", {"AR0100"})
-                                     .Row("START_XPOS", {"100"})
-                                     .Row("START_YPOS", {"120"})
-                                     .Build());
-        Override("STARTPOS.2DA", TwoDAWriter()
-                                     .Columns({"1", "2"})
-                                     .Row("START_XPOS", {"40", "60"})
-                                     .Row("START_YPOS", {"44", "64"})
-                                     .Build());
-        Override("SAVENAME.2DA", TwoDAWriter("*").Columns({"STRREF"}).Row("0", {"5"}).Row("3", {"5"}).Build());
+        for (const auto& [name, bytes] : BaseAreaFiles())
+            Override(name, bytes);
+        Override("STARTARE.2DA", StartAreaTable());
+        Override("STARTPOS.2DA", StartPositionsTable({{40, 44}, {60, 64}}));
+        Override("SAVENAME.2DA", datakit::TwoDAWriter("*").Columns({"STRREF"}).Row("0", {"5"}).Row("3", {"5"}).Build());
         WriteSelfNamingStrings(m_install, {kTimeText}, 64, {{5, "Auto-Save"}});
         datakit::GameFileContent game;
         game.seconds = 2;

@@ -5,22 +5,15 @@
 
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
-#include "libgui/GuiFont.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/movie/CResWebm.h"
-#include "pellix/text/TextFontServices.h"
-#include "pellix/video/DrawLayer.h"
 #include "tarvon/screens/CTarvonProjector.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/VastriumLibrary.h"
 #include "tests/support/AppTestSupport.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/support/GLContext.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestFonts.h"
+#include "tests/tarvon/screens/SampleMenusGL.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/WebmWriter.h"
 
@@ -50,10 +43,8 @@ protected:
     {
         CScreenWorldTest::SetUp();
         m_projector = m_app->m_pProjector;
-        m_gl = std::make_unique<GLContext>(kProjectorWidth, kProjectorHeight);
-        ASSERT_TRUE(m_gl->Ok()) << "an OpenGL ES 2 context is required";
-        ASSERT_TRUE(StartDrawLayerScene(kProjectorWidth, kProjectorHeight));
-        GuiFontFlushAll();
+        // The display sizes the screen: the menus' own size is left alone.
+        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kProjectorWidth, kProjectorHeight, false));
         // A display without a window of its own: the frames stay queued on
         // this context until the test flushes them.
         auto* display = new FakeDisplay;
@@ -61,11 +52,7 @@ protected:
         display->m_nVirtualHeight = kProjectorHeight;
         delete m_app->m_pDisplay;
         m_app->m_pDisplay = display;
-        uiResetDrawState();
-        uiResetDrawServices();
         uiDrawServices().fetchString = &uiFetchString;
-        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
-        SetTextFontServices(&fonts);
         const std::string tlk = datakit::WriteTlk({{1, "", 0, 0, ""}, {1, "", 0, 0, "WWWW MMMM WWWW"}});
         ASSERT_TRUE(m_app->m_stringTable.OpenData(0, std::vector<uint8_t>(tlk.begin(), tlk.end())));
         m_app->m_pActiveEngine = m_world;
@@ -73,12 +60,9 @@ protected:
     void TearDown() override
     {
         m_app->m_bDisplaySubtitles = 1;
-        SetTextFontServices(nullptr);
-        uiResetDrawServices();
-        uiResetDrawState();
-        GuiFontFlushAll(); // no glyph sheets outlive this context
+        m_draw.CloseServices();
         CScreenWorldTest::TearDown();
-        m_gl.reset();
+        m_draw.Close();
     }
     // The movie's first frame as the movie screen's update draws it.
     void PlayFirstFrame()
@@ -89,17 +73,15 @@ protected:
         ASSERT_EQ(m_app->GetActiveEngine(), m_projector);
         m_projector->OnUpdate();
         ASSERT_EQ(m_projector->m_pMovie->GetFrameCount(), 1);
-        DrawFlush();
-        m_pixels = m_gl->ReadPixels();
+        m_draw.ReadBack();
     }
-    const uint8_t* At(int x, int y) const { return &m_pixels[(size_t(y) * kProjectorWidth + x) * 4]; }
     // Light grey pixels (its three channels alike): the caption's ink.
     int Ink(int left, int top, int right, int bottom) const
     {
         int ink = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                const uint8_t* p = At(x, y);
+                const uint8_t* p = m_draw.At(x, y);
                 ink += p[0] >= 120 && std::abs(p[0] - p[1]) <= 12 && std::abs(p[1] - p[2]) <= 12 ? 1 : 0;
             }
         return ink;
@@ -113,11 +95,7 @@ protected:
     }
 
     CTarvonProjector* m_projector = nullptr;
-    std::unique_ptr<GLContext> m_gl;
-    std::vector<uint8_t> m_pixels;
-
-private:
-    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
+    SampleMenusGL m_draw;
 };
 
 TEST_F(CTarvonProjectorGLTest, TheCaptionShowsOnlyWithSubtitlesOnAndForTheLowerCaseName)
@@ -138,7 +116,7 @@ TEST_F(CTarvonProjectorGLTest, TheCaptionShowsOnlyWithSubtitlesOnAndForTheLowerC
         PlayFirstFrame();
         // The 4:3 frame fills the 4:3 screen in its dark red.
         for (const auto& [x, y] : {std::pair{20, 20}, std::pair{620, 20}, std::pair{320, 240}, std::pair{20, 470}}) {
-            const uint8_t* p = At(x, y);
+            const uint8_t* p = m_draw.At(x, y);
             EXPECT_TRUE(p[0] > 100 && p[1] < 60 && p[2] < 60)
                 << "the frame at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
         }

@@ -5,38 +5,21 @@
 
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 
-#include "libgui/GuiFont.h"
 #include "pellix/lua/PellixLua.h"
-#include "pellix/text/TextFontServices.h"
-#include "pellix/video/DrawLayer.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/screens/CScreenChapter.h"
-#include "tarvon/ui/MenuDraw.h"
-#include "tarvon/ui/MenuDrawServices.h"
-#include "tarvon/ui/MenuDrawState.h"
-#include "tarvon/ui/MenuHooks.h"
 #include "tarvon/ui/MenuInputInternal.h"
-#include "tests/support/DrawLayerScene.h"
-#include "tests/support/GLContext.h"
-#include "tests/support/TestFonts.h"
+#include "tests/tarvon/screens/SampleMenusGL.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
-#include <lua.hpp>
-
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kChapterWidth = 1024, kChapterHeight = 768;
-
-std::string ChapterSampleFile(const std::string& relative)
-{
-    std::ifstream file(SourceTreeRoot() + "/data/sample/" + relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-}
 
 // A text table: its default value (the dream's number; a card's background
 // is its chapter's, so the 4 here must not show), a title and two
@@ -61,26 +44,9 @@ protected:
     {
         CScreenWorldTest::SetUp();
         m_chapter = m_app->m_pScreenChapter;
-        m_gl = std::make_unique<GLContext>(kChapterWidth, kChapterHeight);
-        ASSERT_TRUE(m_gl->Ok()) << "an OpenGL ES 2 context is required";
-        ASSERT_TRUE(StartDrawLayerScene(kChapterWidth, kChapterHeight));
-        GuiFontFlushAll();
-        uiHooks().virtualScreenSize = [](int* w, int* h) {
-            *w = kChapterWidth;
-            *h = kChapterHeight;
-        };
-        uiResetDrawState();
-        uiResetDrawServices();
-        static const TextFontServices fonts = {nullptr, nullptr, &Font, nullptr};
-        SetTextFontServices(&fonts);
-        lua_State* L = PellixGetLua();
-        ASSERT_EQ(OpenTarvonLUABindings(L), 1);
-        const std::string includes = ChapterSampleFile("lua/includes.lua");
-        const std::string menus = ChapterSampleFile("menus/chapter.menu");
-        ASSERT_FALSE(includes.empty());
-        ASSERT_FALSE(menus.empty());
-        ASSERT_EQ(luaL_dostring(L, includes.c_str()), 0) << lua_tostring(L, -1);
-        uiLoadMenuText(menus.data(), int(menus.size()));
+        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kChapterWidth, kChapterHeight));
+        ASSERT_EQ(OpenTarvonLUABindings(PellixGetLua()), 1);
+        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/chapter.menu"));
         // Long paragraphs: lines of ink across the text's area.
         const std::string tlk = datakit::WriteTlk({{1, "", 0, 0, ""},
                                                    {1, "", 0, 0, "The title, never shown"},
@@ -92,26 +58,9 @@ protected:
     void TearDown() override
     {
         m_chapter->ClearText(false);
-        SetTextFontServices(nullptr);
-        uiResetDrawServices();
-        uiResetDrawState();
-        GuiFontFlushAll(); // no glyph sheets outlive this context
+        m_draw.CloseServices();
         CScreenWorldTest::TearDown();
-        m_gl.reset();
-    }
-    // One frame of the menus over a black screen, read back top-down.
-    void DrawFrame()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        uiRender();
-        DrawFlush();
-        m_pixels = m_gl->ReadPixels();
-    }
-    bool Near(int x, int y, int r, int g, int b) const
-    {
-        const uint8_t* p = &m_pixels[(size_t(y) * kChapterWidth + x) * 4];
-        return std::abs(p[0] - r) <= 16 && std::abs(p[1] - g) <= 16 && std::abs(p[2] - b) <= 16;
+        m_draw.Close();
     }
     // Pixels of the region near white: the chapter style's text.
     int Ink(int left, int top, int right, int bottom) const
@@ -119,16 +68,12 @@ protected:
         int ink = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                ink += Near(x, y, 255, 255, 255) ? 1 : 0;
+                ink += m_draw.Near(x, y, 255, 255, 255) ? 1 : 0;
         return ink;
     }
 
     CScreenChapter* m_chapter = nullptr;
-    std::unique_ptr<GLContext> m_gl;
-    std::vector<uint8_t> m_pixels;
-
-private:
-    static GuiFont* Font(const char*) { return DejaVuGuiFont(); }
+    SampleMenusGL m_draw;
 };
 
 TEST_F(ChapterDrawTest, TheTextShowsOverTheBackgroundTheScreenChose)
@@ -152,9 +97,9 @@ TEST_F(ChapterDrawTest, TheTextShowsOverTheBackgroundTheScreenChose)
             EXPECT_EQ(uiGlobalInt("chapterBackgroundNumber"), 2);
         }
         ASSERT_TRUE(uiIsMenuOnStack("CHAPTER"));
-        DrawFrame();
+        m_draw.DrawFrame();
         for (const auto& [x, y] : {std::pair{10, 10}, std::pair{1010, 10}, std::pair{10, 750}, std::pair{1010, 600}})
-            EXPECT_TRUE(Near(x, y, c.rgb[0], c.rgb[1], c.rgb[2])) << "background at " << x << "," << y;
+            EXPECT_TRUE(m_draw.Near(x, y, c.rgb)) << "background at " << x << "," << y;
         // The scroll holds both paragraphs and not the title.
         const std::string scroll = uiGlobalText("text_CHAPTERSCROLL");
         EXPECT_NE(scroll.find("WWWW"), std::string::npos) << scroll;
@@ -169,7 +114,7 @@ TEST_F(ChapterDrawTest, TheTextShowsOverTheBackgroundTheScreenChose)
         // Done closes the menu.
         m_chapter->OnDoneButtonClick();
         EXPECT_FALSE(uiIsMenuOnStack("CHAPTER"));
-        DrawFrame();
+        m_draw.DrawFrame();
         EXPECT_EQ(Ink(0, 0, kChapterWidth, kChapterHeight), 0);
     }
 }
