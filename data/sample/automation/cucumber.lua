@@ -450,17 +450,20 @@ local function positions()
 	return points
 end
 
-local function samePositions(saved, step)
-	local faults = {}
-	local now = positions()
-	for _, name in ipairs(CREATURES) do
+-- Adds a fault for each of the names that stands elsewhere now than saved.
+local function movedFaults(faults, names, saved, now)
+	for _, name in ipairs(names) do
 		local a, b = saved[name], now[name]
 		if a == nil or b == nil or a[1] ~= b[1] or a[2] ~= b[2] then
 			table.insert(faults, string.format('%s stands at %s, saved at %s', name,
 				b and (b[1] .. ' ' .. b[2]) or 'nowhere', a and (a[1] .. ' ' .. a[2]) or 'nowhere'))
 		end
 	end
-	noteFaults(step, faults)
+	return faults
+end
+
+local function samePositions(saved, step)
+	noteFaults(step, movedFaults({}, CREATURES, saved, positions()))
 end
 
 -- A click on a party member selects it alone: the other member is then no
@@ -1462,15 +1465,7 @@ local function startSession(saved)
 	say(string.format('session game in %s', s.areaName))
 	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
 	say('session welcome: ' .. plain(welcome or ''))
-	local faults = arrivalFaults(s)
-	local now = partyPositions()
-	for _, name in ipairs(PARTY) do
-		local a, b = saved[name], now[name]
-		if a == nil or b == nil or a[1] ~= b[1] or a[2] ~= b[2] then
-			table.insert(faults, string.format('%s stands at %s, saved at %s', name,
-				b and (b[1] .. ' ' .. b[2]) or 'nowhere', a and (a[1] .. ' ' .. a[2]) or 'nowhere'))
-		end
-	end
+	local faults = movedFaults(arrivalFaults(s), PARTY, saved, partyPositions())
 	for _, name in ipairs(PARTY) do
 		local fault = clickSelects(name)
 		if fault then
