@@ -6,16 +6,19 @@
 // The baseline, measured in the same run: per creature, a plain struct of
 // the same values compared with its last-sent copy, copied over it and,
 // when it changed, written into a buffer.
-// Printed: the ratio of the snapshot pass to the baseline.
+// Printed: the ratio of the snapshot pass to the baseline, the share of it
+// that the sending machine's half takes, and the baseline's time per pass.
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
 #include "pellix/app/CTarvonPellix.h"
+#include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
 #include "tarvon/network/CNetwork.h"
+#include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
@@ -57,6 +60,12 @@ World& Build()
         image.palette.push_back(uint32_t(i) * 0x111111u);
     image.pixels.assign(size_t(kCells) * kCells, 1);
     std::ofstream(root / "override" / "BENCHSR.bmp", std::ios::binary) << datakit::WriteBmp(image);
+    // The creatures' body images, as an area's creatures have them: the
+    // standing and walking file and its parts by facing.
+    const std::string body = datakit::WriteSolidBodyCell(16, 0xA0A0A0);
+    for (const char* name : {"CHMB1G1", "CHMB1G11", "CHMB1G12", "CHMB1G13", "CHMB1G14", "CHMB1G15", "CHMB1G16",
+                             "CHMB1G17", "CHMB1G18", "CHMB1G19"})
+        std::ofstream(root / "override" / (std::string(name) + ".cev"), std::ios::binary) << body;
     world.app = BenchStartApp(root.c_str(), root.c_str(), true);
     CVasGame& game = *world.app->m_pGame;
     world.area = new CGameArea(0);
@@ -137,7 +146,13 @@ void BM_SnapshotsOfSixtyFourCreatures(benchmark::State& state)
         plainNow[size_t(i)].sequence = world.creatures[size_t(i)]->m_nSequence;
         plainSent[size_t(i)] = plainNow[size_t(i)];
     }
-    double plain = 0, snapshots = 0;
+    // They stand in their body images, as a shown creature does.
+    const auto* body = world.creatures.empty()
+                           ? nullptr
+                           : dynamic_cast<const CGameAnimationTypeCharacter*>(world.creatures.front()->m_pAnimation);
+    if (!BenchCheck(state, body != nullptr && body->m_cellG1.GetRes() != nullptr, "the creatures have no body image"))
+        return;
+    double plain = 0, snapshots = 0, sending = 0;
     int16_t& value = world.value;
     for (auto _ : state) {
         value = value == 10 ? 11 : 10;
@@ -168,7 +183,7 @@ void BM_SnapshotsOfSixtyFourCreatures(benchmark::State& state)
             world.creatures[size_t(i)]->m_baseStats.m_hitPoints = value;
         size_t sent = 0;
         int applied = 0;
-        snapshots += Seconds([&] {
+        sending += Seconds([&] {
             for (CGameSprite* sprite : world.creatures) {
                 CMessageSpriteUpdate snapshot(sprite->m_id);
                 uint8_t* data = nullptr;
@@ -209,7 +224,10 @@ void BM_SnapshotsOfSixtyFourCreatures(benchmark::State& state)
             break;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCreatures);
+    snapshots += sending;
     state.counters["ratio_to_plain_structs"] = snapshots / plain;
+    state.counters["sending_to_plain"] = sending / plain;
+    state.counters["plain_ns"] = plain * 1e9 / double(state.iterations());
 }
 BENCHMARK(BM_SnapshotsOfSixtyFourCreatures);
 
