@@ -11,6 +11,9 @@ public:
     // Same name: nothing. Empty or unknown: no resource.
     void SetResRef(const char* name)
     {
+        // Most calls name the image already held, in its capitals.
+        if (name != nullptr && m_szName[0] != 0 && SameAsHeld(name))
+            return;
         char upper[9] = {};
         for (int i = 0; name && name[i] && i < 8; ++i)
             upper[i] = (name[i] >= 'a' && name[i] <= 'z') ? char(name[i] - 32) : name[i];
@@ -32,4 +35,18 @@ public:
 
     char m_szName[9] = {};
     T* m_pRes = nullptr;
+
+private:
+    // The name as given equals the held one, within the eight characters
+    // a name has.
+    bool SameAsHeld(const char* name) const
+    {
+        for (int i = 0; i < 8; ++i) {
+            if (name[i] != m_szName[i])
+                return false;
+            if (name[i] == 0)
+                return true;
+        }
+        return m_szName[8] == 0;
+    }
 };

@@ -103,6 +103,29 @@ TEST_F(CVidCellTest, SequenceQueriesAndMissingResources)
     EXPECT_FALSE(cell.IsFrameCycleDone());
 }
 
+// Naming the image already held keeps it, in any capitals; any other name,
+// and the same one after an image was handed over without a name, is
+// looked up again.
+TEST_F(CVidCellTest, NamingAnImageKeepsTheHeldOneAndLooksUpAnyOther)
+{
+    CResCell* three = m_library.AddCell("THREE", ThreeFrameCell());
+    CResCell* many = m_library.AddCell("MANY", datakit::WriteCevV1(OneSequenceCell({PlainFrame(1, 1, "\x02")})));
+    CVidCell cell;
+    cell.SetResRef("THREE");
+    EXPECT_EQ(cell.GetRes(), three);
+    cell.SetResRef("three");
+    EXPECT_EQ(cell.GetRes(), three);
+    EXPECT_STREQ(cell.GetResRef(), "THREE");
+    cell.SetResource(many);
+    cell.SetResRef("THREE");
+    EXPECT_EQ(cell.GetRes(), three) << "a handed-over image does not stand for its old name";
+    cell.SetResRef("THREEXYZW");
+    EXPECT_EQ(cell.GetRes(), nullptr) << "eight characters name another image";
+    cell.SetResRef("NOSUCH");
+    EXPECT_EQ(cell.GetRes(), nullptr);
+    EXPECT_STREQ(cell.GetResRef(), "");
+}
+
 TEST_F(CVidCellTest, OversizedFramesAreRefusedAndEmptyOnesDrawNothing)
 {
     CevV1 cev = OneSequenceCell({PlainFrame(600, 20, std::string(600 * 20, '\x02')), PlainFrame(0, 5, "")});
