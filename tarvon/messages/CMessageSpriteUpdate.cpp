@@ -52,6 +52,21 @@ void SnapshotTakeAreaName(const CGameSprite& creature, CString& out)
         out = kSnapshotNoArea;
 }
 
+// A received area name. The usual one is the area the copy stands in: it
+// then shares that area's text, which Run recognises by its buffer.
+void SnapshotReadAreaName(int32_t creatureId, const char* name, uint8_t length, CString& out)
+{
+    const CGameSprite* creature = GameResolveCreature(creatureId);
+    if (creature != nullptr && creature->m_area != nullptr) {
+        const CString& text = creature->m_area->GetResourceNameText();
+        if (text.GetLength() == length && std::memcmp(text.GetString(), name, length) == 0) {
+            out = text;
+            return;
+        }
+    }
+    out = CString(name, length);
+}
+
 bool SnapshotSameArray(const std::vector<int32_t>& kept, const int32_t* values, int16_t count)
 {
     const size_t n = values != nullptr && count > 0 ? size_t(count) : 0;
@@ -444,7 +459,7 @@ bool CMessageSpriteUpdate::ReadGroups(CMessageFrameReader& reader)
                                  "the area name's length");
         if (!reader.Bytes(name, length))
             return false;
-        m_area = CString(name, length);
+        SnapshotReadAreaName(m_targetId, name, length, m_area);
     }
     if ((m_groups & kGroupSpellStates) && !reader.Bytes(m_spellStates, sizeof m_spellStates))
         return false;

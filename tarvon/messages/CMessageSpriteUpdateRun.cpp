@@ -76,6 +76,25 @@ CPoint ApplyPathEnd(const int32_t* nodes, int32_t count, const CPoint& destinati
     return nodes != nullptr && count > 0 ? ApplyCellOfNode(nodes[count - 1]) : SearchCellOfPoint(destination);
 }
 
+// "NO_AREA" in any case; most names differ from it in length or in their
+// first letter.
+bool ApplyIsNoArea(const CString& name)
+{
+    return name.GetLength() == 7 && (name.GetString()[0] | 0x20) == 'n' && name.CompareNoCase(kApplyNoArea) == 0;
+}
+
+// The loaded area the snapshot names. The usual snapshot shares the text of
+// the copy's own area, which then needs no comparison of names.
+CGameArea* ApplySnapshotArea(CVasGame& game, const CGameSprite& creature, const CString& name)
+{
+    CGameArea* own = creature.m_area;
+    if (own != nullptr && name.GetString() == own->GetResourceNameText().GetString())
+        for (CGameArea* area : game.m_gameAreas)
+            if (area == own)
+                return own;
+    return game.GetLoadedArea(name);
+}
+
 int32_t ApplyPersonalSpace(const CGameSprite& creature)
 {
     return creature.GetFootprintSize();
@@ -153,7 +172,7 @@ void CMessageSpriteUpdate::Run()
     // 2.
     CompleteFrom(*creature);
 
-    if (m_area.CompareNoCase(kApplyNoArea) == 0) {
+    if (ApplyIsNoArea(m_area)) {
         // 3. Gone from every area on its controlling machine; the object
         // stays unless it is a global one that is to go.
         if (creature->m_area != nullptr) {
@@ -180,7 +199,7 @@ void CMessageSpriteUpdate::Run()
             }
         }
         // 5.
-        CGameArea* area = game->GetLoadedArea(m_area);
+        CGameArea* area = ApplySnapshotArea(*game, *creature, m_area);
         creature->m_derivedStats.m_stateFlags = m_stateFlags;
         creature->m_derivedState = m_stateFlags;
         if ((creature->m_baseStats.m_generalState & CGameSprite::kStateDead) && !(m_stateFlags & CGameSprite::kStateDead))

@@ -424,6 +424,46 @@ TEST_F(CMessageSpriteUpdateTest, ACopyReachesAnotherAreaTheWayItsKindTravels)
     EXPECT_EQ(game.m_pendingMoveList.GetHead()->m_targetArea, CResRef("AR0300"));
 }
 
+// The area a snapshot names, as a table: the copy's own area in its own
+// capitals (a received name then shares the area's text) or in other ones,
+// "NO_AREA" in any case, and names that only look like it.
+TEST_F(CMessageSpriteUpdateTest, TheNamedAreaIsKnownWhateverItsCapitals)
+{
+    Use(kClient);
+    CGameArea* own = m_areas[kClient];
+    const struct {
+        const char* area;
+        bool sharesText;
+        bool staysInItsArea;
+    } rows[] = {
+        {"AR0100", true, true},   {"ar0100", false, true},  {"Ar0100", false, true},
+        {"NO_AREA", false, false}, {"no_area", false, false}, {"NO_ARE", false, true},
+        {"NO_AREAS", false, true}, {"MO_AREA", false, true},
+    };
+    int16_t hitPoints = 10;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.area);
+        if (m_client->m_area == nullptr)
+            m_client->AddToArea(own, CPoint(100, 100), 0, 0);
+        datakit::SpriteSnapshotFields f;
+        f.groups = 0x0408;
+        f.hitPoints = ++hitPoints;
+        f.maxHitPoints = 20;
+        f.area = row.area;
+        const std::string frame = std::string("\xFF" "C", 2) + char(CMessageSpriteUpdate::kSubtype) +
+                                  datakit::MessagePayload({1, uint32_t(m_host->m_id)},
+                                                          datakit::SpriteSnapshotPayloadRest(f));
+        CMessageSpriteUpdate message;
+        ASSERT_TRUE(message.Unmarshal(reinterpret_cast<const uint8_t*>(frame.data()), uint32_t(frame.size())));
+        EXPECT_EQ(message.m_area.GetString() == own->GetResourceNameText().GetString(), row.sharesText);
+        message.Run();
+        EXPECT_EQ(m_client->m_area, row.staysInItsArea ? own : nullptr);
+        // "NO_AREA" leaves every other group unapplied.
+        EXPECT_EQ(m_client->m_baseStats.m_hitPoints == hitPoints, row.staysInItsArea);
+        EXPECT_EQ(m_apps[kClient]->m_pGame->m_pendingMoveList.GetCount(), 0) << "no move to another area";
+    }
+}
+
 // The icons are rebuilt only when the ids or their order differ; an equal
 // list keeps the entries the creature holds.
 TEST_F(CMessageSpriteUpdateTest, AnEqualIconListIsLeftAsItStands)
