@@ -3,6 +3,7 @@
 // familiar pool, the party gold and the party-AI switch, and the party a
 // session's other machine sends.
 
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -104,7 +105,10 @@ CGameSprite* CVasGame::ResolveCreature(int32_t id, bool exclusive)
 
 CGameSprite* GameResolveCreature(int32_t id, bool exclusive)
 {
-    CVasGame* game = GameGetGame();
+    // Snapshots and effects resolve creatures by the hundred each frame:
+    // the running game is read here rather than through GameGetGame, so
+    // that the look-up above is made in line.
+    CVasGame* game = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pGame : nullptr;
     return game != nullptr ? game->ResolveCreature(id, exclusive) : nullptr;
 }
 
