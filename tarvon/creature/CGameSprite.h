@@ -290,7 +290,6 @@ public:
     // The state flags of the statistics in force (0x800 dead).
     uint32_t m_derivedState = 0;
     uint8_t m_bSelected = 0;
-    CSpriteSyncState m_syncState;
     // Set when control of the creature moved between players.
     uint8_t m_bControlChange = 0;
     int32_t m_nInDialog = 0;
@@ -366,6 +365,25 @@ public:
     int16_t m_nPathIndex = 0;
     // Set when the fog of war must look again at its next viewer move.
     uint8_t m_bForceViewRefresh = 0;
+    // What a snapshot of the creature reads besides its statistics, kept
+    // beside its sequence and path: a snapshot of every creature is built
+    // on every pass, and each cache line it touches counts.
+    CSpriteSyncState m_syncState;
+    // The animation object (owned; null until the animations build one).
+    CGameAnimationType* m_pAnimation = nullptr;
+    // Active in the current hour, and the two further activity flags.
+    uint8_t m_bActiveNow = 1;
+    uint8_t m_bActive = 1;
+    uint8_t m_bActiveAI = 1;
+    // The constitution hit-point bonus last applied, and whether it is
+    // still to be applied.
+    int32_t m_nConstitutionBonus = 0;
+    uint8_t m_bConstitutionBonusPending = 1;
+    CPoint m_destination{-1, -1};
+    // Set while its morale has broken: clicks do not select it.
+    uint8_t m_bMoraleFailure = 0;
+    // The next periodic sprite update carries the full state.
+    int32_t m_bSendFullUpdate = 0;
 
     // A new creature made from this one's image (CGameSpriteCopy.cpp):
     // flag 0x800, script slot 7 and the dialog cleared; without bKeepItems
@@ -483,9 +501,7 @@ public:
     CGameDialog* GetDialogState(const CResRef& name);
     CGameDialog* GetInteractionDialogState(const CResRef& name);
     void ReleaseWorldDialog();
-    // The animation object (owned; null until the animations build one),
-    // its id and the colour set the equipment parts take.
-    CGameAnimationType* m_pAnimation = nullptr;
+    // The animation's id and the colour set the equipment parts take.
     uint16_t m_animationId = 0;
     CEquipColors m_colorRanges;
     int32_t m_nSelectedWeaponSlot = 10;
@@ -923,15 +939,7 @@ public:
     // (CGameSpriteDebug.cpp).
     void DebugDump(const CString& text, int32_t bFull) override;
     CPoint m_placementPoint{-1, -1};
-    // Active in the current hour, and the two further activity flags.
-    uint8_t m_bActiveNow = 1;
-    uint8_t m_bActive = 1;
-    uint8_t m_bActiveAI = 1;
     uint32_t m_creationTime = 0;
-    // The constitution hit-point bonus last applied, and whether it is
-    // still to be applied.
-    int32_t m_nConstitutionBonus = 0;
-    uint8_t m_bConstitutionBonusPending = 1;
     // Frames advance only while set.
     uint8_t m_bAnimate = 0;
     // Controlled on this machine.
@@ -1021,7 +1029,7 @@ public:
     // Put into a neighbouring cell by a pusher; it walks back home later.
     void StepAsideTo(const CPoint& home, const CPoint& cell);
     const uint8_t* GetTerrainTable() const { return m_terrainTable; }
-    uint8_t GetMoveScale() const;
+    uint8_t GetMoveScale() const { return m_pAnimation != nullptr ? m_pAnimation->GetMoveScale() : 0; }
     bool IsFlat() const;
     // Frees the path.
     void ClearPath();
@@ -1065,7 +1073,6 @@ public:
     CPoint m_bumpHomeCell{-1, -1};
     uint8_t m_bInSearchMap = 0;
     uint8_t m_bSearchMapRestore = 0;
-    CPoint m_destination{-1, -1};
     // A leader's next found path goes to the group (with the lead move's
     // append flag); the follower to release once a path exists, -1 none.
     uint8_t m_bShareGroupPath = 0;
@@ -1497,8 +1504,6 @@ public:
     void RenderAreaMapMarker(const CRect& mapRect, const CPoint& position);
     // The name, and its hit points unless they are hidden.
     CString GetPortraitTooltipText();
-    // Set while its morale has broken: clicks do not select it.
-    uint8_t m_bMoraleFailure = 0;
     // Parts of a click: the selection toggle of a party member, the
     // selection's action aimed at the creature, a talk, an attack and a
     // click while a pick runs.
@@ -1817,8 +1822,6 @@ public:
     // One-time grants ran; the held item went back to the pointer.
     int32_t m_bInnateAbilitiesChecked = 0;
     int32_t m_bHeldItemRestored = 0;
-    // The next periodic sprite update carries the full state.
-    int32_t m_bSendFullUpdate = 0;
     int32_t m_bFullUpdateWanted = 0;
     // Non-zero while other machines hold a copy of the creature.
     int32_t m_nSyncState = 0;

@@ -55,10 +55,6 @@ void CGameSprite::SyncExactPosition()
         m_posExact = CPoint(m_position.x << 10, (m_position.y * 4 / 3) << 10);
 }
 
-uint8_t CGameSprite::GetMoveScale() const
-{
-    return m_pAnimation != nullptr ? m_pAnimation->GetMoveScale() : 0;
-}
 
 bool CGameSprite::IsFlat() const
 {
