@@ -133,11 +133,6 @@ CString::CString(const char* bytes, int count)
     }
 }
 
-CString::~CString()
-{
-    Release();
-}
-
 void CString::AllocBuffer(int length)
 {
     if (length <= 0) {

@@ -23,7 +23,15 @@ public:
     CString(const char* text);
     CString(char ch, int repeat = 1);
     CString(const char* bytes, int count);
-    ~CString();
+    // A buffer still shared after this one only loses a count; the rest is
+    // out of line.
+    ~CString()
+    {
+        if (GetData()->nRefs > 1)
+            --GetData()->nRefs;
+        else
+            Release();
+    }
 
     CString& operator=(const CString& source);
     CString& operator=(const char* text);
