@@ -27,10 +27,6 @@ uint32_t Roll()
     return uint32_t(PellixRand());
 }
 
-// The swirl point moves once every five steps; it is kept for the run of
-// the program, as the fogs of different areas share one sky.
-int32_t s_swirlX = -1;
-int32_t s_swirlY = -1;
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {
@@ -53,6 +49,9 @@ int32_t NearLast(int32_t high, int64_t origin)
 }
 
 } // namespace
+
+int32_t CAreaFog::s_nSwirlX = -1;
+int32_t CAreaFog::s_nSwirlY = -1;
 
 CAreaFog::CAreaFog() = default;
 CAreaFog::~CAreaFog()
@@ -273,15 +272,15 @@ void CAreaFog::AddSources()
         v[At(N, int32_t(r % N))] = 0;
         u[At(N, int32_t(r % N))] = -5000;
     }
-    if (s_swirlX < 0) {
-        s_swirlX = int32_t(Roll() % N);
-        s_swirlY = int32_t(Roll() % N);
+    if (s_nSwirlX < 0) {
+        s_nSwirlX = int32_t(Roll() % N);
+        s_nSwirlY = int32_t(Roll() % N);
     }
     if (m_nSteps % 5 == 0) {
-        s_swirlX = 1 + int32_t(Roll() % (N - 1));
-        s_swirlY = 1 + int32_t(Roll() % (N - 1));
+        s_nSwirlX = 1 + int32_t(Roll() % (N - 1));
+        s_nSwirlY = 1 + int32_t(Roll() % (N - 1));
     }
-    const int32_t px = s_swirlX, py = s_swirlY;
+    const int32_t px = s_nSwirlX, py = s_nSwirlY;
     for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
         const int32_t i = px + dx, j = py + dy;
         if (i < 0 || j < 0 || i > N + 1 || j > N + 1)

@@ -33,6 +33,11 @@ public:
     CAreaFog& operator=(CAreaFog&&) noexcept;
 
     static int32_t At(int32_t i, int32_t j) { return i + (N + 2) * j; }
+    // The swirl point, which moves once every five steps; it is kept for
+    // the run of the program, as the fogs of different areas share one sky
+    // (-1 until first placed).
+    static int32_t s_nSwirlX;
+    static int32_t s_nSwirlY;
 
     // 1 with every field allocated; 0 (logged) when one cannot be had, and
     // the fog then stays inactive.

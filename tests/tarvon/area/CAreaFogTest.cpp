@@ -110,6 +110,10 @@ TEST_F(CAreaFogTest, AStepRunsInFivePhasesFedByItsSources)
     ASSERT_EQ(fog.Allocate(), 1);
     fog.Clear();
     fog.m_bActive = 1;
+    // The shared swirl point, which earlier fogs left anywhere, away from
+    // every cell looked at below.
+    CAreaFog::s_nSwirlX = 60;
+    CAreaFog::s_nSwirlY = 30;
     // No table row: the edge sources feed rows 1 and N every fourth column.
     fog.Step(0, m_area);
     EXPECT_EQ(fog.m_nSteps, 1u);
