@@ -27,7 +27,6 @@ uint32_t Roll()
     return uint32_t(PellixRand());
 }
 
-
 int64_t FloorDiv(int64_t a, int64_t b)
 {
     return a / b - (a % b != 0 && a < 0);

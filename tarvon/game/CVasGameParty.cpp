@@ -3,7 +3,6 @@
 // familiar pool, the party gold and the party-AI switch, and the party a
 // session's other machine sends.
 
-#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -105,10 +104,7 @@ CGameSprite* CVasGame::ResolveCreature(int32_t id, bool exclusive)
 
 CGameSprite* GameResolveCreature(int32_t id, bool exclusive)
 {
-    // Snapshots and effects resolve creatures by the hundred each frame:
-    // the running game is read here rather than through GameGetGame, so
-    // that the look-up above is made in line.
-    CVasGame* game = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pGame : nullptr;
+    CVasGame* game = GameGetGame();
     return game != nullptr ? game->ResolveCreature(id, exclusive) : nullptr;
 }
 

@@ -529,6 +529,45 @@ TEST_F(CMessageSpriteUpdateTest, PathsAreTakenOnlyWhereTheyLeadElsewhere)
     }
 }
 
+// The fields a snapshot reads in place are the fields of the stat ids it
+// names, each in its width, as the look-up by id finds them.
+TEST(SnapshotStatsTest, EachFieldIsTheFieldOfItsStatId)
+{
+    using namespace SnapshotStats;
+    using EffectiveStatsFields::FieldKind;
+    using EffectiveStatsFields::FieldOf;
+    const CEffectiveStatsBlock block;
+    auto offset = [&](const auto& field) {
+        return size_t(reinterpret_cast<const uint8_t*>(&field) - reinterpret_cast<const uint8_t*>(&block));
+    };
+    const struct {
+        int32_t statId;
+        size_t offset;
+        FieldKind kind;
+    } rows[] = {
+        {kMaxHitPoints, offset(block.*kMaxHitPointsField), FieldKind::kI16},
+        {kFirstArmour, offset(block.*kArmourFields[0]), FieldKind::kI16},
+        {kFirstArmour + 1, offset(block.*kArmourFields[1]), FieldKind::kI16},
+        {kFirstArmour + 2, offset(block.*kArmourFields[2]), FieldKind::kI16},
+        {kFirstArmour + 3, offset(block.*kArmourFields[3]), FieldKind::kI16},
+        {kFirstArmour + 4, offset(block.*kArmourFields[4]), FieldKind::kI16},
+        {kMiscellany[0], offset(block.*kMiscellanyFields[0]), FieldKind::kI32},
+        {kMiscellany[1], offset(block.*kMiscellanyFields[1]), FieldKind::kI32},
+        {kMiscellany[2], offset(block.*kMiscellanyFields[2]), FieldKind::kI32},
+        {kMiscellany[3], offset(block.*kMiscellanyFields[3]), FieldKind::kI32},
+        {kMiscellany[4], offset(block.*kMiscellanyFields[4]), FieldKind::kI32},
+        {kStat60, offset(block.*kStat60Field), FieldKind::kI16},
+        {kStat175, offset(block.*kStat175Field), FieldKind::kI32},
+        {kCannotMove, offset(block.*kCannotMoveField), FieldKind::kI32},
+        {kTimeStopImmunity, offset(block.*kTimeStopImmunityField), FieldKind::kI32},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statId);
+        EXPECT_EQ(FieldOf(row.statId).m_offset, row.offset);
+        EXPECT_EQ(FieldOf(row.statId).m_kind, row.kind);
+    }
+}
+
 TEST(CMessageSpriteUpdateStepTest, StepTowardTheWaypointPerTick)
 {
     struct Case {
