@@ -1359,16 +1359,8 @@ end
 local HOST_NAME, SESSION_NAME = 'Wren', 'Evening by the river'
 local SAVED = 'Sample'
 
-local function partyPositions()
-	local points = {}
-	for _, c in ipairs(state().areaCreatures) do
-		points[c.name] = {c.x, c.y}
-	end
-	return points
-end
-
 local function saveAndQuit()
-	local saved = partyPositions()
+	local saved = positions()
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the escape menu', onStack('ESC_MENU'))
 	click('escSaveQuit')
@@ -1465,7 +1457,7 @@ local function startSession(saved)
 	say(string.format('session game in %s', s.areaName))
 	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
 	say('session welcome: ' .. plain(welcome or ''))
-	local faults = movedFaults(arrivalFaults(s), PARTY, saved, partyPositions())
+	local faults = movedFaults(arrivalFaults(s), PARTY, saved, positions())
 	for _, name in ipairs(PARTY) do
 		local fault = clickSelects(name)
 		if fault then
