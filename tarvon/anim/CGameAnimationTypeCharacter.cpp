@@ -191,11 +191,8 @@ void CGameAnimationTypeCharacter::LoadBodyG1()
     const int tailLength = m_splitSuffix != 0 ? 4 : 3;
     for (int i = 0; i < tailLength && length < 8; ++i)
         name[length++] = tail[i];
-    // Most changes of sequence keep the file. A held name fills its nine
-    // bytes as this one does, so one comparison of the whole tells.
-    static_assert(sizeof name == sizeof m_cellG1.m_szName);
-    if (name[0] != 0 && std::memcmp(name, m_cellG1.m_szName, sizeof name) == 0)
-        return;
+    // Most changes of sequence keep the file: naming the held image again
+    // costs the cell one comparison.
     m_cellG1.SetResRef(name);
 }
 
