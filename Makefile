@@ -2,7 +2,7 @@
 # `make test`. Both install the Debian packages first (idempotent).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench coverage clean
 
 deps:
 	bash scripts/install-deps
@@ -21,6 +21,11 @@ test: deps
 
 bench: build
 	for b in build/release/bench/bench_*; do $$b; done
+
+# The share of the product the sample play reaches (SCENARIO=DIR plays the
+# cucumber.lua in DIR instead).
+coverage: deps
+	JOBS=$(JOBS) SCENARIO=$(SCENARIO) bash scripts/coverage
 
 clean:
 	rm -rf build
