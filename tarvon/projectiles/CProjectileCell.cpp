@@ -349,8 +349,9 @@ void CProjectileCell::UpdateFacingSequence(CVidCell* cell)
 
 void CProjectileCell::AddTargetingOverlay(CGameArea* area)
 {
-    // The overlay is drawn in the area passed; the projectile joins an area
-    // only when fired.
+    // The area is the projectile's from here on, as the preview's markers
+    // are drawn in it; the projectile enters its lists only when fired.
+    m_area = area;
     if (area != nullptr && (m_extendedFlags & ProjectileFile::kExtScorcher) != 0)
         area->m_view.AddTargetLine(m_position, 0, 0, kOverlayColour);
 }
