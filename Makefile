@@ -14,7 +14,10 @@ build: deps
 run: build
 	bash scripts/run-sample
 
+# The pages first: a map or folder page that names what no longer exists
+# fails the run before the build starts.
 test: deps
+	python3 scripts/check-pages
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
