@@ -7,9 +7,11 @@ JOBS ?= $(shell nproc)
 deps:
 	bash scripts/install-deps
 
+# The program and the sample install root only: the benchmarks are built by
+# make bench (69 programs of about 75 MB each).
 build: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target tarvon sample_install
 
 run: build
 	bash scripts/run-sample
@@ -23,6 +25,7 @@ test: deps
 	ctest --preset asan -j $(JOBS)
 
 bench: build
+	cmake --build --preset release -j $(JOBS)
 	for b in build/release/bench/bench_*; do $$b; done
 
 # The share of the product the sample play reaches (SCENARIO=DIR plays the
