@@ -337,7 +337,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
     // An inn rest goes back to the inn's store while it is still open.
     CScreenStore* store = app ? app->m_pScreenStore : nullptr;
     CWarp* innScreen = store && store->HasStoreOpen() ? static_cast<CWarp*>(store) : world;
-    // 9. A new dream shows its screen; one that cannot start ends the rest
+    // A new dream shows its screen; one that cannot start ends the rest
     // as one without a movie.
     bool playMovie = false;
     if (chosen >= 0 && chosen != GlobalValue("DREAM")) {
@@ -358,7 +358,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         playMovie = true;
     }
     if (!playMovie) {
-        // 11. A client tells the host its rest is done.
+        // A client tells the host its rest is done.
         if (session && !host && !inn)
             if (CGameMessenger* messenger = GameGetMessenger())
                 messenger->SendSignal('S', '1');
