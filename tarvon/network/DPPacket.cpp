@@ -7,9 +7,17 @@ DPPacket::DPPacket(uint64_t size, uint32_t flags)
 {
 }
 
+DPPacket::DPPacket(uint8_t* bytes, uint64_t size, uint32_t flags, Release release, void* owner)
+    : m_nFlags(flags), m_pBytes(bytes), m_nSize(size), m_nFilled(size), m_pRelease(release), m_pOwner(owner)
+{
+}
+
 DPPacket::~DPPacket()
 {
-    delete[] m_pBytes;
+    if (m_pRelease)
+        m_pRelease(m_pOwner);
+    else
+        delete[] m_pBytes;
 }
 
 bool DPPacket::Append(const void* bytes, uint64_t length)

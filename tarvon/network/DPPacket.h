@@ -13,6 +13,11 @@ class DPPacket {
 public:
     // Room for `size` bytes, none written yet.
     DPPacket(uint64_t size, uint32_t flags);
+    // `size` bytes that something else holds, all written: release(owner)
+    // frees them with the packet (a transport's own received packet, kept
+    // instead of copied).
+    using Release = void (*)(void* owner);
+    DPPacket(uint8_t* bytes, uint64_t size, uint32_t flags, Release release, void* owner);
     ~DPPacket();
     DPPacket(const DPPacket&) = delete;
     DPPacket& operator=(const DPPacket&) = delete;
@@ -30,6 +35,8 @@ public:
 private:
     friend class DPPacketQueue;
     DPPacket* m_pNext = nullptr;
+    Release m_pRelease = nullptr;
+    void* m_pOwner = nullptr;
 };
 
 // A first-in first-out queue of owned packets.

@@ -5,16 +5,35 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// ENet sends the packet's own bytes and frees the packet when it is done
+// with them, also when it could not queue them.
+void FreeSentPacket(ENetPacket* packet)
+{
+    delete static_cast<DPPacket*>(packet->userData);
+}
+
+} // namespace
+
 void DPPeerEnet::Send(DPPacket* packet, uint8_t channel)
 {
-    if (m_pPeer != nullptr) {
-        const enet_uint32 flags = (packet->m_nFlags & DP_PACKET_RELIABLE) ? ENET_PACKET_FLAG_RELIABLE : 0;
-        ENetPacket* out = enet_packet_create(packet->m_pBytes, size_t(packet->m_nFilled), flags);
-        // ENet keeps only packets it queued.
-        if (out != nullptr && enet_peer_send(m_pPeer, channel, out) != 0)
-            enet_packet_destroy(out);
+    if (m_pPeer == nullptr) {
+        delete packet;
+        return;
     }
-    delete packet;
+    enet_uint32 flags = ENET_PACKET_FLAG_NO_ALLOCATE;
+    if (packet->m_nFlags & DP_PACKET_RELIABLE)
+        flags |= ENET_PACKET_FLAG_RELIABLE;
+    ENetPacket* out = enet_packet_create(packet->m_pBytes, size_t(packet->m_nFilled), flags);
+    if (out == nullptr) {
+        delete packet;
+        return;
+    }
+    out->userData = packet;
+    out->freeCallback = &FreeSentPacket;
+    if (enet_peer_send(m_pPeer, channel, out) != 0)
+        enet_packet_destroy(out);
 }
 
 void DPPeerEnet::Disconnect()

@@ -6,6 +6,15 @@
 
 #include <algorithm>
 
+namespace {
+
+void DestroyReceivedPacket(void* packet)
+{
+    enet_packet_destroy(static_cast<ENetPacket*>(packet));
+}
+
+} // namespace
+
 DPProviderEnet::DPProviderEnet()
 {
     m_bInitialised = enet_initialize() == 0;
@@ -228,9 +237,9 @@ void DPProviderEnet::ReportReceive(const ENetEvent& received, DPEvent* event)
         enet_packet_destroy(received.packet);
         return;
     }
-    auto* packet = new DPPacket(received.packet->dataLength, received.packet->flags);
-    packet->Append(received.packet->data, received.packet->dataLength);
-    enet_packet_destroy(received.packet);
+    // The packet keeps ENet's bytes and destroys ENet's packet with it.
+    auto* packet = new DPPacket(received.packet->data, received.packet->dataLength, received.packet->flags,
+                                &DestroyReceivedPacket, received.packet);
     event->m_nKind = DP_EVENT_RECEIVED;
     event->m_pPeer = connection;
     event->m_nChannel = received.channelID;

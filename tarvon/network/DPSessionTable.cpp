@@ -10,26 +10,6 @@
 
 namespace {
 
-// Pushes mp_sessions[index] and returns the Lua state, or returns null with
-// nothing pushed when there is no such entry.
-lua_State* PushSessionEntry(int32_t index)
-{
-    lua_State* L = PellixGetLua();
-    if (L == nullptr)
-        return nullptr;
-    lua_getglobal(L, "mp_sessions");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return nullptr;
-    }
-    lua_rawgeti(L, -1, index);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 2);
-        return nullptr;
-    }
-    return L;
-}
-
 // What `length` of the menu scripts gives for the table on top of the
 // stack; without the function (or when it fails) the entries are counted.
 int32_t SessionListLength(lua_State* L)
@@ -62,11 +42,29 @@ int32_t SessionListLength(lua_State* L)
 
 } // namespace
 
+lua_State* DPSessionPushEntry(int32_t index)
+{
+    lua_State* L = PellixGetLua();
+    if (L == nullptr)
+        return nullptr;
+    lua_getglobal(L, "mp_sessions");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_rawgeti(L, -1, index);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return nullptr;
+    }
+    return L;
+}
+
 bool DPSessionGetText(int32_t index, const char* key, char* out, uint32_t size)
 {
     if (size > 0)
         out[0] = '\0';
-    lua_State* L = PushSessionEntry(index);
+    lua_State* L = DPSessionPushEntry(index);
     if (L == nullptr)
         return false;
     lua_getfield(L, -1, key);
@@ -91,7 +89,7 @@ bool DPSessionHasText(int32_t index, const char* key)
 
 int32_t DPSessionGetInt(int32_t index, const char* key)
 {
-    lua_State* L = PushSessionEntry(index);
+    lua_State* L = DPSessionPushEntry(index);
     if (L == nullptr)
         return 0;
     lua_getfield(L, -1, key);
@@ -105,7 +103,7 @@ int32_t DPSessionGetInt(int32_t index, const char* key)
 
 void DPSessionSetInt(int32_t index, const char* key, int32_t value)
 {
-    lua_State* L = PushSessionEntry(index);
+    lua_State* L = DPSessionPushEntry(index);
     if (L == nullptr)
         return;
     lua_pushnumber(L, lua_Number(value));

@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+struct lua_State;
+
+// Pushes mp_sessions[index] and returns the current Lua state; null with
+// nothing pushed when there is no such entry. The caller pops two values
+// (the entry and the list).
+lua_State* DPSessionPushEntry(int32_t index);
 // The text field, cut to size - 1 bytes and terminated; false (and an empty
 // text) when the field is not a string.
 bool DPSessionGetText(int32_t index, const char* key, char* out, uint32_t size);

@@ -127,6 +127,9 @@ private:
     // it is refused after all.
     const char* HandleHostControl(DPEvent* event, const DPControlFields& fields);
     const char* HandleClientControl(DPEvent* event, const DPControlFields& fields);
+    // A set-player-info packet: the record takes the name and flags, the
+    // sender hears it was stored.
+    void StorePlayerInfo(DPPlayerInfo* record, const DPControlFields& fields, IDPPeer* peer);
     void AcceptJoin(DPEvent* event);
     void RejectJoin(DPEvent* event);
     void SendPlayerInfos(IDPPeer* peer);
@@ -136,6 +139,9 @@ private:
     void OnConnectedToHost(DPEvent* event);
     void AddRemotePlayer(const DPControlFields& fields, IDPPeer* peer);
     DPPlayerInfo* FindPlayer(int32_t id) const;
+    // The connection a message to the player goes over; null (logged) for
+    // an unknown id or this machine's own player.
+    IDPPeer* ConnectionTo(int32_t id) const;
     DPPlayerInfo* FindPlayerByPeer(const IDPPeer* peer) const;
     void ClearPlayers();
     void DeleteProvider();

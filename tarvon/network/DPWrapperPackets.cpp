@@ -106,9 +106,14 @@ void DPWrapper::HandleDataPacket(DPEvent* event)
         m_received.Push(packet);
         return;
     }
-    Send(sender, receiver, packet->m_nFlags | DP_PACKET_RELIABLE, packet->m_pBytes + DP_ENVELOPE_SIZE,
-         uint32_t(packet->m_nSize - DP_ENVELOPE_SIZE));
-    delete packet;
+    // Relayed unchanged, reliable, over the receiver's own connection.
+    IDPPeer* connection = ConnectionTo(receiver);
+    if (connection == nullptr) {
+        delete packet;
+        return;
+    }
+    packet->m_nFlags |= DP_PACKET_RELIABLE;
+    connection->Send(packet, DP_CHANNEL_DATA);
 }
 
 void DPWrapper::HandleControlPacket(DPEvent* event)
@@ -173,11 +178,7 @@ const char* DPWrapper::HandleHostControl(DPEvent* event, const DPControlFields& 
         DPPlayerInfo* record = FindPlayerByPeer(peer);
         if (record == nullptr)
             return "its connection has no player";
-        DPCopyRecordText(record->m_name, fields.m_first);
-        record->m_nFlags = fields.m_nTail & ~DPPlayerInfo::kHostPlayer;
-        DPControlFields stored;
-        stored.m_nType = DP_CONTROL_PLAYER_INFO_STORED;
-        SendControl(peer, stored);
+        StorePlayerInfo(record, fields, peer);
         SendSessionInfo(nullptr);
         return nullptr;
     }
@@ -226,13 +227,8 @@ const char* DPWrapper::HandleClientControl(DPEvent* event, const DPControlFields
     }
     case DP_CONTROL_SET_PLAYER_INFO: {
         DPPlayerInfo* record = FindPlayerByPeer(peer);
-        if (record == nullptr || peer == nullptr)
-            return nullptr;
-        DPCopyRecordText(record->m_name, fields.m_first);
-        record->m_nFlags = fields.m_nTail & ~DPPlayerInfo::kHostPlayer;
-        DPControlFields stored;
-        stored.m_nType = DP_CONTROL_PLAYER_INFO_STORED;
-        SendControl(peer, stored);
+        if (record != nullptr && peer != nullptr)
+            StorePlayerInfo(record, fields, peer);
         return nullptr;
     }
     case DP_CONTROL_PLAYER_INFO_STORED:
@@ -257,6 +253,16 @@ const char* DPWrapper::HandleClientControl(DPEvent* event, const DPControlFields
         PellixLog("UNKNOWN PACKET: %d\n", int(fields.m_nType));
         return nullptr;
     }
+}
+
+void DPWrapper::StorePlayerInfo(DPPlayerInfo* record, const DPControlFields& fields, IDPPeer* peer)
+{
+    DPCopyRecordText(record->m_name, fields.m_first);
+    // Only the host's own player is the host's.
+    record->m_nFlags = fields.m_nTail & ~DPPlayerInfo::kHostPlayer;
+    DPControlFields stored;
+    stored.m_nType = DP_CONTROL_PLAYER_INFO_STORED;
+    SendControl(peer, stored);
 }
 
 void DPWrapper::AcceptJoin(DPEvent* event)

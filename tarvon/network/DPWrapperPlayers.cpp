@@ -116,22 +116,28 @@ int32_t DPWrapper::EnumPlayers(PlayerCallback callback, void* user)
 
 int32_t DPWrapper::Send(int32_t from, int32_t to, uint32_t flags, const uint8_t* bytes, uint32_t length)
 {
-    const DPPlayerInfo* record = FindPlayer(to);
-    if (record == nullptr) {
-        PellixLog("ATTEMPT TO SEND TO UNKNOWN ID: %d\n", int(to));
+    IDPPeer* connection = ConnectionTo(to);
+    if (connection == nullptr)
         return 0;
-    }
-    if (record->m_pPeer == nullptr) {
-        PellixLog("DPWrapper: player %d is this machine's own; the message to it is dropped", int(to));
-        return 0;
-    }
     auto* packet = new DPPacket(uint64_t(DP_ENVELOPE_SIZE) + length, flags);
     uint8_t envelope[DP_ENVELOPE_SIZE];
     DPWriteEnvelope(envelope, from, to);
     packet->Append(envelope, sizeof envelope);
     packet->Append(bytes, length);
-    record->m_pPeer->Send(packet, DP_CHANNEL_DATA);
+    connection->Send(packet, DP_CHANNEL_DATA);
     return 0;
+}
+
+IDPPeer* DPWrapper::ConnectionTo(int32_t id) const
+{
+    const DPPlayerInfo* record = FindPlayer(id);
+    if (record == nullptr) {
+        PellixLog("ATTEMPT TO SEND TO UNKNOWN ID: %d\n", int(id));
+        return nullptr;
+    }
+    if (record->m_pPeer == nullptr)
+        PellixLog("DPWrapper: player %d is this machine's own; the message to it is dropped", int(id));
+    return record->m_pPeer;
 }
 
 int32_t DPWrapper::Receive(int32_t* from, int32_t* to, uint8_t* buffer, uint32_t* length)

@@ -267,6 +267,18 @@ public:
 
     // Something outside the machines that runs whenever they are served.
     void AddOutside(std::function<void()> step) { m_outside.push_back(std::move(step)); }
+    // A raw host of the test served with the machines; `answer` runs once,
+    // when the first join request has arrived.
+    void AddRawHost(CRawEnet& host, std::function<void()> answer)
+    {
+        AddOutside([&host, answer = std::move(answer), answered = false]() mutable {
+            host.Service();
+            if (answered || host.ControlPackets(2).empty())
+                return;
+            answered = true;
+            answer();
+        });
+    }
 
     // Every machine that is not asleep handles what its provider has, then
     // every outside peer runs.

@@ -118,12 +118,7 @@ TEST(DPWrapperHandleEventTest, NamesAndAddressesFillingTheirFieldsAreStoredCut)
     CRawEnet host;
     const uint16_t rawPort = host.Listen();
     ASSERT_NE(rawPort, 0);
-    bool accepted = false;
-    machines.AddOutside([&] {
-        host.Service();
-        if (accepted || host.ControlPackets(2).empty())
-            return;
-        accepted = true;
+    machines.AddRawHost(host, [&] {
         host.Send(1, datakit::PlayerInfoPacket(3, 1, name, address, 1));
         host.Send(1, datakit::PlayerInfoPacket(3, 2, "", "", 0));
         host.Send(1, datakit::PlayerInfoPacket(3, 2, name, address, 0));

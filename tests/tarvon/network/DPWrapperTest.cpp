@@ -346,10 +346,7 @@ TEST(DPWrapperTest, AClientWaitingForItsHostStopsWhenTheJoinCannotGoOn)
         const uint16_t port = host.Listen();
         ASSERT_NE(port, 0);
         bool answered = false;
-        machines.AddOutside([&] {
-            host.Service();
-            if (answered || host.ControlPackets(2).empty())
-                return;
+        machines.AddRawHost(host, [&] {
             answered = true;
             if (test.disconnect)
                 host.Disconnect();
