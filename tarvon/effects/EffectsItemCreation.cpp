@@ -227,3 +227,4 @@ int32_t CGameEffectDestroyWeapon::ApplyEffect(CGameSprite* target)
     target->m_bStatsChanged = 1;
     return 1;
 }
+
