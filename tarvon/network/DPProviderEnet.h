@@ -42,7 +42,6 @@ public:
     void SetLobbyName(const char*) override {}
     bool IsReady() override { return true; }
 
-    ENetHost* GetEnetHost() const { return m_pHost; }
     DPPeerEnet* GetHostConnection() const { return m_pHostConnection; }
 
 private:
