@@ -2,6 +2,7 @@
 // (built by mkinstall), headless, each run with a fresh home folder.
 
 #include "tests/e2e/SampleAreaChecks.h"
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleFaultChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
@@ -58,16 +59,16 @@ protected:
         return copy;
     }
 
+    // The screenshot the scenario asked for under that name.
+    std::string Shot(const GameProcess& game, const std::string& what) const
+    {
+        return SampleScreenshotFor(game, m_home / "home", what);
+    }
+
     static void ExpectNoFailureLines(const GameProcess& game)
     {
         for (const char* mark : kFailureMarks)
             EXPECT_TRUE(game.LinesWith(mark).empty()) << mark << " in:\n" << game.Log();
-    }
-
-    // The screenshot the scenario requested under that name.
-    std::string Shot(const GameProcess& game, const std::string& what) const
-    {
-        return SampleScreenshotFor(game, m_home / "home", what);
     }
 
     TempDir m_home;
@@ -349,6 +350,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // A click selected the first member and a click beyond the doorway sent
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
+    // The bodies in the village showed the frames their kinds pick: the
+    // paper doll walking (mirrored, its frames moving on) and standing, the
+    // town-static figures, the cow grazing.
+    ExpectVillageBodies(game, m_home / "home");
     ExpectMemberDrawn(Shot(game, "area"), Shot(game, "after the walk"), game);
     // The sample's movie played with its caption and Escape skipped it; the
     // rest after it showed the owed dream, which Return closed. The movie
