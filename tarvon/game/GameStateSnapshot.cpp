@@ -38,6 +38,7 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
     entry.active = creature->IsActive();
     if (const CGameArea* area = creature->m_area)
         entry.explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(creature->m_position);
+    entry.drawnTint = creature->m_nDrawnTint == CGameSprite::kNotDrawn ? -1 : int64_t(creature->m_nDrawnTint);
     entry.animationId = creature->m_animationId;
     entry.requestedSequence = creature->m_nRequestedSequence;
     entry.sequence = creature->m_nSequence;
@@ -152,6 +153,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_setfield(L, -2, "active");
         lua_pushboolean(L, c.explored);
         lua_setfield(L, -2, "explored");
+        SetInteger(L, "drawnTint", c.drawnTint);
         lua_createtable(L, int(c.items.size()), 0);
         for (size_t n = 0; n < c.items.size(); ++n) {
             lua_pushstring(L, c.items[n].GetString());

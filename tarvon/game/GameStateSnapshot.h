@@ -30,6 +30,9 @@ struct CGameStateCreature {
     bool active = true;
     // It stands on explored ground (where the area draws bodies).
     bool explored = false;
+    // The tint its body was last drawn with (0xRRGGBB as the light gives
+    // it, halved where nobody sees it), -1 when the last frame drew none.
+    int64_t drawnTint = -1;
     // A party member's items by resource name, in slot order (empty slots
     // left out); none for a creature outside the party.
     std::vector<CString> items;
