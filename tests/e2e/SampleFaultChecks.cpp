@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 // Light text pixels in a box of the 1024 x 768 screenshot.
@@ -78,4 +80,29 @@ void ExpectCancelledLoad(const GameProcess& game, const std::string& home)
     const std::string shot = SampleScreenshotFor(game, home, "after the cancelled load");
     ExpectSampleAreaScreenshot(shot, game);
     ExpectActionBarDrawn(shot);
+}
+
+void ExpectSteadyColours(const GameProcess& game, const std::string& home)
+{
+    EXPECT_EQ(game.LinesWith("SCENARIO: drawn colours steady after the quick loads").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: invariants hold after the quick loads, the colours steady").size(), 1u)
+        << game.Log();
+    const auto lines = game.LinesWith("SCENARIO: steady Rowan at window ");
+    ASSERT_EQ(lines.size(), 1u) << game.Log();
+    int wx = 0, wy = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str() + lines[0].find("window "), "window %d %d", &wx, &wy), 2);
+    SampleScreenshot shot;
+    const std::string path = SampleScreenshotFor(game, home, "steady colours after the quick loads");
+    ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
+    // The blue of his tunic in full light; at half light its blue would
+    // fall below 110.
+    int tunic = 0;
+    for (int y = wy - 56; y <= wy + 4; ++y)
+        for (int x = wx - 14; x <= wx + 14; ++x) {
+            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+                continue;
+            const unsigned char* p = shot.At(x, y);
+            tunic += p[2] >= 110 && p[2] > 2 * p[1] && p[1] > p[0] ? 1 : 0;
+        }
+    EXPECT_GE(tunic, 40) << "Rowan's tunic not in full light at " << wx << "," << wy << " in " << path;
 }

@@ -25,3 +25,8 @@ void ExpectChestClosed(const GameProcess& game, const std::string& home);
 // Escape, "Load" and "Cancel": the game went on, everyone where they stood
 // and the clock as before, the area drawn where the new game showed it.
 void ExpectCancelledLoad(const GameProcess& game, const std::string& home);
+
+// After the quick loads no creature standing in view changed its drawn
+// colour from frame to frame, whichever way the frame counter stood to
+// the game clock, and the screenshot shows Rowan's tunic in full light.
+void ExpectSteadyColours(const GameProcess& game, const std::string& home);

@@ -676,6 +676,52 @@ local function saveAndLoad(cycle, twice)
 	end
 end
 
+-- After the quick loads every creature standing in view is drawn in the
+-- same colour from frame to frame: the light of its ground, never the half
+-- light of a creature nobody sees. A pause of one frame and one of two
+-- between the looks set the frame counter against the game clock both
+-- ways.
+local function steadyColours(step)
+	local changes = {}
+	local function look(frameCount)
+		local last = {}
+		for _ = 1, frameCount do
+			coroutine.yield()
+			for _, c in ipairs(state().areaCreatures) do
+				local seen = last[c.name]
+				if seen and seen.tint >= 0 and c.drawnTint >= 0 and seen.x == c.x and seen.y == c.y
+					and seen.tint ~= c.drawnTint and #changes < 8 then
+					table.insert(changes, string.format('%s drawn %06x, then %06x', c.name, seen.tint, c.drawnTint))
+				end
+				last[c.name] = {tint = c.drawnTint, x = c.x, y = c.y}
+			end
+		end
+	end
+	local function pauseFor(n)
+		local text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause', function() return worldMessageBoxText ~= text end)
+		frames(n)
+		text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the game to resume', function() return worldMessageBoxText ~= text end)
+	end
+	look(32)
+	pauseFor(1)
+	look(32)
+	pauseFor(2)
+	look(32)
+	noteFaults(step, changes)
+	if #changes == 0 then
+		say('drawn colours steady after ' .. step)
+	end
+	local x, y = memberPoint()
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('steady %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	screenshot('steady colours after ' .. step)
+	check(step .. ', the colours steady')
+end
+
 -- Tamsin moves before the second save, so that it holds another state.
 local function secondCycle()
 	selectByClick(OTHER, MEMBER)
@@ -1751,6 +1797,7 @@ local function scenario()
 	escapeAndBack()
 	movieAndDream()
 	saveAndLoad('', true)
+	steadyColours('the quick loads')
 	secondCycle()
 	pauseAndJournal()
 	helpAndOptions()
