@@ -1203,7 +1203,8 @@ local function journey()
 	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
 	for _, c in ipairs(s.areaCreatures) do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		say(string.format('%s %s at %d %d, window %d %d', c.partySlot ~= -1 and 'arrived' or 'on the riverbank stands',
+			c.name, c.x, c.y, wx or -1, wy or -1))
 	end
 	screenshot('the riverbank')
 	local faults = arrivalFaults(s)
@@ -1368,6 +1369,9 @@ local SAVED = 'Sample'
 
 local function saveAndQuit()
 	local saved = positions()
+	for _, name in ipairs(PARTY) do
+		say(string.format('saved member %s at %d %d,', name, saved[name][1], saved[name][2]))
+	end
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the escape menu', onStack('ESC_MENU'))
 	click('escSaveQuit')
@@ -1476,8 +1480,10 @@ local function startSession(saved)
 		say('the party holds together after the session start')
 	end
 	for _, c in ipairs(state().areaCreatures) do
-		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		end
 	end
 	screenshot('the session game')
 end
