@@ -51,6 +51,9 @@ public:
         g_pPellix = app;
         CScriptCache::SetShared(&app->m_scriptCache);
         CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+        // Each input is a tick of its own for the game's budget.
+        if (app->m_pGame != nullptr)
+            app->m_pGame->m_sourceBudget.NewTick();
     }
     ~FuzzGameScope()
     {

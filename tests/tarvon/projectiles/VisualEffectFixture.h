@@ -109,6 +109,15 @@ protected:
             return nullptr;
         return dynamic_cast<T*>(object);
     }
+    // Registered objects in the whole registry.
+    int32_t RegisteredCount() const
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i)
+            if (CGameObjectRegistry::GetEntryObject(i) != CGameObjectRegistry::FreeMark())
+                ++count;
+        return count;
+    }
     // The effect's cells that resolve, in order.
     std::vector<CVEFVidCell*> CellsOf(const CVisualEffect& effect) const
     {
