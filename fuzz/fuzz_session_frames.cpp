@@ -7,11 +7,14 @@
 // listed filter, the checked entry, the 'C' path and the follow-ups), and
 // is also handed to the settings record and to the payload reader of the
 // message class its subtype byte names.
-// No game world runs here, so every object reference is unknown: the
-// records that follow a reference (actions, responses, triggers) are also
-// read on their own, where only the empty reference (0, -1) lets a
-// specifier through; so are a creature's snapshot groups and equipment
-// entries.
+// One creature stands in the machine's game, controlled by this machine:
+// the other players name it as (their player id, 0x40), so the effects,
+// actions and changes a frame sends to it reach a real creature, whose
+// statistics passes then step what it took. Every other object reference
+// is unknown: the records that follow a reference (actions, responses,
+// triggers) are also read on their own, where only the empty reference
+// (0, -1) lets a specifier through; so are a creature's snapshot groups and
+// equipment entries.
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
@@ -25,6 +28,7 @@
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "pellix/base/CString.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
@@ -169,6 +173,51 @@ void ReadRecords(const uint8_t* frame, uint32_t length)
     }
 }
 
+// The creature of one input: registered in the machine's game while the
+// machine's table is in, controlled here, known to players 1 to 4 as
+// their object 0x40; unregistered (which drops its pairs) and deleted
+// after.
+class ControlledCreature {
+public:
+    static constexpr uint32_t kRemoteId = 0x40;
+    ControlledCreature(CVasGame& game, uint32_t localPlayer) : m_game(game), m_creature(new CGameSprite)
+    {
+        uint32_t id = 0;
+        if (m_game.m_objectRegistry.Add(&id, m_creature, 0) != CGameObjectRegistry::kSuccess) {
+            delete m_creature;
+            m_creature = nullptr;
+            return;
+        }
+        m_creature->m_id = int32_t(id);
+        m_creature->m_controllerPlayer = int32_t(localPlayer);
+        m_creature->m_controllerObjectId = int32_t(id);
+        for (uint32_t player = 1; player <= 4; ++player)
+            if (player != localPlayer)
+                m_game.m_remoteObjects.Add(player, kRemoteId, id, 0);
+    }
+    ~ControlledCreature()
+    {
+        if (m_creature == nullptr)
+            return;
+        m_game.m_objectRegistry.Delete(uint32_t(m_creature->m_id));
+        delete m_creature;
+    }
+    ControlledCreature(const ControlledCreature&) = delete;
+    ControlledCreature& operator=(const ControlledCreature&) = delete;
+    // The statistics passes that step what the creature took.
+    void Step()
+    {
+        for (int pass = 0; m_creature != nullptr && pass < 3; ++pass) {
+            m_creature->m_bStatsChanged = 1;
+            m_creature->RefreshDerivedStats(1);
+        }
+    }
+
+private:
+    CVasGame& m_game;
+    CGameSprite* m_creature;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -217,6 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         messenger.AddDepartedPlayer(4);
     const uint8_t* frame = data + 2;
     const uint32_t length = uint32_t(size - 2);
+    ControlledCreature controlled(*s_machine->app->m_pGame, network.GetLocalPlayerID());
     // Slots 0-3 hold players 1-4; a sender byte past them is a player the
     // session does not know (its frames go to the system queue).
     s_machine->transport.m_pFrame = frame;
@@ -225,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     network.PumpMessages();
     s_machine->app->m_router.ProcessMessages();
     s_machine->transport.m_pFrame = nullptr;
+    controlled.Step();
     messenger.RunMessageFrame(slot, frame, length);
     s_machine->settings.Unmarshal(frame, length);
     if (length >= 3)
