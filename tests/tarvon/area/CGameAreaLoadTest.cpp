@@ -2,7 +2,7 @@
 // root, read by the real resource manager into the application's game.
 
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/anim/CGameAnimationTypeAmbientStatic.h"
+#include "tarvon/anim/CGameAnimationTypeAmbient.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -347,10 +347,12 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 10);
     EXPECT_EQ(m_area->m_searchMap.m_nWidth, 40);
     // One villager from its creature file, one carried in the area file;
-    // a pilgrim and a cow whose bodies their animation ids name, their
-    // cells found in the install root (front list by y).
+    // a pilgrim whose body his animation id names and a cow whose INI names
+    // hers, their cells found in the install root (front list by y); the
+    // birds fly in the flight list.
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 4u);
+    EXPECT_EQ(Listed<CGameSprite>(m_area->m_flightList).size(), 2u);
     EXPECT_EQ(creatures[0]->m_position, CPoint(80, 48));
     EXPECT_EQ(creatures[1]->m_position, CPoint(184, 96));
     EXPECT_EQ(creatures[2]->m_position, CPoint(560, 120));
@@ -360,9 +362,9 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(pilgrim->m_animationID, 0x4310);
     EXPECT_STREQ(pilgrim->m_cell.GetResRef(), "MSPLG1");
     EXPECT_NE(pilgrim->m_cell.GetRes(), nullptr);
-    const auto* cow = dynamic_cast<const CGameAnimationTypeAmbientStatic*>(creatures[1]->m_pAnimation);
+    const auto* cow = dynamic_cast<const CGameAnimationTypeAmbient*>(creatures[1]->m_pAnimation);
     ASSERT_NE(cow, nullptr);
-    EXPECT_EQ(cow->m_animationID, 0xB000);
+    EXPECT_EQ(cow->m_animationID, 0xC100);
     EXPECT_STREQ(cow->m_cellG1.GetResRef(), "ACOWG1");
     EXPECT_NE(cow->m_cellG1.GetRes(), nullptr);
     ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
@@ -378,14 +380,14 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Chest01")), containers.end());
     EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Pile01")), containers.end());
 
-    // Written back, the area keeps its creatures, doors, containers and
-    // bridge.
+    // Written back, the area keeps its creatures (the birds of the flight
+    // list among them), doors, containers and bridge.
     uint8_t* saved = nullptr;
     uint32_t size = 0;
     m_area->Marshal(&saved, &size, 1);
     ASSERT_NE(saved, nullptr);
     CAreaFileReader reader(saved, size, "AR0100");
-    EXPECT_EQ(reader.m_actors.GetCount(), 4u);
+    EXPECT_EQ(reader.m_actors.GetCount(), 6u);
     EXPECT_EQ(reader.m_doors.GetCount(), 2u);
     EXPECT_EQ(reader.m_containers.GetCount(), 2u);
     EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);
