@@ -146,10 +146,7 @@ void RunInGame()
         // statistics passes (an effect that applies files applies it again).
         if (CGameEffect* effect = CreateEffectFromResource(CResRef("FUZZEFF")))
             creature->AddEffect(effect, 1, 1, 1);
-        for (int pass = 0; pass < 4; ++pass) {
-            creature->m_bStatsChanged = 1;
-            creature->RefreshDerivedStats(1);
-        }
+        member.Step(4);
         for (int slot : kMoveSlots) {
             uint32_t strref = 0;
             CItem* hand = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 1);

@@ -141,11 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
         }
     }
-    if (CGameSprite* target = member.Get())
-        for (int pass = 0; pass < 4; ++pass) {
-            target->m_bStatsChanged = 1;
-            target->RefreshDerivedStats(1);
-        }
+    member.Step(4);
     Empty(area, *game);
     return 0;
 }

@@ -15,6 +15,7 @@
 // triggers) are also read on their own, where only the empty reference
 // (0, -1) lets a specifier through; so are a creature's snapshot groups and
 // equipment entries.
+#include "fuzz/FuzzGame.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
@@ -28,7 +29,6 @@
 #include "tarvon/messages/CMessageTriggers.h"
 #include "tarvon/area/CSearchRequest.h"
 #include "pellix/base/CString.h"
-#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
@@ -173,49 +173,27 @@ void ReadRecords(const uint8_t* frame, uint32_t length)
     }
 }
 
-// The creature of one input: registered in the machine's game while the
-// machine's table is in, controlled here, known to players 1 to 4 as
-// their object 0x40; unregistered (which drops its pairs) and deleted
-// after.
+// The creature of one input (registered in the machine's game while the
+// machine's table is in), controlled here and known to players 1 to 4 as
+// their object 0x40; unregistering it after drops its pairs.
 class ControlledCreature {
 public:
     static constexpr uint32_t kRemoteId = 0x40;
-    ControlledCreature(CVasGame& game, uint32_t localPlayer) : m_game(game), m_creature(new CGameSprite)
+    ControlledCreature(CVasGame& game, uint32_t localPlayer) : m_creature(game)
     {
-        uint32_t id = 0;
-        if (m_game.m_objectRegistry.Add(&id, m_creature, 0) != CGameObjectRegistry::kSuccess) {
-            delete m_creature;
-            m_creature = nullptr;
+        CGameSprite* creature = m_creature.Get();
+        if (creature == nullptr)
             return;
-        }
-        m_creature->m_id = int32_t(id);
-        m_creature->m_controllerPlayer = int32_t(localPlayer);
-        m_creature->m_controllerObjectId = int32_t(id);
+        creature->m_controllerPlayer = int32_t(localPlayer);
+        creature->m_controllerObjectId = creature->m_id;
         for (uint32_t player = 1; player <= 4; ++player)
             if (player != localPlayer)
-                m_game.m_remoteObjects.Add(player, kRemoteId, id, 0);
+                game.m_remoteObjects.Add(player, kRemoteId, uint32_t(creature->m_id), 0);
     }
-    ~ControlledCreature()
-    {
-        if (m_creature == nullptr)
-            return;
-        m_game.m_objectRegistry.Delete(uint32_t(m_creature->m_id));
-        delete m_creature;
-    }
-    ControlledCreature(const ControlledCreature&) = delete;
-    ControlledCreature& operator=(const ControlledCreature&) = delete;
-    // The statistics passes that step what the creature took.
-    void Step()
-    {
-        for (int pass = 0; m_creature != nullptr && pass < 3; ++pass) {
-            m_creature->m_bStatsChanged = 1;
-            m_creature->RefreshDerivedStats(1);
-        }
-    }
+    void Step() const { m_creature.Step(3); }
 
 private:
-    CVasGame& m_game;
-    CGameSprite* m_creature;
+    FuzzCreature m_creature;
 };
 
 } // namespace

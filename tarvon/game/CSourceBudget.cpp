@@ -106,8 +106,15 @@ void CSourceBudget::OnUnregistered(const CSpawnLineage& lineage)
 {
     if (!lineage.IsMade())
         return;
-    if (Chain* chain = FindChain(lineage.m_root); chain != nullptr && chain->kept > 0)
-        --chain->kept;
+    Chain* chain = FindChain(lineage.m_root);
+    if (chain == nullptr || chain->kept == 0)
+        return;
+    // A chain that keeps nothing and has nothing to remember this tick is
+    // over at once, so that the list holds only the chains alive now.
+    if (--chain->kept == 0 && chain->projectilesThisTick == 0 && !chain->logged) {
+        *chain = m_chains.back();
+        m_chains.pop_back();
+    }
 }
 
 void CSourceBudget::NewTick()
@@ -133,12 +140,4 @@ void CSourceBudget::Reset()
     m_effectSources.clear();
     m_loggedSources.clear();
     m_fullCreatures.clear();
-}
-
-int32_t CSourceBudget::GetKept(int32_t root) const
-{
-    for (const Chain& chain : m_chains)
-        if (chain.root == root)
-            return chain.kept;
-    return 0;
 }

@@ -62,9 +62,6 @@ public:
     // Every object is gone (the registry emptied).
     void Reset();
 
-    // Objects the chain headed by `root` keeps registered now.
-    int32_t GetKept(int32_t root) const;
-
 private:
     static constexpr size_t kMostLogged = 256;
     struct Chain {

@@ -93,17 +93,6 @@ Seeds ItemSeeds()
     // Effect files that multiply themselves: applied again and again by
     // the file itself, wrapped in itself, a random summoning of nearly 2^31
     // dice; and a ring whose equipped effect applies the file.
-    datakit::EffectFileData repeat;
-    repeat.opcode = 272;
-    repeat.param1 = 100;
-    repeat.param2 = 2;
-    repeat.timing = 1;
-    repeat.resource = "FUZZEFF";
-    datakit::EffectFileData wrapped;
-    wrapped.opcode = 177;
-    wrapped.param2 = 3;
-    wrapped.timing = 1;
-    wrapped.resource = "FUZZEFF";
     datakit::EffectFileData dice;
     dice.opcode = 331;
     dice.param1 = 0x7FFFFF00;
@@ -127,8 +116,8 @@ Seeds ItemSeeds()
             Pair(datakit::ItemFile(armour), Pair(spellFile, noEffect)),
             Pair(datakit::ItemFile(axe), Pair(spellFile, noEffect)),
             Pair(swordFile.substr(0, 150), Pair(spellFile.substr(0, 130), noEffect)),
-            Pair(ringFile, Pair(spellFile, datakit::EffectFile(repeat))),
-            Pair(ringFile, Pair(spellFile, datakit::EffectFile(wrapped))),
+            Pair(ringFile, Pair(spellFile, SelfRepeatingEffectFile())),
+            Pair(ringFile, Pair(spellFile, SelfWrappingEffectFile())),
             Pair(swordFile, Pair(spellFile, datakit::EffectFile(dice)))};
 }
 

@@ -98,20 +98,14 @@ Seeds ProjectileTrapSeeds()
     applyFile.param2 = 3;
     applyFile.timing = 1;
     applyFile.resource = "FUZZEFF";
-    datakit::EffectFileData repeat;
-    repeat.opcode = 272;
-    repeat.param1 = 100;
-    repeat.param2 = 2;
-    repeat.timing = 1;
-    repeat.resource = "FUZZEFF";
     std::string head("TRAP\0\0\0\0", 8);
     for (uint32_t v : {0u, 0u, 264u, 8u, 1u, 2u, 300u, 200u, 0u})
         u16(head, v);
     head += char(30);
     head += char(0);
     const std::string applyRecord = datakit::EffectRecord264(applyFile);
-    seeds.push_back(head + Pair(applyRecord, datakit::EffectFile(repeat)));
-    seeds.push_back(head + Pair(applyRecord, datakit::EffectFile(applyFile)));
+    seeds.push_back(head + Pair(applyRecord, SelfRepeatingEffectFile()));
+    seeds.push_back(head + Pair(applyRecord, SelfWrappingEffectFile()));
     return seeds;
 }
 

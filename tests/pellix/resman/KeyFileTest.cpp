@@ -182,6 +182,14 @@ TEST_F(KeyFileTest, DamagedArchiveEntriesAreRefusedWithOneLineEach)
         {"tile size 0", patched({{tileSet1 + 12, 0}}), 1003, 1, "tile set 1 of CASE6 holds 2 tiles of 0 bytes, refused"},
         {"no tiles", patched({{tileSet1 + 8, 0}}), 1003, 1, "tile set 1 of CASE7 holds 0 tiles of 4 bytes, refused"},
         {"tile set named by another type", good, 1005, 1, "CASE8 (type 1005) names tile set 1"},
+        // Data over the archive's own header or tables, tables inside the
+        // header and an archive without entries.
+        {"tables inside the header", patched({{16, 12}}), 1005, 0, "entry table offset 12 lies inside the archive header"},
+        {"file over the header", patched({{file0 + 4, 4}}), 1005, 0, "the data of CASE10 (bytes 4 to 11) overlaps"},
+        {"file over the tables", patched({{file0 + 4, table + 8}}), 1005, 0, "the data of CASE11 (bytes "},
+        {"tile set over the header", patched({{tileSet1 + 4, 0}}), 1003, 1, "the data of CASE12 (bytes 0 to 8) overlaps"},
+        {"tile set over the tables", patched({{tileSet1 + 4, table}}), 1003, 1, "the data of CASE13 (bytes "},
+        {"no entries at all", patched({{8, 0}, {12, 0}}), 1005, 0, "the archive holds no entries"},
     };
     KeyFileWriter key;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -194,56 +202,6 @@ TEST_F(KeyFileTest, DamagedArchiveEntriesAreRefusedWithOneLineEach)
     dimmLoadKeyFile();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string name = "case" + std::to_string(i);
-        LogCapture log;
-        EXPECT_EQ(dimmGetResByName(name.c_str(), cases[i].type, 0)->Demand(), nullptr) << cases[i].what;
-        EXPECT_TRUE(LoggedOneLine(log, {cases[i].fault})) << cases[i].what;
-    }
-}
-
-// Entries whose data lies over the archive's own header or entry tables,
-// tables inside the header and an archive without entries were taken (or
-// missed) without a word: each is refused with one line.
-TEST_F(KeyFileTest, DataOverTheHeaderOrTablesAndArchivesWithoutEntriesAreRefusedWithOneLine)
-{
-    datakit::ZarcWriter zarc;
-    zarc.AddFile("payload", 1005);
-    zarc.AddTileSet({"AAAA", "BBBB"}, 1003);
-    const std::string good = zarc.Build();
-    const uint32_t table = uint32_t(uint8_t(good[16])) | uint32_t(uint8_t(good[17])) << 8;
-    const size_t file0 = table, tileSet1 = table + 16;
-    auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
-        std::string s = good;
-        for (const auto& [at, value] : fields)
-            for (int i = 0; i < 4; ++i)
-                s[at + i] = char(value >> (8 * i));
-        return s;
-    };
-    struct Case {
-        const char* what;
-        std::string archive;
-        uint16_t type;
-        uint32_t tileSet;
-        const char* fault;
-    };
-    const Case cases[] = {
-        {"tables inside the header", patched({{16, 12}}), 1005, 0, "entry table offset 12 lies inside the archive header"},
-        {"file over the header", patched({{file0 + 4, 4}}), 1005, 0, "the data of OVER1 (bytes 4 to 11) overlaps"},
-        {"file over the tables", patched({{file0 + 4, table + 8}}), 1005, 0, "the data of OVER2 (bytes "},
-        {"tile set over the header", patched({{tileSet1 + 4, 0}}), 1003, 1, "the data of OVER3 (bytes 0 to 8) overlaps"},
-        {"tile set over the tables", patched({{tileSet1 + 4, table}}), 1003, 1, "the data of OVER4 (bytes "},
-        {"no entries at all", patched({{8, 0}, {12, 0}}), 1005, 0, "the archive holds no entries"},
-    };
-    KeyFileWriter key;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string path = "data/over" + std::to_string(i) + ".zar";
-        m_install.WriteFile(path, cases[i].archive);
-        const uint32_t a = key.AddArchive(path);
-        key.AddResource("over" + std::to_string(i), cases[i].type, KeyFileWriter::Locator(a, cases[i].tileSet, 0));
-    }
-    m_install.WriteFile("pellix.key", key.Build());
-    dimmLoadKeyFile();
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string name = "over" + std::to_string(i);
         LogCapture log;
         EXPECT_EQ(dimmGetResByName(name.c_str(), cases[i].type, 0)->Demand(), nullptr) << cases[i].what;
         EXPECT_TRUE(LoggedOneLine(log, {cases[i].fault})) << cases[i].what;

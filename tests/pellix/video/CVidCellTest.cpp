@@ -199,7 +199,7 @@ TEST_F(CVidCellTest, DamagedRunsAreDrawnAsFarAsTheyGoWithOneRepairedLine)
     } cases[] = {
         {"OVERRUN", std::string("\x02\x00\x05", 3), "frame 0 (3 x 1) has a run that passes the end of the frame"},
         {"CUTRUN", std::string("\x02\x00", 2), "frame 0 (3 x 1) has its runs cut at the end of the data"},
-        {"CUTPIXELS", std::string("\x02", 1), "frame 0 (3 x 1) has its runs cut at the end of the data"},
+        {"CUTPIX", std::string("\x02", 1), "frame 0 (3 x 1) has its runs cut at the end of the data"},
     };
     const uint32_t two = 0xFF000000u | 2u | 253u << 8 | 1u << 16;
     for (const auto& c : cases) {

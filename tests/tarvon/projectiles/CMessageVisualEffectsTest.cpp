@@ -315,7 +315,7 @@ TEST_F(CMessageVisualEffectsTest, OneMessageStartingASelfStartingEffectStaysWith
         ASSERT_LE(Effects().size(), size_t(1 + CSourceBudget::kObjects)) << tick;
     }
     EXPECT_EQ(Effects().size(), size_t(1 + CSourceBudget::kObjects));
-    EXPECT_EQ(m_game->m_sourceBudget.GetKept(head), CSourceBudget::kObjects);
+    EXPECT_EQ(MadeFrom(head), CSourceBudget::kObjects);
     EXPECT_EQ(log.Count("Visual effect SELFTICK refused: "), 1u);
     EXPECT_LE(Sent(CMessageStartVEF::kSubtype).size(), size_t(CSourceBudget::kObjects));
 }

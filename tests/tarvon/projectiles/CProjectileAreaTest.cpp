@@ -855,7 +855,7 @@ TEST_F(CProjectileAreaTest, ProjectilesMadeOfThemselvesStopAtTheGameBudget)
             m_area->AIUpdate();
             m_app->m_router.ProcessMessages();
             most = std::max(most, RegisteredCount() - before);
-            ASSERT_LE(m_game->m_sourceBudget.GetKept(head), CSourceBudget::kObjects) << c.id << " " << tick;
+            ASSERT_LE(MadeFrom(head), CSourceBudget::kObjects) << c.id << " " << tick;
         }
         EXPECT_LE(most, 1 + CSourceBudget::kObjects) << c.id;
         EXPECT_GT(most, 64) << c.id << ": the chain ran";

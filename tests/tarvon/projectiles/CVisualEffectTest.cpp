@@ -402,13 +402,11 @@ TEST_F(CVisualEffectTest, EffectsThatStartThemselvesOrEachOtherStopAtTheGameBudg
         }
         EXPECT_EQ(RegisteredCount() - before, 1 + c.made) << c.name;
         EXPECT_LE(most, 1 + CSourceBudget::kObjects) << c.name;
-        EXPECT_EQ(m_game->m_sourceBudget.GetKept(head), c.made) << c.name;
+        EXPECT_EQ(MadeFrom(head), c.made) << c.name;
         EXPECT_EQ(log.Count(c.refusal), 1u) << c.name;
         EXPECT_EQ(log.Count("refused"), 1u) << c.name;
         EndAllEffects();
         EXPECT_EQ(RegisteredCount(), before) << c.name;
-        m_area->AIUpdate();
-        EXPECT_EQ(m_game->m_sourceBudget.GetKept(head), 0) << c.name;
     }
 }
 

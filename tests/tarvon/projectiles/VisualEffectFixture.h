@@ -118,6 +118,17 @@ protected:
                 ++count;
         return count;
     }
+    // Registered objects made in the chain headed by `head`.
+    int32_t MadeFrom(int32_t head) const
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i) {
+            const CGameObject* object = CGameObjectRegistry::GetEntryObject(i);
+            if (object != CGameObjectRegistry::FreeMark() && object != nullptr && object->m_lineage.m_root == head)
+                ++count;
+        }
+        return count;
+    }
     // The effect's cells that resolve, in order.
     std::vector<CVEFVidCell*> CellsOf(const CVisualEffect& effect) const
     {
