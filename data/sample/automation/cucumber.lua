@@ -337,11 +337,12 @@ local function creature(name)
 	return found and #found == 1 and found[1] or nil
 end
 
--- No line of the message box reads as the talk table's filler: a text
--- that names no string says nothing.
+-- No line of the message box reads as the talk table's filler (a text
+-- that names no string says nothing) or tells of a script or dialog
+-- naming what the sample's identifier lists lack.
 local function messageFaults(faults)
 	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
-		if line:find('<NO TEXT>', 1, true) then
+		if line:find('<NO TEXT>', 1, true) or line:find('Not found.', 1, true) then
 			table.insert(faults, 'the message box shows ' .. line)
 		end
 	end
