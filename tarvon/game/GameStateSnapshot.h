@@ -4,7 +4,8 @@
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
 // counters, the area view, the party's gold, the members' items and the
-// journal's entries. The sample's scenario reads it through
+// journal's entries, the area's containers, and each party
+// member wherever it is. The sample's scenario reads it through
 // Vastrium_GetGameState; the game's own tests read the same snapshot.
 
 #include "pellix/base/CString.h"
@@ -50,6 +51,25 @@ struct CGameStateCreature {
     int16_t cycle = -1, frame = -1;
 };
 
+// A container of the visible area (a chest, a ground pile) and its items by
+// resource name, in list order.
+struct CGameStateContainer {
+    CString name;
+    CPoint position;
+    bool pile = false;
+    std::vector<CString> items;
+};
+
+// A party member in portrait order, in an area or not (a dead member's body
+// leaves it).
+struct CGameStateMember {
+    int32_t id = -1;
+    CString scriptName;
+    bool alive = true;
+    bool inArea = false;
+    int32_t hitPoints = 0, maxHitPoints = 0;
+};
+
 struct CGameStateSnapshot {
     bool hasArea = false;
     CString areaName;
@@ -71,6 +91,8 @@ struct CGameStateSnapshot {
     uint32_t partyGold = 0;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
+    std::vector<CGameStateContainer> containers;
+    std::vector<CGameStateMember> party;
 };
 
 CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game);

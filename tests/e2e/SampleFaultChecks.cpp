@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -105,4 +106,40 @@ void ExpectSteadyColours(const GameProcess& game, const std::string& home)
             tunic += p[2] >= 110 && p[2] > 2 * p[1] && p[1] > p[0] ? 1 : 0;
         }
     EXPECT_GE(tunic, 40) << "Rowan's tunic not in full light at " << wx << "," << wy << " in " << path;
+}
+
+void ExpectPartyDeath(const GameProcess& game, const std::string& home)
+{
+    for (const char* line : {"Bryn dead: slot 2 holds him true, alive false, in an area false, hit points 0 of 12",
+                             "the cow's body: animation c100, now 0230, still in the area true", "death screen up",
+                             "the quick save loaded from the death screen",
+                             "invariants hold after the load after the party's death"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    const auto rowan = game.LinesWith("SCENARIO: Rowan's body lies in the area true with ");
+    ASSERT_EQ(rowan.size(), 1u) << game.Log();
+    for (const char* item : {"POTN01", "WAND01"})
+        EXPECT_NE(rowan[0].find(item), std::string::npos) << item << " not at his feet: " << rowan[0];
+
+    // The menu in the middle of the 1024 x 768 frame: "Load" on its blue
+    // and "Quit" on its red.
+    SampleScreenshot shot;
+    const std::string path = SampleScreenshotFor(game, home, "the death screen");
+    ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
+    struct Button {
+        const char* name;
+        int top, r, g, b;
+    };
+    for (const Button& button : {Button{"Load", 354, 40, 80, 120}, Button{"Quit", 444, 120, 32, 32}}) {
+        int fill = 0;
+        for (int y = button.top; y < button.top + 60; ++y)
+            for (int x = 392; x < 632; ++x) {
+                const unsigned char* p = shot.At(x, y);
+                fill += std::abs(p[0] - button.r) < 24 && std::abs(p[1] - button.g) < 24 &&
+                                std::abs(p[2] - button.b) < 24
+                            ? 1
+                            : 0;
+            }
+        EXPECT_GT(fill, 8000) << button.name << " button not drawn in " << path;
+    }
+    EXPECT_GT(TextInk(shot, 392, 354, 632, 414), 100) << "no text on the Load button in " << path;
 }

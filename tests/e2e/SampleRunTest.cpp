@@ -416,6 +416,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectDebugKeysAndConsole(game, m_home / "home");
     ExpectEscapeClosesBookAndConsole(game, m_home / "home");
     ExpectCowAnswers(game);
+    ExpectPartyDeath(game, m_home / "home");
     ExpectChestClosed(game, m_home / "home");
     ExpectCancelledLoad(game, m_home / "home");
     ExpectSteadyColours(game, m_home / "home");
