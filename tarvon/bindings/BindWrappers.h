@@ -364,10 +364,22 @@ int ConstructorWrapper(lua_State* L)
     return 1;
 }
 
+// The object of a variable. Lua reaches a getter or setter through an
+// object of the class, but also directly (Class['.get'].name(object)): an
+// object of another class is refused as a null one, not read as this one.
+template <class Self>
+Self* VariableSelf(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, BindClassName<Self>::kName, 0, &error))
+        return nullptr;
+    return static_cast<Self*>(tolua_tousertype(L, 1, nullptr));
+}
+
 template <class Self, Name kName, auto kMember, class Kind>
 int FieldGetter(lua_State* L)
 {
-    Self* self = static_cast<Self*>(tolua_tousertype(L, 1, nullptr));
+    Self* self = VariableSelf<Self>(L);
     if (!self)
         return BindRaiseInvalidVariable(L, kName.text);
     Kind::PushField(L, self->*kMember);
@@ -377,7 +389,7 @@ int FieldGetter(lua_State* L)
 template <class Self, Name kName, auto kMember, class Kind>
 int FieldSetter(lua_State* L)
 {
-    Self* self = static_cast<Self*>(tolua_tousertype(L, 1, nullptr));
+    Self* self = VariableSelf<Self>(L);
     if (!self)
         return BindRaiseInvalidVariable(L, kName.text);
     tolua_Error error = {2, 0, "number"};

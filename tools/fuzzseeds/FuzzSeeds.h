@@ -23,6 +23,7 @@ const std::vector<SeedSet>& SeedSets();
 std::string Pair(const std::string& first, const std::string& second);
 
 Seeds IdsSeeds();
+Seeds BindingSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();

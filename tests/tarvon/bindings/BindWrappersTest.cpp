@@ -241,9 +241,11 @@ TEST_F(BindWrappersTest, OptionFieldsStoreAndReadByTheirKinds)
 }
 
 // Every field's getter and setter refuse a null object with the field's
-// own name.
+// own name, and so an object of another class handed to them directly
+// (which would otherwise be read and written as an options record).
 TEST_F(BindWrappersTest, ANullObjectOnAnyFieldIsRefusedWithThatFieldsName)
 {
+    m_game->m_worldTime.m_gameTime = 1234;
     ASSERT_EQ(kBindGameOptions.rows.size(), 50u);
     const std::vector<unsigned char> before(reinterpret_cast<unsigned char*>(&m_game->m_options),
                                             reinterpret_cast<unsigned char*>(&m_game->m_options + 1));
@@ -254,7 +256,11 @@ TEST_F(BindWrappersTest, ANullObjectOnAnyFieldIsRefusedWithThatFieldsName)
         EXPECT_THAT(Lua("rawget(CGameOptions['.get'], " + name + ")(nil)"), HasSubstr(message));
         EXPECT_THAT(Lua("rawget(CGameOptions['.set'], " + name + ")(nil, 1)"), HasSubstr(message));
         EXPECT_THAT(Lua("rawget(CGameOptions['.set'], " + name + ")(nil, true)"), HasSubstr(message));
+        EXPECT_THAT(Lua("rawget(CGameOptions['.get'], " + name + ")(game)"), HasSubstr(message));
+        EXPECT_THAT(Lua("rawget(CGameOptions['.set'], " + name + ")(timer, 1)"), HasSubstr(message));
     }
+    EXPECT_EQ(Value("rawget(CGameOptions['.get'], 'm_gore')(gameOptions)"), "0");
+    EXPECT_EQ(m_game->m_worldTime.m_gameTime, 1234u);
     EXPECT_TRUE(std::memcmp(before.data(), &m_game->m_options, before.size()) == 0);
 }
 
