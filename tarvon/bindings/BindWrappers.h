@@ -51,38 +51,23 @@ struct Name {
 // test, `def` set when the position may be empty) and Take (the converted
 // value); a result kind has Push.
 
-struct Int {
-    static constexpr BindArgument kArgument = {EBindArg::kInt, false, nullptr, false};
+// A number truncated toward zero into the integer type (a 16-bit one
+// keeps the low bits); a field of the kind reads through the same type.
+template <EBindArg kKind, class T>
+struct Integer {
+    static constexpr BindArgument kArgument = {kKind, false, nullptr, false};
     static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isnumber(L, at, def, error); }
-    static int32_t Take(lua_State* L, int at) { return BindToInt32(lua_tonumber(L, at)); }
-    template <class T>
-    static void PushField(lua_State* L, T value)
+    static T Take(lua_State* L, int at) { return T(BindToUInt32(lua_tonumber(L, at))); }
+    template <class Field>
+    static void PushField(lua_State* L, Field value)
     {
-        tolua_pushnumber(L, double(int32_t(value)));
+        tolua_pushnumber(L, double(T(value)));
     }
 };
 
-struct Unsigned {
-    static constexpr BindArgument kArgument = {EBindArg::kUnsigned, false, nullptr, false};
-    static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isnumber(L, at, def, error); }
-    static uint32_t Take(lua_State* L, int at) { return BindToUInt32(lua_tonumber(L, at)); }
-    template <class T>
-    static void PushField(lua_State* L, T value)
-    {
-        tolua_pushnumber(L, double(uint32_t(value)));
-    }
-};
-
-struct Short {
-    static constexpr BindArgument kArgument = {EBindArg::kShort, false, nullptr, false};
-    static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isnumber(L, at, def, error); }
-    static uint16_t Take(lua_State* L, int at) { return uint16_t(BindToUInt32(lua_tonumber(L, at))); }
-    template <class T>
-    static void PushField(lua_State* L, T value)
-    {
-        tolua_pushnumber(L, double(uint16_t(value)));
-    }
-};
+using Int = Integer<EBindArg::kInt, int32_t>;
+using Unsigned = Integer<EBindArg::kUnsigned, uint32_t>;
+using Short = Integer<EBindArg::kShort, uint16_t>;
 
 // A nil text reaches the member as an empty text.
 struct Text {
@@ -103,17 +88,16 @@ struct Text {
     static void Push(lua_State* L, const CString& text) { tolua_pushstring(L, text.GetString()); }
 };
 
-struct String {
-    static constexpr BindArgument kArgument = {EBindArg::kString, false, nullptr, false};
+// A string turned into an engine type built from its characters.
+template <EBindArg kKind, class T>
+struct Built {
+    static constexpr BindArgument kArgument = {kKind, false, nullptr, false};
     static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isstring(L, at, def, error); }
-    static CString Take(lua_State* L, int at) { return CString(Text::Take(L, at)); }
+    static T Take(lua_State* L, int at) { return T(Text::Take(L, at)); }
 };
 
-struct ResRef {
-    static constexpr BindArgument kArgument = {EBindArg::kResRef, false, nullptr, false};
-    static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isstring(L, at, def, error); }
-    static CResRef Take(lua_State* L, int at) { return CResRef(Text::Take(L, at)); }
-};
+using String = Built<EBindArg::kString, CString>;
+using ResRef = Built<EBindArg::kResRef, CResRef>;
 
 struct Boolean {
     static constexpr BindArgument kArgument = {EBindArg::kBoolean, false, nullptr, false};
