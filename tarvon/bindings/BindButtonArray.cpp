@@ -11,15 +11,18 @@ namespace {
 
 using Bar = CVasButtonArray;
 
-// An index outside the bar's buttons reads nothing: false and 0.
-bool InBar(int32_t index) { return index >= 0 && index < Bar::kButtonCount; }
-bool ButtonEnabled(Bar& bar, int32_t index) { return InBar(index) && bar.m_buttons[index].m_bFilled != 0; }
-int32_t ButtonType(Bar& bar, int32_t index) { return InBar(index) ? bar.m_functions[index] : 0; }
+// The bar's reads give false, 0 and an empty cell for an index outside its
+// buttons; its type of such an index is the empty slot's function, which
+// the menus would take for a real slot, so Lua reads 0 there.
+int32_t ButtonType(const Bar& bar, int32_t index)
+{
+    return index >= 0 && index < Bar::kButtonCount ? bar.GetButtonType(index) : 0;
+}
 
 constexpr BindRow kButtonArrayRows[] = {
     Method<Bar, "OnLButtonPressed", &Bar::OnLButtonPressed, None, Int>(),
     Method<Bar, "OnRButtonPressed", &Bar::OnRButtonPressed, None, Int>(),
-    Method<Bar, "GetButtonEnabled", &ButtonEnabled, Boolean, Int>(),
+    Method<Bar, "GetButtonEnabled", &Bar::GetButtonEnabled, Boolean, Int>(),
     Method<Bar, "GetButtonCev", &Bar::GetButtonCev, Text, Int>(),
     Method<Bar, "GetButtonSequence", &Bar::GetButtonSequence, Number, Int>(),
     Method<Bar, "GetButtonType", &ButtonType, Number, Int>(),
