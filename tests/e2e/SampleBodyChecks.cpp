@@ -608,6 +608,25 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
     }
 }
 
+// Birds over both pictures, their wings moving on between them.
+void ExpectWingsMoveOn(const GameProcess& game, const std::string& home, const std::string& what,
+                       const std::string& whatOn, const std::vector<std::string>& birds)
+{
+    std::string path, pathOn;
+    const SampleScreenshot a = Load(game, home, what, &path), b = Load(game, home, whatOn, &pathOn);
+    for (const std::string& bird : birds) {
+        SCOPED_TRACE(bird);
+        const LoggedBody before = LoggedBodyOf(game, what, bird), after = LoggedBodyOf(game, whatOn, bird);
+        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
+        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
+        ASSERT_TRUE(wings && later) << "no badge of " << bird << " on " << path << " or " << pathOn;
+        EXPECT_EQ(before.sequence, 10);
+        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
+            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
+        }
+    }
+}
+
 void ExpectVillageBodies(const GameProcess& game, const std::string& home)
 {
     // Those in the open west of the wall: the fog's soft edge, which dims
@@ -643,18 +662,7 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     // horse and the dog stood by.
     for (const char* what : {"animals", "animals on"})
         ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog"});
-    for (const char* bird : {"Lark", "Swift"}) {
-        SCOPED_TRACE(bird);
-        const LoggedBody before = LoggedBodyOf(game, "animals", bird), after = LoggedBodyOf(game, "animals on", bird);
-        const SampleScreenshot a = Load(game, home, "animals", &path), b = Load(game, home, "animals on", &pathOn);
-        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
-        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
-        ASSERT_TRUE(wings && later);
-        EXPECT_EQ(before.sequence, 10);
-        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
-            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
-        }
-    }
+    ExpectWingsMoveOn(game, home, "animals", "animals on", {"Lark", "Swift"});
     // The dog wears the grey coat of the palette its id names, not its
     // file's own brown: its coat left of the badge, against the badge's
     // white as the light leaves both.
@@ -663,4 +671,13 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     const std::optional<SeenBadge> badge = FindBadge(animals, dog.wx, dog.wy, mkinstall::kDogBadge);
     ASSERT_TRUE(badge) << "no badge of the dog on " << path;
     ExpectCoat(animals, dog, mkinstall::kDogBadge, mkinstall::SampleDogColours()[2], path);
+}
+
+void ExpectRiverbankBodies(const GameProcess& game, const std::string& home)
+{
+    // The beast in its three parts, placed one above another by the kind's
+    // offsets, and the birds flying over the river.
+    for (const char* what : {"on the riverbank", "on the riverbank on"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Gull", "Tern", "Warden"});
+    ExpectWingsMoveOn(game, home, "on the riverbank", "on the riverbank on", {"Gull", "Tern"});
 }
