@@ -143,3 +143,29 @@ void ExpectPartyDeath(const GameProcess& game, const std::string& home)
     }
     EXPECT_GT(TextInk(shot, 392, 354, 632, 414), 100) << "no text on the Load button in " << path;
 }
+
+void ExpectGroundPileDrawn(const GameProcess& game, const std::string& home)
+{
+    for (const char* line : {"pile shows IKEY01 and IGEM01", "invariants hold after the ground pile"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    SampleScreenshot shot;
+    const std::string path = SampleScreenshotFor(game, home, "the ground pile");
+    ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
+    // The icons' own colours (tools/mkinstall's key and gem icons), each
+    // filling most of a slot's 32 x 32 square.
+    struct Icon {
+        const char* name;
+        int r, g, b;
+    };
+    for (const Icon& icon : {Icon{"key", 0xB0, 0x88, 0x40}, Icon{"gem", 0xC0, 0x38, 0x90}}) {
+        int pixels = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned char* p = shot.At(x, y);
+                pixels += std::abs(p[0] - icon.r) < 10 && std::abs(p[1] - icon.g) < 10 && std::abs(p[2] - icon.b) < 10
+                              ? 1
+                              : 0;
+            }
+        EXPECT_GT(pixels, 400) << "no " << icon.name << " icon drawn in " << path;
+    }
+}

@@ -38,3 +38,7 @@ void ExpectSteadyColours(const GameProcess& game, const std::string& home);
 // greyed world with its two choices (screenshot), and its "Load" brought
 // the quick save back with every invariant holding.
 void ExpectPartyDeath(const GameProcess& game, const std::string& home);
+
+// The ground pile by the start: its panel showed the key's and the gem's
+// icons in its slots (screenshot) and closed by Escape.
+void ExpectGroundPileDrawn(const GameProcess& game, const std::string& home);

@@ -419,6 +419,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectEscapeClosesBookAndConsole(game, m_home / "home");
     ExpectCowAnswers(game);
     ExpectPartyDeath(game, m_home / "home");
+    ExpectGroundPileDrawn(game, m_home / "home");
     ExpectChestClosed(game, m_home / "home");
     ExpectCancelledLoad(game, m_home / "home");
     ExpectSteadyColours(game, m_home / "home");

@@ -289,9 +289,12 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     datakit::ItemFileData key0100;
     key0100.itemType = 29;  // a key
     key0100.groundIcon = "GKEY01";
+    // The icons the pile's and the pack's slots draw (SampleVillage).
+    key0100.icon = "IKEY01";
     datakit::ItemFileData gem0100;
     gem0100.itemType = 34;  // a gem
     gem0100.price = 40;
+    gem0100.icon = "IGEM01";
     return {
         {"ar0100.are", writer.Image()},
         {"ar0100lm.bmp", Bitmap(kCellsAcross, kCellsDown, 8, 200)},

@@ -126,6 +126,9 @@ std::vector<SampleAreaFile> SampleVillageFiles()
         {"ring0100.itm", datakit::ItemFile(ring)},
         {"igold.cev", Icon(0xE8C020)},
         {"iring01.cev", Icon(0x30C8D0)},
+        // The key and the gem in the pile by the start.
+        {"ikey01.cev", Icon(0xB08840)},
+        {"igem01.cev", Icon(0xC03890)},
         {"ar0100.mos", SmallMap()},
     };
 }

@@ -1004,6 +1004,29 @@ local function openChest(what)
 	end)
 end
 
+-- The ground pile by the start: its panel draws the key and the gem in
+-- their slots (screenshot), and Escape closes it with both still there.
+local PILE_X, PILE_Y = 151, 197
+
+local function groundPile()
+	-- Rowan starts beside the pile: he steps away first, so that the click
+	-- finds the pile and not him.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(PILE_X, PILE_Y + 60)
+	followWalk(MEMBER, false)
+	Vastrium_ClickWorldAt(PILE_X, PILE_Y)
+	waitFor('the pile\'s panel', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor('the pile\'s items drawn', function()
+		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
+	end)
+	say(string.format('pile shows %s and %s', lootIcon('containerItems', 0), lootIcon('containerItems', 1)))
+	screenshot('the ground pile')
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the pile\'s panel to close', offStack('WORLD_CONTAINER'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	check('the ground pile')
+end
+
 -- The chest shows its gold and ring (screenshot); Escape closes it
 -- (screenshot), and opened again, "Take all" empties it and the side bar's
 -- world button closes it (screenshot).
@@ -2525,6 +2548,7 @@ local function scenario()
 	newGame()
 	check('the new game')
 	mapNote()
+	groundPile()
 	villageBodies()
 	walk()
 	villageAnimals()
