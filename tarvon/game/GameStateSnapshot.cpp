@@ -4,6 +4,7 @@
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
@@ -63,8 +64,8 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
                                        : 0;
 }
 
-// A container of the area's lists.
-void TakeContainer(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
+// A container or a door of the area's lists.
+void TakeFixture(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
 {
     CGameObject* object = nullptr;
     if (id == -1 || game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
@@ -76,6 +77,9 @@ void TakeContainer(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
             if (const CItem* item = container->m_items.GetNext(at))
                 entry.items.push_back(item->GetResRef().GetResRefStr());
         snapshot.containers.push_back(entry);
+    } else if (object->GetObjectType() == CGameObject::kTypeDoor) {
+        const auto* door = static_cast<const CGameDoor*>(object);
+        snapshot.doors.push_back({door->m_scriptName, door->IsOpen(), door->IsLocked()});
     }
 }
 
@@ -94,7 +98,7 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
             for (POSITION at = lists[type]->GetHeadPosition(); at;) {
                 const int32_t id = int32_t(intptr_t(lists[type]->GetNext(at)));
                 TakeCreature(game, snapshot, id, type);
-                TakeContainer(game, snapshot, id);
+                TakeFixture(game, snapshot, id);
             }
             for (POSITION at = area->m_pendingAdd[type].GetHeadPosition(); at;)
                 TakeCreature(game, snapshot, int32_t(intptr_t(area->m_pendingAdd[type].GetNext(at))), kPendingList);
@@ -175,6 +179,15 @@ void PushContainersAndParty(lua_State* L, const CGameStateSnapshot& snapshot)
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "containers");
+    lua_createtable(L, int(snapshot.doors.size()), 0);
+    for (size_t i = 0; i < snapshot.doors.size(); ++i) {
+        lua_createtable(L, 0, 3);
+        SetText(L, "name", snapshot.doors[i].name);
+        SetBool(L, "open", snapshot.doors[i].open);
+        SetBool(L, "locked", snapshot.doors[i].locked);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "doors");
     lua_createtable(L, int(snapshot.party.size()), 0);
     for (size_t i = 0; i < snapshot.party.size(); ++i) {
         const CGameStateMember& member = snapshot.party[i];

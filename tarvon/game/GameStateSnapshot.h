@@ -4,7 +4,7 @@
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
 // counters, the area view, the party's gold, the members' items and the
-// journal's entries, the area's containers, and each party
+// journal's entries, the area's containers and doors, and each party
 // member wherever it is. The sample's scenario reads it through
 // Vastrium_GetGameState; the game's own tests read the same snapshot.
 
@@ -60,6 +60,13 @@ struct CGameStateContainer {
     std::vector<CString> items;
 };
 
+// A door of the visible area by its script name.
+struct CGameStateDoor {
+    CString name;
+    bool open = false;
+    bool locked = false;
+};
+
 // A party member in portrait order, in an area or not (a dead member's body
 // leaves it).
 struct CGameStateMember {
@@ -92,6 +99,7 @@ struct CGameStateSnapshot {
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
     std::vector<CGameStateContainer> containers;
+    std::vector<CGameStateDoor> doors;
     std::vector<CGameStateMember> party;
 };
 

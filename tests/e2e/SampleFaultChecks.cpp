@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,4 +169,67 @@ void ExpectGroundPileDrawn(const GameProcess& game, const std::string& home)
             }
         EXPECT_GT(pixels, 400) << "no " << icon.name << " icon drawn in " << path;
     }
+}
+
+namespace {
+
+// The pixels of a box of the screenshot that pass a colour test; boxes are
+// clipped to the picture.
+template <typename Test>
+int PixelsIn(const SampleScreenshot& shot, int left, int top, int right, int bottom, Test test)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, shot.width); ++x)
+            count += test(shot.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The sample's wood (the doors' planks): red over green over blue; grass is
+// green first, stone grey.
+bool Wood(const unsigned char* p)
+{
+    return p[0] > p[1] + 25 && p[1] > p[2] + 25;
+}
+
+// The lock plate's stone: grey with a touch of blue.
+bool Plate(const unsigned char* p)
+{
+    return std::abs(p[0] - p[1]) < 12 && p[2] >= p[0] && p[0] > 60;
+}
+
+} // namespace
+
+void ExpectLockedDoor(const GameProcess& game, const std::string& home)
+{
+    const auto locked = game.LinesWith("SCENARIO: without the key: the door open false, locked true, the last line");
+    ASSERT_EQ(locked.size(), 1u) << game.Log();
+    EXPECT_NE(locked[0].find("It is locked."), std::string::npos) << locked[0];
+    for (const char* line : {"with the key: the door open true, locked false, the locked line said 0 more times",
+                             "invariants hold after the locked door", "invariants hold after the opened door"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    const auto carries = game.LinesWith("SCENARIO: Rowan carries ");
+    ASSERT_FALSE(carries.empty()) << game.Log();
+    EXPECT_NE(carries.back().find("KEY0100"), std::string::npos) << carries.back();
+
+    // The point on the closed leaf, 3 pixels from its west edge and 24 below
+    // its top; the leaf is 6 pixels wide and 48 high, its lock plate 8 high
+    // across its middle, and open it lies 44 wide and 8 high along its top.
+    const auto window = game.LinesWith("SCENARIO: the door's leaf at window ");
+    ASSERT_EQ(window.size(), 1u) << game.Log();
+    int wx = 0, wy = 0;
+    ASSERT_EQ(std::sscanf(window[0].c_str() + window[0].find("window "), "window %d %d", &wx, &wy), 2);
+    const int left = wx - 3, top = wy - 24;
+    SampleScreenshot shut, open;
+    const std::string shutPath = SampleScreenshotFor(game, home, "the locked door");
+    const std::string openPath = SampleScreenshotFor(game, home, "the door opened with its key");
+    ASSERT_TRUE(shut.Load(shutPath)) << "no screenshot at " << shutPath;
+    ASSERT_TRUE(open.Load(openPath)) << "no screenshot at " << openPath;
+    EXPECT_GE(PixelsIn(shut, left, top, left + 6, top + 20, Wood) + PixelsIn(shut, left, top + 28, left + 6, top + 48, Wood),
+              200)
+        << "the closed leaf is not drawn upright in " << shutPath;
+    EXPECT_GE(PixelsIn(shut, left, top + 20, left + 6, top + 28, Plate), 36) << "no lock plate in " << shutPath;
+    EXPECT_LE(PixelsIn(shut, left + 6, top, left + 44, top + 8, Wood), 10) << "an open leaf in " << shutPath;
+    EXPECT_GE(PixelsIn(open, left, top, left + 44, top + 8, Wood), 300) << "the open leaf is not drawn in " << openPath;
+    EXPECT_LE(PixelsIn(open, left, top + 12, left + 6, top + 48, Wood), 10) << "the closed leaf stays in " << openPath;
 }

@@ -42,3 +42,9 @@ void ExpectPartyDeath(const GameProcess& game, const std::string& home);
 // The ground pile by the start: its panel showed the key's and the gem's
 // icons in its slots (screenshot) and closed by Escape.
 void ExpectGroundPileDrawn(const GameProcess& game, const std::string& home);
+
+// The locked door: a click without its key said "It is locked." and left it
+// shut, drawn upright with its lock plate (screenshot); with the pile's key
+// in Rowan's pack the same click opened it without a word, the leaf drawn
+// swung east (screenshot).
+void ExpectLockedDoor(const GameProcess& game, const std::string& home);

@@ -420,6 +420,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectCowAnswers(game);
     ExpectPartyDeath(game, m_home / "home");
     ExpectGroundPileDrawn(game, m_home / "home");
+    ExpectLockedDoor(game, m_home / "home");
     ExpectChestClosed(game, m_home / "home");
     ExpectCancelledLoad(game, m_home / "home");
     ExpectSteadyColours(game, m_home / "home");

@@ -215,8 +215,10 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         // 16: the bridge's cells, raised and lowered
         {24, 26}, {25, 26}, {24, 27}, {25, 27},
         // 20: the locked door's open and closed outlines
-        {448, 48}, {492, 48}, {492, 56}, {448, 56},
-        {448, 48}, {454, 48}, {454, 96}, {448, 96},
+        {kLockedDoorLeft, kLockedDoorTop}, {kLockedOpenRight, kLockedDoorTop},
+        {kLockedOpenRight, kLockedOpenBottom}, {kLockedDoorLeft, kLockedOpenBottom},
+        {kLockedDoorLeft, kLockedDoorTop}, {kLockedLeafRight, kLockedDoorTop},
+        {kLockedLeafRight, kLockedLeafBottom}, {kLockedDoorLeft, kLockedLeafBottom},
         // 28: the doorway's cells, blocked while its door is closed
         {16, 14}, {16, 15}, {16, 16}, {16, 17},
         // 32: the clearing east of the wall
@@ -235,8 +237,10 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     AreaRecord locked = datakit::AreaSectionRecord(AreaSection::Doors);
     locked.Text(0, "Door02", 32).Text(0x20, "DOOR02", 8).U32(0x28, 0x2);
     locked.U32(0x2C, 20).U16(0x30, 4).U16(0x32, 4).U32(0x34, 24);
-    locked.I16(0x38, 448).I16(0x3A, 48).I16(0x3C, 492).I16(0x3E, 56);
-    locked.I16(0x40, 448).I16(0x42, 48).I16(0x44, 454).I16(0x46, 96);
+    locked.I16(0x38, kLockedDoorLeft).I16(0x3A, kLockedDoorTop).I16(0x3C, kLockedOpenRight);
+    locked.I16(0x3E, kLockedOpenBottom);
+    locked.I16(0x40, kLockedDoorLeft).I16(0x42, kLockedDoorTop).I16(0x44, kLockedLeafRight);
+    locked.I16(0x46, kLockedLeafBottom);
     locked.U32(0x50, 12).U16(0x4E, 4).Text(0x78, "KEY0100", 8).U32(0x8C, 50);
     locked.I16(0x90, 432).I16(0x92, 72).I16(0x94, 472).I16(0x96, 72);
     writer.Section(AreaSection::Doors, {door, locked});

@@ -39,10 +39,23 @@ constexpr int kPilgrimX = 80, kPilgrimY = 48;
 // the door's open outline in the area file has it.
 constexpr int kOpenLeafRight = 300, kOpenLeafBottom = 176;
 
+// The locked door "Door02" in the north-east, closed in the area file: its
+// leaf stands upright (x 448-453, y 48-95) and swings east along y 48-55 to
+// x 491 when it opens. A dark lock plate sits on the closed leaf.
+constexpr int kLockedDoorLeft = 448, kLockedDoorTop = 48;
+constexpr int kLockedLeafRight = 454, kLockedLeafBottom = 96;
+constexpr int kLockedOpenRight = 492, kLockedOpenBottom = 56;
+constexpr int kLockPlateTop = 68, kLockPlateBottom = 76;
+
 inline bool InDoorway(int y) { return y >= kDoorwayTop && y < kDoorwayBottom; }
 inline bool InOpenDoorLeaf(int x, int y)
 {
     return x >= kWallLeft && x < kOpenLeafRight && y >= kDoorwayTop && y < kOpenLeafBottom;
+}
+inline bool InLockedDoorLeaf(int x, int y, bool closed)
+{
+    return x >= kLockedDoorLeft && y >= kLockedDoorTop && x < (closed ? kLockedLeafRight : kLockedOpenRight) &&
+           y < (closed ? kLockedLeafBottom : kLockedOpenBottom);
 }
 inline bool InWall(int x, int y) { return x >= kWallLeft && x < kWallRight && !InDoorway(y); }
 inline bool InPond(double x, double y)

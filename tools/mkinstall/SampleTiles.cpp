@@ -39,25 +39,38 @@ int Grain(int x, int y)
     return int((h >> 24) & 15);
 }
 
+// Which way the sample's two doors stand in a tile's picture.
+struct DoorStates {
+    bool doorwayClosed = false;
+    bool lockedClosed = false;
+};
+
 // The palette index of one pixel of the area picture, with the doorway's
 // door open (the gap shows the ground, the leaf stands east of the wall
-// along the doorway's top) or closed (planks across the gap).
-uint8_t AreaPixel(int x, int y, bool doorClosed)
+// along the doorway's top) or closed (planks across the gap), and the
+// locked door's leaf upright with its lock plate or swung open.
+uint8_t AreaPixel(int x, int y, DoorStates doors)
 {
     if (InWall(x, y)) {
         // Courses of 12 pixels, joints offset every other course.
         const bool joint = y % 12 == 0 || (x - kWallLeft + (y / 12 % 2) * 8) % 16 == 0;
         return uint8_t(kStone + (joint ? 4 : 28 + Grain(x, y)));
     }
-    const bool plank = doorClosed ? x >= kWallLeft && x < kWallRight && InDoorway(y) : InOpenDoorLeaf(x, y);
+    const bool plank = doors.doorwayClosed ? x >= kWallLeft && x < kWallRight && InDoorway(y) : InOpenDoorLeaf(x, y);
     if (plank)
-        return uint8_t(kWood + ((doorClosed ? y - kDoorwayTop : x - kWallLeft) % 6 == 0 ? 8 : 32 + Grain(x, y)));
+        return uint8_t(kWood + ((doors.doorwayClosed ? y - kDoorwayTop : x - kWallLeft) % 6 == 0 ? 8 : 32 + Grain(x, y)));
+    if (InLockedDoorLeaf(x, y, doors.lockedClosed)) {
+        if (doors.lockedClosed && y >= kLockPlateTop && y < kLockPlateBottom)
+            return uint8_t(kStone + 4);
+        const int along = doors.lockedClosed ? y - kLockedDoorTop : x - kLockedDoorLeft;
+        return uint8_t(kWood + (along % 6 == 0 ? 8 : 32 + Grain(x, y)));
+    }
     if (InPond(x + 0.5, y + 0.5))
         return uint8_t(kWater + 20 + Grain(x, y));
     return uint8_t(kGrass + 16 + Grain(x, y) + ((x / 64 + y / 64) % 2) * 8);
 }
 
-datakit::TisTile Tile(int column, int row, int darken, bool doorClosed = false)
+datakit::TisTile Tile(int column, int row, int darken, DoorStates doors = {})
 {
     datakit::TisTile tile;
     tile.palette.resize(256);
@@ -69,7 +82,7 @@ datakit::TisTile Tile(int column, int row, int darken, bool doorClosed = false)
     tile.pixels.resize(size_t(kTileSide) * kTileSide);
     for (int y = 0; y < kTileSide; ++y)
         for (int x = 0; x < kTileSide; ++x)
-            tile.pixels[size_t(y) * kTileSide + x] = AreaPixel(column * kTileSide + x, row * kTileSide + y, doorClosed);
+            tile.pixels[size_t(y) * kTileSide + x] = AreaPixel(column * kTileSide + x, row * kTileSide + y, doors);
     return tile;
 }
 
@@ -79,6 +92,16 @@ std::vector<uint16_t> DoorwayTileCells()
     std::vector<uint16_t> cells;
     for (int row = kDoorwayTop / kTileSide; row <= (kDoorwayBottom - 1) / kTileSide; ++row)
         for (int column = kWallLeft / kTileSide; column <= (kOpenLeafRight - 1) / kTileSide; ++column)
+            cells.push_back(uint16_t(row * kTilesAcross + column));
+    return cells;
+}
+
+// The map cells the locked door's leaf covers, open or closed.
+std::vector<uint16_t> LockedDoorTileCells()
+{
+    std::vector<uint16_t> cells;
+    for (int row = kLockedDoorTop / kTileSide; row <= (kLockedLeafBottom - 1) / kTileSide; ++row)
+        for (int column = kLockedDoorLeft / kTileSide; column <= (kLockedOpenRight - 1) / kTileSide; ++column)
             cells.push_back(uint16_t(row * kTilesAcross + column));
     return cells;
 }
@@ -93,9 +116,10 @@ bool PondTile(int column, int row)
 
 std::vector<SampleAreaFile> SampleTileMapFiles()
 {
-    // Tile n shows map cell n; after them, the darker second states of the
-    // locked door's cell (7, 0) and the bridge's cell (6, 4).
-    constexpr uint16_t kDoorCell = 7, kBridgeCell = 4 * kTilesAcross + 6;
+    // Tile n shows map cell n, with both doors open; after them the
+    // second states: the darker bridge's cell (6, 4), and the doors' cells
+    // with each door closed, which a door's tiles switch to when it closes.
+    constexpr uint16_t kBridgeCell = 4 * kTilesAcross + 6;
     std::vector<datakit::TisTile> ground;
     for (int row = 0; row < kTilesDown; ++row)
         for (int column = 0; column < kTilesAcross; ++column)
@@ -108,20 +132,20 @@ std::vector<SampleAreaFile> SampleTileMapFiles()
         layer0.entries.push_back(e);
         layer0.lookup.push_back(i);
     }
-    for (uint16_t cell : {kDoorCell, kBridgeCell}) {
-        layer0.entries[cell].secondary = int16_t(ground.size());
-        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 1));
-    }
-    // The doorway's door is open in the area file: its cells show the open
-    // door, their second states the closed one, which the door's tiles
-    // switch to when it closes.
+    layer0.entries[kBridgeCell].secondary = int16_t(ground.size());
+    ground.push_back(Tile(kBridgeCell % kTilesAcross, kBridgeCell / kTilesAcross, 1));
     const std::vector<uint16_t> doorwayCells = DoorwayTileCells();
     for (uint16_t cell : doorwayCells) {
         layer0.entries[cell].secondary = int16_t(ground.size());
-        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 0, true));
+        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 0, DoorStates{true, false}));
+    }
+    const std::vector<uint16_t> lockedCells = LockedDoorTileCells();
+    for (uint16_t cell : lockedCells) {
+        layer0.entries[cell].secondary = int16_t(ground.size());
+        ground.push_back(Tile(cell % kTilesAcross, cell / kTilesAcross, 0, DoorStates{false, true}));
     }
     const std::vector<datakit::WedDoor> doors = {
-        {"DOOR01", doorwayCells}, {"DOOR02", {kDoorCell}}, {"BRIDGE01", {kBridgeCell}}};
+        {"DOOR01", doorwayCells}, {"DOOR02", lockedCells}, {"BRIDGE01", {kBridgeCell}}};
 
     // The water: two frames of 2 x 2 page tiles from one compressed page.
     datakit::WedOverlay water{2, 1, "AR0100W"};

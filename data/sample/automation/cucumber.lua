@@ -1004,17 +1004,25 @@ local function openChest(what)
 	end)
 end
 
--- The ground pile by the start: its panel draws the key and the gem in
--- their slots (screenshot), and Escape closes it with both still there.
-local PILE_X, PILE_Y = 151, 197
+-- The ground pile by the start and the locked door whose key it holds
+-- (one table, as the file's main chunk is near Lua's limit of locals).
+local pileAndDoor = {
+	pileX = 151, pileY = 197,
+	door = 'Door02', lockedLine = 'It is locked.',
+	-- A point on the door's closed leaf, and one west of it within reach.
+	doorX = 451, doorY = 72, byDoorX = 420, byDoorY = 80,
+}
 
-local function groundPile()
+-- The pile's panel draws the key and the gem in their slots (screenshot),
+-- and Escape closes it with both still there.
+function pileAndDoor.groundPile()
+	local p = pileAndDoor
 	-- Rowan starts beside the pile: he steps away first, so that the click
 	-- finds the pile and not him.
 	selectByClick(MEMBER, OTHER)
-	Vastrium_ClickWorldAt(PILE_X, PILE_Y + 60)
+	Vastrium_ClickWorldAt(p.pileX, p.pileY + 60)
 	followWalk(MEMBER, false)
-	Vastrium_ClickWorldAt(PILE_X, PILE_Y)
+	Vastrium_ClickWorldAt(p.pileX, p.pileY)
 	waitFor('the pile\'s panel', onStack('WORLD_CONTAINER'), WALK_FRAMES)
 	waitFor('the pile\'s items drawn', function()
 		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
@@ -1025,6 +1033,84 @@ local function groundPile()
 	waitFor('the pile\'s panel to close', offStack('WORLD_CONTAINER'))
 	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
 	check('the ground pile')
+end
+
+function pileAndDoor.doorState()
+	for _, door in ipairs(state().doors) do
+		if door.name == pileAndDoor.door then
+			return door
+		end
+	end
+	error('the area has no door ' .. pileAndDoor.door, 0)
+end
+
+-- How many lines of the message box say the door is locked.
+function pileAndDoor.lockedLines()
+	local n = 0
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		n = n + (line:find(pileAndDoor.lockedLine, 1, true) and 1 or 0)
+	end
+	return n
+end
+
+-- Rowan alone walks up to the door, and a click on its leaf sends him.
+function pileAndDoor.clickDoor()
+	local p = pileAndDoor
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(p.byDoorX, p.byDoorY)
+	followWalk(MEMBER, false)
+	Vastrium_ClickWorldAt(p.doorX, p.doorY)
+end
+
+-- A click on the locked door without its key says "It is locked." and
+-- leaves it shut (screenshot: the upright leaf with its lock plate); with
+-- the pile's key and gem taken into Rowan's pack, the same click opens it
+-- (screenshot: the leaf swung east) and nothing is said; Rowan walks back
+-- to where the pile lay.
+function pileAndDoor.lockedDoor()
+	local p = pileAndDoor
+	local said = p.lockedLines()
+	p.clickDoor()
+	waitFor('the locked line', function() return p.lockedLines() > said end)
+	frames(30)
+	local door = p.doorState()
+	say(string.format('without the key: the door open %s, locked %s, the last line "%s"', tostring(door.open),
+		tostring(door.locked), lastMessage()))
+	if door.open or not door.locked then
+		error('the locked door gave way without its key', 0)
+	end
+	say(string.format('the door\'s leaf at window %d %d', Vastrium_WorldToWindow(p.doorX, p.doorY)))
+	-- The pointer leaves the door, whose outline it lights.
+	Vastrium_HoverMouseOver(p.byDoorX, p.byDoorY + 60)
+	screenshot('the locked door')
+	check('the locked door')
+
+	-- The checks leave the last member selected: Rowan goes for the key.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(p.pileX, p.pileY)
+	waitFor('the pile\'s panel', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor('the pile\'s items drawn', function() return lootIcon('containerItems', 0) ~= '' end)
+	click('takeAll')
+	waitFor('the key in the pack', function() return hasValue(memberItems(MEMBER), 'KEY0100') end)
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the pile\'s panel to close', offStack('WORLD_CONTAINER'))
+	say(string.format('%s carries %s', MEMBER, table.concat(memberItems(MEMBER), ' ')))
+
+	p.clickDoor()
+	waitFor('the door to open', function() return p.doorState().open end)
+	frames(10)
+	door = p.doorState()
+	say(string.format('with the key: the door open %s, locked %s, the locked line said %d more times',
+		tostring(door.open), tostring(door.locked), p.lockedLines() - said - 1))
+	if door.locked or p.lockedLines() ~= said + 1 then
+		error('the key did not open the door at the first click', 0)
+	end
+	screenshot('the door opened with its key')
+	-- Rowan goes back to where the pile lay, where the play goes on.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(p.pileX, p.pileY)
+	followWalk(MEMBER, false)
+	check('the opened door')
 end
 
 -- The chest shows its gold and ring (screenshot); Escape closes it
@@ -2548,7 +2634,8 @@ local function scenario()
 	newGame()
 	check('the new game')
 	mapNote()
-	groundPile()
+	pileAndDoor.groundPile()
+	pileAndDoor.lockedDoor()
 	villageBodies()
 	walk()
 	villageAnimals()
