@@ -6,17 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// The colours of the sample's magic (SampleMagic.cpp): the spark's disc,
-// the hold's glow.
+// The colours of the sample's magic (SampleMagic.cpp): the spark's disc
+// and its rim, the hold's glow.
 constexpr unsigned kSparkInk = 0xFFE040;
+constexpr unsigned kSparkRim = 0xF08010;
 constexpr unsigned kHoldGlow = 0x80C8F0;
-// A disc of radius 4 holds some 50 pixels; a few are enough to tell it is
-// drawn.
+// The spark's disc (rim and all) holds 49 pixels in its first frame, of
+// which 13 are of its inner colour, and the hold's glow more; a few are
+// enough to tell it is drawn.
 constexpr int kEnoughPixels = 12;
 
 // The lines that end with the text (step names are prefixes of one
@@ -34,14 +38,14 @@ size_t LinesEndingWith(const GameProcess& game, const std::string& text)
 
 } // namespace
 
-int SamplePixelsNear(const std::string& path, unsigned rgb)
+int SamplePixelsNear(const std::string& path, unsigned rgb, int left, int top, int right, int bottom)
 {
     SampleScreenshot shot;
     if (!shot.Load(path))
         return -1;
     int near = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
+    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, shot.width); ++x) {
             const unsigned char* p = shot.At(x, y);
             bool close = true;
             for (int c = 0; c < 3; ++c)
@@ -67,12 +71,21 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();
 
-    // The spark in flight and the wand's spark: its disc between the caster
-    // and the witch. The hold: the glow over Rowan.
+    // The spark in flight and the wand's spark: its disc where the play saw
+    // the projectile when it asked for the picture. The box allows for the
+    // height the spark flies at and for the few frames before the picture
+    // is taken. The hold: the glow over Rowan.
     for (const char* what : {"the spark in flight", "the wand's spark in flight"}) {
         const std::string path = SampleScreenshotFor(game, home, what);
         ASSERT_FALSE(path.empty()) << what << "\n" << game.Log();
-        EXPECT_GE(SamplePixelsNear(path, kSparkInk), kEnoughPixels) << what << ": " << path;
+        const auto place = game.LinesWith(std::string("SCENARIO: ") + what + ": the projectile at window ");
+        ASSERT_EQ(place.size(), 1u) << what << "\n" << game.Log();
+        int wx = 0, wy = 0;
+        ASSERT_EQ(std::sscanf(place[0].c_str() + place[0].find("window "), "window %d %d", &wx, &wy), 2) << place[0];
+        EXPECT_GE(SamplePixelsNear(path, kSparkInk, wx - 64, wy - 96, wx + 64, wy + 32) +
+                      SamplePixelsNear(path, kSparkRim, wx - 64, wy - 96, wx + 64, wy + 32),
+                  kEnoughPixels)
+            << what << " near window " << wx << " " << wy << ": " << path;
     }
     const std::string held = SampleScreenshotFor(game, home, "the hold on Rowan");
     ASSERT_FALSE(held.empty()) << game.Log();

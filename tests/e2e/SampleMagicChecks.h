@@ -4,12 +4,14 @@
 // flight and of the hold's glow, read for the colours the sample draws
 // them in.
 
+#include <climits>
 #include <string>
 
 class GameProcess;
 
 void ExpectMagic(const GameProcess& game, const std::string& home);
 
-// How many pixels of the screenshot lie within 12 of the colour on each
-// channel.
-int SamplePixelsNear(const std::string& path, unsigned rgb);
+// How many pixels of the screenshot (or of a box of it, right and bottom
+// excluded) lie within 12 of the colour on each channel.
+int SamplePixelsNear(const std::string& path, unsigned rgb, int left = 0, int top = 0, int right = INT_MAX,
+                     int bottom = INT_MAX);

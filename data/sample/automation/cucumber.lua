@@ -2072,9 +2072,18 @@ local function waitFlight(caster, picture)
 	if picture then
 		-- The area draws no projectile over the cells a creature stands
 		-- on: the picture waits until the flight has left the caster and
-		-- those near it behind.
-		waitFor('the projectile in the open', function() return projectileInTheOpen(magicState()) end,
-			FLIGHT_FRAMES)
+		-- those near it behind and lies in the view, and names the
+		-- projectile's place, where its check looks.
+		local wx, wy
+		waitFor('the projectile in the open and in view', function()
+			local m = magicState()
+			wx, wy = nil, nil
+			if projectileInTheOpen(m) then
+				wx, wy = Vastrium_WorldToWindow(m.projectilePoints[1].x, m.projectilePoints[1].y)
+			end
+			return wx ~= nil
+		end, FLIGHT_FRAMES)
+		say(string.format('%s: the projectile at window %d %d', picture, wx, wy))
 		Vastrium_TakeScreenshot()
 		frames(3)
 		say('screenshot requested: ' .. picture)
