@@ -1106,8 +1106,12 @@ function pileAndDoor.lockedDoor()
 		error('the key did not open the door at the first click', 0)
 	end
 	screenshot('the door opened with its key')
-	-- Rowan goes back to where the pile lay, where the play goes on.
+	-- Rowan goes back to where the pile lay, where the play goes on, and
+	-- comes to it from the south as he did to open it: he stands as he
+	-- stood after the pile's step.
 	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(p.pileX, p.pileY + 60)
+	followWalk(MEMBER, false)
 	Vastrium_ClickWorldAt(p.pileX, p.pileY)
 	followWalk(MEMBER, false)
 	check('the opened door')
