@@ -46,7 +46,7 @@ int CGameMessenger::FindMissingSignal(uint8_t kind, uint8_t value) const
     const int host = m_pNetwork->GetHostSlot();
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
         // A player still joining does not hold the others up.
-        if (m_pNetwork->GetPlayerID(slot) == 0 || !m_pNetwork->m_bActive[slot])
+        if (m_pNetwork->GetPlayerID(slot) == 0 || !m_pNetwork->IsPlayerSlotActive(slot))
             continue;
         const bool needed = kind == 'S' ? slot != host : slot == host;
         if (needed && !HasSignalled(slot, kind, value))

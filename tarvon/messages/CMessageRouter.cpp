@@ -160,8 +160,9 @@ void CMessageRouter::DrainNetwork()
     CGameMessenger* messenger = GameGetMessenger();
     while (m_pNetwork->IsMultiplayer() && m_pNetwork->HasMessage()) {
         int slot = -1;
+        int localSlot = -1;
         uint32_t length = 0;
-        uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &length);
+        uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &localSlot, &length);
         if (!frame)
             break;
         // Chat lines (first byte not the mark) go to the chat log from

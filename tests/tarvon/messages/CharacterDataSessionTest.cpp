@@ -683,7 +683,7 @@ TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDrop
     EXPECT_EQ(SentFrames(1, 'P', 'U').size(), 4u) << "asked at 0, 8, 16 and 24 seconds";
     EXPECT_GE(PellixGetTicks() - started, 32000u);
     EXPECT_LT(PellixGetTicks() - started, 34000u) << "dropped at the fourth silence";
-    EXPECT_FALSE(m_apps[0]->m_network.m_bActive[1]) << "the silent player was dropped";
+    EXPECT_FALSE(m_apps[0]->m_network.IsPlayerSlotActive(1)) << "the silent player was dropped";
     m_harness->SetTurn(1, nullptr);
 
     // A client asks a silent host without end; the wait ends only when the
@@ -693,7 +693,7 @@ TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDrop
     m_harness->SetTurn(0, [this] {
         PellixAdvanceTicks(1000);
         if (SentFrames(2, 'P', 'U').size() == 6)
-            m_apps[1]->m_network.m_bActive[0] = 0;
+            m_apps[1]->m_network.m_slots[0].m_bActive = 0;
     });
     CGameSprite* copy = MakeCreature();
     ASSERT_EQ(m_apps[1]->m_pGame->SetCharacterSlot(0, copy->m_id), 1);
@@ -803,7 +803,7 @@ TEST_F(CharacterUpdateThreeMachinesTest, AClientWhoseControllerLeavesTakesTheHos
     EveryMachineHoldsSlotZero();
     HostAnswers();
     // The controller leaves before it answers.
-    m_harness->SetTurn(1, [this] { m_apps[2]->m_network.m_bActive[1] = 0; });
+    m_harness->SetTurn(1, [this] { m_apps[2]->m_network.m_slots[1].m_bActive = 0; });
     Use(2);
     m_apps[2]->m_messenger.RequestCharacterUpdates(0, 0, 0, 0);
     m_harness->SetTurn(0, nullptr);

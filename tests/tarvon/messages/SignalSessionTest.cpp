@@ -15,29 +15,26 @@
 
 namespace signal_session_test {
 
-// Passes every frame on to the machine's own transport and notes, with its
-// bytes, what `probe` read at the moment it was sent.
-class ObservedSends : public CNetworkTransport {
+// Notes, with its bytes, what `probe` read at the moment each game frame
+// left the machine.
+class ObservedSends {
 public:
-    ObservedSends(CNetwork& network, std::function<int()> probe)
-        : m_network(network), m_inner(network.GetTransport()), m_probe(std::move(probe))
+    ObservedSends(CSessionHarness& harness, int machine, std::function<int()> probe)
+        : m_harness(harness), m_nMachine(machine), m_probe(std::move(probe))
     {
-        network.SetTransport(this);
+        harness.Observe(machine, [this](const CSessionHarness::Frame& frame) {
+            m_sends.emplace_back(frame.bytes, m_probe());
+        });
     }
-    ~ObservedSends() override { m_network.SetTransport(m_inner); }
-    void Poll() override { m_inner->Poll(); }
-    bool Send(uint32_t to, const uint8_t* frame, uint32_t length) override
-    {
-        m_sends.emplace_back(std::string(reinterpret_cast<const char*>(frame), length), m_probe());
-        return m_inner->Send(to, frame, length);
-    }
-    uint8_t* Receive(uint32_t* from, uint32_t* length) override { return m_inner->Receive(from, length); }
+    ~ObservedSends() { m_harness.Observe(m_nMachine, nullptr); }
+    ObservedSends(const ObservedSends&) = delete;
+    ObservedSends& operator=(const ObservedSends&) = delete;
 
     std::vector<std::pair<std::string, int>> m_sends;
 
 private:
-    CNetwork& m_network;
-    CNetworkTransport* m_inner;
+    CSessionHarness& m_harness;
+    int m_nMachine;
     std::function<int()> m_probe;
 };
 
@@ -156,8 +153,7 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     ASSERT_NE(frame, nullptr);
     {
         // The title screen's mark as each frame leaves the client.
-        ObservedSends observed(m_apps[1]->m_network,
-                               [this] { return m_apps[1]->m_pScreenStart->m_bEndCreditsRequested; });
+        ObservedSends observed(*m_harness, 1, [this] { return m_apps[1]->m_pScreenStart->m_bEndCreditsRequested; });
         EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
         delete[] frame;
         m_apps[1]->m_network.PumpMessages();
