@@ -20,6 +20,7 @@
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CRemoteObjectMap.h"
+#include "tarvon/game/CSourceBudget.h"
 #include "tarvon/game/CTimerWorld.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CWorldMap.h"
@@ -573,7 +574,8 @@ public:
     void PickFamiliarResRef(int32_t rank, uint8_t alignment, CResRef& out);
     void RemoveFamiliarResRef(uint8_t alignment, uint8_t rank, const CResRef& name);
     void AddPartyGold(int32_t amount);
-    void ToggleAI();
+    // Flips the party-AI switch; its new state.
+    bool ToggleAI();
 
     // The store cache and the stock operations (CVasGameStores.cpp). A
     // store name is an eight-character resource name; in a session the
@@ -716,6 +718,9 @@ public:
     int32_t m_bSaveImagesPending = 0;
     CString m_sSaveImageArea;
     CVidBitmapImage m_masterPalette;
+    // What one file or one message may set going; declared before the
+    // registry, whose last deletions it still counts.
+    CSourceBudget m_sourceBudget;
     CGameObjectRegistry m_objectRegistry;
     CRemoteObjectMap m_remoteObjects;
     uint8_t m_visibleArea = 0;

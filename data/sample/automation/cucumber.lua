@@ -49,7 +49,7 @@
 -- opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
--- (Vastrium_GetGameState): the area holds the sample's twelve creatures,
+-- (Vastrium_GetGameState): the area holds the sample's fourteen creatures,
 -- each once, and the object registry holds no other; the party slots name
 -- the six members (Rowan, Tamsin, Bryn, Corin, Dalla, Edda), who stand in
 -- the area; nothing waits to enter a draw
@@ -146,10 +146,24 @@ local function memberPoint()
 	return Vastrium_GetObjectPoint(MEMBER)
 end
 
+-- Escape on the start menu: nothing lies under the title, so the menu
+-- stays up (screenshot) and its buttons still answer (the options button
+-- clicked next).
+local function escapeOnStartMenu()
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	if Vastrium_IsMenuOnStack('START') == nil then
+		error('Escape took the start menu away', 0)
+	end
+	screenshot('start menu after Escape')
+	say('start menu stays after Escape')
+end
+
 local function startMenu()
 	waitFor('the start menu', onStack('START'))
 	say('start menu is up')
 	screenshot('start menu')
+	escapeOnStartMenu()
 
 	click('optionsButton')
 	waitFor('the options menu', onStack('OPTIONS'))
@@ -292,7 +306,7 @@ end
 
 -- The game's state as the invariants read it.
 local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
-	'Lark', 'Swift'}
+	'Lark', 'Swift', 'Horse', 'Dog'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -321,6 +335,34 @@ end
 local function creature(name)
 	local found = byName(state())[name]
 	return found and #found == 1 and found[1] or nil
+end
+
+-- No line of the message box reads as the talk table's filler: a text
+-- that names no string says nothing.
+local function messageFaults(faults)
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find('<NO TEXT>', 1, true) then
+			table.insert(faults, 'the message box shows ' .. line)
+		end
+	end
+	return faults
+end
+
+-- The view each area showed first, by area name: an area smaller than
+-- the window keeps its place on the screen at the same zoom, whichever
+-- menu was opened last.
+local firstViews = {}
+
+local function viewFaults(faults, s)
+	local v = s.view
+	local first = firstViews[s.areaName]
+	if first == nil then
+		firstViews[s.areaName] = {x = v.x, y = v.y, width = v.width, height = v.height}
+	elseif first.width == v.width and first.height == v.height and (first.x ~= v.x or first.y ~= v.y) then
+		table.insert(faults, string.format('the view of %s moved from %d %d to %d %d', s.areaName, first.x, first.y,
+			v.x, v.y))
+	end
+	return faults
 end
 
 -- The broken invariants of the state, as lines.
@@ -394,6 +436,10 @@ local function invariantFaults(s)
 	end
 	axis('x', v.x, v.width, s.areaWidth)
 	axis('y', v.y, v.height, s.areaHeight)
+	if s.areaWidth <= v.width and s.areaHeight <= v.height then
+		viewFaults(faults, s)
+	end
+	messageFaults(faults)
 	return faults
 end
 
@@ -769,6 +815,30 @@ local function zoomAndScroll()
 	check('the zoom')
 end
 
+-- Escape, "Load" and the load list's "Cancel": the list was opened over
+-- the game, so the game goes on with everyone where they stood and its
+-- clock running as before (screenshot).
+local function cancelledLoad()
+	local saved = positions()
+	local clock = timer:GetCurrentTime()
+	frames(5)
+	local running = timer:GetCurrentTime() ~= clock
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escLoad')
+	waitFor('the load list', onStack('LOAD'))
+	click('loadCancel')
+	waitFor('the load list to close', offStack('LOAD'))
+	waitFor('the game back', onStack('WORLD_ACTIONBAR'))
+	clock = timer:GetCurrentTime()
+	frames(10)
+	say(string.format('load cancelled: the game goes on, its clock %s', (timer:GetCurrentTime() ~= clock) == running
+		and 'as before' or 'changed'))
+	samePositions(saved, 'the cancelled load')
+	check('the cancelled load')
+	screenshot('after the cancelled load')
+end
+
 -- Escape opens the escape menu over the paused world (screenshot); its
 -- save button leads to the save list, where the game is saved as "Sample"
 -- into a new slot. The member walks away; Escape and the load button open
@@ -868,16 +938,41 @@ local function memberItems(name)
 	return c and c.items or {}
 end
 
-local function lootChest()
-	local gold = state().partyGold
+-- The chest's panel closed by a player's way out: the action bar comes
+-- back in its place (screenshot).
+local function closeChest(how, close)
+	close()
+	waitFor('the chest to close by ' .. how, offStack('WORLD_CONTAINER'))
+	waitFor('the action bar after the chest', onStack('WORLD_ACTIONBAR'))
+	say('chest closed by ' .. how)
+	screenshot('the chest closed by ' .. how)
+end
+
+local function openChest(what)
 	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(CHEST_X, CHEST_Y)
-	waitFor('the chest to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor(what, onStack('WORLD_CONTAINER'), WALK_FRAMES)
 	waitFor('the chest\'s items', function()
 		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
 	end)
+end
+
+-- The chest shows its gold and ring (screenshot); Escape closes it
+-- (screenshot), and opened again, "Take all" empties it and the side bar's
+-- world button closes it (screenshot).
+local function lootChest()
+	local gold = state().partyGold
+	openChest('the chest to open')
 	say(string.format('chest shows %s and %s', lootIcon('containerItems', 0), lootIcon('containerItems', 1)))
 	screenshot('the chest')
+	closeChest('Escape', function() Vastrium_PressKeyboardButton('escape') end)
+	check('the chest closed by Escape')
+	-- Rowan stands on the chest's point: he steps aside, out of its
+	-- reach, so that the next click finds the chest and not him.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(CHEST_X - 20, CHEST_Y + 50)
+	followWalk(MEMBER, false)
+	openChest('the chest to open again')
 	click('takeAll')
 	waitFor('the ring in the pack', function() return hasValue(memberItems(MEMBER), RING) end)
 	local now = state().partyGold
@@ -886,8 +981,7 @@ local function lootChest()
 	if now ~= gold + 25 then
 		error(string.format('the purse grew by %d, not 25', now - gold), 0)
 	end
-	selectByClick(OTHER, MEMBER)
-	waitFor('the chest to close', offStack('WORLD_CONTAINER'))
+	closeChest('the world button', function() click('worldButton') end)
 	check('the chest')
 	return now
 end
@@ -1086,6 +1180,48 @@ local function lootKept(gold, note)
 	end
 end
 
+-- A creature without a dialog, clicked: Rowan steps up beside the cow,
+-- sets off for the grass south of it and, on his way, is sent to the cow
+-- instead, which answers that it has nothing to say, under its name. Sent
+-- to the grass again, he walks there: the talk was his order since, not
+-- the walk.
+local GRASS_X, GRASS_Y = 208, 168
+
+local function talkToCow()
+	local cx, cy = Vastrium_GetObjectPoint('Cow')
+	if cx == nil then
+		error('no Cow in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(cx + 48, cy + 24)
+	followWalk(MEMBER, false)
+	local before = worldMessageBoxText or ''
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	frames(5)
+	Vastrium_ClickWorldAt(cx, cy)
+	waitFor('the cow\'s answer', function()
+		return (worldMessageBoxText or '') ~= before and plain(lastMessage()):find('^Cow: ') ~= nil
+	end, WALK_FRAMES)
+	say('cow answers: ' .. plain(lastMessage()))
+	-- He may still be stepping up to the cow.
+	local lastX, lastY, still = nil, nil, 0
+	waitFor('Rowan to stand still', function()
+		local x, y = memberPoint()
+		still = (x == lastX and y == lastY) and still + 1 or 0
+		lastX, lastY = x, y
+		return still >= STILL_FRAMES
+	end, WALK_FRAMES)
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	local x, y = followWalk(MEMBER, false)
+	local ax, ay = cellOf(x, y)
+	local bx, by = cellOf(GRASS_X, GRASS_Y)
+	if math.abs(ax - bx) > 2 or math.abs(ay - by) > 2 then
+		error(string.format('sent again to %d %d after the talk, %s stopped at %d %d', GRASS_X, GRASS_Y, MEMBER, x, y), 0)
+	end
+	say('walked to the point ordered before the talk')
+	check('the talk to the cow')
+end
+
 -- The world map (a block of its own). The map picture (800 x 500) sits
 -- centred in the map item (1000 x 564 at 12, 40 of WORLD_MAP): a map
 -- point (x, y) shows at window (x + 112, y + 72), and is item point
@@ -1124,16 +1260,22 @@ local function worldMapView()
 	check('the world map')
 end
 
+-- The riverbank's own creatures: the hedge witch by the river's bend.
+local RIVERBANK_CREATURES = {'Witch'}
+
 -- What the riverbank must hold on arrival: the six members, each once and
--- in a cell of its own, in the party's slots, near the east side's entry.
-local function arrivalFaults(s)
+-- in a cell of its own, in the party's slots, near the east side's entry
+-- (unless they have walked about since, `walked`), and its own creatures,
+-- each once.
+local function arrivalFaults(s, walked)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
 	end
 	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY then
-		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY))
+	if #s.areaCreatures ~= #PARTY + #RIVERBANK_CREATURES then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
+			#PARTY + #RIVERBANK_CREATURES))
 	end
 	local cells = {}
 	for slot, name in ipairs(PARTY) do
@@ -1152,9 +1294,15 @@ local function arrivalFaults(s)
 			cells[key] = name
 			-- The entry on the east side, (width - 161, height / 2): the
 			-- formation of six reaches some 160 pixels from its leader.
-			if math.abs(c.x - (s.areaWidth - 161)) > 176 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176 then
+			if not walked and (math.abs(c.x - (s.areaWidth - 161)) > 176 or
+					math.abs(c.y - math.floor(s.areaHeight / 2)) > 176) then
 				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
 			end
+		end
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
 		end
 	end
 	if s.searchMarks ~= s.footprintMarks then
@@ -1198,10 +1346,11 @@ local function journey()
 	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
 	for _, c in ipairs(s.areaCreatures) do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		say(string.format('%s %s at %d %d, window %d %d', c.partySlot ~= -1 and 'arrived' or 'on the riverbank stands',
+			c.name, c.x, c.y, wx or -1, wy or -1))
 	end
 	screenshot('the riverbank')
-	local faults = arrivalFaults(s)
+	local faults = viewFaults(arrivalFaults(s), s)
 	noteFaults('the journey', faults)
 	if #faults == 0 then
 		say('the party holds together after the journey')
@@ -1211,7 +1360,7 @@ end
 -- The priest book, the debug keys and the cheat console (a block of their
 -- own). Tamsin is the party's priest: the book opens with the sample's
 -- priest book key, shows her on '2' (the second portrait's key), lists her
--- two spells of level 1 and two free slots (screenshot); a click on the
+-- six spells of level 1 and six free slots (screenshot); a click on the
 -- first spell memorises it (screenshot: it in the first slot, sparkling;
 -- and once the sparkle is over, its name in the slot).
 -- "Done" returns to the world. With the sample's "Debug Mode" (from its
@@ -1219,7 +1368,7 @@ end
 -- the position line; Ctrl + Space opens the cheat console over the action
 -- bar (screenshot), and a command run there adds gold and closes it.
 local PRIEST_KEY = 'p'
-local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch'}
+local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch', 'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen'}
 local DEBUG_HOUR_TICKS = 4500
 local CONSOLE_GOLD = 25
 
@@ -1243,7 +1392,7 @@ local function priestBook()
 	say(string.format('priest book of %s, level %d, enabled %s: known %s; slots %s', priestName,
 		priestScreen:GetSpellLevel() + 1, tostring(priestBookEnabled), known, memorized))
 	if known ~= table.concat(PRIEST_SPELLS, ', ') or not priestBookEnabled then
-		error('the priest book does not list the priest\'s two spells', 0)
+		error('the priest book does not list the priest\'s six spells', 0)
 	end
 	screenshot('the priest book')
 	Vastrium_SelectListItem(PRIEST_SPELLS[1])
@@ -1293,6 +1442,59 @@ local function cheatConsole()
 	if #faults == 0 then
 		say('the party holds together after the priest book and the console')
 	end
+end
+
+-- Each party member's point and window point, logged under the prefix,
+-- for the checks of a screenshot taken next.
+local function logPartyPoints(prefix)
+	for _, c in ipairs(state().areaCreatures) do
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('%s %s at %d %d, window %d %d', prefix, c.name, c.x, c.y, wx or -1, wy or -1))
+		end
+	end
+end
+
+-- The party holds together and stands where it stood before the step.
+local function riverbankChecks(step, before)
+	local s = state()
+	local faults = viewFaults(messageFaults(movedFaults(arrivalFaults(s), PARTY, before, positions())), s)
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the party holds together after ' .. step)
+	end
+end
+
+-- Escape in the priest book closes it as its "Done" does: the world comes
+-- back with its action bar and the party where it stood (screenshot).
+local function priestBookEscape()
+	local before = positions()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	say('priest book closed by Escape')
+	logPartyPoints('after the book\'s Escape')
+	screenshot('the world after the priest book\'s Escape')
+	riverbankChecks('the priest book\'s Escape', before)
+end
+
+-- Escape in the cheat console closes it and brings the action bar with its
+-- message box back (screenshot).
+local function cheatConsoleEscape()
+	local before = positions()
+	Vastrium_PressKeyWithCtrl('space')
+	waitFor('the cheat console', onStack('cheatConsole'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the cheat console to close', offStack('cheatConsole'))
+	frames(2)
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		error('the action bar stayed hidden after Escape closed the console', 0)
+	end
+	say('cheat console closed by Escape')
+	screenshot('the world after the console\'s Escape')
+	riverbankChecks('the console\'s Escape', before)
 end
 
 local function quit()
@@ -1362,6 +1564,9 @@ local SAVED = 'Sample'
 
 local function saveAndQuit()
 	local saved = positions()
+	for _, name in ipairs(PARTY) do
+		say(string.format('saved member %s at %d %d,', name, saved[name][1], saved[name][2]))
+	end
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the escape menu', onStack('ESC_MENU'))
 	click('escSaveQuit')
@@ -1470,8 +1675,10 @@ local function startSession(saved)
 		say('the party holds together after the session start')
 	end
 	for _, c in ipairs(state().areaCreatures) do
-		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		end
 	end
 	screenshot('the session game')
 end
@@ -1480,6 +1687,589 @@ local function session()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
 	startSession(saved)
+end
+
+-- The magic on the riverbank (a block of its own): Tamsin memorises the
+-- sample's spells in the priest book and rests; from the action bar's
+-- spell button she throws a spark at the hedge witch (the spark in
+-- flight, screenshot; her hit points drop by the damage, halved when she
+-- saves; the memorised copy spent), bursts an ember where Rowan stands
+-- beside her (both hurt, each by its own roll), holds Rowan (he stops
+-- acting; the hold's icon and glow, screenshot) and releases him, and
+-- blesses him (strength up by the blessing's 2, and back when its time
+-- is over); Rowan drinks his draught from the quick-item button (healed by
+-- its 8, never past his maximum), empties his wand of sparks at the witch
+-- (one charge a use, the empty wand refuses), puts the ring from the chest
+-- on (dexterity up by 1) and off again; the party rests (healed by the
+-- rest rules, the spells back), is
+-- blessed again, quick-saves and quick-loads: spells, charges, effects
+-- with their time, conditions and hit points as they were.
+--
+-- After each step the riverbank's whole state is checked as on arrival,
+-- and the magic of every creature from the game's own state
+-- (Vastrium_GetEffectState): strength and dexterity equal the base plus
+-- what each effect in force adds (each contribution logged), hit points
+-- within the maximum, the effect lists' lengths logged, and no projectile
+-- or visual left in the area once a cast is over but the glows that
+-- creatures carry.
+local WITCH = RIVERBANK_CREATURES[1]
+local MAGIC_SPELLS = {'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen', 'Mending Touch'}
+local SPARK, EMBER, HOLD, RELEASE, BLESSING = 'SPPR103', 'SPPR104', 'SPPR105', 'SPPR106', 'SPPR101'
+-- The spells' numbers (SampleMagic.h): the spark's two dice of six, the
+-- ember's one of eight, the blessing's strength and seconds, the ring's
+-- dexterity, the draught's healing, the wand's charges.
+local SPARK_MOST, EMBER_MOST = 12, 8
+local BLESSING_STRENGTH, BLESSING_SECONDS, RING_DEXTERITY = 2, 12, 1
+local DRAUGHT_HEALING, WAND_CHARGES = 8, 3
+local HOLD_ICON = 13
+-- Effect opcodes whose contributions the checks add: strength, dexterity.
+local OP_STRENGTH, OP_DEXTERITY, RUNNING = 44, 15, 4096
+-- Action-bar functions: cast a spell, the first two quick items.
+local BAR_CAST, BAR_ITEM1, BAR_ITEM2 = 3, 21, 22
+-- Inventory slots: the left ring, the pack.
+local SLOT_RING, FIRST_PACK_SLOT, LAST_PACK_SLOT = 7, 18, 33
+local FLIGHT_FRAMES = 400
+
+local function magicState()
+	local m = Vastrium_GetEffectState()
+	if m == nil or not m.hasArea then
+		error('the game has no area for its magic', 0)
+	end
+	return m
+end
+
+local function magicOf(name, m)
+	for _, c in ipairs((m or magicState()).creatures) do
+		if c.name == name then
+			return c
+		end
+	end
+	return nil
+end
+
+-- The strength or dexterity an effect in force adds: its amount when it
+-- adds (mode 0) and runs (its time started) or is worn.
+local function contribution(e, opcode)
+	if e.opcode ~= opcode or e.param2 ~= 0 then
+		return 0
+	end
+	if e.equipped or e.timing == RUNNING then
+		return e.param1
+	end
+	return 0
+end
+
+-- The magic faults of the state, each creature's contributions logged.
+local function magicFaults(step)
+	local faults = {}
+	local m = magicState()
+	for _, c in ipairs(m.creatures) do
+		local strength, dexterity, named = c.strengthBase, c.dexterityBase, {}
+		local timed, worn = 0, 0
+		for _, e in ipairs(c.effects) do
+			if e.equipped then
+				worn = worn + 1
+			else
+				timed = timed + 1
+			end
+			local s, d = contribution(e, OP_STRENGTH), contribution(e, OP_DEXTERITY)
+			strength, dexterity = strength + s, dexterity + d
+			if s ~= 0 or d ~= 0 then
+				table.insert(named, string.format('%s %+d from effect %d (%s)', s ~= 0 and 'strength' or 'dexterity',
+					s ~= 0 and s or d, e.opcode, e.equipped and 'worn' or (e.secondsLeft .. ' s left')))
+			end
+		end
+		say(string.format('magic after %s: %s hit points %d/%d, strength %d (base %d), dexterity %d (base %d), ' ..
+			'%d timed and %d worn effects%s', step, c.name, c.hitPoints, c.maxHitPoints, c.strength,
+			c.strengthBase, c.dexterity, c.dexterityBase, timed, worn,
+			#named > 0 and (': ' .. table.concat(named, ', ')) or ''))
+		if c.strength ~= strength then
+			table.insert(faults, string.format('%s has strength %d, not its base %d plus its effects\' %d', c.name,
+				c.strength, c.strengthBase, strength - c.strengthBase))
+		end
+		if c.dexterity ~= dexterity then
+			table.insert(faults, string.format('%s has dexterity %d, not its base %d plus its effects\' %d', c.name,
+				c.dexterity, c.dexterityBase, dexterity - c.dexterityBase))
+		end
+		if c.hitPoints > c.maxHitPoints then
+			table.insert(faults, string.format('%s has %d hit points, above its maximum %d', c.name, c.hitPoints,
+				c.maxHitPoints))
+		end
+	end
+	if m.projectiles ~= 0 then
+		table.insert(faults, string.format('%d projectiles outlived their flight', m.projectiles))
+	end
+	if m.visualEffects ~= 0 then
+		table.insert(faults, string.format('%d visual effects outlived what started them', m.visualEffects))
+	end
+	return faults
+end
+
+-- The riverbank's whole state: the party and the witch as on arrival,
+-- wherever they walked since, the action bar; and the magic.
+local function riverbankCheck(step)
+	local faults = arrivalFaults(state(), true)
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		table.insert(faults, 'the action bar is gone')
+	end
+	for _, text in ipairs(magicFaults(step)) do
+		table.insert(faults, text)
+	end
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the riverbank and its magic hold after ' .. step)
+	end
+end
+
+local function barIndex(test)
+	for i = 0, 11 do
+		if test(i) then
+			return i
+		end
+	end
+	return nil
+end
+
+-- Presses the action bar's button as a click on its menu item does.
+local function pressBar(index, what)
+	if index == nil then
+		error('the action bar shows no button for ' .. what, 0)
+	end
+	click('actionBar' .. index)
+	frames(2)
+end
+
+-- The member alone selected, by a click on it.
+local function selectAlone(name)
+	Vastrium_ClickObjectInWorld(name)
+	frames(3)
+	local s = state()
+	local member = creature(name)
+	if member == nil or #s.selected ~= 1 or s.selected[1] ~= member.id then
+		error('a click on ' .. name .. ' did not select it alone', 0)
+	end
+end
+
+local function castable(name, spell)
+	local n = 0
+	for _, copy in ipairs(magicOf(name).memorized) do
+		if copy.name == spell and copy.castable then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The caster casts the spell from the action bar: its spell button, the
+-- spell's entry (the button showing the spell's icon), then a click on the
+-- target point.
+local function castFromBar(caster, spell, x, y)
+	selectAlone(caster)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_CAST end), 'casting')
+	pressBar(barIndex(function(i) return buttonArray:GetButtonCev(i) == 'I' .. spell end), spell)
+	Vastrium_ClickWorldAt(x, y)
+	say(string.format('%s casts %s at %d %d', caster, spell, x, y))
+end
+
+-- A creature's point, the pointer's place over its body.
+local function bodyPoint(name)
+	local c = magicOf(name)
+	return c.x, c.y - 20
+end
+
+-- Waits for a projectile in the area and for the area to be free of them
+-- again; the flight's first frames are pictured when asked. Gives the
+-- sequences the caster showed while it cast.
+local function waitFlight(caster, picture)
+	local sequences = {}
+	waitFor('the projectile', function()
+		local c = magicOf(caster)
+		if c ~= nil and c.currentAction ~= 0 then
+			sequences[c.sequence] = true
+		end
+		return magicState().projectiles > 0
+	end, FLIGHT_FRAMES)
+	local shown = {}
+	for sequence in pairs(sequences) do
+		table.insert(shown, sequence)
+	end
+	table.sort(shown)
+	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
+		table.concat(shown, ', '), magicState().projectiles))
+	if picture then
+		screenshot(picture)
+	end
+	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
+	frames(20)
+	return shown
+end
+
+local function hitPoints(name)
+	return magicOf(name).hitPoints
+end
+
+-- The saving throws the message box has told of so far.
+local function savesTold()
+	local _, count = (worldMessageBoxText or ''):gsub('Saved against spell', '')
+	return count
+end
+
+-- Tamsin memorises the spells in the priest book, and the rest makes every
+-- copy she holds castable.
+local function memorizeAndRest(spells)
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	for _, spell in ipairs(spells) do
+		Vastrium_SelectListItem(spell)
+		frames(20)
+	end
+	local _, memorized = priestPage()
+	say('memorised for the riverbank: ' .. memorized)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function()
+		for _, copy in ipairs(magicOf(OTHER).memorized) do
+			if not copy.castable then
+				return false
+			end
+		end
+		return Vastrium_GetPlayingMovie() == nil
+	end)
+	frames(10)
+	say('rested: Tamsin\'s spells are ready')
+	riverbankCheck('the memorising and the rest')
+end
+
+local function magicMissile()
+	local before, saves = hitPoints(WITCH), savesTold()
+	local wx, wy = bodyPoint(WITCH)
+	castFromBar(OTHER, SPARK, wx, wy)
+	local sequences = waitFlight(OTHER, 'the spark in flight')
+	local after = hitPoints(WITCH)
+	local saved = savesTold() > saves
+	local damage = before - after
+	say(string.format('the spark burns the witch for %d (%d to %d), %s', damage, before, after,
+		saved and 'halved by her save' or 'no save'))
+	if damage < 1 or damage > (saved and math.floor(SPARK_MOST / 2) or SPARK_MOST) then
+		error(string.format('the spark\'s damage %d is not a roll of its dice%s', damage, saved and ', halved' or ''), 0)
+	end
+	if #sequences == 0 then
+		error('Tamsin showed no casting sequence', 0)
+	end
+	if castable(OTHER, SPARK) ~= 0 then
+		error('the spark\'s memorised copy was not spent', 0)
+	end
+	riverbankCheck('the spark')
+end
+
+-- Rowan stands beside the witch; the ember bursts between them and hurts
+-- both, each by its own roll, and nobody else of the party.
+local function magicBurst()
+	local wx, wy = bodyPoint(WITCH)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(wx + 48, wy + 20)
+	followWalk(MEMBER, false)
+	local before = {}
+	for _, c in ipairs(magicState().creatures) do
+		before[c.name] = c.hitPoints
+	end
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	local tx, ty = Vastrium_GetObjectPoint(WITCH)
+	local saves = savesTold()
+	castFromBar(OTHER, EMBER, math.floor((rx + tx) / 2), math.floor((ry + ty) / 2))
+	waitFlight(OTHER, nil)
+	-- A save halves a roll of 1 to nothing.
+	local saved = savesTold() > saves
+	for _, c in ipairs(magicState().creatures) do
+		local lost = before[c.name] - c.hitPoints
+		local inside = c.name == MEMBER or c.name == WITCH
+		say(string.format('the ember burst: %s loses %d', c.name, lost))
+		if inside and (lost < (saved and 0 or 1) or lost > EMBER_MOST) then
+			error(string.format('the ember burst took %d from %s, standing within it', lost, c.name), 0)
+		elseif not inside and lost ~= 0 then
+			error(string.format('the ember burst reached %s, far from it', c.name), 0)
+		end
+	end
+	riverbankCheck('the ember burst')
+end
+
+-- Rowan held on his way: sent far off as the hold is cast at him, he is held
+-- while he walks and stops
+-- where the hold finds him, his walk still his current action; the hold's
+-- icon is on his portrait and its glow on him (screenshot). The release
+-- ends it: icon and glow gone, and his walk goes on to its end.
+local function magicHold()
+	local x, y = Vastrium_GetObjectPoint(MEMBER)
+	local gx, gy = x + 320, y - 240
+	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(gx, gy)
+	waitFor('the hold on Rowan', function()
+		local c = magicOf(MEMBER)
+		for _, icon in ipairs(c.icons) do
+			if icon == HOLD_ICON then
+				return c.visualCells > 0
+			end
+		end
+		return false
+	end, FLIGHT_FRAMES)
+	-- The step he was taking when the hold came ends first.
+	frames(10)
+	local hx, hy = Vastrium_GetObjectPoint(MEMBER)
+	frames(60)
+	local nx, ny = Vastrium_GetObjectPoint(MEMBER)
+	local c = magicOf(MEMBER)
+	say(string.format('held: Rowan at %d %d for 60 frames (held at %d %d, sent to %d %d), action %d, %d queued, ' ..
+		'icons %s, glow cells %d', nx, ny, hx, hy, gx, gy, c.currentAction, c.queuedActions,
+		table.concat(c.icons, ' '), c.visualCells))
+	if nx ~= hx or ny ~= hy then
+		error('the held Rowan walked on', 0)
+	end
+	if c.currentAction == 0 then
+		error('the held Rowan lost his walk', 0)
+	end
+	screenshot('the hold on Rowan')
+	riverbankCheck('the hold')
+	castFromBar(OTHER, RELEASE, nx, ny - 20)
+	waitFor('the hold to end', function()
+		local r = magicOf(MEMBER)
+		return #r.icons == 0 and r.visualCells == 0
+	end, FLIGHT_FRAMES)
+	local ex, ey = followWalk(MEMBER, false)
+	say(string.format('released: Rowan walked on to %d %d', ex, ey))
+	if ex == nx and ey == ny then
+		error('the released Rowan did not walk on', 0)
+	end
+	riverbankCheck('the release')
+end
+
+local function strengthEffects(name)
+	local n = 0
+	for _, e in ipairs(magicOf(name).effects) do
+		if e.opcode == OP_STRENGTH then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The blessing: Rowan's strength up at once by 2, and back once its time
+-- is over (the clock runs on while the scenario waits); the effect leaves
+-- his list.
+local function magicBlessing()
+	local base = magicOf(MEMBER).strength
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return magicOf(MEMBER).strength == base + BLESSING_STRENGTH end,
+		FLIGHT_FRAMES)
+	say(string.format('blessed: Rowan\'s strength %d to %d', base, magicOf(MEMBER).strength))
+	riverbankCheck('the blessing')
+	waitFor('the blessing to wear off', function() return strengthEffects(MEMBER) == 0 end,
+		(BLESSING_SECONDS + 6) * 30)
+	local now = magicOf(MEMBER).strength
+	say(string.format('the blessing has worn off: Rowan\'s strength %d', now))
+	if now ~= base then
+		noteFaults('the blessing\'s end', {string.format('Rowan\'s strength stays %d after the blessing, not %d', now,
+			base)})
+	end
+	riverbankCheck('the blessing\'s end')
+end
+
+local function itemCharges(name, item)
+	for _, it in ipairs(magicOf(name).items) do
+		if it.name == item then
+			return it.charges, it.slot
+		end
+	end
+	return nil
+end
+
+-- The draught from the first quick-item button: healed by 8, never past the
+-- maximum, and the draught gone. The wand from the second at the witch:
+-- one charge a use, till none is left; then the empty wand does nothing.
+local function magicItems()
+	local c = magicOf(MEMBER)
+	local before, most = c.hitPoints, c.maxHitPoints
+	selectAlone(MEMBER)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM1 end), 'the draught')
+	waitFor('the draught drunk', function() return itemCharges(MEMBER, 'POTN01') == nil end, FLIGHT_FRAMES)
+	frames(20)
+	local after = hitPoints(MEMBER)
+	say(string.format('Rowan drank the draught: %d to %d of %d', before, after, most))
+	if after ~= math.min(most, before + DRAUGHT_HEALING) then
+		error(string.format('the draught healed Rowan from %d to %d, not by %d up to %d', before, after,
+			DRAUGHT_HEALING, most), 0)
+	end
+	riverbankCheck('the draught')
+	for use = 1, WAND_CHARGES do
+		local witch = hitPoints(WITCH)
+		selectAlone(MEMBER)
+		pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end), 'the wand')
+		Vastrium_ClickWorldAt(bodyPoint(WITCH))
+		waitFlight(MEMBER, use == 1 and 'the wand\'s spark in flight' or nil)
+		local charges = itemCharges(MEMBER, 'WAND01')
+		say(string.format('the wand\'s use %d: %s charges left, the witch %d to %d', use, tostring(charges), witch,
+			hitPoints(WITCH)))
+		if charges ~= WAND_CHARGES - use then
+			error(string.format('the wand holds %s charges after %d uses', tostring(charges), use), 0)
+		end
+	end
+	selectAlone(MEMBER)
+	local index = barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end)
+	say(string.format('the empty wand\'s button: enabled %s', tostring(buttonArray:GetButtonEnabled(index))))
+	riverbankCheck('the wand')
+end
+
+-- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
+-- off again it falls back.
+local function magicRing()
+	local _, slot = itemCharges(MEMBER, 'RING0100')
+	if slot == nil then
+		error('Rowan carries no ring', 0)
+	end
+	local base = magicOf(MEMBER).dexterity
+	local refused = Vastrium_SwapItemSlots(0, slot, SLOT_RING)
+	say(string.format('the ring from slot %d to %d', slot, SLOT_RING))
+	frames(5)
+	local worn = magicOf(MEMBER).dexterity
+	say(string.format('the ring on (refusal %d): Rowan\'s dexterity %d to %d', refused, base, worn))
+	if worn ~= base + RING_DEXTERITY then
+		error('the ring did not raise Rowan\'s dexterity', 0)
+	end
+	riverbankCheck('the ring on')
+	Vastrium_SwapItemSlots(0, SLOT_RING, slot)
+	frames(5)
+	say(string.format('the ring off: Rowan\'s dexterity %d', magicOf(MEMBER).dexterity))
+	if magicOf(MEMBER).dexterity ~= base then
+		error('Rowan\'s dexterity did not fall back when the ring came off', 0)
+	end
+	riverbankCheck('the ring off')
+end
+
+-- What a save must keep: each creature's hit points, state, icons,
+-- spells, charges and effects with their time.
+local function magicRecord()
+	local record = {}
+	for _, c in ipairs(magicState().creatures) do
+		local parts = {c.hitPoints, c.maxHitPoints, c.state, table.concat(c.icons, ',')}
+		for _, copy in ipairs(c.memorized) do
+			table.insert(parts, copy.name .. (copy.castable and '+' or '-'))
+		end
+		for _, it in ipairs(c.items) do
+			table.insert(parts, it.name .. ':' .. it.charges)
+		end
+		for _, e in ipairs(c.effects) do
+			table.insert(parts, string.format('%d/%d/%d/%s', e.opcode, e.param1, e.param2, e.equipped and 'worn' or
+				(e.timing == RUNNING and 'running' or tostring(e.timing))))
+		end
+		record[c.name] = {text = table.concat(parts, ' '), effects = c.effects}
+	end
+	return record
+end
+
+-- The rest heals by the rest rules (one hit point a member a night, or
+-- fully when the party heals on rest) and gives the spells back; Rowan is
+-- blessed again, and a quick save and load keep everything.
+local function magicRestAndReload()
+	local hurt = {}
+	for _, c in ipairs(magicState().creatures) do
+		hurt[c.name] = {c.hitPoints, c.maxHitPoints}
+	end
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function()
+		return castable(OTHER, SPARK) == 1 and Vastrium_GetPlayingMovie() == nil
+	end)
+	frames(10)
+	local heals = gameOptions.m_bRestHealParty ~= 0
+	for _, name in ipairs(PARTY) do
+		local was, most = hurt[name][1], hurt[name][2]
+		local now = hitPoints(name)
+		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
+		local expected = heals and most or math.min(most, was + 1)
+		if now ~= expected then
+			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
+		end
+	end
+	riverbankCheck('the rest on the riverbank')
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return strengthEffects(MEMBER) == 1 end, FLIGHT_FRAMES)
+	frames(10)
+	local saved = magicRecord()
+	local positionsSaved = positions()
+	local sx, sy = positionsSaved[MEMBER][1], positionsSaved[MEMBER][2]
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(sx - 60, sy)
+	waitFor('Rowan to walk away', function()
+		local x, y = memberPoint()
+		return x ~= nil and (x ~= sx or y ~= sy)
+	end)
+	Vastrium_PressKeyboardButton(LOAD_KEY)
+	waitForLoad(sx, sy)
+	local faults = {}
+	local loaded = magicRecord()
+	for name, was in pairs(saved) do
+		local now = loaded[name]
+		if now == nil or now.text ~= was.text then
+			table.insert(faults, string.format('%s was saved as [%s] and loads as [%s]', name, was.text,
+				now and now.text or 'nothing'))
+		else
+			for i, e in ipairs(was.effects) do
+				if e.secondsLeft >= 0 and math.abs(now.effects[i].secondsLeft - e.secondsLeft) > 1 then
+					table.insert(faults, string.format('%s\'s effect %d had %d s left and loads with %d', name,
+						e.opcode, e.secondsLeft, now.effects[i].secondsLeft))
+				end
+			end
+		end
+	end
+	noteFaults('the magic\'s save and load', faults)
+	if #faults == 0 then
+		say('the spells, charges, effects and hit points are as they were saved')
+	end
+	riverbankCheck('the magic\'s load')
+end
+
+-- The short play of the magic alone ("Cucumber Magic" 1 in the program
+-- options): a new game, the rest with its dream, the party moved to the
+-- riverbank through the console's move, the priest book and the rest, and
+-- the blessing with its end.
+local function magicAlone()
+	logoMovie()
+	startMenu()
+	newGame()
+	movieAndDream()
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+	C:MoveToArea('AR0200')
+	waitFor('the party in the riverbank', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #RIVERBANK_CREATURES
+	end, WALK_FRAMES)
+	frames(30)
+	say('moved to the riverbank for the magic alone')
+	-- Rowan stands apart, where a click finds him alone.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(420, 200)
+	followWalk(MEMBER, false)
+	memorizeAndRest({PRIEST_SPELLS[1]})
+	magicBlessing()
+	quit()
+end
+
+local function magic()
+	memorizeAndRest(MAGIC_SPELLS)
+	magicMissile()
+	magicBurst()
+	magicHold()
+	magicBlessing()
+	magicItems()
+	magicRing()
+	magicRestAndReload()
 end
 
 -- The creatures' bodies (a block of their own). Every frame of the
@@ -1537,19 +2327,24 @@ local function villageBodies()
 	check('the bodies in the village')
 end
 
--- The birds over the village, east of the wall (in sight once Rowan stands
--- beyond the doorway), pictured twice a few frames apart as they fly.
-local function villageBirds()
+-- The animals east of the wall (in sight once Rowan stands beyond the
+-- doorway): the birds, pictured twice a few frames apart as they fly, the
+-- horse by the chest and the dog.
+local function villageAnimals()
 	waitFor('the birds to fly', function()
 		local lark, swift = creature('Lark'), creature('Swift')
 		return lark ~= nil and swift ~= nil and lark.body.sequence == 10 and swift.body.sequence == 10
 	end, WALK_FRAMES)
-	bodiesShown('birds')
+	bodiesShown('animals')
 	frames(3)
-	bodiesShown('birds on')
+	bodiesShown('animals on')
 end
 
 local function scenario()
+	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
+		magicAlone()
+		return
+	end
 	logoMovie()
 	startMenu()
 	moviesList()
@@ -1558,7 +2353,7 @@ local function scenario()
 	mapNote()
 	villageBodies()
 	walk()
-	villageBirds()
+	villageAnimals()
 	walkAmongVillagers()
 	escapeAndBack()
 	movieAndDream()
@@ -1567,6 +2362,7 @@ local function scenario()
 	pauseAndJournal()
 	helpAndOptions()
 	zoomAndScroll()
+	cancelledLoad()
 	saveAndLoadByMenus()
 	local note = journalNote()
 	local gold = lootChest()
@@ -1574,11 +2370,15 @@ local function scenario()
 	talkToVillager()
 	villagerJoins()
 	lootKept(gold, note)
+	talkToCow()
 	worldMapView()
 	journey()
 	priestBook()
+	priestBookEscape()
 	debugKeys()
 	cheatConsole()
+	cheatConsoleEscape()
+	magic()
 	session()
 	quit()
 end
