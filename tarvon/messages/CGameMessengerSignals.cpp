@@ -71,6 +71,10 @@ uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
     uint32_t since = PellixGetTicks();
     while (!BlockingWaitEnds("Signal wait")) {
         TakeSignals();
+        // A session that closed during the pump has no players left to
+        // miss: that is no answer.
+        if (!m_pNetwork->IsMultiplayer())
+            break;
         if (FindMissingSignal(kind, value) < 0) {
             ForgetSignals(kind, value);
             return 1;

@@ -176,7 +176,7 @@ public:
     void ClearPlayerSlots();
     // Keeps mp_sessions' room for one more player, refreshes the players
     // when the layer's count changed, and closes a client whose provider
-    // dropped.
+    // dropped once its windows are read.
     void UpdateSession(int32_t refresh);
     // Polls the session layer until it is idle; in a session flushes the
     // send windows, files what arrived and updates the session.
@@ -211,6 +211,8 @@ public:
     bool PeekSpecificMessage(int, uint8_t, uint8_t) const = delete;
     void FlushSendWindows();
     void ReceiveIntoWindows();
+    // Whether any window holds a received frame not fetched yet.
+    bool HasUnreadFrames() const;
     int GetOutgoingCount(int slot) const;
     int GetIncomingCount(int slot) const;
     int GetSystemCount() const { return m_systemWindow.m_incoming.GetCount(); }

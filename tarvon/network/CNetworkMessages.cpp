@@ -231,6 +231,16 @@ void CNetwork::PumpMessages()
         m_nSessionState = m_cDPWrapper.IsProviderActive() ? 1 : 0;
 }
 
+bool CNetwork::HasUnreadFrames() const
+{
+    if (m_systemWindow.m_bOpen && !m_systemWindow.m_incoming.IsEmpty())
+        return true;
+    for (const CNetworkWindow& window : m_windows)
+        if (window.m_bOpen && !window.m_incoming.IsEmpty())
+            return true;
+    return false;
+}
+
 int CNetwork::GetOutgoingCount(int slot) const
 {
     return slot >= 0 && slot < kMaxPlayers ? m_windows[slot].m_outgoing.GetCount() : 0;

@@ -371,6 +371,9 @@ void CNetwork::UpdateSession(int32_t refresh)
         if (players != m_nPlayerCount)
             EnumeratePlayers(1);
     }
-    if (!IsHosting() && IsMultiplayer() && !m_cDPWrapper.IsProviderActive())
+    // A client whose host went closes, but only once the game has read what
+    // arrived before the connection ended (the host's last word: its kick,
+    // the end of its game), so that it leaves the way that word says.
+    if (!IsHosting() && IsMultiplayer() && !m_cDPWrapper.IsProviderActive() && !HasUnreadFrames())
         CloseSession();
 }

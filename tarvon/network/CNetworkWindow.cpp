@@ -80,7 +80,10 @@ void CNetworkWindow::Reset(CNetwork& network)
 
 void CNetworkWindow::Flush(CNetwork& network)
 {
-    const int32_t player = network.WindowPlayerId(*this);
+    // The slot's player, let in or not: what was queued to a player not let
+    // in yet (sent with NETWORK_SEND_INACTIVE, the host's greeting among
+    // them) is meant to reach it.
+    const int32_t player = m_nSlot < CNetwork::kMaxPlayers ? int32_t(network.GetSlotPlayerID(m_nSlot)) : 0;
     while (!m_outgoing.IsEmpty()) {
         cnetworkwindow_queueentry_st* entry = m_outgoing.RemoveHead();
         if (player == network.m_nLocalPlayerId) {

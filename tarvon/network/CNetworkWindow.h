@@ -59,8 +59,9 @@ public:
     // the application, which keeps for the host what the host must still
     // get; the rest is released. The window is initialised again.
     void Reset(CNetwork& network);
-    // Hands every outgoing entry to the session layer, or to the own
-    // incoming queue when the slot is the local player's.
+    // Hands every outgoing entry to the session layer, addressed to the
+    // slot's player even while it is not let in, or to the own incoming
+    // queue when the slot is the local player's.
     void Flush(CNetwork& network);
     // The message from the slot's player joins the incoming queue; the
     // entry is the window's now.

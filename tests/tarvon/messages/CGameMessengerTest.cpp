@@ -39,6 +39,12 @@ protected:
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_messenger = &m_app->m_messenger;
+        Join(local);
+    }
+    // A fresh session of four machines, this program's machine `local`.
+    void Join(int local)
+    {
+        m_harness.reset();
         std::vector<CNetwork*> machines;
         for (int i = 0; i < 4; ++i) {
             m_peers[i] = std::make_unique<CNetwork>();
@@ -521,7 +527,12 @@ TEST_F(CGameMessengerTest, TheHostKicksAPlayerAndTellsTheOthers)
         delete[] frame;
         return frame != nullptr;
     };
-    EXPECT_TRUE(fetch(3, 'H', nullptr));
+    // The kicked player's last word left for it (its machine, cut off right
+    // after, closes its session in the same pump that takes it in).
+    size_t lastWords = 0;
+    for (const CSessionHarness::Frame& frame : m_harness->Sent())
+        lastWords += frame.from == 1 && frame.to == 4 && frame.bytes == "\xFFKH";
+    EXPECT_EQ(lastWords, 1u);
     EXPECT_FALSE(fetch(3, 'S', nullptr));
     std::string payload;
     EXPECT_TRUE(fetch(1, 'S', &payload));
@@ -672,11 +683,8 @@ TEST_F(CGameMessengerTest, AJoiningClientLeavesWhenTheHostDiffers)
     };
     for (const Case& c : cases) {
         CNetwork& net = m_app->m_network;
-        net.m_nSessionState = 1;
-        SetLocalSlot(net, 1);
-        net.m_nHostSlot = 0;
-        for (int j = 0; j < 4; ++j)
-            SetSessionSlot(net, j, uint32_t(j + 1), CSessionHarness::Name(j).c_str());
+        // A case that left the session joins a new one.
+        Join(1);
         m_messenger->m_bVersionMismatch = 0;
         m_game->m_bDeathmatch = 0;
         m_app->m_startRequest.connect = c.connectOption;
@@ -1117,8 +1125,8 @@ TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
         const uint32_t before = PellixGetTicks();
         int pumps = 0;
         m_harness->SetTurn(silent, [&] {
-            if (PellixGetTicks() - before >= 20 || ++pumps >= 100000)
-                m_app->m_network.m_nSessionState = 0;
+            if ((PellixGetTicks() - before >= 20 || ++pumps >= 100000) && m_app->m_network.IsMultiplayer())
+                m_app->m_network.CloseSession();
         });
         EXPECT_FALSE(entry.wait(*m_messenger, *m_game)) << entry.line;
         EXPECT_GE(PellixGetTicks() - before, 20u) << entry.line << ": the machine is given back";

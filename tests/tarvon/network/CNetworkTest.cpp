@@ -7,7 +7,6 @@
 
 #include "pellix/app/CPellix.h"
 #include "tests/support/AppTestSupport.h"
-#include "tests/support/LogCapture.h"
 #include "pellix/base/PellixClock.h"
 #include "tests/support/SessionHarness.h"
 
@@ -54,27 +53,21 @@ TEST(CNetworkTest, MessagesReachThePlayersTheirNameAndFlagsSay)
         uint32_t length;
         bool result;
         std::vector<int> receivers; // machines
-        size_t dropped = 0;         // frames the layer refused for receiver 0
     } cases[] = {
         {"player2", 0x200, 2, true, {1}},
         {"player2", 0x000, 0, true, {1}},  // the frame's three bytes alone, reliable all the same
         {"player4", 0x200, 2, false, {}},  // not let in
-        // Players not let in are found and sent to, but their window's
-        // receiver is 0 until they are: the session layer drops it.
-        {"player4", 0xA00, 2, true, {}, 1},
+        {"player4", 0xA00, 2, true, {3}},  // also players not let in
         {"", 0x300, 2, true, {1, 2}},      // every other active player
-        {"", 0xB00, 2, true, {1, 2}, 1},   // and those not let in, dropped the same way
+        {"", 0xB00, 2, true, {1, 2, 3}},   // and those not let in
         {"player1", 0x200, 2, false, {}},  // the local player's own name
         {"", 0x200, 2, false, {}},         // no name without "everyone"
         {"nobody", 0x200, 2, false, {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.name) + " " + std::to_string(test.flags));
-        LogCapture log;
         EXPECT_EQ(host.SendMessage(test.name, test.flags, 'M', 'x', payload, test.length), test.result);
         host.PumpMessages();
-        EXPECT_EQ(host.GetOutgoingCount(3), 0);
-        EXPECT_EQ(log.Count("ATTEMPT TO SEND TO UNKNOWN ID: 0"), test.dropped);
         std::vector<int> receivers;
         CNetwork* machines[] = {&host, &a, &b, &c};
         for (int m = 1; m < 4; ++m)
