@@ -24,6 +24,14 @@ bool XmppClient::Send(xmpp_stanza_t* stanza)
     return true;
 }
 
+void XmppClient::SetState(int state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    SignalStateChange(state);
+}
+
 std::string XmppClient::NextId()
 {
     return "lobby" + std::to_string(++m_nextId);

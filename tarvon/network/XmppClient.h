@@ -4,6 +4,8 @@
 // ready ones and deletes finished ones), the sender over the library's
 // connection and the request ids. It lives on the XMPP thread.
 
+#include "tarvon/network/XmppClientSettings.h"
+#include "tarvon/network/XmppSignal.h"
 #include "tarvon/network/XmppStanza.h"
 
 #include <cstdint>
@@ -38,11 +40,24 @@ public:
     void RunTasks(uint32_t now);
     bool HasTasks() const { return !m_tasks.empty(); }
 
+    // The client's own state; each change raises `SignalStateChange`. A
+    // client that closed is finished: it logs in no more.
+    int state() const { return m_state; }
+    void SetState(int state);
+    bool IsFinished() const { return m_state == STATE_CLOSED; }
+    Signal<int> SignalStateChange;
+
+    // The server address the open connection reached ("a.b.c.d:port").
+    const std::string& serverAddress() const { return m_serverAddress; }
+    void SetServerAddress(const std::string& address) { m_serverAddress = address; }
+
 private:
     friend class XmppTask;
     void AddTask(XmppTask* task) { m_tasks.push_back(task); }
 
     xmpp_conn_t* m_connection = nullptr;
+    int m_state = STATE_NONE;
+    std::string m_serverAddress;
     std::vector<XmppTask*> m_tasks;
     uint32_t m_nextId = 0;
 };
