@@ -60,7 +60,8 @@ int IqTask::ProcessResponse()
 
 void IqTask::CheckTimeout(uint32_t now)
 {
-    if (GetState() != STATE_RESPONSE || now - m_sentAt < kTimeoutMs)
+    // A pass's time can be a little older than the send it ran.
+    if (GetState() != STATE_RESPONSE || static_cast<int32_t>(now - m_sentAt) < static_cast<int32_t>(kTimeoutMs))
         return;
     PellixLog("XMPP: request %s to %s timed out", m_id.c_str(), m_to.Str().c_str());
     SignalError(this, nullptr);
