@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleTraps.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -98,6 +99,11 @@ std::string BankAreaFile()
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
     // The hedge witch stands by the river's bend in the south-west.
     writer.Section(datakit::AreaSection::Actors, {SampleWitchActor(kWitchX, kWitchY)});
+    // The snare and the strongbox on the party's way, with their outlines.
+    const SampleTrapRecords traps = SampleRiverbankTraps(0);
+    writer.Section(datakit::AreaSection::Vertices, datakit::AreaFileWriter::Vertices(traps.vertices));
+    writer.Section(datakit::AreaSection::Regions, traps.regions);
+    writer.Section(datakit::AreaSection::Containers, traps.containers);
     return writer.Image();
 }
 
