@@ -21,11 +21,11 @@ constexpr uint32_t kTrapBoltDice = 2, kTrapBoltSides = 4;
 
 // The trap region: its box on the riverbank, how hard it is to find and to
 // disarm (percent of the thief's skill).
-constexpr int16_t kSnareLeft = 500, kSnareTop = 300, kSnareRight = 580, kSnareBottom = 350;
+constexpr int16_t kSnareLeft = 150, kSnareTop = 40, kSnareRight = 230, kSnareBottom = 90;
 constexpr uint16_t kSnareDetect = 20, kSnareRemove = 30;
 // The strongbox: where it stands, and a trap harder to find than the
 // party's thief can.
-constexpr int16_t kStrongboxX = 612, kStrongboxY = 330;
+constexpr int16_t kStrongboxX = 270, kStrongboxY = 60;
 constexpr uint16_t kStrongboxDetect = 70, kStrongboxRemove = 60;
 
 // The region and the strongbox, their outlines at `firstVertex` on in the
