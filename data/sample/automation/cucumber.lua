@@ -2233,6 +2233,7 @@ end
 -- when his skill and a roll of ten pass its difficulty, which his skill
 -- alone does.
 function TRAPS.search()
+	local cx, cy = Vastrium_GetObjectPoint(TRAPS.thief)
 	selectAlone(TRAPS.thief)
 	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.besideSnareY)
 	followWalk(TRAPS.thief, false)
@@ -2264,6 +2265,10 @@ function TRAPS.search()
 	say(string.format('Corin disarmed the snare from %d %d (skill %d against %d)', x, y, c.findTraps,
 		snare.removeDifficulty))
 	TRAPS.expected.Snare.trapped = false
+	-- He walks back to where he stood.
+	selectAlone(TRAPS.thief)
+	Vastrium_ClickWorldAt(cx, cy)
+	followWalk(TRAPS.thief, false)
 	riverbankCheck('the disarm')
 end
 
@@ -2273,6 +2278,7 @@ end
 -- dice of four, and the trap is spent.
 function TRAPS.strongboxOpened()
 	local before = hitPoints(MEMBER)
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
 	selectAlone(MEMBER)
 	Vastrium_ClickWorldAt(TRAPS.strongboxX, TRAPS.strongboxY)
 	waitFor('the strongbox to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
@@ -2286,6 +2292,10 @@ function TRAPS.strongboxOpened()
 	if lost < 2 or lost > TRAPS.boltMost then
 		error(string.format('the strongbox\'s bolt took %d, not a roll of two dice of four', lost), 0)
 	end
+	-- He walks back to where he stood.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(rx, ry)
+	followWalk(MEMBER, false)
 	riverbankCheck('the strongbox\'s trap')
 end
 
