@@ -337,11 +337,12 @@ local function creature(name)
 	return found and #found == 1 and found[1] or nil
 end
 
--- No line of the message box reads as the talk table's filler: a text
--- that names no string says nothing.
+-- No line of the message box reads as the talk table's filler (a text
+-- that names no string says nothing) or tells of a script or dialog
+-- naming what the sample's identifier lists lack.
 local function messageFaults(faults)
 	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
-		if line:find('<NO TEXT>', 1, true) then
+		if line:find('<NO TEXT>', 1, true) or line:find('Not found.', 1, true) then
 			table.insert(faults, 'the message box shows ' .. line)
 		end
 	end
@@ -674,6 +675,52 @@ local function saveAndLoad(cycle, twice)
 		check('the second load' .. cycle)
 		screenshot('after the second load' .. cycle)
 	end
+end
+
+-- After the quick loads every creature standing in view is drawn in the
+-- same colour from frame to frame: the light of its ground, never the half
+-- light of a creature nobody sees. A pause of one frame and one of two
+-- between the looks set the frame counter against the game clock both
+-- ways.
+local function steadyColours(step)
+	local changes = {}
+	local function look(frameCount)
+		local last = {}
+		for _ = 1, frameCount do
+			coroutine.yield()
+			for _, c in ipairs(state().areaCreatures) do
+				local seen = last[c.name]
+				if seen and seen.tint >= 0 and c.drawnTint >= 0 and seen.x == c.x and seen.y == c.y
+					and seen.tint ~= c.drawnTint and #changes < 8 then
+					table.insert(changes, string.format('%s drawn %06x, then %06x', c.name, seen.tint, c.drawnTint))
+				end
+				last[c.name] = {tint = c.drawnTint, x = c.x, y = c.y}
+			end
+		end
+	end
+	local function pauseFor(n)
+		local text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause', function() return worldMessageBoxText ~= text end)
+		frames(n)
+		text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the game to resume', function() return worldMessageBoxText ~= text end)
+	end
+	look(32)
+	pauseFor(1)
+	look(32)
+	pauseFor(2)
+	look(32)
+	noteFaults(step, changes)
+	if #changes == 0 then
+		say('drawn colours steady after ' .. step)
+	end
+	local x, y = memberPoint()
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('steady %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	screenshot('steady colours after ' .. step)
+	check(step .. ', the colours steady')
 end
 
 -- Tamsin moves before the second save, so that it holds another state.
@@ -1260,8 +1307,9 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The riverbank's own creatures: the hedge witch by the river's bend.
-local RIVERBANK_CREATURES = {'Witch'}
+-- The riverbank's own creatures: the hedge witch by the river's bend, the
+-- birds over the river and the beast in the south-east.
+local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
 -- in a cell of its own, in the party's slots, near the east side's entry
@@ -1759,6 +1807,56 @@ local function contribution(e, opcode)
 	return 0
 end
 
+-- The riverbank's traps: the snare on the ground that Corin, the party's
+-- thief, may find and disarm, and the strongbox whose trap is beyond his
+-- skill to find. The scenario keeps what each should be and checks the
+-- area's traps against it after every step. (One table: the chunk's
+-- locals are few.)
+local TRAPS = {
+	thief = 'Corin', snare = 'Snare', strongbox = 'Strongbox',
+	-- The thief's buttons: finding traps, and the target action (disarm).
+	barThieving = 4, barTarget = 12, searching = 2,
+	boltMost = 8,
+	snareX = 190, snareY = 65, strongboxX = 270, strongboxY = 60,
+	-- Where Corin stands to search and disarm: within his reach of the
+	-- snare, a few pixels beyond its edge.
+	besideSnareY = 92,
+	expected = {
+		Snare = {trapped = true, detected = false},
+		Strongbox = {trapped = true, detected = false},
+	},
+}
+
+function TRAPS.of(name, m)
+	for _, t in ipairs((m or magicState()).traps) do
+		if t.name == name then
+			return t
+		end
+	end
+	return nil
+end
+
+-- Each trap of the area logged, and its faults against what it should be.
+function TRAPS.faults(step, m)
+	local faults = {}
+	for name, want in pairs(TRAPS.expected) do
+		local t = TRAPS.of(name, m)
+		if t == nil then
+			table.insert(faults, 'the riverbank has no trap ' .. name)
+		else
+			say(string.format('trap after %s: %s %s at %d %d, %s, %s (find %d, disarm %d)', step, t.kind, t.name, t.x,
+				t.y, t.trapped and 'armed' or 'unarmed', t.detected and 'found' or 'not found', t.detectDifficulty,
+				t.removeDifficulty))
+			if t.trapped ~= want.trapped or t.detected ~= want.detected then
+				table.insert(faults, string.format('the %s is %s and %s, not %s and %s', name,
+					t.trapped and 'armed' or 'unarmed', t.detected and 'found' or 'not found',
+					want.trapped and 'armed' or 'unarmed', want.detected and 'found' or 'not found'))
+			end
+		end
+	end
+	return faults
+end
+
 -- The magic faults of the state, each creature's contributions logged.
 local function magicFaults(step)
 	local faults = {}
@@ -1801,6 +1899,9 @@ local function magicFaults(step)
 	end
 	if m.visualEffects ~= 0 then
 		table.insert(faults, string.format('%d visual effects outlived what started them', m.visualEffects))
+	end
+	for _, text in ipairs(TRAPS.faults(step, m)) do
+		table.insert(faults, text)
 	end
 	return faults
 end
@@ -1877,8 +1978,24 @@ local function bodyPoint(name)
 	return c.x, c.y - 20
 end
 
+-- Every projectile of the snapshot lies more than four search cells from
+-- every creature.
+local function projectileInTheOpen(m)
+	if #m.projectilePoints == 0 then
+		return false
+	end
+	for _, p in ipairs(m.projectilePoints) do
+		for _, c in ipairs(m.creatures) do
+			if math.abs(p.x - c.x) / 16 + math.abs(p.y - c.y) / 12 <= 4 then
+				return false
+			end
+		end
+	end
+	return true
+end
+
 -- Waits for a projectile in the area and for the area to be free of them
--- again; the flight's first frames are pictured when asked. Gives the
+-- again; the flight is pictured in the open when asked. Gives the
 -- sequences the caster showed while it cast.
 local function waitFlight(caster, picture)
 	local sequences = {}
@@ -1897,7 +2014,14 @@ local function waitFlight(caster, picture)
 	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
 		table.concat(shown, ', '), magicState().projectiles))
 	if picture then
-		screenshot(picture)
+		-- The area draws no projectile over the cells a creature stands
+		-- on: the picture waits until the flight has left the caster and
+		-- those near it behind.
+		waitFor('the projectile in the open', function() return projectileInTheOpen(magicState()) end,
+			FLIGHT_FRAMES)
+		Vastrium_TakeScreenshot()
+		frames(3)
+		say('screenshot requested: ' .. picture)
 	end
 	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
 	frames(20)
@@ -2149,6 +2273,79 @@ local function magicRing()
 	riverbankCheck('the ring off')
 end
 
+-- Corin, the thief, walks up to the snare and searches: each round his
+-- skill finds a trap in reach whose difficulty it reaches (the snare) and
+-- not one beyond it (the strongbox). He turns the search off and disarms
+-- the found snare through the thief's target button: the disarm succeeds
+-- when his skill and a roll of ten pass its difficulty, which his skill
+-- alone does.
+function TRAPS.search()
+	local cx, cy = Vastrium_GetObjectPoint(TRAPS.thief)
+	selectAlone(TRAPS.thief)
+	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.besideSnareY)
+	followWalk(TRAPS.thief, false)
+	selectAlone(TRAPS.thief)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barThieving end), 'finding traps')
+	waitFor('Corin to search', function() return magicOf(TRAPS.thief).modalState == TRAPS.searching end)
+	waitFor('the snare to be found', function() return TRAPS.of(TRAPS.snare).detected end, STEP_FRAMES)
+	local m = magicState()
+	local c, snare, box = magicOf(TRAPS.thief, m), TRAPS.of(TRAPS.snare, m), TRAPS.of(TRAPS.strongbox, m)
+	say(string.format('Corin searches with his skill %d: the snare (difficulty %d) found, the strongbox (difficulty %d) %s',
+		c.findTraps, snare.detectDifficulty, box.detectDifficulty, box.detected and 'found' or 'not found'))
+	if c.findTraps < snare.detectDifficulty or c.findTraps >= box.detectDifficulty then
+		error('the sample\'s thief should reach the snare\'s difficulty and not the strongbox\'s', 0)
+	end
+	TRAPS.expected.Snare.detected = true
+	screenshot('the snare found')
+	riverbankCheck('the search')
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barThieving end), 'the search\'s end')
+	waitFor('Corin to stop searching', function() return magicOf(TRAPS.thief).modalState == 0 end)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barTarget end), 'disarming')
+	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.snareY)
+	waitFor('the snare to be disarmed', function() return not TRAPS.of(TRAPS.snare).trapped end, WALK_FRAMES)
+	frames(10)
+	local x, y = Vastrium_GetObjectPoint(TRAPS.thief)
+	if magicState().projectiles ~= 0 or not (worldMessageBoxText or ''):find('The trap is disarmed', 1, true) then
+		error(string.format('the snare went off instead of being disarmed (%d projectiles, Corin at %d %d, told: %s)',
+			magicState().projectiles, x, y, (worldMessageBoxText or ''):sub(-200)), 0)
+	end
+	say(string.format('Corin disarmed the snare from %d %d (skill %d against %d)', x, y, c.findTraps,
+		snare.removeDifficulty))
+	TRAPS.expected.Snare.trapped = false
+	-- He walks back to where he stood.
+	selectAlone(TRAPS.thief)
+	Vastrium_ClickWorldAt(cx, cy)
+	followWalk(TRAPS.thief, false)
+	riverbankCheck('the disarm')
+end
+
+-- Rowan opens the strongbox: its trap, found by nobody, goes off as he
+-- opens it, and the box's script, which runs once the open box's panel
+-- (which holds the game) is closed, forces its bolt at him; he loses two
+-- dice of four, and the trap is spent.
+function TRAPS.strongboxOpened()
+	local before = hitPoints(MEMBER)
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(TRAPS.strongboxX, TRAPS.strongboxY)
+	waitFor('the strongbox to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the strongbox to close', offStack('WORLD_CONTAINER'))
+	TRAPS.expected.Strongbox.trapped = false
+	waitFor('the strongbox\'s bolt', function() return hitPoints(MEMBER) < before end, FLIGHT_FRAMES)
+	frames(20)
+	local lost = before - hitPoints(MEMBER)
+	say(string.format('the strongbox\'s bolt hits Rowan for %d (%d to %d)', lost, before, hitPoints(MEMBER)))
+	if lost < 2 or lost > TRAPS.boltMost then
+		error(string.format('the strongbox\'s bolt took %d, not a roll of two dice of four', lost), 0)
+	end
+	-- He walks back to where he stood.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(rx, ry)
+	followWalk(MEMBER, false)
+	riverbankCheck('the strongbox\'s trap')
+end
+
 -- What a save must keep: each creature's hit points, state, icons,
 -- spells, charges and effects with their time.
 local function magicRecord()
@@ -2167,6 +2364,12 @@ local function magicRecord()
 		end
 		record[c.name] = {text = table.concat(parts, ' '), effects = c.effects}
 	end
+	local traps = {}
+	for _, t in ipairs(magicState().traps) do
+		table.insert(traps, string.format('%s:%s:%s', t.name, t.trapped and 'armed' or 'unarmed',
+			t.detected and 'found' or 'unfound'))
+	end
+	record.traps = {text = table.concat(traps, ' '), effects = {}}
 	return record
 end
 
@@ -2188,9 +2391,12 @@ local function magicRestAndReload()
 		local was, most = hurt[name][1], hurt[name][2]
 		local now = hitPoints(name)
 		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
-		local expected = heals and most or math.min(most, was + 1)
-		if now ~= expected then
-			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
+		-- A night heals one point, a priest's memorised healing more (the
+		-- rest casts it on the hurt), never past the maximum.
+		local least = heals and most or math.min(most, was + 1)
+		if now < least or now > most then
+			error(string.format('the rest healed %s from %d to %d, not at least %d and at most %d', name, was, now,
+				least, most), 0)
 		end
 	end
 	riverbankCheck('the rest on the riverbank')
@@ -2269,6 +2475,8 @@ local function magic()
 	magicBlessing()
 	magicItems()
 	magicRing()
+	TRAPS.search()
+	TRAPS.strongboxOpened()
 	magicRestAndReload()
 end
 
@@ -2340,6 +2548,109 @@ local function villageAnimals()
 	bodiesShown('animals on')
 end
 
+-- Deaths by the debug kill key (blows and a death on the creature under
+-- the pointer), after a quick save. A member's body falls and, once it
+-- lies still, leaves the area; he keeps his party slot at 0 hit points.
+-- The cow's body bursts into the pieces of the chunk animation. The
+-- protagonist dies last: his body stays, with what he carried in a pile
+-- at its feet, and with the party gone the death screen comes
+-- (screenshot), whose "Load" brings the quick save back with everyone
+-- where the save found them.
+local function killByKey(name)
+	Vastrium_HoverMouseOverObject(name)
+	frames(2)
+	Vastrium_PressKeyWithCtrl('y')
+	waitFor(name .. ' to die', function()
+		local c = creature(name)
+		return c == nil or not c.alive
+	end)
+end
+
+local function partyEntry(s, name)
+	for _, m in ipairs(s.party) do
+		if m.name == name then
+			return m
+		end
+	end
+	return nil
+end
+
+-- The items of the ground pile on the point's search cell, or nil.
+local function pileItems(s, x, y)
+	for _, k in ipairs(s.containers) do
+		if k.pile and math.floor(k.x / 16) == math.floor(x / 16) and math.floor(k.y / 12) == math.floor(y / 12) then
+			return table.concat(k.items, ',')
+		end
+	end
+	return nil
+end
+
+local function partyDeath()
+	local saved = positions()
+	local sx, sy = saved[MEMBER][1], saved[MEMBER][2]
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	say('quick save before the deaths')
+	local slots = state().partySlots
+
+	killByKey('Bryn')
+	waitFor('Bryn\'s body to leave the area', function() return creature('Bryn') == nil end)
+	local s = state()
+	local bryn = partyEntry(s, 'Bryn')
+	say(string.format('Bryn dead: slot %d holds him %s, alive %s, in an area %s, hit points %d of %d',
+		2, tostring(s.partySlots[3] == slots[3]), tostring(bryn.alive), tostring(bryn.inArea), bryn.hitPoints,
+		bryn.maxHitPoints))
+
+	local cow = creature('Cow')
+	killByKey('Cow')
+	frames(5)
+	local body = creature('Cow')
+	say(string.format('the cow\'s body: animation %04x, now %04x, still in the area %s', cow.body.id,
+		body and body.body.id or 0, tostring(body ~= nil)))
+	screenshot('the dead cow')
+
+	for _, name in ipairs({'Tamsin', 'Corin', 'Dalla', 'Edda'}) do
+		killByKey(name)
+	end
+	local rowan = creature(MEMBER)
+	local rx, ry = rowan.x, rowan.y
+	killByKey(MEMBER)
+	frames(5)
+	say(string.format('Rowan\'s body lies in the area %s with %s at its feet', tostring(creature(MEMBER) ~= nil),
+		pileItems(state(), rx, ry) or 'nothing'))
+	waitFor('the death screen', onStack('WORLD_DEATH'))
+	say('death screen up')
+	screenshot('the death screen')
+	click('deathLoad')
+	waitFor('the load list', onStack('LOAD'))
+	local file
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.fileName == 'Quick-Save' then
+			file = entry.fileName
+		end
+	end
+	if file == nil then
+		error('no quick save in the load list after the party\'s death', 0)
+	end
+	loadScreen:LoadGame(file)
+	waitForLoad(sx, sy)
+	say('the quick save loaded from the death screen')
+	samePositions(saved, 'the load after the party\'s death')
+	check('the load after the party\'s death')
+end
+
+-- The riverbank's animals once the party has arrived: the birds, pictured
+-- twice a few frames apart as they fly, and the beast.
+local function riverbankAnimals()
+	waitFor('the riverbank\'s birds to fly', function()
+		local gull, tern = creature('Gull'), creature('Tern')
+		return gull ~= nil and tern ~= nil and gull.body.sequence == 10 and tern.body.sequence == 10
+	end, WALK_FRAMES)
+	bodiesShown('on the riverbank')
+	frames(3)
+	bodiesShown('on the riverbank on')
+end
+
 local function scenario()
 	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
 		magicAlone()
@@ -2358,6 +2669,7 @@ local function scenario()
 	escapeAndBack()
 	movieAndDream()
 	saveAndLoad('', true)
+	steadyColours('the quick loads')
 	secondCycle()
 	pauseAndJournal()
 	helpAndOptions()
@@ -2371,8 +2683,10 @@ local function scenario()
 	villagerJoins()
 	lootKept(gold, note)
 	talkToCow()
+	partyDeath()
 	worldMapView()
 	journey()
+	riverbankAnimals()
 	priestBook()
 	priestBookEscape()
 	debugKeys()
