@@ -215,7 +215,9 @@ void CMessageRouter::UpdateSessionState()
     if (messenger && messenger->m_bSessionClosed) {
         if (game && g_pTarvonPellix)
             g_pTarvonPellix->OnSessionLost();
-        if (m_pNetwork && m_pNetwork->IsMultiplayer())
+        // Also when the session layer closed it already: the leave is
+        // recorded and the idle hint cleared.
+        if (m_pNetwork)
             m_pNetwork->LeaveSession(1);
         messenger->m_bSessionClosed = 0;
         messenger->ResetSessionRecords();

@@ -501,7 +501,10 @@ TEST_F(SessionCloseSessionTest, AClientAwayFromTheWorldLeavesOnTheHostsKickAfter
     EXPECT_TRUE(m_apps[0]->m_messenger.KickPlayer(name));
     m_apps[0]->m_network.PumpMessages();
     ClientReads(1);
-    EXPECT_EQ(client.m_network.m_nSessionState, 1) << "nothing is left inside the drain";
+    // The kick ended the client's connection, so its pump closed the
+    // session; the game is left to the session step, outside the drain.
+    EXPECT_EQ(client.m_network.m_nSessionState, 0);
+    EXPECT_EQ(client.m_pGame->m_bGameInProgress, 1) << "nothing is torn down inside the drain";
     client.m_router.UpdateSessionState();
     ExpectLeft(1);
     EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());

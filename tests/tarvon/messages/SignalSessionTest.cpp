@@ -103,24 +103,52 @@ TEST_F(SignalSessionTest, AWaitCountsEarlierSignalsAndOnlyItsOwnPair)
     m_apps[1]->m_network.m_nSessionState = 1;
 }
 
-TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalledOrTheSessionEnds)
+TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalled)
 {
     Answers(1);
     Answers(2);
     Use(0);
     ASSERT_TRUE(m_apps[0]->m_messenger.SendSignalRequest('5'));
     EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 1);
-
-    // Nobody answers this time; the host's session ends during the wait.
-    m_harness->SetTurn(2, nullptr);
-    m_harness->SetTurn(1, [this] { m_apps[0]->m_network.m_nSessionState = 0; });
-    Use(0);
-    EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 0);
     m_harness->SetTurn(1, nullptr);
+    m_harness->SetTurn(2, nullptr);
+}
 
+TEST_F(SignalSessionTest, AClientsWholeWaitEndsWithoutAnAnswerWhenTheHostCloses)
+{
+    // A client waits for the host's 'C' release, which never comes: the
+    // host closes its session during the wait instead.
+    PellixFreezeTicks(m_now);
+    int turns = 0;
+    bool forced = false;
+    m_harness->SetTurn(0, [&] {
+        PellixAdvanceTicks(100);
+        const int back = m_current;
+        ++turns;
+        if (turns == 5) {
+            Use(0);
+            m_apps[0]->m_network.CloseSession();
+        } else if (turns > 200 && !forced) {
+            // The close did not end the wait: leave, so that the test ends
+            // and fails rather than spin.
+            Use(1);
+            m_apps[1]->m_network.LeaveSession(1);
+            forced = true;
+        }
+        Use(back);
+    });
+    Use(1);
+    EXPECT_EQ(m_apps[1]->m_messenger.WaitForAllSignals('C', '5'), 0);
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_GE(turns, 5);
+    EXPECT_FALSE(forced) << "the host's close ended the wait";
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+}
+
+TEST_F(SignalSessionTest, AHostDropsASilentPlayerAfterAMinuteAndGoesOn)
+{
     // One player answers, the other stays silent: after a minute the host
     // drops the silent one and goes on.
-    m_apps[0]->m_network.m_nSessionState = 1;
     Answers(1);
     m_harness->SetTurn(2, [] { PellixAdvanceTicks(1000); });
     Use(0);
