@@ -66,7 +66,9 @@ public:
     // The mode word while a dialog with a voiced speaker runs.
     static constexpr uint32_t kDialogMode = 65902;
     static constexpr int kQuickFormationCount = 5;
-    // Target modes: none, an action on a clicked target, attack.
+    // Target modes (m_nActionMode): none, an action on a clicked target
+    // (the action's id in m_nCursorNumber, the pick cursor the area objects
+    // test), attack.
     static constexpr int16_t kTargetNone = 0;
     static constexpr int16_t kTargetAction = 2;
     static constexpr int16_t kTargetAttack = 3;
@@ -907,8 +909,6 @@ public:
     // and its companion field; both -1 once it turned invisible or died.
     int32_t m_nGroupAttackTargetId = -1;
     int32_t m_nGroupAttackTargetKind = -1;
-    int16_t m_nTargetMode = kTargetNone;
-    uint8_t m_nTargetAction = 0;
     // The objects under the pointer and under a hovered portrait (-1: none).
     int32_t m_nHoverObjectId = -1;
     int32_t m_nHoverPortraitId = -1;

@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleArea.h"
 
 #include "tools/mkinstall/SampleCreatures.h"
+#include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleLayout.h"
 #include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SamplePalette.h"
@@ -315,7 +316,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"tamsin.cre", datakit::WriteCreatureFile(Priest(Member(kNameTamsin, "Tamsin", kColourRed, "TAMSINS")))},
         // The four more who make the start party six.
         {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS"))},
-        {"corin.cre", datakit::WriteCreatureFile(Member(kNameCorin, "Corin", kColourPurple, "CORINS"))},
+        {"corin.cre", datakit::WriteCreatureFile(TrainThief(Member(kNameCorin, "Corin", kColourPurple, "CORINS")))},
         {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kColourOrange, "DALLAS"))},
         {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kColourSlate, "EDDAS"))},
         // Their small portraits, in their tunics' colours.

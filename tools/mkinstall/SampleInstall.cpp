@@ -6,6 +6,7 @@
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
 #include "tools/mkinstall/SampleSmokeBolt.h"
@@ -353,7 +354,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleWildlifeFiles, &SampleMagicFiles,
-                       &SampleActionBarFiles})
+                       &SampleTrapFiles, &SampleActionBarFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

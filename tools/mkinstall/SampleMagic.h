@@ -15,6 +15,7 @@
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ constexpr const char* kSpellRelease = "SPPR106";
 constexpr uint16_t kInstantProjectile = 1;
 constexpr uint16_t kSparkProjectile = 6;
 constexpr uint16_t kEmberProjectile = 7;
-// The identifier list's names of the two, by type.
+// The identifier list's names of the two and of the traps' bolt, by type.
 std::vector<std::pair<uint16_t, const char*>> SampleMagicProjectileIds();
 
 // The spark's damage: two six-sided dice, a save against spell for half.
@@ -48,6 +49,10 @@ constexpr uint32_t kRingDexterity = 1;
 constexpr uint32_t kHoldSeconds = 45;
 constexpr uint32_t kDraughtHealing = 8;
 constexpr uint16_t kWandCharges = 3;
+
+// A cell of one cycle of `frames` frames: a disc whose radius grows from
+// `from` to `to` pixels over the cycle, in `rgb` with a darker rim.
+std::string SampleDiscCell(int from, int to, uint32_t rgb, uint32_t rim, int frames);
 
 // A priest of the party: the six spells known, slots for them at the first
 // level, none memorised (the priest book memorises them).

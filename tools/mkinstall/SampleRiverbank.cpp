@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AreaFileWriter.h"
@@ -103,6 +104,11 @@ std::string BankAreaFile()
     for (const datakit::AreaRecord& animal : SampleRiverbankAnimalActors())
         actors.push_back(animal);
     writer.Section(datakit::AreaSection::Actors, actors);
+    // The snare and the strongbox in the north-west, with their outlines.
+    const SampleTrapRecords traps = SampleRiverbankTraps(0);
+    writer.Section(datakit::AreaSection::Vertices, datakit::AreaFileWriter::Vertices(traps.vertices));
+    writer.Section(datakit::AreaSection::Regions, traps.regions);
+    writer.Section(datakit::AreaSection::Containers, traps.containers);
     return writer.Image();
 }
 

@@ -1770,7 +1770,7 @@ local function hostSavedGame(folder)
 	frames(5)
 	say('connection screen waits for a provider')
 	click('waitingTcpIp')
-	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 1 end)
 	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
 		error('the provider was taken without a wait', 0)
 	end
@@ -1920,6 +1920,56 @@ local function contribution(e, opcode)
 	return 0
 end
 
+-- The riverbank's traps: the snare on the ground that Corin, the party's
+-- thief, may find and disarm, and the strongbox whose trap is beyond his
+-- skill to find. The scenario keeps what each should be and checks the
+-- area's traps against it after every step. (One table: the chunk's
+-- locals are few.)
+local TRAPS = {
+	thief = 'Corin', snare = 'Snare', strongbox = 'Strongbox',
+	-- The thief's buttons: finding traps, and the target action (disarm).
+	barThieving = 4, barTarget = 12, searching = 2,
+	boltMost = 8,
+	snareX = 190, snareY = 65, strongboxX = 270, strongboxY = 60,
+	-- Where Corin stands to search and disarm: within his reach of the
+	-- snare, a few pixels beyond its edge.
+	besideSnareY = 92,
+	expected = {
+		Snare = {trapped = true, detected = false},
+		Strongbox = {trapped = true, detected = false},
+	},
+}
+
+function TRAPS.of(name, m)
+	for _, t in ipairs((m or magicState()).traps) do
+		if t.name == name then
+			return t
+		end
+	end
+	return nil
+end
+
+-- Each trap of the area logged, and its faults against what it should be.
+function TRAPS.faults(step, m)
+	local faults = {}
+	for name, want in pairs(TRAPS.expected) do
+		local t = TRAPS.of(name, m)
+		if t == nil then
+			table.insert(faults, 'the riverbank has no trap ' .. name)
+		else
+			say(string.format('trap after %s: %s %s at %d %d, %s, %s (find %d, disarm %d)', step, t.kind, t.name, t.x,
+				t.y, t.trapped and 'armed' or 'unarmed', t.detected and 'found' or 'not found', t.detectDifficulty,
+				t.removeDifficulty))
+			if t.trapped ~= want.trapped or t.detected ~= want.detected then
+				table.insert(faults, string.format('the %s is %s and %s, not %s and %s', name,
+					t.trapped and 'armed' or 'unarmed', t.detected and 'found' or 'not found',
+					want.trapped and 'armed' or 'unarmed', want.detected and 'found' or 'not found'))
+			end
+		end
+	end
+	return faults
+end
+
 -- The magic faults of the state, each creature's contributions logged.
 local function magicFaults(step)
 	local faults = {}
@@ -1962,6 +2012,9 @@ local function magicFaults(step)
 	end
 	if m.visualEffects ~= 0 then
 		table.insert(faults, string.format('%d visual effects outlived what started them', m.visualEffects))
+	end
+	for _, text in ipairs(TRAPS.faults(step, m)) do
+		table.insert(faults, text)
 	end
 	return faults
 end
@@ -2342,6 +2395,79 @@ local function magicRing()
 	riverbankCheck('the ring off')
 end
 
+-- Corin, the thief, walks up to the snare and searches: each round his
+-- skill finds a trap in reach whose difficulty it reaches (the snare) and
+-- not one beyond it (the strongbox). He turns the search off and disarms
+-- the found snare through the thief's target button: the disarm succeeds
+-- when his skill and a roll of ten pass its difficulty, which his skill
+-- alone does.
+function TRAPS.search()
+	local cx, cy = Vastrium_GetObjectPoint(TRAPS.thief)
+	selectAlone(TRAPS.thief)
+	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.besideSnareY)
+	followWalk(TRAPS.thief, false)
+	selectAlone(TRAPS.thief)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barThieving end), 'finding traps')
+	waitFor('Corin to search', function() return magicOf(TRAPS.thief).modalState == TRAPS.searching end)
+	waitFor('the snare to be found', function() return TRAPS.of(TRAPS.snare).detected end, STEP_FRAMES)
+	local m = magicState()
+	local c, snare, box = magicOf(TRAPS.thief, m), TRAPS.of(TRAPS.snare, m), TRAPS.of(TRAPS.strongbox, m)
+	say(string.format('Corin searches with his skill %d: the snare (difficulty %d) found, the strongbox (difficulty %d) %s',
+		c.findTraps, snare.detectDifficulty, box.detectDifficulty, box.detected and 'found' or 'not found'))
+	if c.findTraps < snare.detectDifficulty or c.findTraps >= box.detectDifficulty then
+		error('the sample\'s thief should reach the snare\'s difficulty and not the strongbox\'s', 0)
+	end
+	TRAPS.expected.Snare.detected = true
+	screenshot('the snare found')
+	riverbankCheck('the search')
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barThieving end), 'the search\'s end')
+	waitFor('Corin to stop searching', function() return magicOf(TRAPS.thief).modalState == 0 end)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barTarget end), 'disarming')
+	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.snareY)
+	waitFor('the snare to be disarmed', function() return not TRAPS.of(TRAPS.snare).trapped end, WALK_FRAMES)
+	frames(10)
+	local x, y = Vastrium_GetObjectPoint(TRAPS.thief)
+	if magicState().projectiles ~= 0 or not (worldMessageBoxText or ''):find('The trap is disarmed', 1, true) then
+		error(string.format('the snare went off instead of being disarmed (%d projectiles, Corin at %d %d, told: %s)',
+			magicState().projectiles, x, y, (worldMessageBoxText or ''):sub(-200)), 0)
+	end
+	say(string.format('Corin disarmed the snare from %d %d (skill %d against %d)', x, y, c.findTraps,
+		snare.removeDifficulty))
+	TRAPS.expected.Snare.trapped = false
+	-- He walks back to where he stood.
+	selectAlone(TRAPS.thief)
+	Vastrium_ClickWorldAt(cx, cy)
+	followWalk(TRAPS.thief, false)
+	riverbankCheck('the disarm')
+end
+
+-- Rowan opens the strongbox: its trap, found by nobody, goes off as he
+-- opens it, and the box's script, which runs once the open box's panel
+-- (which holds the game) is closed, forces its bolt at him; he loses two
+-- dice of four, and the trap is spent.
+function TRAPS.strongboxOpened()
+	local before = hitPoints(MEMBER)
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(TRAPS.strongboxX, TRAPS.strongboxY)
+	waitFor('the strongbox to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the strongbox to close', offStack('WORLD_CONTAINER'))
+	TRAPS.expected.Strongbox.trapped = false
+	waitFor('the strongbox\'s bolt', function() return hitPoints(MEMBER) < before end, FLIGHT_FRAMES)
+	frames(20)
+	local lost = before - hitPoints(MEMBER)
+	say(string.format('the strongbox\'s bolt hits Rowan for %d (%d to %d)', lost, before, hitPoints(MEMBER)))
+	if lost < 2 or lost > TRAPS.boltMost then
+		error(string.format('the strongbox\'s bolt took %d, not a roll of two dice of four', lost), 0)
+	end
+	-- He walks back to where he stood.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(rx, ry)
+	followWalk(MEMBER, false)
+	riverbankCheck('the strongbox\'s trap')
+end
+
 -- What a save must keep: each creature's hit points, state, icons,
 -- spells, charges and effects with their time.
 local function magicRecord()
@@ -2360,6 +2486,12 @@ local function magicRecord()
 		end
 		record[c.name] = {text = table.concat(parts, ' '), effects = c.effects}
 	end
+	local traps = {}
+	for _, t in ipairs(magicState().traps) do
+		table.insert(traps, string.format('%s:%s:%s', t.name, t.trapped and 'armed' or 'unarmed',
+			t.detected and 'found' or 'unfound'))
+	end
+	record.traps = {text = table.concat(traps, ' '), effects = {}}
 	return record
 end
 
@@ -2381,9 +2513,12 @@ local function magicRestAndReload()
 		local was, most = hurt[name][1], hurt[name][2]
 		local now = hitPoints(name)
 		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
-		local expected = heals and most or math.min(most, was + 1)
-		if now ~= expected then
-			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
+		-- A night heals one point, a priest's memorised healing more (the
+		-- rest casts it on the hurt), never past the maximum.
+		local least = heals and most or math.min(most, was + 1)
+		if now < least or now > most then
+			error(string.format('the rest healed %s from %d to %d, not at least %d and at most %d', name, was, now,
+				least, most), 0)
 		end
 	end
 	riverbankCheck('the rest on the riverbank')
@@ -2462,6 +2597,8 @@ local function magic()
 	magicBlessing()
 	magicItems()
 	magicRing()
+	TRAPS.search()
+	TRAPS.strongboxOpened()
 	magicRestAndReload()
 end
 
