@@ -376,6 +376,21 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::string* error)
     return true;
 }
 
+// The identifier lists (the script compiler's names, the rule tables'
+// lists) as loose files of the override folder, where tools/scriptc reads
+// them too when it compiles the sample's scripts into the same folder.
+bool CopyIdentifierLists(const fs::path& from, const fs::path& to, std::string* error)
+{
+    for (const fs::path& list : FilesWithExtension(from, ".ids")) {
+        std::string bytes;
+        if (!ReadFile(list, &bytes) || !WriteFile(to / list.filename(), bytes)) {
+            *error = "cannot copy the identifier list " + list.string();
+            return false;
+        }
+    }
+    return true;
+}
+
 // The menu files joined into the one menu resource, in name order.
 bool BuildMenuText(const fs::path& folder, std::string* text, std::string* error)
 {
@@ -466,7 +481,8 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
             return false;
         }
     }
-    return CopyTree(source / "override", root / "override", error) && WriteImages(root / "override", error) &&
+    return CopyTree(source / "override", root / "override", error) && CopyIdentifierLists(source / "ids", root / "override", error) &&
+           WriteImages(root / "override", error) &&
            WriteSampleArea(root / "override", error) && WriteSampleMovies((root / "override").string(), error) &&
            BuildMusic(source / "music", root, error) &&
            CopyTree(source / "automation", root / "automation", error);

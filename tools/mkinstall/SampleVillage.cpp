@@ -4,7 +4,6 @@
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/DialogFileWriter.h"
-#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MosWriter.h"
 
@@ -34,12 +33,6 @@ std::string VillagerDialog()
     dialog.AddReply({kReplyText | kReplyEnds, kReplyFarewell, 0, W::kNone, W::kNone, "", 0});
     dialog.AddReply({kReplyText | kReplyEnds | kReplyAction, kReplyJoin, 0, W::kNone, join, "", 0});
     return dialog.Image();
-}
-
-// The script actions the dialog names, by number.
-std::string ActionIds()
-{
-    return datakit::IdsWriter().Entry(19, "JoinParty()").Build();
 }
 
 // An inventory icon: a square of one colour (0xRRGGBB) with a dark frame;
@@ -110,7 +103,6 @@ std::vector<SampleAreaFile> SampleVillageFiles()
     ring.icon = "IRING01";
     return {
         {"villager.dlg", VillagerDialog()},
-        {"action.ids", ActionIds()},
         {"misc07.itm", datakit::ItemFile(gold)},
         {"ring0100.itm", datakit::ItemFile(ring)},
         {"igold.cev", Icon(0xE8C020)},
