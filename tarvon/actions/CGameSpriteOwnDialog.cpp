@@ -139,7 +139,7 @@ int16_t CGameSprite::StartInteraction(CGameSprite* target)
     if (!IsControllerOutOfDialog(game->m_machineStates, target->m_id))
         return STEP_BUSY;
     // 4.
-    m_lastInteraction = target->m_liveType;
+    m_storedSpecifier = target->m_liveType;
     m_lastTalker = target->m_liveType;
     target->m_lastTalker = m_liveType;
     // 5.
