@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleArea.h"
 
 #include "tools/mkinstall/SampleCreatures.h"
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleLayout.h"
 #include "tools/mkinstall/SampleVillage.h"
 
@@ -85,12 +86,14 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
     return c;
 }
 
-// A party member: a human with a small portrait.
+// A party member: a human with a small portrait, with its class, level
+// and what it fights with.
 datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint32_t animation,
                              const std::string& portrait)
 {
     datakit::CreatureFile c = Human(name, scriptName, 2, animation);
     c.portraitSmall = portrait;
+    ArmMember(c);
     return c;
 }
 
@@ -98,7 +101,6 @@ datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint3
 // the first level and has two slots there, both free, for the priest book.
 datakit::CreatureFile Priest(datakit::CreatureFile c)
 {
-    c.klass = 3; // cleric
     c.wis = 16;
     c.knownSpells = {{"SPPR101", 0, 0}, {"SPPR102", 0, 0}};
     c.memorizationLevels = {{0, 2, 2, 0, 0, 0}};
@@ -284,6 +286,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     key0100.groundIcon = "GKEY01";
     datakit::ItemFileData gem0100;
     gem0100.itemType = 34;  // a gem
+    gem0100.flags = 0x4;    // droppable: the raider who carries one drops it
     gem0100.price = 40;
     return {
         {"ar0100.are", writer.Image()},

@@ -83,6 +83,10 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
         {kAnimCorin, "CORINBDY", 0x7838A8},
         {kAnimDalla, "DALLABDY", 0xD08820},
         {kAnimEdda, "EDDABDY", 0x707070},
+        // The raiders: dark red, dark green and black tunics.
+        {kAnimRaider, "RAIDRBDY", 0x801818},
+        {kAnimPoacher, "POACHBDY", 0x2C4818},
+        {kAnimLookout, "LOOKOBDY", 0x202020},
     };
     std::vector<SampleAreaFile> files;
     for (const auto& body : bodies) {

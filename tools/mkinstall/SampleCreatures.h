@@ -15,6 +15,8 @@ namespace mkinstall {
 enum : uint16_t {
     kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003,
     kAnimBryn = 0x4004, kAnimCorin = 0x4005, kAnimDalla = 0x4006, kAnimEdda = 0x4007,
+    // The riverbank's raiders.
+    kAnimRaider = 0x4008, kAnimPoacher = 0x4009, kAnimLookout = 0x400A,
     // Kinds that name their cells by the id alone: an ambient-static cow
     // and a town-static pilgrim.
     kAnimCow = 0xB000, kAnimPilgrim = 0x4310,

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleCreatures.h"
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMovies.h"
@@ -349,7 +350,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleSmokeBoltFiles})
+                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
+#include "tools/mkinstall/SampleFight.h"
+
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CevWriter.h"
@@ -94,6 +96,7 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
+    writer.Section(datakit::AreaSection::Actors, SampleHostileActors());
     return writer.Image();
 }
 

@@ -1,7 +1,6 @@
 #include "tools/mkinstall/SampleSmokeBolt.h"
 
 #include "tools/datakit/CevWriter.h"
-#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/ProjectileFileWriter.h"
 
@@ -83,7 +82,6 @@ std::vector<SampleAreaFile> SampleSmokeBoltFiles()
         // its own palette gives the shade a pale grey for viewers of the
         // file.
         {"spsmpuff.cev", SquareCell(kSmokePuffSide, kFirstRangeShade, 0xD0D4DC, 8)},
-        {"projectl.ids", datakit::IdsWriter().Entry(kSmokeBoltProjectile - 1, kSmokeBoltName).Build()},
     };
 }
 

@@ -35,27 +35,6 @@ std::string VillagerDialog()
     return dialog.Image();
 }
 
-// An inventory icon: a square of one colour (0xRRGGBB) with a dark frame;
-// the slots draw frame 1 of the first cycle.
-std::string Icon(uint32_t rgb)
-{
-    constexpr int kSide = 32;
-    datakit::CevV1 cell;
-    cell.palette.assign(256, 0);
-    cell.palette[0] = 0x00FF00;
-    cell.palette[1] = rgb;
-    cell.palette[2] = 0x201810;
-    datakit::CevV1Frame frame;
-    frame.width = frame.height = kSide;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-            frame.data.push_back(char(edge ? 2 : 1));
-        }
-    cell.frames = {frame, frame};
-    cell.cycles.push_back({0, 1});
-    return datakit::WriteCevV1(cell);
-}
 
 // The area's small map at a quarter of its size: grass, the wall and the
 // pond where the area has them.
@@ -90,6 +69,26 @@ std::string SmallMap()
 
 } // namespace
 
+std::string InventoryIcon(uint32_t rgb)
+{
+    constexpr int kSide = 32;
+    datakit::CevV1 cell;
+    cell.palette.assign(256, 0);
+    cell.palette[0] = 0x00FF00;
+    cell.palette[1] = rgb;
+    cell.palette[2] = 0x201810;
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = kSide;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+            frame.data.push_back(char(edge ? 2 : 1));
+        }
+    cell.frames = {frame, frame};
+    cell.cycles.push_back({0, 1});
+    return datakit::WriteCevV1(cell);
+}
+
 std::vector<SampleAreaFile> SampleVillageFiles()
 {
     // Gold: the purse takes a stack whole.
@@ -105,8 +104,8 @@ std::vector<SampleAreaFile> SampleVillageFiles()
         {"villager.dlg", VillagerDialog()},
         {"misc07.itm", datakit::ItemFile(gold)},
         {"ring0100.itm", datakit::ItemFile(ring)},
-        {"igold.cev", Icon(0xE8C020)},
-        {"iring01.cev", Icon(0x30C8D0)},
+        {"igold.cev", InventoryIcon(0xE8C020)},
+        {"iring01.cev", InventoryIcon(0x30C8D0)},
         {"ar0100.mos", SmallMap()},
     };
 }

@@ -1123,16 +1123,29 @@ local function worldMapView()
 	check('the world map')
 end
 
+-- The raiders who stand on the riverbank, west of where the party arrives
+-- and out of its sight.
+local HOSTILES = {'Raider', 'Poacher', 'Lookout'}
+
 -- What the riverbank must hold on arrival: the six members, each once and
--- in a cell of its own, in the party's slots, near the east side's entry.
-local function arrivalFaults(s)
+-- in a cell of its own, in the party's slots, near the east side's entry;
+-- and the three raiders, each once, hostile. After the fight (`fought`)
+-- the members stand where it left them and the raiders as it left them.
+local function arrivalFaults(s, fought)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
 	end
 	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY then
-		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY))
+	if #s.areaCreatures ~= #PARTY + #HOSTILES then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
+			#PARTY + #HOSTILES))
+	end
+	for _, name in ipairs(HOSTILES) do
+		local found = names[name]
+		if found == nil or #found ~= 1 or (not fought and found[1].ea ~= 255) then
+			table.insert(faults, name .. ' is not in the riverbank once' .. (fought and '' or ', hostile'))
+		end
 	end
 	local cells = {}
 	for slot, name in ipairs(PARTY) do
@@ -1151,7 +1164,8 @@ local function arrivalFaults(s)
 			cells[key] = name
 			-- The entry on the east side, (width - 161, height / 2): the
 			-- formation of six reaches some 160 pixels from its leader.
-			if math.abs(c.x - (s.areaWidth - 161)) > 176 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176 then
+			if not fought and (math.abs(c.x - (s.areaWidth - 161)) > 176
+					or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176) then
 				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
 			end
 		end
@@ -1287,7 +1301,7 @@ local function cheatConsole()
 	if state().partyGold ~= gold + CONSOLE_GOLD then
 		error('the console command did not add its gold', 0)
 	end
-	local faults = arrivalFaults(state())
+	local faults = arrivalFaults(state(), true)
 	noteFaults('the priest book and the console', faults)
 	if #faults == 0 then
 		say('the party holds together after the priest book and the console')
@@ -1457,7 +1471,7 @@ local function startSession(saved)
 	say(string.format('session game in %s', s.areaName))
 	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
 	say('session welcome: ' .. plain(welcome or ''))
-	local faults = movedFaults(arrivalFaults(s), PARTY, saved, positions())
+	local faults = movedFaults(arrivalFaults(s, true), PARTY, saved, positions())
 	for _, name in ipairs(PARTY) do
 		local fault = clickSelects(name)
 		if fault then
