@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleFight.h"
 
 #include "tools/mkinstall/SampleCreatures.h"
+#include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/BmpWriter.h"
@@ -187,12 +188,14 @@ void Fighter(datakit::CreatureFile& c, uint8_t klass, uint8_t level, int16_t hit
     c.morale = 10;
 }
 
-datakit::CreatureFile Raider(uint32_t name, const char* scriptName, uint16_t animation)
+// A raider: a human in the party's paper doll, in a tunic of his own.
+datakit::CreatureFile Raider(uint32_t name, const char* scriptName, SampleColour tunic)
 {
     datakit::CreatureFile c;
     c.name = c.apparentName = name;
     c.scriptName = scriptName;
-    c.animation = animation;
+    c.animation = kAnimPartyMember;
+    c.colors = SampleColourChoices(tunic);
     c.ea = 255;
     c.general = 1;
     c.race = 1;
@@ -206,7 +209,7 @@ datakit::CreatureFile Raider(uint32_t name, const char* scriptName, uint16_t ani
 // The swordsman: he fights in melee and flees when badly hurt.
 datakit::CreatureFile RaiderFile()
 {
-    datakit::CreatureFile c = Raider(kNameRaider, "Raider", kAnimRaider);
+    datakit::CreatureFile c = Raider(kNameRaider, "Raider", kColourGrey);
     Fighter(c, kClassFighter, 2, 18, 19);
     c.str = 16;
     c.dex = 12;
@@ -219,7 +222,7 @@ datakit::CreatureFile RaiderFile()
 // The archer: a bow in hand and arrows in the quiver.
 datakit::CreatureFile PoacherFile()
 {
-    datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kAnimPoacher);
+    datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kColourWood);
     Fighter(c, kClassFighter, 2, 12, 19);
     c.str = 12;
     c.dex = 16;
@@ -236,7 +239,7 @@ datakit::CreatureFile PoacherFile()
 // The lookout: a sword and no armour; he guards the poacher.
 datakit::CreatureFile LookoutFile()
 {
-    datakit::CreatureFile c = Raider(kNameLookout, "Lookout", kAnimLookout);
+    datakit::CreatureFile c = Raider(kNameLookout, "Lookout", kColourSteel);
     Fighter(c, kClassFighter, 1, 9, 20);
     c.str = 14;
     c.dex = 13;
