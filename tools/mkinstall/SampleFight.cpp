@@ -210,7 +210,7 @@ datakit::CreatureFile Raider(uint32_t name, const char* scriptName, SampleColour
 datakit::CreatureFile RaiderFile()
 {
     datakit::CreatureFile c = Raider(kNameRaider, "Raider", kColourGrey);
-    Fighter(c, kClassFighter, 2, 18, 19);
+    Fighter(c, kClassFighter, 3, 26, 18);
     c.str = 16;
     c.dex = 12;
     c.con = 14;
@@ -219,7 +219,7 @@ datakit::CreatureFile RaiderFile()
     return c;
 }
 
-// The archer: a bow in hand and arrows in the quiver.
+// The archer: a bow in hand and eight arrows in the quiver.
 datakit::CreatureFile PoacherFile()
 {
     datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kColourWood);
@@ -231,7 +231,7 @@ datakit::CreatureFile PoacherFile()
     Kit(c)
         .Put(kFileArmour, "LEATHER1")
         .Put(kFileWeapon0, "BOW01")
-        .Put(kFileQuiver0, "ARROW01", 12)
+        .Put(kFileQuiver0, "ARROW01", 8)
         .HoldFirstWeapon();
     return c;
 }
@@ -260,13 +260,15 @@ std::string ArrowProjectile()
     return datakit::WriteProjectileFile(arrow);
 }
 
-// One frame per facing: a dark shaft with a pale head, 12 pixels long.
+// One frame for every facing: a dyed shaft with a pale head, 12 pixels long.
 std::string ArrowCell()
 {
     datakit::CevV1 cell;
     cell.palette.assign(256, 0);
     cell.palette[0] = 0x00FF00;
-    cell.palette[200] = 0x3A2410;
+    // A shaft dyed a dull violet, a colour nothing else on the riverbank
+    // wears (the end-to-end test looks for it), and a pale tip.
+    cell.palette[200] = kArrowShaftColour;
     cell.palette[201] = 0xE8E8E0;
     datakit::CevV1Frame frame;
     frame.width = 12;
@@ -339,22 +341,22 @@ void ArmMember(datakit::CreatureFile& member)
         Kit(member).Put(kFileArmour, "CHAIN01").Put(kFileWeapon0, "SWORD01").HoldFirstWeapon();
     } else if (name == "Bryn" || name == "Dalla") {
         // The archers: a bow, a quiver of arrows, leather.
-        Fighter(member, kClassFighter, 2, 18, 19);
+        Fighter(member, kClassFighter, 3, 32, 18);
         member.dex = 17;
-        member.xp = 2000;
+        member.xp = 4000;
         Kit(member)
             .Put(kFileArmour, "LEATHER1")
             .Put(kFileWeapon0, "BOW01")
             .Put(kFileQuiver0, "ARROW01", 30)
             .HoldFirstWeapon();
     } else if (name == "Corin") {
-        Fighter(member, kClassFighter, 2, 20, 19);
-        member.xp = 2000;
+        Fighter(member, kClassFighter, 3, 30, 18);
+        member.xp = 4000;
         Kit(member).Put(kFileArmour, "LEATHER1").Put(kFileWeapon0, "SWORD01").HoldFirstWeapon();
     } else {
         // The priests fight with their fists.
         const uint8_t level = name == "Tamsin" ? 2 : 1;
-        Fighter(member, kClassCleric, level, int16_t(8 + 6 * level), 20);
+        Fighter(member, kClassCleric, level, int16_t(12 + 10 * level), 20);
         member.wis = std::max<uint8_t>(member.wis, 14);
         member.xp = level == 2 ? 1500 : 0;
         Kit(member).Put(kFileArmour, "LEATHER1");

@@ -19,7 +19,7 @@
 namespace mkinstall {
 
 // Where the raiders stand in the riverbank, west of where the party
-// arrives and out of its sight until it walks towards the river.
+// arrives, by the river.
 struct SampleHostile {
     const char* scriptName;
     const char* resref;
@@ -30,6 +30,9 @@ const std::vector<SampleHostile>& SampleHostiles();
 // The projectile id of an arrow in flight (listed in PROJECTL.IDS as
 // "ARROW", one below it).
 constexpr uint16_t kArrowProjectile = 5;
+// The arrow's flight cell: 12 x 3 pixels, a shaft of this colour (0xRRGGBB)
+// nine pixels long and a pale tip, the same frame for every facing.
+constexpr uint32_t kArrowShaftColour = 0xA060A0;
 
 // Gives a party member its class, level, scores, hit points and what it
 // fights with, by its script name.

@@ -1550,6 +1550,581 @@ local function villageBodies()
 	check('the bodies in the village')
 end
 
+-- The fight on the riverbank (a block of its own). After the journey the
+-- scenario seeds the engine's one random source, so that every run rolls
+-- the same from here on, and plays the fight in six steps:
+-- 1. the party walks west towards the river until the raiders see it:
+--    their scripts cry the alarm (a line over the raider's head, a shout
+--    the others hear), the raider attacks, the lookout guards the poacher,
+--    and the game pauses on "Enemy sighted";
+-- 2. Rowan, selected by a click, is sent at the raider by a click on him
+--    (the attack pointer shows over him) and swings (screenshot);
+-- 3. Bryn shoots at the poacher, who shoots back: an arrow flies in the
+--    area (screenshot) and each shot costs its archer one arrow;
+-- 4. the raiders hit back: each hit a member takes is named in the log;
+-- 5. below a third of his hit points the raider runs away and gives up
+--    the fight; Rowan turns on the lookout and Bryn on the poacher, who
+--    fall: their death variables are set, the party's experience grows by
+--    their worth, their weapons and loot lie on the ground, and the game's
+--    script notes it in a global (screenshot);
+-- 6. Rowan takes the lookout's loot into his pack, the party rests, the
+--    game is saved and loaded, and everything holds (screenshot).
+-- After every step the whole state is checked (fightFaults): the
+-- riverbank's creatures, each once; every creature's hit points are its
+-- maximum less the damage the log named since it was last healed; the
+-- dead lie where they fell, counted once, no longer hostile; the party's
+-- experience is what it was plus what the log says it gained; no creature
+-- is its own last attacker; and each to-hit roll in the log follows the
+-- rules: a 20 hits, a 1 misses, and otherwise the total hits exactly when
+-- it reaches the attacker's to-hit base less the target's armour class.
+local FIGHT_SEED = 176
+local FIGHTER, ARCHER = 'Rowan', 'Bryn'
+local WOUNDED, GUARDIAN, SHOOTER = 'Raider', 'Lookout', 'Poacher'
+-- What each raider is worth, as its creature file says.
+local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
+-- Where the party walks to meet them, and the attack pointer's number.
+local MEET_X, MEET_Y = 330, 204
+local ATTACK_CURSOR = 12
+local FIGHT_FRAMES = 2400
+local ARROWS = 'ARROW01'
+local LOOT = 'WHISTLE1'
+
+-- The fight as the log tells it.
+local fight = {
+	damage = {},      -- damage named by the log, by creature, since its last heal
+	swings = {},      -- to-hit lines by attacker: {roll, total, hit}
+	hits = {},        -- hits landed, by attacker
+	xp = 0,           -- experience the log says the party gained
+	lines = {},       -- every line, in order
+	faults = {},      -- what broke the rules, as the lines came
+	base = {},        -- hit points after the last heal, by creature (the maximum if none)
+	arrows = {},      -- arrows at the start, by archer
+	startXp = 0,
+}
+
+local function creatureById(s, id)
+	for _, c in ipairs(s.areaCreatures) do
+		if c.id == id then
+			return c
+		end
+	end
+	return nil
+end
+
+local function gearCount(c, name)
+	local count = 0
+	for _, g in ipairs(c and c.gear or {}) do
+		if g.name == name then
+			count = count + math.max(g.count, 1)
+		end
+	end
+	return count
+end
+
+local function partyXp(s)
+	local total = 0
+	for _, c in ipairs(s.areaCreatures) do
+		if c.partySlot ~= -1 then
+			total = total + c.xp
+		end
+	end
+	return total
+end
+
+-- One line of the log: a to-hit roll is checked against the rules at once
+-- (with the attacker's and its target's statistics as they stand), a hit
+-- adds to its victim's damage.
+local function readLine(line, s)
+	local text = plain(line)
+	table.insert(fight.lines, text)
+	say('fight log: ' .. text)
+	local who, roll, sign, mod, total, result = text:match('^(%S+): Attack roll (%d+) ([%+%-]) (%d+) = (%-?%d+) : (%a+)')
+	if who then
+		roll, total = tonumber(roll), tonumber(total)
+		local hit = result == 'Hit'
+		fight.swings[who] = fight.swings[who] or {}
+		table.insert(fight.swings[who], {roll = roll, total = total, hit = hit})
+		local attacker = byName(s)[who] and byName(s)[who][1]
+		local target = attacker and creatureById(s, attacker.target)
+		if roll == 20 and not hit or roll == 1 and hit then
+			table.insert(fight.faults, text .. ': a 20 hits and a 1 misses')
+		elseif attacker and target and roll > 1 and roll < 20 then
+			local needed = attacker.thac0 - target.armorClass
+			if hit ~= (total >= needed) then
+				table.insert(fight.faults, string.format('%s: %s needs %d (to-hit base %d, armour %d)', text,
+					target.name, needed, attacker.thac0, target.armorClass))
+			end
+		end
+		return
+	end
+	local hitter, victim, amount = text:match('^(%S+): hits (%S+) for (%d+)')
+	if hitter then
+		fight.damage[victim] = (fight.damage[victim] or 0) + tonumber(amount)
+		fight.hits[hitter] = (fight.hits[hitter] or 0) + 1
+		local mine = fight.swings[hitter]
+		if mine == nil then
+			table.insert(fight.faults, text .. ': a hit without a to-hit roll')
+		end
+		return
+	end
+	local gained = text:match('Experience gained: (%d+)')
+	if gained then
+		fight.xp = fight.xp + tonumber(gained)
+	end
+end
+
+-- The lines the engine added to the Lua table combatLog since the last
+-- read; the table is emptied, so it never reaches its cap.
+local function readLog()
+	local lines = combatLog or {}
+	if #lines == 0 then
+		return
+	end
+	combatLog = {}
+	local s = state()
+	for _, line in ipairs(lines) do
+		readLine(line, s)
+	end
+end
+
+-- Frames in place, the log read on each.
+local function fightFrames(n)
+	for _ = 1, n do
+		coroutine.yield()
+		readLog()
+	end
+end
+
+local function fightWait(what, test, limit)
+	for _ = 1, limit or FIGHT_FRAMES do
+		readLog()
+		if test() then
+			return
+		end
+		coroutine.yield()
+	end
+	error('gave up waiting for ' .. what, 0)
+end
+
+local function logHas(pattern)
+	for _, line in ipairs(fight.lines) do
+		if line:find(pattern) then
+			return true
+		end
+	end
+	return false
+end
+
+-- The whole state of the fight, checked.
+local function fightFaults(s)
+	local faults = {}
+	local function fault(text)
+		table.insert(faults, text)
+	end
+	if s.areaName ~= 'AR0200' then
+		fault('the party stands in ' .. tostring(s.areaName))
+	end
+	local names = byName(s)
+	if #s.areaCreatures ~= #PARTY + #HOSTILES then
+		fault(string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY + #HOSTILES))
+	end
+	local ids = {}
+	for _, c in ipairs(s.areaCreatures) do
+		if ids[c.id] then
+			fault(string.format('%s (id %d) stands in the area twice', c.name, c.id))
+		end
+		ids[c.id] = true
+	end
+	for slot, name in ipairs(PARTY) do
+		local found = names[name]
+		if found == nil or #found ~= 1 or s.partySlots[slot] ~= found[1].id then
+			fault(string.format('party slot %d does not hold the %s standing in the riverbank', slot - 1, name))
+		end
+	end
+	for _, name in ipairs(HOSTILES) do
+		local found = names[name]
+		if found == nil or #found ~= 1 then
+			fault(name .. ' is not in the riverbank once')
+		end
+	end
+	for _, c in ipairs(s.areaCreatures) do
+		local base = fight.base[c.name] or c.maxHitPoints
+		local expected = base - (fight.damage[c.name] or 0)
+		if c.alive and c.hitPoints ~= expected then
+			fault(string.format('%s has %d hit points, not %d (%d at the last heal less %d named)', c.name,
+				c.hitPoints, expected, base, fight.damage[c.name] or 0))
+		elseif not c.alive then
+			if c.hitPoints > 0 or expected > 0 then
+				fault(string.format('%s lies dead with %d hit points, %d by the log', c.name, c.hitPoints, expected))
+			end
+			if c.general ~= 3 then
+				fault(string.format('%s lies dead but counts as GENERAL %d, not 3', c.name, c.general))
+			end
+		end
+		if c.lastAttacker == c.id then
+			fault(c.name .. ' records itself as its last attacker')
+		end
+		local attacker = c.lastAttacker ~= -1 and creatureById(s, c.lastAttacker) or nil
+		if attacker and (attacker.partySlot ~= -1) == (c.partySlot ~= -1) then
+			fault(string.format('%s records %s of its own side as its last attacker', c.name, attacker.name))
+		end
+	end
+	-- An archer's arrows go one a shot (a shot after the last is a blow).
+	for name, start in pairs(fight.arrows) do
+		local c = names[name] and names[name][1]
+		local shots = #(fight.swings[name] or {})
+		if c and c.alive and start - gearCount(c, ARROWS) ~= math.min(shots, start) then
+			fault(string.format('%s has %d of %d arrows after %d shots', name, gearCount(c, ARROWS), start, shots))
+		end
+	end
+	if partyXp(s) ~= fight.startXp + fight.xp then
+		fault(string.format('the party has %d experience, not %d plus the %d the log named', partyXp(s),
+			fight.startXp, fight.xp))
+	end
+	if s.searchMarks ~= s.footprintMarks then
+		fault(string.format('the search map counts %d creature marks where the creatures put %d', s.searchMarks,
+			s.footprintMarks))
+	end
+	return faults
+end
+
+-- The feedback lines reach the log a frame or two after what they tell
+-- happened: a fault that goes within a few frames was such a line on its
+-- way, one that stays is broken.
+local function fightCheck(step)
+	local faults
+	for _ = 1, 6 do
+		readLog()
+		faults = fightFaults(state())
+		if #faults == 0 then
+			break
+		end
+		coroutine.yield()
+	end
+	for _, text in ipairs(fight.faults) do
+		table.insert(faults, text)
+	end
+	fight.faults = {}
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('invariants hold after ' .. step)
+	end
+end
+
+local function fightState(what)
+	local s = state()
+	for _, c in ipairs(s.areaCreatures) do
+		say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s',
+			what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive)))
+	end
+end
+
+-- The raiders see the party.
+local function enemySighted()
+	Vastrium_SeedRandom(FIGHT_SEED)
+	combatLog = {}
+	fight.startXp = partyXp(state())
+	for _, c in ipairs(state().areaCreatures) do
+		if gearCount(c, ARROWS) > 0 then
+			fight.arrows[c.name] = gearCount(c, ARROWS)
+		end
+	end
+	fightState('before the fight')
+	fightCheck('the riverbank before the fight')
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+	Vastrium_ClickWorldAt(MEET_X, MEET_Y)
+	fightWait('the enemy sighted', function()
+		return not state().clockRunning and (worldMessageBoxText or ''):find('Enemy sighted') ~= nil
+	end)
+	say('paused: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Enemy sighted[^\n]*)')))
+	Vastrium_PressKeyboardButton('space')
+	fightWait('the alarm', function()
+		local raider, lookout = creature(WOUNDED), creature(GUARDIAN)
+		return logHas('^Raider: Intruders') and raider.locals.ALARM == 1 and lookout.locals.ALARM == 1
+			and raider.action == 3 and lookout.action == 87
+	end)
+	say('the raiders cry the alarm: the raider attacks, the lookout guards the poacher')
+	fightCheck('the enemy sighted')
+end
+
+-- The fighter swings at the raider.
+local function fighterSwings()
+	Vastrium_ClickObjectInWorld(FIGHTER)
+	fightFrames(3)
+	if not Vastrium_IsObjectSelected(FIGHTER) or #state().selected ~= 1 then
+		error('a click on ' .. FIGHTER .. ' did not select him alone', 0)
+	end
+	local raider = creature(WOUNDED)
+	Vastrium_HoverMouseOverObject(WOUNDED)
+	fightWait('the attack pointer over the raider', function() return state().cursor == ATTACK_CURSOR end, 30)
+	say('the attack pointer shows over the raider')
+	Vastrium_ClickWorldAt(raider.x, raider.y)
+	fightWait('the fighter\'s hits', function()
+		local mine = fight.swings[FIGHTER] or {}
+		return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
+	end)
+	local me = creature(FIGHTER)
+	say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
+		#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
+	bodiesShown('the swing')
+	fightCheck('the fighter\'s swing')
+	return me
+end
+
+-- The archers shoot.
+local function archersShoot()
+	local bryn, poacher = creature(ARCHER), creature(SHOOTER)
+	local startArrows = {[ARCHER] = gearCount(bryn, ARROWS), [SHOOTER] = gearCount(poacher, ARROWS)}
+	local startShots = {[ARCHER] = #(fight.swings[ARCHER] or {}), [SHOOTER] = #(fight.swings[SHOOTER] or {})}
+	Vastrium_ClickObjectInWorld(ARCHER)
+	fightFrames(3)
+	Vastrium_ClickWorldAt(poacher.x, poacher.y)
+	fightWait('an arrow in flight', function() return state().projectiles >= 1 end)
+	-- The picture shows the frame drawn next; the arrow's point is read
+	-- right after it, as the bodies' are.
+	local s = bodiesShown('the arrow in flight')
+	for _, at in ipairs(s.projectilePoints) do
+		local wx, wy = Vastrium_WorldToWindow(at.x, at.y)
+		say(string.format('an arrow flies at %d %d, window %d %d', at.x, at.y, wx or -1, wy or -1))
+	end
+	if #s.projectilePoints == 0 then
+		error('the arrow landed before its picture', 0)
+	end
+	fightWait('a shot from each archer', function()
+		return #(fight.swings[ARCHER] or {}) > startShots[ARCHER] and #(fight.swings[SHOOTER] or {}) > startShots[SHOOTER]
+	end)
+	for _, name in ipairs({ARCHER, SHOOTER}) do
+		local shots = #(fight.swings[name] or {}) - startShots[name]
+		say(string.format('%s shot %d arrows: %d of %d left', name, shots, gearCount(creature(name), ARROWS),
+			startArrows[name]))
+	end
+	fightCheck('the archers\' shots')
+end
+
+-- The raiders hit back.
+local function raidersHitBack()
+	fightWait('a member hit', function()
+		for _, name in ipairs(PARTY) do
+			if (fight.damage[name] or 0) > 0 then
+				return true
+			end
+		end
+		return false
+	end)
+	for _, name in ipairs(PARTY) do
+		if (fight.damage[name] or 0) > 0 then
+			local c = creature(name)
+			local by = creatureById(state(), c.lastAttacker)
+			say(string.format('%s took %d damage, %d of %d hit points left; last attacked by %s', name,
+				fight.damage[name], c.hitPoints, c.maxHitPoints, by and by.name or 'nobody'))
+		end
+	end
+	fightCheck('the raiders\' blows')
+end
+
+-- The raider flees and yields; the lookout and the poacher fall.
+local function raidersFall()
+	fightWait('the raider\'s flight', function()
+		local raider = creature(WOUNDED)
+		if not raider.alive then
+			error('the raider fell before he fled', 0)
+		end
+		return raider.locals.FLED == 1
+	end)
+	local fled = creature(WOUNDED)
+	say(string.format('the raider runs at %d of %d hit points', fled.hitPoints, fled.maxHitPoints))
+	-- The others fight on: Rowan turns on the lookout, Bryn on the poacher.
+	selectByClick(FIGHTER, ARCHER)
+	local lookout = creature(GUARDIAN)
+	if lookout.alive then
+		Vastrium_ClickWorldAt(lookout.x, lookout.y)
+	end
+	selectByClick(ARCHER, FIGHTER)
+	local poacher = creature(SHOOTER)
+	if poacher.alive then
+		Vastrium_ClickWorldAt(poacher.x, poacher.y)
+	end
+	fightWait('the raider to yield', function()
+		local raider = creature(WOUNDED)
+		return raider.locals.YIELDED == 1 and raider.ea == 128
+	end)
+	say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
+	fightWait('the lookout and the poacher to fall', function()
+		return not creature(GUARDIAN).alive and not creature(SHOOTER).alive
+	end)
+	fightWait('the game script to note the fall', function()
+		local s = state()
+		return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
+	end)
+	fightFrames(60)
+	local s = state()
+	for _, name in ipairs({GUARDIAN, SHOOTER}) do
+		local c = creature(name)
+		say(string.format('%s fell at %d %d: death variable %s, GENERAL %d, sequence %d', name, c.x, c.y,
+			tostring(s.globals['SPRITE_IS_DEAD' .. name:upper()]), c.general, c.body.sequence))
+		if s.globals['SPRITE_IS_DEAD' .. name:upper()] ~= 1 then
+			error(name .. '\'s death variable is not set', 0)
+		end
+	end
+	local raider = creature(WOUNDED)
+	if not raider.alive then
+		error('the raider who yielded fell', 0)
+	end
+	local loot = {}
+	for _, pile in ipairs(s.piles) do
+		for _, item in ipairs(pile.items) do
+			table.insert(loot, string.format('%s at %d %d', item.name, pile.x, pile.y))
+		end
+	end
+	say('on the ground: ' .. table.concat(loot, ', '))
+	say(string.format('the party gained %d experience', fight.xp))
+	if fight.xp ~= WORTH[GUARDIAN] + WORTH[SHOOTER] then
+		error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
+			WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
+	end
+	bodiesShown('the fallen')
+	fightCheck('the fall')
+end
+
+-- The pile that holds the item, if any.
+local function pileWith(s, name)
+	for _, pile in ipairs(s.piles) do
+		for _, item in ipairs(pile.items) do
+			if item.name == name then
+				return pile
+			end
+		end
+	end
+	return nil
+end
+
+-- What must hold after the load as before the save: the dead lie dead
+-- where they fell, the raider who yielded stands where he stood, and every
+-- creature's hit points, experience, items and locals are as they were,
+-- and so are the game's and the area's variables.
+local function sameFight(before, after)
+	local faults = {}
+	local then_ = byName(before)
+	for _, c in ipairs(after.areaCreatures) do
+		local was = then_[c.name] and then_[c.name][1]
+		if was == nil then
+			table.insert(faults, c.name .. ' was not there before the save')
+		else
+			for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
+				if c[field] ~= was[field] then
+					table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
+						tostring(c[field]), tostring(was[field])))
+				end
+			end
+			local gear, wasGear = {}, {}
+			for _, g in ipairs(c.gear) do
+				table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			for _, g in ipairs(was.gear) do
+				table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
+				table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
+					table.concat(gear, ' '), table.concat(wasGear, ' ')))
+			end
+			for key, value in pairs(was.locals) do
+				if c.locals[key] ~= value then
+					table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
+						tostring(c.locals[key]), tostring(value)))
+				end
+			end
+		end
+	end
+	for _, scope in ipairs({'globals', 'areaVariables'}) do
+		for key, value in pairs(before[scope]) do
+			if after[scope][key] ~= value then
+				table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
+					tostring(after[scope][key]), tostring(value)))
+			end
+		end
+	end
+	return faults
+end
+
+-- The loot, the rest, the save and the load.
+local function afterTheFight()
+	local s = state()
+	local pile = pileWith(s, LOOT)
+	if pile == nil then
+		error('the lookout\'s ' .. LOOT .. ' lies on no pile', 0)
+	end
+	selectByClick(FIGHTER, ARCHER)
+	Vastrium_ClickWorldAt(pile.x, pile.y)
+	waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	click('takeAll')
+	waitFor('the loot in the pack', function() return hasValue(memberItems(FIGHTER), LOOT) end)
+	say(string.format('%s took the loot: he carries %s', FIGHTER, table.concat(memberItems(FIGHTER), ' ')))
+	if pileWith(state(), LOOT) ~= nil then
+		error('the loot lies on the ground and in the pack', 0)
+	end
+	selectByClick(ARCHER, FIGHTER)
+	waitFor('the pile to close', offStack('WORLD_CONTAINER'))
+	fightCheck('the loot')
+
+	-- The rest heals every member by the same amount, up to the maximum.
+	local before = {}
+	for _, name in ipairs(PARTY) do
+		before[name] = creature(name).hitPoints
+	end
+	local clock = timer:GetCurrentTime()
+	Vastrium_PressKeyboardButton(REST_KEY)
+	fightWait('the rest', function() return timer:GetCurrentTime() ~= clock end)
+	fightFrames(30)
+	local healed = nil
+	for _, name in ipairs(PARTY) do
+		local c = creature(name)
+		if before[name] < c.maxHitPoints and c.hitPoints < c.maxHitPoints then
+			healed = c.hitPoints - before[name]
+		end
+	end
+	if healed == nil or healed <= 0 then
+		error('the rest healed nobody', 0)
+	end
+	for _, name in ipairs(PARTY) do
+		local c = creature(name)
+		local expected = math.min(c.maxHitPoints, before[name] + healed)
+		if c.hitPoints ~= expected then
+			error(string.format('%s has %d hit points after the rest, not %d', name, c.hitPoints, expected), 0)
+		end
+		fight.base[name] = c.hitPoints
+		fight.damage[name] = 0
+	end
+	say(string.format('the rest healed every member by %d', healed))
+	fightCheck('the rest after the fight')
+
+	-- A quick save and a quick load: everything holds.
+	local saved = state()
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	fightFrames(10)
+	Vastrium_PressKeyboardButton(LOAD_KEY)
+	fightFrames(5)
+	waitFor('the saved game back', function()
+		local s = state()
+		return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES
+	end)
+	fightFrames(20)
+	local faults = sameFight(saved, state())
+	noteFaults('the load after the fight', faults)
+	fightState('after the fight')
+	bodiesShown('after the fight')
+	fightCheck('the load after the fight')
+end
+
+local function riverbankFight()
+	enemySighted()
+	fighterSwings()
+	archersShoot()
+	raidersHitBack()
+	raidersFall()
+	afterTheFight()
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1576,6 +2151,7 @@ local function scenario()
 	lootKept(gold, note)
 	worldMapView()
 	journey()
+	riverbankFight()
 	priestBook()
 	debugKeys()
 	cheatConsole()
