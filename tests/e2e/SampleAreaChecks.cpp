@@ -477,13 +477,14 @@ void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& che
     int before = -1, after = -1;
     ASSERT_EQ(std::sscanf(took[0].c_str() + took[0].find("gold "), "gold %d to %d", &before, &after), 2) << took[0];
     EXPECT_EQ(after, before + 25) << took[0];
-    EXPECT_NE(took[0].find("Rowan carries RING0100"), std::string::npos) << took[0];
+    // Beside what he fights with: his armour, the fist and his sword.
+    EXPECT_NE(took[0].find("Rowan carries CHAIN01 FIST RING0100 SWORD01"), std::string::npos) << took[0];
     const auto loaded = game.LinesWith("SCENARIO: loaded: gold ");
     ASSERT_EQ(loaded.size(), 1u) << game.Log();
     int kept = -1;
     ASSERT_EQ(std::sscanf(loaded[0].c_str() + loaded[0].find("gold "), "gold %d", &kept), 1) << loaded[0];
     EXPECT_EQ(kept, after) << loaded[0];
-    EXPECT_NE(loaded[0].find("Rowan carries RING0100"), std::string::npos) << loaded[0];
+    EXPECT_NE(loaded[0].find("Rowan carries CHAIN01 FIST RING0100 SWORD01"), std::string::npos) << loaded[0];
     EXPECT_NE(loaded[0].find("note 3000000: " + note), std::string::npos) << "the note after the load: " << loaded[0];
     // The villager's entry, written by the dialog's first reply, came back
     // with the load.
@@ -753,13 +754,13 @@ void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game,
         EXPECT_GE(tunic, 60) << m.name << " not drawn at " << a.wx << "," << a.wy << " in " << path;
     }
     // In formation: close together on the riverbank's east side (its entry
-    // at 479, 192), not one on top of another (the scenario checked the
-    // cells).
+    // at 735, 192: 161 pixels in from the east edge of its 896, half its
+    // height), not one on top of another (the scenario checked the cells).
     if (atTheEntry) {
         EXPECT_LE(maxX - minX, 160);
         EXPECT_LE(maxY - minY, 160);
         EXPECT_GT(maxX - minX + maxY - minY, 16);
-        EXPECT_NEAR((minX + maxX) / 2, 479, 96);
+        EXPECT_NEAR((minX + maxX) / 2, 735, 96);
         EXPECT_NEAR((minY + maxY) / 2, 192, 96);
     }
     // Sand around them.

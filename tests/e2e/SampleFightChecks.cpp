@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,14 +29,14 @@ bool Shaft(const unsigned char* p)
     return r >= 48 && std::abs(r - b) * 8 <= r && std::abs(g * cr - r * cg) * 8 <= r * cg;
 }
 
-// The longest row of shaft pixels in the box around a window point: the
-// arrow flies above its point by its height, so the box reaches higher.
-int LongestShaftRun(const SampleScreenshot& picture, int wx, int wy)
+// The longest row of shaft pixels in the box that reaches `across` either
+// side of a window point, `up` above it and 8 below.
+int LongestShaftRun(const SampleScreenshot& picture, int wx, int wy, int across, int up)
 {
     int longest = 0;
-    for (int y = wy - 64; y <= wy + 8; ++y) {
+    for (int y = wy - up; y <= wy + 8; ++y) {
         int run = 0;
-        for (int x = wx - 24; x <= wx + 24; ++x) {
+        for (int x = wx - across; x <= wx + across; ++x) {
             const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
             run = inside && Shaft(picture.At(x, y)) ? run + 1 : 0;
             longest = std::max(longest, run);
@@ -44,11 +45,31 @@ int LongestShaftRun(const SampleScreenshot& picture, int wx, int wy)
     return longest;
 }
 
-std::vector<std::string> Names(std::initializer_list<const char*> first, bool raiders)
+// Of the named bodies logged for a picture, those that stand clear of
+// every other logged body (in a fight bodies overlap, and one drawn over
+// another hides its badge).
+std::vector<std::string> StandingClear(const GameProcess& game, const std::string& what,
+                                       const std::vector<std::string>& names)
 {
-    std::vector<std::string> names(first.begin(), first.end());
-    if (raiders)
-        names.insert(names.end(), std::begin(kRaiders), std::end(kRaiders));
+    const std::vector<LoggedBody> bodies = LoggedBodies(game, what);
+    std::vector<std::string> clear;
+    for (const std::string& name : names)
+        for (const LoggedBody& b : bodies) {
+            if (b.name != name)
+                continue;
+            bool alone = true;
+            for (const LoggedBody& other : bodies)
+                alone = alone && (other.name == name || std::abs(other.wx - b.wx) > 40 || std::abs(other.wy - b.wy) > 72);
+            if (alone)
+                clear.push_back(name);
+        }
+    return clear;
+}
+
+std::vector<std::string> Everyone()
+{
+    std::vector<std::string> names(std::begin(kParty), std::end(kParty));
+    names.insert(names.end(), std::begin(kRaiders), std::end(kRaiders));
     return names;
 }
 
@@ -69,11 +90,16 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
                              "fight log: Bryn: Attack roll ", "fight log: Experience gained: "})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();
 
-    // The swing: Rowan and the raider where their points say, in the
-    // frames their sequences pick.
-    ExpectBodiesAsTheirKindsShowThem(game, home, "the swing", {"Rowan", "Raider"});
+    // Every body that stands clear of the others shows its badge where its
+    // point says, in the frame its sequence picks: on the swing Rowan and
+    // the raider among them.
+    const std::vector<std::string> swing = StandingClear(game, "the swing", Everyone());
+    for (const char* name : {"Rowan", "Raider"})
+        EXPECT_NE(std::find(swing.begin(), swing.end(), name), swing.end()) << name << " stood in another's way";
+    ExpectBodiesAsTheirKindsShowThem(game, home, "the swing", swing);
+    ExpectBodiesAsTheirKindsShowThem(game, home, "the arrow in flight",
+                                     StandingClear(game, "the arrow in flight", Everyone()));
     // The arrow in flight: each logged point has the shaft drawn there.
-    ExpectBodiesAsTheirKindsShowThem(game, home, "the arrow in flight", {"Bryn", "Poacher"});
     SampleScreenshot flight;
     const std::string flightPath = SampleScreenshotFor(game, home, "bodies the arrow in flight");
     ASSERT_TRUE(flight.Load(flightPath)) << "no picture of the arrow in flight:\n" << game.Log();
@@ -84,21 +110,26 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
         ASSERT_EQ(std::sscanf(line.c_str() + line.find("flies at "), "flies at %d %d, window %d %d", &x, &y, &wx, &wy),
                   4)
             << line;
-        EXPECT_GE(LongestShaftRun(flight, wx, wy), 6) << "no arrow drawn at window " << wx << "," << wy << " on "
+        // The arrow flies above its point by its height.
+        EXPECT_GE(LongestShaftRun(flight, wx, wy, 24, 64), 6) << "no arrow drawn at window " << wx << "," << wy << " on "
                                                       << flightPath;
     }
-    // Away from any arrow the riverbank shows no shaft.
-    const std::vector<std::string> fallenNames = Names({"Rowan", "Bryn"}, true);
+    // With no arrow in flight the picture shows no shaft anywhere (the
+    // test for the shaft is no test if the riverbank matches it).
     SampleScreenshot fallen;
     const std::string fallenPath = SampleScreenshotFor(game, home, "bodies the fallen");
     ASSERT_TRUE(fallen.Load(fallenPath)) << game.Log();
-    const LoggedBody poacher = LoggedBodyOf(game, "the arrow in flight", "Poacher");
-    EXPECT_LT(LongestShaftRun(fallen, poacher.wx, poacher.wy), 6) << "a shaft drawn with no arrow in flight on "
-                                                                  << fallenPath;
+    EXPECT_LT(LongestShaftRun(fallen, fallen.width / 2, fallen.height, fallen.width / 2, fallen.height), 6)
+        << "a shaft drawn with no arrow in flight on " << fallenPath;
 
     // The fallen lie on the ground in a death sequence (falling, or lying
-    // still); the raider who yielded stands.
-    ExpectBodiesAsTheirKindsShowThem(game, home, "the fallen", fallenNames);
+    // still), clear of the living, who stepped back; the raider who yielded
+    // stands.
+    const std::vector<std::string> clearOfThem = StandingClear(game, "the fallen", Everyone());
+    for (const char* name : {"Lookout", "Poacher"})
+        EXPECT_NE(std::find(clearOfThem.begin(), clearOfThem.end(), name), clearOfThem.end())
+            << name << " lay under another body";
+    ExpectBodiesAsTheirKindsShowThem(game, home, "the fallen", clearOfThem);
     for (const char* name : {"Lookout", "Poacher"}) {
         const LoggedBody body = LoggedBodyOf(game, "the fallen", name);
         EXPECT_TRUE(body.sequence == 5 || body.sequence == 9) << name << " shows sequence " << body.sequence;
@@ -109,9 +140,7 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
 
     // After the loot, the rest and the load, everyone as the fight left
     // them.
-    std::vector<std::string> everyone(std::begin(kParty), std::end(kParty));
-    everyone.insert(everyone.end(), std::begin(kRaiders), std::end(kRaiders));
-    ExpectBodiesAsTheirKindsShowThem(game, home, "after the fight", everyone);
+    ExpectBodiesAsTheirKindsShowThem(game, home, "after the fight", StandingClear(game, "after the fight", Everyone()));
     for (const char* name : {"Lookout", "Poacher", "Raider"}) {
         const LoggedBody before = LoggedBodyOf(game, "the fallen", name);
         const LoggedBody after = LoggedBodyOf(game, "after the fight", name);

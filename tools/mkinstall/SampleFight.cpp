@@ -210,7 +210,7 @@ datakit::CreatureFile Raider(uint32_t name, const char* scriptName, SampleColour
 datakit::CreatureFile RaiderFile()
 {
     datakit::CreatureFile c = Raider(kNameRaider, "Raider", kColourGrey);
-    Fighter(c, kClassFighter, 3, 26, 18);
+    Fighter(c, kClassFighter, 4, 30, 17);
     c.str = 16;
     c.dex = 12;
     c.con = 14;
@@ -219,7 +219,7 @@ datakit::CreatureFile RaiderFile()
     return c;
 }
 
-// The archer: a bow in hand and eight arrows in the quiver.
+// The archer: a bow in hand and twelve arrows in the quiver.
 datakit::CreatureFile PoacherFile()
 {
     datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kColourWood);
@@ -231,7 +231,7 @@ datakit::CreatureFile PoacherFile()
     Kit(c)
         .Put(kFileArmour, "LEATHER1")
         .Put(kFileWeapon0, "BOW01")
-        .Put(kFileQuiver0, "ARROW01", 8)
+        .Put(kFileQuiver0, "ARROW01", 12)
         .HoldFirstWeapon();
     return c;
 }
@@ -321,9 +321,9 @@ std::string CombatRound(int attacks)
 const std::vector<SampleHostile>& SampleHostiles()
 {
     static const std::vector<SampleHostile> hostiles = {
-        {"Raider", "RAIDER", 208, 204},
-        {"Poacher", "POACHER", 160, 132},
-        {"Lookout", "LOOKOUT", 176, 276},
+        {"Raider", "RAIDER", 260, 372},
+        {"Poacher", "POACHER", 200, 370},
+        {"Lookout", "LOOKOUT", 230, 330},
     };
     return hostiles;
 }
@@ -333,7 +333,7 @@ void ArmMember(datakit::CreatureFile& member)
     const std::string& name = member.scriptName;
     if (name == "Rowan") {
         // The party's swordsman, in chain mail.
-        Fighter(member, kClassFighter, 3, 30, 18);
+        Fighter(member, kClassFighter, 3, 80, 18);
         member.str = 17;
         member.dex = 14;
         member.con = 16;
@@ -341,7 +341,7 @@ void ArmMember(datakit::CreatureFile& member)
         Kit(member).Put(kFileArmour, "CHAIN01").Put(kFileWeapon0, "SWORD01").HoldFirstWeapon();
     } else if (name == "Bryn" || name == "Dalla") {
         // The archers: a bow, a quiver of arrows, leather.
-        Fighter(member, kClassFighter, 3, 32, 18);
+        Fighter(member, kClassFighter, 3, 70, 18);
         member.dex = 17;
         member.xp = 4000;
         Kit(member)
@@ -350,13 +350,13 @@ void ArmMember(datakit::CreatureFile& member)
             .Put(kFileQuiver0, "ARROW01", 30)
             .HoldFirstWeapon();
     } else if (name == "Corin") {
-        Fighter(member, kClassFighter, 3, 30, 18);
+        Fighter(member, kClassFighter, 3, 70, 18);
         member.xp = 4000;
         Kit(member).Put(kFileArmour, "LEATHER1").Put(kFileWeapon0, "SWORD01").HoldFirstWeapon();
     } else {
         // The priests fight with their fists.
         const uint8_t level = name == "Tamsin" ? 2 : 1;
-        Fighter(member, kClassCleric, level, int16_t(12 + 10 * level), 20);
+        Fighter(member, kClassCleric, level, int16_t(40 + 10 * level), 20);
         member.wis = std::max<uint8_t>(member.wis, 14);
         member.xp = level == 2 ? 1500 : 0;
         Kit(member).Put(kFileArmour, "LEATHER1");

@@ -18,8 +18,11 @@
 
 namespace mkinstall {
 
-// Where the raiders stand in the riverbank, west of where the party
-// arrives, by the river.
+// Where the raiders stand in the riverbank: towards the river in its south,
+// beyond the sight (448 pixels, a y distance counting 4/3) of a party at
+// the east entry and of the area's and the game's script owners, which
+// stand at (0, 0) with a live allegiance that every "enemy of" search of a
+// hostile matches.
 struct SampleHostile {
     const char* scriptName;
     const char* resref;

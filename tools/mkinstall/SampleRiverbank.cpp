@@ -16,8 +16,10 @@
 namespace mkinstall {
 namespace {
 
-// 10 x 6 tiles of 64 pixels, as the village: 40 x 32 search cells.
-constexpr int kBankTiles = 10, kBankRows = 6, kBankSide = 64;
+// 14 x 6 tiles of 64 pixels: 56 x 32 search cells, wide enough that the
+// raiders stand beyond the sight of a party at the east entry, narrow
+// enough that the party there stands clear of the portraits.
+constexpr int kBankTiles = 14, kBankRows = 6, kBankSide = 64;
 constexpr int kBankWidth = kBankTiles * kBankSide, kBankHeight = kBankRows * kBankSide;
 constexpr int kBankCellsAcross = kBankWidth / 16, kBankCellsDown = kBankHeight / 12;
 // The river runs from top to bottom west of this line; the party comes in

@@ -1356,144 +1356,6 @@ local function movieAndDream()
 	check('the rest')
 end
 
--- The session (a block of its own). The escape menu's "Save and quit"
--- opens the save list, where a click on "Sample" chooses that saved game
--- and its name, and "Save" writes the riverbank over it and ends the game
--- for the start menu. The lobby lists the session saves only: "Sample" is
--- hosted as a player hosts a game saved alone, its folder copied into
--- them (Vastrium_CopySaveForSessions). The start menu's multiplayer button
--- opens the connection screen over the waiting menu; its TCP/IP button
--- picks the direct provider, which the screen takes after some frames
--- (screenshot: the waiting menu). Named, and with a session name, "Host a
--- saved game" opens the session saves' load list, where "Sample" is
--- picked: the lobby lists the host and the six members in their slots
--- (screenshot). Each slot is marked ready and "Start" runs the session's
--- start (saved as "default", reloaded); the world comes back with the
--- party where the save found it (screenshot) and the host's welcome line.
-local HOST_NAME, SESSION_NAME = 'Wren', 'Evening by the river'
-local SAVED = 'Sample'
-
-local function saveAndQuit()
-	local saved = positions()
-	Vastrium_PressKeyboardButton('escape')
-	waitFor('the escape menu', onStack('ESC_MENU'))
-	click('escSaveQuit')
-	waitFor('the save list', onStack('SAVE'))
-	local folder
-	for _, entry in ipairs(gameSaves.files) do
-		if entry.slotName == SAVED then
-			folder = entry.fileName
-		end
-	end
-	if folder == nil then
-		error('no saved game ' .. SAVED .. ' in the save list', 0)
-	end
-	Vastrium_SelectListItem(SAVED)
-	waitFor('the saved game chosen', function() return saveSlot ~= nil and saveNameText == SAVED end)
-	click('saveDone')
-	waitFor('the start menu after the save', onStack('START'), WALK_FRAMES)
-	say(string.format('saved over %s and quit to the start menu', folder))
-	return folder, saved
-end
-
-local function lobbyList(field)
-	local names = {}
-	local rows = field == 'player' and multiplayer.player or multiplayer.character
-	for i = 1, 6 do
-		local row = rows[i]
-		table.insert(names, row and row.name ~= '' and row.name or '-')
-	end
-	return table.concat(names, ' ')
-end
-
-local function hostSavedGame(folder)
-	if not Vastrium_CopySaveForSessions(folder) then
-		error('the saved game ' .. folder .. ' was not copied into the session saves', 0)
-	end
-	click('multiplayerButton')
-	waitFor('the connection menu', onStack('CONNECTION'))
-	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
-	-- The screen lists its providers over its first frames.
-	frames(5)
-	say('connection screen waits for a provider')
-	click('waitingTcpIp')
-	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
-	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
-		error('the provider was taken without a wait', 0)
-	end
-	screenshot('the waiting menu')
-	waitFor('the provider to be taken', offStack('CONNECTION_WAITING_FOR_PROVIDER'))
-	say('TCP/IP provider ready')
-	connectionPlayerNameEdit = HOST_NAME
-	connectionSessionNameEdit = SESSION_NAME
-	click('connectionLoadGame')
-	waitFor('the session saves', onStack('LOAD'))
-	local names = {}
-	for _, entry in ipairs(gameSaves.files) do
-		table.insert(names, entry.fileName)
-	end
-	say('session load list: ' .. table.concat(names, ', '))
-	Vastrium_SelectListItem(SAVED)
-	waitFor('the lobby', onStack('MULTIPLAYER'), WALK_FRAMES)
-	waitFor('the lobby\'s slots', function()
-		return multiplayer and multiplayer.character and multiplayer.character[2]
-			and multiplayer.character[2].name ~= ''
-	end)
-	frames(5)
-	say(string.format('lobby %s: players %s; characters %s', mpSession.name, lobbyList('player'),
-		lobbyList('character')))
-	screenshot('the lobby')
-end
-
-local function startSession(saved)
-	for slot = 1, 6 do
-		if multiplayer.character[slot].readyclickable then
-			click('lobbyReady' .. slot)
-		end
-	end
-	waitFor('every slot ready', function()
-		for slot = 1, 6 do
-			if multiplayer.character[slot].name ~= '' and multiplayer.character[slot].ready ~= 1 then
-				return false
-			end
-		end
-		return true
-	end)
-	waitFor('the start button', function() return multiplayer.donebuttonclickable == true end)
-	say('lobby slots ready')
-	click('lobbyStart')
-	waitFor('the session\'s world', function()
-		local s = Vastrium_GetGameState()
-		return s ~= nil and s.hasArea and Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') ~= nil
-	end, WALK_FRAMES)
-	frames(30)
-	local s = state()
-	say(string.format('session game in %s', s.areaName))
-	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
-	say('session welcome: ' .. plain(welcome or ''))
-	local faults = movedFaults(arrivalFaults(s, true), PARTY, saved, positions())
-	for _, name in ipairs(PARTY) do
-		local fault = clickSelects(name)
-		if fault then
-			table.insert(faults, fault)
-		end
-	end
-	noteFaults('the session start', faults)
-	if #faults == 0 then
-		say('the party holds together after the session start')
-	end
-	for _, c in ipairs(state().areaCreatures) do
-		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
-	end
-	screenshot('the session game')
-end
-
-local function session()
-	local folder, saved = saveAndQuit()
-	hostSavedGame(folder)
-	startSession(saved)
-end
 
 -- The creatures' bodies (a block of their own). Every frame of the
 -- sample's bodies carries a badge naming its file, cycle and frame; the
@@ -1551,39 +1413,47 @@ local function villageBodies()
 end
 
 -- The fight on the riverbank (a block of its own). After the journey the
--- scenario seeds the engine's one random source, so that every run rolls
--- the same from here on, and plays the fight in six steps:
--- 1. the party walks west towards the river until the raiders see it:
---    their scripts cry the alarm (a line over the raider's head, a shout
---    the others hear), the raider attacks, the lookout guards the poacher,
---    and the game pauses on "Enemy sighted";
+-- scenario seeds the engine's one random source, so that the rolls come
+-- in the same order from here on (which frame draws each still follows
+-- the frame times and the path searches' time budget, so an optimised
+-- and a sanitized build fight different courses: the checks hold the
+-- rules, not one course), and plays the fight in six steps:
+-- 1. the party walks west towards the river until a raider comes into
+--    sight and the game pauses on "Enemy sighted"; their scripts cry the
+--    alarm (a line over the raider's head, a call for help the others
+--    hear), the raider attacks, the lookout guards the poacher;
 -- 2. Rowan, selected by a click, is sent at the raider by a click on him
 --    (the attack pointer shows over him) and swings (screenshot);
--- 3. Bryn shoots at the poacher, who shoots back: an arrow flies in the
---    area (screenshot) and each shot costs its archer one arrow;
+-- 3. Bryn shoots at the poacher, who shoots too: an arrow flies in the
+--    area (screenshot), one arrow from the quiver a shot;
 -- 4. the raiders hit back: each hit a member takes is named in the log;
--- 5. below a third of his hit points the raider runs away and gives up
---    the fight; Rowan turns on the lookout and Bryn on the poacher, who
---    fall: their death variables are set, the party's experience grows by
---    their worth, their weapons and loot lie on the ground, and the game's
---    script notes it in a global (screenshot);
--- 6. Rowan takes the lookout's loot into his pack, the party rests, the
---    game is saved and loaded, and everything holds (screenshot).
+-- 5. below half of his hit points the raider runs away and, where his
+--    flight ends, gives up; Rowan and Corin turn on the lookout, Bryn and
+--    Dalla on the poacher, who fall: their death variables are set, the
+--    party's experience grows by their worth, their weapons and loot lie
+--    on the ground, and the game's script notes it in a global
+--    (screenshot, the party stepped back from the bodies);
+-- 6. Rowan takes the lookout's loot into his pack and the party rests
+--    (screenshot); the session block's save and load later find the fight
+--    as it was.
 -- After every step the whole state is checked (fightFaults): the
--- riverbank's creatures, each once; every creature's hit points are its
--- maximum less the damage the log named since it was last healed; the
--- dead lie where they fell, counted once, no longer hostile; the party's
--- experience is what it was plus what the log says it gained; no creature
--- is its own last attacker; and each to-hit roll in the log follows the
--- rules: a 20 hits, a 1 misses, and otherwise the total hits exactly when
--- it reaches the attacker's to-hit base less the target's armour class.
+-- riverbank's creatures, each once; every creature's hit points are what
+-- the last heal left less the damage the log named since; the dead lie
+-- with no hit points as GENERAL 3; no member falls; an archer's arrows go
+-- one a shot; the party's experience is what it was plus what the log
+-- says it gained; no creature is its own last attacker nor has one of its
+-- own side; and each to-hit roll in the log follows the rules: a 20 hits,
+-- a 1 misses, and otherwise the total hits exactly when it reaches the
+-- attacker's to-hit base less the target's armour class.
 local FIGHT_SEED = 176
 local FIGHTER, ARCHER = 'Rowan', 'Bryn'
+-- Who turns on the lookout and on the poacher once the raider runs.
+local BLADES, BOWS = {'Rowan', 'Corin'}, {'Bryn', 'Dalla'}
 local WOUNDED, GUARDIAN, SHOOTER = 'Raider', 'Lookout', 'Poacher'
 -- What each raider is worth, as its creature file says.
 local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
 -- Where the party walks to meet them, and the attack pointer's number.
-local MEET_X, MEET_Y = 330, 204
+local MEET_X, MEET_Y = 440, 300
 local ATTACK_CURSOR = 12
 local FIGHT_FRAMES = 2400
 local ARROWS = 'ARROW01'
@@ -1739,6 +1609,8 @@ local function fightFaults(s)
 		local found = names[name]
 		if found == nil or #found ~= 1 or s.partySlots[slot] ~= found[1].id then
 			fault(string.format('party slot %d does not hold the %s standing in the riverbank', slot - 1, name))
+		elseif not found[1].alive then
+			fault(name .. ' fell')
 		end
 	end
 	for _, name in ipairs(HOSTILES) do
@@ -1814,8 +1686,14 @@ end
 local function fightState(what)
 	local s = state()
 	for _, c in ipairs(s.areaCreatures) do
-		say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s',
-			what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive)))
+		local locals = {}
+		for key, value in pairs(c.locals) do
+			table.insert(locals, key .. '=' .. tostring(value))
+		end
+		table.sort(locals)
+		say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s, '
+			.. 'locals %s', what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive),
+			table.concat(locals, ' ')))
 	end
 end
 
@@ -1833,10 +1711,26 @@ local function enemySighted()
 	fightCheck('the riverbank before the fight')
 	Vastrium_PressKeyboardButton('a')
 	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
-	Vastrium_ClickWorldAt(MEET_X, MEET_Y)
-	fightWait('the enemy sighted', function()
+	-- West in legs of explored ground, the view on the leader, until the
+	-- game pauses: the first raider in a member's sight pauses it.
+	local sighted = function()
 		return not state().clockRunning and (worldMessageBoxText or ''):find('Enemy sighted') ~= nil
-	end)
+	end
+	for _ = 1, 8 do
+		if sighted() then
+			break
+		end
+		Vastrium_LookAtObjectInWorld(FIGHTER)
+		fightFrames(2)
+		Vastrium_ClickWorldAt(math.max(MEET_X, creature(FIGHTER).x - 240), MEET_Y)
+		for _ = 1, 120 do
+			if sighted() then
+				break
+			end
+			fightFrames(1)
+		end
+	end
+	fightWait('the enemy sighted', sighted)
 	say('paused: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Enemy sighted[^\n]*)')))
 	Vastrium_PressKeyboardButton('space')
 	fightWait('the alarm', function()
@@ -1850,6 +1744,9 @@ end
 
 -- The fighter swings at the raider.
 local function fighterSwings()
+	-- The fight stands about the raider: the view on him holds it all.
+	Vastrium_LookAtObjectInWorld(WOUNDED)
+	fightFrames(3)
 	Vastrium_ClickObjectInWorld(FIGHTER)
 	fightFrames(3)
 	if not Vastrium_IsObjectSelected(FIGHTER) or #state().selected ~= 1 then
@@ -1923,6 +1820,25 @@ local function raidersHitBack()
 	fightCheck('the raiders\' blows')
 end
 
+-- A point of the ground near (x, y) at least 48 pixels from every
+-- creature, so that a click there is a walk and no selection.
+local function clearGround(x, y)
+	local s = state()
+	for ring = 0, 6 do
+		for _, d in ipairs({{0, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) do
+			local px, py = x + d[1] * 48 * ring, y + d[2] * 36 * ring
+			local clear = px > 16 and py > 12 and px < s.areaWidth - 16 and py < s.areaHeight - 12
+			for _, c in ipairs(s.areaCreatures) do
+				clear = clear and (math.abs(c.x - px) >= 48 or math.abs(c.y - py) >= 48)
+			end
+			if clear then
+				return px, py
+			end
+		end
+	end
+	return x, y
+end
+
 -- The raider flees and yields; the lookout and the poacher fall.
 local function raidersFall()
 	fightWait('the raider\'s flight', function()
@@ -1934,30 +1850,69 @@ local function raidersFall()
 	end)
 	local fled = creature(WOUNDED)
 	say(string.format('the raider runs at %d of %d hit points', fled.hitPoints, fled.maxHitPoints))
-	-- The others fight on: Rowan turns on the lookout, Bryn on the poacher.
-	selectByClick(FIGHTER, ARCHER)
-	local lookout = creature(GUARDIAN)
-	if lookout.alive then
-		Vastrium_ClickWorldAt(lookout.x, lookout.y)
+	-- The others fight on: Rowan and Corin turn on the lookout, Bryn and
+	-- Dalla on the poacher; whoever's foe falls first turns on the other.
+	local function sendAt(members, foe)
+		local target = creature(foe)
+		for _, name in ipairs(members) do
+			if target.alive then
+				Vastrium_ClickObjectInWorld(name)
+				fightFrames(3)
+				if not Vastrium_IsObjectSelected(name) or #state().selected ~= 1 then
+					error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
+				end
+				Vastrium_ClickWorldAt(target.x, target.y)
+				fightFrames(1)
+			end
+		end
+		say(table.concat(members, ' and ') .. ' turn on the ' .. foe:lower())
 	end
-	selectByClick(ARCHER, FIGHTER)
-	local poacher = creature(SHOOTER)
-	if poacher.alive then
-		Vastrium_ClickWorldAt(poacher.x, poacher.y)
-	end
+	sendAt(BLADES, GUARDIAN)
+	sendAt(BOWS, SHOOTER)
 	fightWait('the raider to yield', function()
 		local raider = creature(WOUNDED)
 		return raider.locals.YIELDED == 1 and raider.ea == 128
 	end)
 	say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
+	local turned = false
 	fightWait('the lookout and the poacher to fall', function()
-		return not creature(GUARDIAN).alive and not creature(SHOOTER).alive
-	end)
+		local lookout, poacher = creature(GUARDIAN), creature(SHOOTER)
+		if not turned and (lookout.alive ~= poacher.alive) then
+			turned = true
+			if lookout.alive then
+				sendAt(BOWS, GUARDIAN)
+			else
+				sendAt(BLADES, SHOOTER)
+			end
+		end
+		return not lookout.alive and not poacher.alive
+	end, 3 * FIGHT_FRAMES)
 	fightWait('the game script to note the fall', function()
 		local s = state()
 		return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
 	end)
 	fightFrames(60)
+	-- The living step back east of the fallen, each to a point of his own,
+	-- so that the picture shows every body clear of the others.
+	Vastrium_LookAtObjectInWorld(GUARDIAN)
+	fightFrames(3)
+	local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 160
+	for slot, name in ipairs(PARTY) do
+		Vastrium_ClickObjectInWorld(name)
+		fightFrames(3)
+		Vastrium_ClickWorldAt(clearGround(east + 48 * (slot % 2), 120 + 40 * slot))
+		fightFrames(2)
+	end
+	fightWait('the party to stand', function()
+		local s = state()
+		for _, c in ipairs(s.areaCreatures) do
+			if c.partySlot ~= -1 and c.action ~= 0 then
+				return false
+			end
+		end
+		return true
+	end)
+	fightFrames(30)
 	local s = state()
 	for _, name in ipairs({GUARDIAN, SHOOTER}) do
 		local c = creature(name)
@@ -2098,22 +2053,8 @@ local function afterTheFight()
 	say(string.format('the rest healed every member by %d', healed))
 	fightCheck('the rest after the fight')
 
-	-- A quick save and a quick load: everything holds.
-	local saved = state()
-	Vastrium_PressKeyboardButton(SAVE_KEY)
-	fightFrames(10)
-	Vastrium_PressKeyboardButton(LOAD_KEY)
-	fightFrames(5)
-	waitFor('the saved game back', function()
-		local s = state()
-		return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES
-	end)
-	fightFrames(20)
-	local faults = sameFight(saved, state())
-	noteFaults('the load after the fight', faults)
 	fightState('after the fight')
 	bodiesShown('after the fight')
-	fightCheck('the load after the fight')
 end
 
 local function riverbankFight()
@@ -2123,6 +2064,154 @@ local function riverbankFight()
 	raidersHitBack()
 	raidersFall()
 	afterTheFight()
+end
+
+-- The session (a block of its own). The escape menu's "Save and quit"
+-- opens the save list, where a click on "Sample" chooses that saved game
+-- and its name, and "Save" writes the riverbank over it and ends the game
+-- for the start menu. The lobby lists the session saves only: "Sample" is
+-- hosted as a player hosts a game saved alone, its folder copied into
+-- them (Vastrium_CopySaveForSessions). The start menu's multiplayer button
+-- opens the connection screen over the waiting menu; its TCP/IP button
+-- picks the direct provider, which the screen takes after some frames
+-- (screenshot: the waiting menu). Named, and with a session name, "Host a
+-- saved game" opens the session saves' load list, where "Sample" is
+-- picked: the lobby lists the host and the six members in their slots
+-- (screenshot). Each slot is marked ready and "Start" runs the session's
+-- start (saved as "default", reloaded); the world comes back with the
+-- party where the save found it (screenshot) and the host's welcome line,
+-- and the riverbank's fight as the save found it.
+local HOST_NAME, SESSION_NAME = 'Wren', 'Evening by the river'
+local SAVED = 'Sample'
+
+local function saveAndQuit()
+	local saved = positions()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escSaveQuit')
+	waitFor('the save list', onStack('SAVE'))
+	local folder
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.slotName == SAVED then
+			folder = entry.fileName
+		end
+	end
+	if folder == nil then
+		error('no saved game ' .. SAVED .. ' in the save list', 0)
+	end
+	Vastrium_SelectListItem(SAVED)
+	waitFor('the saved game chosen', function() return saveSlot ~= nil and saveNameText == SAVED end)
+	click('saveDone')
+	waitFor('the start menu after the save', onStack('START'), WALK_FRAMES)
+	say(string.format('saved over %s and quit to the start menu', folder))
+	return folder, saved
+end
+
+local function lobbyList(field)
+	local names = {}
+	local rows = field == 'player' and multiplayer.player or multiplayer.character
+	for i = 1, 6 do
+		local row = rows[i]
+		table.insert(names, row and row.name ~= '' and row.name or '-')
+	end
+	return table.concat(names, ' ')
+end
+
+local function hostSavedGame(folder)
+	if not Vastrium_CopySaveForSessions(folder) then
+		error('the saved game ' .. folder .. ' was not copied into the session saves', 0)
+	end
+	click('multiplayerButton')
+	waitFor('the connection menu', onStack('CONNECTION'))
+	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	-- The screen lists its providers over its first frames.
+	frames(5)
+	say('connection screen waits for a provider')
+	click('waitingTcpIp')
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
+		error('the provider was taken without a wait', 0)
+	end
+	screenshot('the waiting menu')
+	waitFor('the provider to be taken', offStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	say('TCP/IP provider ready')
+	connectionPlayerNameEdit = HOST_NAME
+	connectionSessionNameEdit = SESSION_NAME
+	click('connectionLoadGame')
+	waitFor('the session saves', onStack('LOAD'))
+	local names = {}
+	for _, entry in ipairs(gameSaves.files) do
+		table.insert(names, entry.fileName)
+	end
+	say('session load list: ' .. table.concat(names, ', '))
+	Vastrium_SelectListItem(SAVED)
+	waitFor('the lobby', onStack('MULTIPLAYER'), WALK_FRAMES)
+	waitFor('the lobby\'s slots', function()
+		return multiplayer and multiplayer.character and multiplayer.character[2]
+			and multiplayer.character[2].name ~= ''
+	end)
+	frames(5)
+	say(string.format('lobby %s: players %s; characters %s', mpSession.name, lobbyList('player'),
+		lobbyList('character')))
+	screenshot('the lobby')
+end
+
+local function startSession(saved, fought)
+	for slot = 1, 6 do
+		if multiplayer.character[slot].readyclickable then
+			click('lobbyReady' .. slot)
+		end
+	end
+	waitFor('every slot ready', function()
+		for slot = 1, 6 do
+			if multiplayer.character[slot].name ~= '' and multiplayer.character[slot].ready ~= 1 then
+				return false
+			end
+		end
+		return true
+	end)
+	waitFor('the start button', function() return multiplayer.donebuttonclickable == true end)
+	say('lobby slots ready')
+	click('lobbyStart')
+	waitFor('the session\'s world', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') ~= nil
+	end, WALK_FRAMES)
+	frames(30)
+	local s = state()
+	say(string.format('session game in %s', s.areaName))
+	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
+	say('session welcome: ' .. plain(welcome or ''))
+	local faults = movedFaults(arrivalFaults(s, true), PARTY, saved, positions())
+	for _, name in ipairs(PARTY) do
+		local fault = clickSelects(name)
+		if fault then
+			table.insert(faults, fault)
+		end
+	end
+	noteFaults('the session start', faults)
+	if #faults == 0 then
+		say('the party holds together after the session start')
+	end
+	-- The fight as the save found it: the dead lie dead, the raider who
+	-- yielded stands where he stood, and hit points, experience, items and
+	-- variables are as they were.
+	noteFaults('the load after the fight', sameFight(fought, state()))
+	fightCheck('the load after the fight')
+	for _, c in ipairs(state().areaCreatures) do
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		end
+	end
+	screenshot('the session game')
+end
+
+local function session()
+	local fought = state()
+	local folder, saved = saveAndQuit()
+	hostSavedGame(folder)
+	startSession(saved, fought)
 end
 
 local function scenario()
