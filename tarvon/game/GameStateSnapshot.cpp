@@ -218,7 +218,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         return;
     }
     const CGameStateSnapshot snapshot = GameTakeStateSnapshot(*game);
-    lua_createtable(L, 0, 13);
+    lua_createtable(L, 0, 12);
     lua_pushboolean(L, snapshot.hasArea);
     lua_setfield(L, -2, "hasArea");
     lua_pushstring(L, snapshot.areaName.GetString());

@@ -106,7 +106,8 @@ struct CGameStateSnapshot {
     // The view's position and size in world pixels.
     CRect view;
     uint32_t partyGold = 0;
-    // The game clock runs (the game is not paused).
+    // The game clock runs (the game is not paused): a fight's auto-pause
+    // stops it.
     bool clockRunning = false;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;

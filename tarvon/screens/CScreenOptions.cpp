@@ -213,8 +213,13 @@ void CScreenOptions::LoadGame()
             settings.SetMultiplayerFromInGame(1);
         }
     }
-    ScreensStopMusic(0);
-    game->DestroyGame(1, 0);
+    // A game played alone stays until a saved game is picked (the load
+    // replaces it then), so that cancelling the list goes back to it with
+    // its music; a session's game leaves at once, as every player's does.
+    if (mode == CScreenLoad::kModeSessionGame) {
+        ScreensStopMusic(0);
+        game->DestroyGame(1, 0);
+    }
     app->m_pScreenLoad->RefreshForMode(mode);
     SelectEngine(app->m_pScreenLoad);
 }

@@ -71,6 +71,16 @@ Layer MakeLayer(const char* name, BadgeOffset offset, std::vector<std::string> f
 // draw the others mirrored.
 int StoredNine(int direction) { return direction <= 8 ? direction : 16 - direction; }
 
+// The kinds that keep the facings past an extend direction in extend files
+// draw them mirrored from their base files instead while the program's
+// mirror switch ("Sprite Mirror") is on, as the sample plays: the facing
+// pair a direction draws, and whether mirrored. `shift` is 17 for the kinds
+// that count pairs from 17 - facing and 15 for the one that counts from 15.
+int MirroredPair(int direction, int extend, int shift)
+{
+    return direction > extend ? ((shift - direction) % 16) / 2 : direction / 2;
+}
+
 // The paper doll: the file and cycle group of each sequence (the split
 // digit names the group's file), nine stored facings.
 std::vector<Layer> PaperDollLayers(const LoggedBody& b)
@@ -126,8 +136,8 @@ std::vector<Layer> TownLayers(const LoggedBody& b, const char* cell)
     return {layer};
 }
 
-// The cow: groups of eight facing pairs, the pairs beyond the fifth in the
-// extend file; never mirrored while the program draws no mirrored bodies.
+// The cow: groups of eight facing pairs, the facings past the ninth drawn
+// mirrored.
 std::vector<Layer> CowLayers(const LoggedBody& b)
 {
     int group = -1;
@@ -144,11 +154,108 @@ std::vector<Layer> CowLayers(const LoggedBody& b)
     case 9: group = 5; break;
     default: break;
     }
-    const int pair = b.direction / 2;
-    Layer layer =
-        MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + (b.direction > 9 ? "G1E" : "G1")});
+    Layer layer = MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + "G1"});
     if (group >= 0)
-        layer.cycles = {8 * group + pair};
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
+    return {layer};
+}
+
+// The horse: groups of eight facing pairs, the facings past the seventh
+// drawn mirrored.
+std::vector<Layer> HorseLayers(const LoggedBody& b)
+{
+    int group = 0;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 3; break;
+    case 4: group = 2; break;
+    case 6: group = 1; break;
+    case 9: group = 4; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kHorseBadge, {std::string(mkinstall::kHorsePrefix) + "G1"});
+    layer.cycles = {8 * group + MirroredPair(b.direction, 7, 15)};
+    layer.mirrored = b.direction > 7;
+    return {layer};
+}
+
+// The dog: two files of eight facing pairs, the facings past the ninth
+// drawn mirrored.
+std::vector<Layer> DogLayers(const LoggedBody& b)
+{
+    int group = -1;
+    bool attacks = false;
+    switch (b.sequence) {
+    case 10: group = 0; break;
+    case 2:
+    case 3:
+    case 7: group = 1; break;
+    case 6: group = 2; break;
+    case 4: group = 3; break;
+    case 1:
+    case 5:
+    case 16: group = 4; break;
+    case 9: group = 5; break;
+    case 8: group = 2, attacks = true; break;
+    case 0: group = b.requested == 12 ? 1 : 0, attacks = true; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kDogBadge, {std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1")});
+    if (group >= 0)
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
+    return {layer};
+}
+
+// The fisher: eight facing pairs, the facings past the ninth drawn
+// mirrored; his walking takes the second walking file at odd facings; his
+// shadow, drawn first, takes the pair of the facing as it stands from its
+// own files of the mirrored pairs.
+std::vector<Layer> FisherLayers(const LoggedBody& b)
+{
+    const std::string body = std::string(mkinstall::kFisherPrefix) + "1", shadow = mkinstall::kFisherShadow;
+    std::vector<std::pair<std::string, std::vector<int>>> files;  // suffix, groups
+    bool walking = false;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: files = {{"G1", {6}}}; break;
+    case 2: files = {{"CA", {1, 3, 5, 7}}}; break;
+    case 3: files = {{"CA", {0, 2, 4, 6}}}; break;
+    case 4: files = {{"G1", {5}}}; break;
+    case 6: files = {{"G1", {2}}}; break;
+    case 7: files = {{"G1", {1}}}; break;
+    case 8: files = {{"A1", {0}}}; break;
+    case 9: files = {{"G1", {7}}}; break;
+    case 10: files = {{b.direction % 2 ? "W2" : "G1", {0}}}, walking = true; break;
+    case 0: files = {{b.requested == 12 ? "A3" : b.requested == 13 ? "A5" : "A1", {0}}}; break;
+    default: break;
+    }
+    const bool mirrored = b.direction > 9;
+    const int pair = mirrored ? ((walking ? 16 : 17) - b.direction) % 16 / 2 : b.direction / 2;
+    Layer figure = MakeLayer("body", mkinstall::kHumanBodyBadge);
+    Layer ground = MakeLayer("shadow", mkinstall::kHumanShadowBadge);
+    for (const auto& [suffix, groups] : files)
+        for (const int group : groups) {
+            figure.files.push_back(body + suffix);
+            figure.cycles.push_back(8 * group + pair);
+            ground.files.push_back(shadow + suffix + (mirrored ? "X" : ""));
+            ground.cycles.push_back(8 * group + b.direction / 2);
+        }
+    figure.frame = ground.frame = b.frame;
+    figure.mirrored = ground.mirrored = mirrored;
+    return {figure, ground};
+}
+
+// A bird: nine stored facings in each of its two groups, which a flight
+// picks anew; the others drawn mirrored.
+std::vector<Layer> BirdLayers(const LoggedBody& b)
+{
+    Layer layer = MakeLayer("body", mkinstall::kBirdBadge, {mkinstall::kBirdCell, mkinstall::kBirdCell});
+    layer.cycles = {StoredNine(b.direction), 9 + StoredNine(b.direction)};
+    layer.mirrored = b.direction > 8;
     return {layer};
 }
 
@@ -159,6 +266,10 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimVillager: return TownLayers(b, mkinstall::kVillagerCell);
     case mkinstall::kAnimPilgrim: return TownLayers(b, mkinstall::kPilgrimCell);
     case mkinstall::kAnimCow: return CowLayers(b);
+    case mkinstall::kAnimBird: return BirdLayers(b);
+    case mkinstall::kAnimHorse: return HorseLayers(b);
+    case mkinstall::kAnimFisher: return FisherLayers(b);
+    case mkinstall::kAnimDog: return DogLayers(b);
     default: return {};
     }
 }
@@ -204,6 +315,32 @@ std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedB
         }
     }
     return seen;
+}
+
+// The colour left of a badge (its first row) is the coat's, lit as the
+// badge's white marker is.
+void ExpectCoat(const SampleScreenshot& picture, const LoggedBody& b, BadgeOffset offset, uint32_t coat,
+                const std::string& path)
+{
+    const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, offset);
+    ASSERT_TRUE(badge);
+    // The badge's row as found: search the rows the lift allows.
+    for (int lift = 0; lift <= 9; ++lift) {
+        uint8_t white[3], black[3];
+        const int y = b.wy + offset.dy - lift;
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, 0, 0, white);
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, 1, 0, black);
+        if (!Marker(white, black))
+            continue;
+        uint8_t seen[3];
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, -1, 0, seen);
+        for (int c = 0; c < 3; ++c) {
+            const int expected = int(coat >> (16 - 8 * c) & 0xFF) * white[c] / 255;
+            EXPECT_NEAR(seen[c], expected, 12) << b.name << "'s coat, channel " << c << ", on " << path;
+        }
+        return;
+    }
+    ADD_FAILURE() << "no marker row of " << b.name << " on " << path;
 }
 
 SampleScreenshot Load(const GameProcess& game, const std::string& home, const std::string& what, std::string* path)
@@ -329,4 +466,28 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
         EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
     }
+    // The birds flew over both pictures of them, their wings moving on; the
+    // horse and the dog stood by.
+    for (const char* what : {"animals", "animals on"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog"});
+    for (const char* bird : {"Lark", "Swift"}) {
+        SCOPED_TRACE(bird);
+        const LoggedBody before = LoggedBodyOf(game, "animals", bird), after = LoggedBodyOf(game, "animals on", bird);
+        const SampleScreenshot a = Load(game, home, "animals", &path), b = Load(game, home, "animals on", &pathOn);
+        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
+        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
+        ASSERT_TRUE(wings && later);
+        EXPECT_EQ(before.sequence, 10);
+        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
+            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
+        }
+    }
+    // The dog wears the grey coat of the palette its id names, not its
+    // file's own brown: its coat left of the badge, against the badge's
+    // white as the light leaves both.
+    const SampleScreenshot animals = Load(game, home, "animals", &path);
+    const LoggedBody dog = LoggedBodyOf(game, "animals", "Dog");
+    const std::optional<SeenBadge> badge = FindBadge(animals, dog.wx, dog.wy, mkinstall::kDogBadge);
+    ASSERT_TRUE(badge) << "no badge of the dog on " << path;
+    ExpectCoat(animals, dog, mkinstall::kDogBadge, mkinstall::SampleDogColours()[2], path);
 }

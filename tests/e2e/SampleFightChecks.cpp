@@ -147,5 +147,5 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
         EXPECT_EQ(after.x, before.x) << name;
         EXPECT_EQ(after.y, before.y) << name;
     }
-    EXPECT_EQ(game.LinesWith("SCENARIO: the rest healed every member by ").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: the rest healed the ").size(), 1u) << game.Log();
 }

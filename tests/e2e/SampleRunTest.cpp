@@ -4,6 +4,8 @@
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleFightChecks.h"
+#include "tests/e2e/SampleFaultChecks.h"
+#include "tests/e2e/SampleMagicChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
@@ -323,6 +325,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     ExpectLogoFrame(Shot(game, "the logo"));
     ExpectStartMenuScreenshot(Shot(game, "start menu"));
+    // Escape on the start menu left it up, and its buttons answered after.
+    EXPECT_EQ(game.LinesWith("SCENARIO: start menu stays after Escape").size(), 1u) << game.Log();
+    ExpectStartMenuScreenshot(Shot(game, "start menu after Escape"));
     // No game was saved yet: the continue button is greyed.
     ExpectGreyedLabel(Shot(game, "start menu"), 395, 606, 629, 658, "the continue button");
     ExpectMoviesList(Shot(game, "the movies list"), game);
@@ -415,6 +420,14 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // opened over the action bar's place and its command added gold.
     ExpectPriestBook(game, m_home / "home");
     ExpectDebugKeysAndConsole(game, m_home / "home");
+    ExpectEscapeClosesBookAndConsole(game, m_home / "home");
+    ExpectCowAnswers(game);
+    ExpectChestClosed(game, m_home / "home");
+    ExpectCancelledLoad(game, m_home / "home");
+    // On the riverbank Tamsin cast her spells from the action bar and
+    // Rowan used his draught, his wand and the ring; each step's checks
+    // held, and the screenshots show the sparks and the hold's glow.
+    ExpectMagic(game, m_home / "home");
     // The escape menu's save and quit saved over "Sample" and ended the
     // game; the start menu's multiplayer button led to the connection
     // screen, which waited for the TCP/IP provider; "Sample" was hosted
@@ -428,7 +441,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",
                                   "Err: ", "truncated", "outside the archive", " refused", "budget",
-                                  "MENU THAT DOES NOT EXIST"})
+                                  "MENU THAT DOES NOT EXIST", "<NO TEXT>"})
         EXPECT_TRUE(game.LinesWith(complaint).empty()) << complaint << " in:\n" << game.Log();
 }
 
@@ -572,18 +585,55 @@ TEST_F(SampleRunTest, AWoundedRaiderAndADeadLookoutBreakTheFightsChecks)
     }
     EXPECT_TRUE(wounded) << game.Log();
     EXPECT_TRUE(dead) << game.Log();
+}
+
+// The spell file of the blessing with its strength made permanent: the
+// 48-byte feature (opcode 44, to the projectile's target, +2) gets timing
+// 1 in place of its seconds.
+void MakeTheBlessingPermanent(const std::string& root)
+{
+    const std::string path = root + "/override/sppr101.spl";
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::string feature("\x2c\x00\x02\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
+    const size_t at = bytes.find(feature);
+    ASSERT_NE(at, std::string::npos) << "no strength feature in " << path;
+    file.clear();
+    file.seekp(std::streamoff(at + 12));
+    file.put('\x01');
+}
+
+// The magic's checks catch a statistic that does not fall back: with the
+// blessing's strength permanent, the short play of the magic names
+// Rowan's strength after the blessing's end and fails.
+TEST_F(SampleRunTest, AStatisticThatDoesNotFallBackFailsThePlayTest)
+{
+    const std::string root = CopyOfSampleRoot();
+    MakeTheBlessingPermanent(root);
+    GameProcess::Options options = Options(root);
+    options.arguments.insert(options.arguments.end(), {"--set", "Program Options", "Cucumber Magic", "1"});
+    GameProcess game(options);
+    ASSERT_TRUE(game.Start());
+    const int status = game.Wait(kStartTimeoutMs);
+    EXPECT_NE(status, 0) << game.Log();
+    EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 15 to 17").empty()) << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 17 after "
+                                "the blessing, not 15")
+                     .empty())
+        << game.Log();
     for (const char* mark : {"AddressSanitizer", "runtime error:"})
         EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
 }
 
 // A scenario step that fails ends the run at once with a failure status and
-// names what failed: here the start menu lacks the options button the
-// scenario clicks.
+// names what failed: here the start menu (which stays up on Escape, as the
+// sample's does) lacks the options button the scenario clicks.
 TEST_F(SampleRunTest, AFailedScenarioStepEndsTheRunWithAFailureStatus)
 {
     const std::string root = CopyOfSampleRoot();
     std::ofstream(root + "/override/UI.menu")
-        << "menu { name 'START' label { area 0 0 1024 768 fill 24 40 88 255 } }\n";
+        << "menu { name 'START' ignoreEsc label { area 0 0 1024 768 fill 24 40 88 255 } }\n";
     GameProcess game(Options(root));
     ASSERT_TRUE(game.Start());
     const int status = game.Wait(kStartTimeoutMs);

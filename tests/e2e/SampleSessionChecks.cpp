@@ -119,23 +119,25 @@ void ExpectLobby(const std::string& path)
     ExpectGreyedLabel(path, 552, 680, 812, 744, "the start button");
 }
 
-// The session's members stand where the riverbank's fight left them, as
-// its last picture logged them.
+// The session's screenshot shows the party where the saved game left it:
+// the session's members stand where the save and quit found them.
 void ExpectPartyWhereSaved(const GameProcess& game)
 {
-    std::map<std::string, std::pair<int, int>> session, fought;
-    for (const std::string& line : game.LinesWith("SCENARIO: session member ")) {
-        char name[32] = {};
-        int x = 0, y = 0;
-        if (std::sscanf(line.c_str() + line.find("SCENARIO:"), "SCENARIO: session member %31s at %d %d,", name, &x,
-                        &y) == 3)
-            session[name] = {x, y};
-    }
-    for (const LoggedBody& b : LoggedBodies(game, "after the fight"))
-        if (session.count(b.name) != 0)
-            fought[b.name] = {b.x, b.y};
+    auto points = [&game](const std::string& prefix) {
+        std::map<std::string, std::pair<int, int>> found;
+        for (const std::string& line : game.LinesWith("SCENARIO: " + prefix + " ")) {
+            char name[32] = {};
+            int x = 0, y = 0;
+            const std::string format = "SCENARIO: " + prefix + " %31s at %d %d,";
+            if (std::sscanf(line.c_str() + line.find("SCENARIO:"), format.c_str(), name, &x, &y) == 3)
+                found[name] = {x, y};
+        }
+        return found;
+    };
+    const auto saved = points("saved member");
+    const auto session = points("session member");
     ASSERT_EQ(session.size(), 6u) << game.Log();
-    EXPECT_EQ(session, fought);
+    EXPECT_EQ(session, saved);
 }
 
 } // namespace

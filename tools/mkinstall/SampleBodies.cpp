@@ -25,6 +25,9 @@ constexpr BodyCellShape HumanShape(int badgeX, int badgeY) { return {56, 68, 28,
 constexpr BodyCellShape kHumanBody = HumanShape(29, 24);
 constexpr BodyCellShape kHumanWeapon = HumanShape(41, 48);
 constexpr BodyCellShape kHumanShield = HumanShape(0, 48);
+constexpr BodyCellShape kHumanHelmet = HumanShape(29, 0);
+// The shadow's frame reaches below the feet, where its badge lies.
+constexpr BodyCellShape kHumanShadow{56, 76, 28, 66, 29, 69};
 
 enum class Pose { Stand, Walk, HeadTurn, Damage, Die, Twitch, Awake, Sleep, Cast, Attack, Shoot };
 
@@ -76,9 +79,12 @@ int Sink(Pose pose, int frame)
     }
 }
 
+// What a humanoid figure wears over its tunic.
+enum class Look { Plain, Leather, Chain, Hood, Cap };
+
 // The figure of the humanoid bodies: head, tunic, arms and legs, drawn for
 // the pose's frame.
-void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
+void PaintFigure(BodyCanvas& c, Pose pose, int frame, Look look)
 {
     const int sink = Sink(pose, frame);
     const int lean = pose == Pose::Damage ? -2 * (frame + 1) : pose == Pose::Twitch ? (frame % 2 ? 1 : -1) : 0;
@@ -94,9 +100,13 @@ void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
     const int top = 18 + sink;
     c.Fill(x0 - 9, top, x0 + 10, hip, RangeEntry(kMajor));
     c.Fill(x0 - 9, top, x0 + 10, top + 2, RangeEntry(kMajor, 3));
-    if (armour)
-        for (int y = top + 3; y < hip - 2; y += 5)
-            c.Fill(x0 - 8, y, x0 + 9, y + 2, RangeEntry(kArmour, 2));
+    if (look == Look::Leather)
+        for (int y = top + 3; y < hip - 2; y += 6)
+            c.Fill(x0 - 8, y, x0 + 9, y + 2, RangeEntry(kLeather, 2));
+    if (look == Look::Chain)
+        for (int y = top + 3; y < hip - 1; y += 2)
+            for (int x = x0 - 8 + (y / 2) % 2; x < x0 + 9; x += 2)
+                c.Set(x, y, RangeEntry(kArmour, 3));
     // Arms: down, raised in a cast, forward in a shot or a blow.
     const int armTop = top + 1;
     if (pose == Pose::Cast) {
@@ -116,6 +126,23 @@ void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
     const int headX = x0 + (pose == Pose::HeadTurn ? kTurn[frame % 6] : 0);
     c.Disc(headX, 11 + sink, 6, RangeEntry(kSkin));
     c.Set(headX + 3, 10 + sink, RangeEntry(kSkin, -5));
+    if (look == Look::Hood)
+        for (int y = 3; y < 12; ++y)
+            c.Fill(headX - 7 + (12 - y) / 2, y + sink, headX + 7 - (12 - y) / 2, y + sink + 1, RangeEntry(kMinor));
+    if (look == Look::Cap)
+        c.Fill(headX - 7, 4 + sink, headX + 7, 8 + sink, RangeEntry(kMinor, 2));
+}
+
+// A glow over a body: a ring of light around the head and the shoulders.
+void PaintGlow(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    for (int a = 0; a < 36; ++a) {
+        const double t = a * 3.14159265358979 / 18.0;
+        const int r = 10 + frame % 3;
+        c.Fill(28 + int(r * std::cos(t)), 12 + sink + int(r * std::sin(t)), 29 + int(r * std::cos(t)),
+               13 + sink + int(r * std::sin(t)), RangeEntry(kArmour, 5));
+    }
 }
 
 // A line of a given width from (x0, y0) towards the angle (degrees, 0
@@ -179,43 +206,80 @@ void PaintShield(BodyCanvas& c, Pose pose, int frame)
     c.Disc(8 + push, 32 + sink, 2, RangeEntry(kMinor, 3));
 }
 
-enum class Layer { Body, Armoured, Sword, Bow, Shield };
+enum class Layer { Body, Leather, Chain, Hooded, Capped, Sword, Bow, Shield, Glow, Shadow };
+
+// A shadow on the ground around the feet (the cell's shadow entry, drawn
+// half dark), stretched as the body lies down.
+void PaintShadow(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    const int half = 12 + sink / 3;
+    for (int y = 62; y < 70; ++y) {
+        const int dy = y - 66;
+        const int reach = int(half * std::sqrt(std::max(0.0, 1.0 - dy * dy / 16.0)));
+        c.Fill(28 - reach, y, 28 + reach, y + 1, 1);
+    }
+}
 
 void PaintLayer(BodyCanvas& c, Layer layer, Pose pose, int frame)
 {
     switch (layer) {
-    case Layer::Body: PaintFigure(c, pose, frame, false); break;
-    case Layer::Armoured: PaintFigure(c, pose, frame, true); break;
+    case Layer::Body: PaintFigure(c, pose, frame, Look::Plain); break;
+    case Layer::Leather: PaintFigure(c, pose, frame, Look::Leather); break;
+    case Layer::Chain: PaintFigure(c, pose, frame, Look::Chain); break;
+    case Layer::Hooded: PaintFigure(c, pose, frame, Look::Hood); break;
+    case Layer::Capped: PaintFigure(c, pose, frame, Look::Cap); break;
     case Layer::Sword: PaintSword(c, pose, frame); break;
     case Layer::Bow: PaintBow(c, pose, frame); break;
     case Layer::Shield: PaintShield(c, pose, frame); break;
+    case Layer::Glow: PaintGlow(c, pose, frame); break;
+    case Layer::Shadow: PaintShadow(c, pose, frame); break;
+    }
+}
+
+BodyCellShape LayerShape(Layer layer)
+{
+    switch (layer) {
+    case Layer::Sword:
+    case Layer::Bow: return kHumanWeapon;
+    case Layer::Shield: return kHumanShield;
+    case Layer::Glow: return kHumanHelmet;
+    case Layer::Shadow: return kHumanShadow;
+    default: return kHumanBody;
     }
 }
 
 class Catalogue {
 public:
-    // A file of the paper doll: its groups (nine facings each) with their
-    // poses; the other cycles stay empty.
-    void PaperDoll(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups)
+    // A file of a humanoid body or layer: its groups with their poses,
+    // `facings` cycles a group, of which those from `first` to `last` are
+    // in this file; the other cycles stay empty. The ranges are the
+    // colours of the file's own palette.
+    void Grouped(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups,
+                 int facings = 9, int first = 0, int last = 8, const std::array<uint32_t, 6>* ranges = nullptr)
     {
         BodyCellSpec spec;
-        spec.shape = layer == Layer::Sword || layer == Layer::Bow ? kHumanWeapon
-                     : layer == Layer::Shield                     ? kHumanShield
-                                                                  : kHumanBody;
+        spec.shape = LayerShape(layer);
         std::map<int, Pose> poses;
-        int last = 0;
+        int top = 0;
         for (const auto& [group, pose] : groups) {
             poses[group] = pose;
-            last = std::max(last, group);
+            top = std::max(top, group);
         }
-        spec.framesPerCycle.assign(size_t(9 * (last + 1)), 0);
+        spec.framesPerCycle.assign(size_t(facings * (top + 1)), 0);
         for (const auto& [group, pose] : poses)
-            for (int s = 0; s < 9; ++s)
-                spec.framesPerCycle[size_t(9 * group + s)] = PoseFrames(pose);
-        spec.paint = [layer, poses](BodyCanvas& c, int cycle, int frame) {
-            PaintLayer(c, layer, poses.at(cycle / 9), frame);
+            for (int s = first; s <= last; ++s)
+                spec.framesPerCycle[size_t(facings * group + s)] = PoseFrames(pose);
+        spec.paint = [layer, poses, facings](BodyCanvas& c, int cycle, int frame) {
+            PaintLayer(c, layer, poses.at(cycle / facings), frame);
         };
+        if (ranges)
+            spec.ranges = *ranges;
         Add(name, std::move(spec));
+    }
+    void PaperDoll(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups)
+    {
+        Grouped(name, layer, groups);
     }
 
     void Add(const std::string& name, BodyCellSpec spec)
@@ -277,52 +341,89 @@ BodyCellSpec TownFigure(uint32_t tunic)
     spec.shape = kHumanBody;
     for (const Pose pose : kGroups)
         spec.framesPerCycle.insert(spec.framesPerCycle.end(), 16, PoseFrames(pose));
-    spec.paint = [](BodyCanvas& c, int cycle, int frame) { PaintFigure(c, kGroups[cycle / 16], frame, false); };
+    spec.paint = [](BodyCanvas& c, int cycle, int frame) { PaintFigure(c, kGroups[cycle / 16], frame, Look::Plain); };
     spec.ranges = {SampleColourRgb(kColourSteel), SampleColourRgb(kColourLeather), tunic, SampleColourRgb(kColourSkin),
                    SampleColourRgb(kColourLeather), SampleColourRgb(kColourSteel)};
     return spec;
 }
 
-// The cow: 48 x 46, the foot at (24, 44). Groups of eight facing pairs:
-// walk, ready, graze (the head turn), damage, lying down, twitch; the
-// base file holds pairs 0 to 4, the extend file 5 to 7. Her head is on
-// the side she faces.
-constexpr int kCowGroups = 6;
-constexpr Pose kCowPoses[kCowGroups] = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+// The four-legged bodies: the cow, the horse and the dog. A body between
+// its legs, its head on the side it faces (the facing pair's side: pairs 1
+// to 3 face west, 5 to 7 east, 0 and 4 down and up the screen).
+struct Quadruped {
+    int width, height;     // the frame; the foot at the middle of its bottom row
+    int bodyTop, bodyBottom, legLength, headRadius;
+    bool patches;          // black patches on the hide
+};
+constexpr Quadruped kCow{48, 46, 16, 33, 12, 5, true};
+constexpr Quadruped kHorse{64, 52, 14, 32, 18, 6, false};
+constexpr Quadruped kDog{40, 32, 12, 22, 8, 5, false};
 
-void PaintCow(BodyCanvas& c, int cycle, int frame)
+void PaintQuadruped(BodyCanvas& c, const Quadruped& q, Pose pose, int frame, int pair)
 {
-    const Pose pose = kCowPoses[cycle / 8];
-    const int pair = cycle % 8;
     const int side = pair >= 1 && pair <= 3 ? -1 : pair >= 5 ? 1 : 0;
     const int down = pose == Pose::Die ? 2 * frame : pose == Pose::Twitch ? 10 : 0;
     static constexpr int kStride[8] = {-2, -1, 0, 1, 2, 1, 0, -1};
     const int step = pose == Pose::Walk ? kStride[frame % 8] : 0;
+    const int left = 6, right = q.width - 6, middle = q.width / 2;
+    const int lunge = pose == Pose::Attack ? std::min(frame, 6 - frame) * 2 * (side == 0 ? 1 : side) : 0;
     if (down < 8)
-        for (const int leg : {10, 16, 30, 36})
-            c.Fill(leg + (leg < 24 ? step : -step), 32 + down, leg + 3 + (leg < 24 ? step : -step), 45,
-                   RangeEntry(kLeather, -3));
-    c.Fill(6, 16 + down, 42, 33 + down, RangeEntry(kMajor));
-    c.Disc(13, 21 + down, 3, RangeEntry(kLeather, -5));
-    c.Disc(34, 27 + down, 4, RangeEntry(kLeather, -5));
+        for (const int leg : {left + 4, left + 10, right - 12, right - 6}) {
+            const int s = leg < middle ? step : -step;
+            c.Fill(leg + s, q.bodyBottom - 1 + down, leg + 3 + s, q.height - 1, RangeEntry(kLeather, -3));
+        }
+    c.Fill(left, q.bodyTop + down, right, q.bodyBottom + down, RangeEntry(kMajor));
+    if (q.patches) {
+        c.Disc(left + 7, q.bodyTop + 5 + down, 3, RangeEntry(kLeather, -5));
+        c.Disc(right - 8, q.bodyBottom - 6 + down, 4, RangeEntry(kLeather, -5));
+    }
     const int graze = pose == Pose::HeadTurn ? 2 * frame : 0;
-    const int headX = side < 0 ? 4 : side > 0 ? 43 : 24;
-    const int headY = (side == 0 ? 12 : 16) + graze + down;
-    c.Disc(headX, headY, 5, RangeEntry(kMajor, 1));
+    const int headX = (side < 0 ? left - 2 : side > 0 ? right + 1 : middle) + lunge;
+    const int headY = (side == 0 ? q.bodyTop - 4 : q.bodyTop) + graze + down;
+    c.Disc(headX, headY, q.headRadius, RangeEntry(kMajor, 1));
     c.Disc(headX + (side == 0 ? 0 : side * 3), headY + 3, 2, RangeEntry(kSkin));
 }
 
-BodyCellSpec CowFile(bool extend)
+// A four-legged body's file: groups of eight facing pairs with their poses,
+// the pairs from `first` to `last` in this file.
+BodyCellSpec QuadrupedFile(const Quadruped& q, const std::vector<Pose>& groups, int first, int last,
+                           const std::array<uint32_t, 6>& colours)
 {
     BodyCellSpec spec;
-    spec.shape = {48, 46, 24, 44, 25, 23};
-    for (int g = 0; g < kCowGroups; ++g)
+    spec.shape = {q.width, q.height, q.width / 2, q.height - 2, q.width / 2 + 1, q.height / 2 - 2};
+    for (const Pose pose : groups)
         for (int pair = 0; pair < 8; ++pair)
-            spec.framesPerCycle.push_back((pair >= 5) == extend ? PoseFrames(kCowPoses[g]) : 0);
-    spec.paint = PaintCow;
-    spec.ranges = {SampleColourRgb(kColourSteel), 0x303030, 0xF0F0F0, 0xE0A0A0, 0x282018, 0x808080};
+            spec.framesPerCycle.push_back(pair >= first && pair <= last ? PoseFrames(pose) : 0);
+    spec.paint = [q, groups](BodyCanvas& c, int cycle, int frame) {
+        PaintQuadruped(c, q, groups[size_t(cycle / 8)], frame, cycle % 8);
+    };
+    spec.ranges = colours;
     return spec;
 }
+
+// The cow of the ambient kind: walk, ready, graze (the head turn), damage,
+// lying down, twitch; the base file holds pairs 0 to 4, the extend file 5
+// to 7.
+const std::vector<Pose> kCowPoses = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+constexpr std::array<uint32_t, 6> kCowColours = {0xA8B0B8, 0x303030, 0xF0F0F0, 0xE0A0A0, 0x282018, 0x808080};
+
+BodyCellSpec CowFile(bool extend)
+{
+    return QuadrupedFile(kCow, kCowPoses, extend ? 5 : 0, extend ? 7 : 4, kCowColours);
+}
+
+// The horse of the ambient-static kind: stand, head turn, damage, lying
+// down, twitch; pairs 0 to 3 in the base file, 4 to 7 in the extend file.
+const std::vector<Pose> kHorsePoses = {Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+constexpr std::array<uint32_t, 6> kHorseColours = {0xA8B0B8, 0x202020, 0x7A4A28, 0xC0A080, 0x1C140C, 0x808080};
+
+// The dog of the old-style monster kind: its first files walk, stand, turn
+// its head, take damage, lie down and twitch, its second bite twice and
+// bark (the shot); pairs 0 to 4 in the base files, 5 to 7 in the extend
+// files.
+const std::vector<Pose> kDogPoses = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+const std::vector<Pose> kDogAttacks = {Pose::Attack, Pose::Attack, Pose::Shoot};
+constexpr std::array<uint32_t, 6> kDogColours = {0xA8B0B8, 0x202020, 0x9A7A4A, 0x303030, 0x3A2A1A, 0x808080};
 
 // The birds: 24 x 26, the foot at (12, 25); two groups of nine stored
 // facings (flapping, gliding), four frames of the wings.
@@ -398,6 +499,14 @@ void PaintBeast(BodyCanvas& c, Pose pose, int frame)
 
 } // namespace
 
+std::array<uint32_t, 6> SampleDogColours()
+{
+    // The replacement palette of the dog's id: a grey coat.
+    std::array<uint32_t, 6> colours = kDogColours;
+    colours[kMajor] = 0x8A8A80;
+    return colours;
+}
+
 std::array<uint32_t, 6> SampleBeastColours(int groupFile)
 {
     // Its own colours (0), then those of the palettes of its group files:
@@ -433,22 +542,122 @@ BodyCellSpec BeastPart(int groupFile, int part)
     return spec;
 }
 
+// The colours of a hostile's own palette: its tunic and its hood or cap.
+std::array<uint32_t, 6> HostileColours(uint32_t tunic, uint32_t minor)
+{
+    return {SampleColourRgb(kColourSteel), minor, tunic, SampleColourRgb(kColourSkin), 0x3A2A1A,
+            SampleColourRgb(kColourSteel)};
+}
+
+// A general monster: its two files of nine stored facings (walking,
+// standing, head turn, damage, lying down and twitching in the first;
+// three attacks, two shots and two casts in the second), and its layer
+// files of the same groups.
+void GeneralMonster(Catalogue& out, const std::string& prefix, Layer layer, const std::array<uint32_t, 6>& colours,
+                    const std::vector<std::pair<std::string, Layer>>& weapons, const std::string& glow = "")
+{
+    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                     {3, Pose::Damage}, {4, Pose::Die},   {5, Pose::Twitch}};
+    const std::vector<std::pair<int, Pose>> second = {{0, Pose::Attack}, {1, Pose::Attack}, {2, Pose::Attack},
+                                                      {3, Pose::Shoot},  {4, Pose::Shoot},  {5, Pose::Cast},
+                                                      {6, Pose::Cast}};
+    out.Grouped(prefix + "G1", layer, first, 9, 0, 8, &colours);
+    out.Grouped(prefix + "G2", layer, second, 9, 0, 8, &colours);
+    for (const auto& [code, drawn] : weapons) {
+        out.Grouped(prefix + "G1" + code, drawn, first, 9, 0, 8, &colours);
+        out.Grouped(prefix + "G2" + code, drawn, second, 9, 0, 8, &colours);
+    }
+    if (!glow.empty()) {
+        out.Grouped(glow + "G1", Layer::Glow, first, 9, 0, 8, &colours);
+        out.Grouped(glow + "G2", Layer::Glow, second, 9, 0, 8, &colours);
+    }
+}
+
+// A layered monster: its two files of eight facing pairs (walking,
+// standing, head turn, damage, lying down, twitching; two attacks and the
+// shot), the pairs beyond the fifth in the extend files, and its weapons'
+// files named by their codes' first letters, laid out alike.
+void LayeredMonster(Catalogue& out, const std::string& prefix, Layer layer, const std::array<uint32_t, 6>& colours,
+                    const std::vector<std::pair<char, Layer>>& weapons)
+{
+    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                     {3, Pose::Damage}, {4, Pose::Die},   {5, Pose::Twitch}};
+    const std::vector<std::pair<int, Pose>> second = {{0, Pose::Attack}, {1, Pose::Attack}, {2, Pose::Shoot}};
+    const auto files = [&](const std::string& name, Layer drawn) {
+        out.Grouped(name + "G1", drawn, first, 8, 0, 4, &colours);
+        out.Grouped(name + "G2", drawn, second, 8, 0, 4, &colours);
+        out.Grouped(name + "G1E", drawn, first, 8, 5, 7, &colours);
+        out.Grouped(name + "G2E", drawn, second, 8, 5, 7, &colours);
+    };
+    files(prefix, layer);
+    for (const auto& [letter, drawn] : weapons)
+        files(prefix + letter, drawn);
+}
+
+// An old-style character: the body's files (standing and most sequences,
+// the odd facings' walking, casting, the attack slots) and their shadows,
+// eight facing pairs per group, the pairs past the fifth in the extend
+// files, and, for the mirrored drawing, the shadows' own files of those
+// pairs.
+void OldCharacter(Catalogue& out, const std::string& body, const std::string& shadow,
+                  const std::array<uint32_t, 6>& colours)
+{
+    const std::vector<std::pair<int, Pose>> standing = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                        {3, Pose::Stand},  {5, Pose::Damage}, {6, Pose::Die},
+                                                        {7, Pose::Twitch}};
+    std::vector<std::pair<int, Pose>> casting;
+    for (int g = 0; g < 8; ++g)
+        casting.push_back({g, Pose::Cast});
+    const std::vector<std::pair<std::string, std::vector<std::pair<int, Pose>>>> files = {
+        {"G1", standing},
+        {"W2", {{0, Pose::Walk}}},
+        {"CA", casting},
+        {"A1", {{0, Pose::Attack}, {1, Pose::Shoot}}},
+        {"A3", {{0, Pose::Attack}}},
+        {"A5", {{0, Pose::Attack}}},
+    };
+    for (const auto& [suffix, groups] : files) {
+        out.Grouped(body + suffix, Layer::Body, groups, 8, 0, 4, &colours);
+        out.Grouped(body + suffix + "E", Layer::Body, groups, 8, 5, 7, &colours);
+        out.Grouped(shadow + suffix, Layer::Shadow, groups, 8, 0, 4);
+        out.Grouped(shadow + suffix + "E", Layer::Shadow, groups, 8, 5, 7);
+        out.Grouped(shadow + suffix + "X", Layer::Shadow, groups, 8, 5, 7);
+    }
+}
+
 std::vector<SampleBodyCell> BuildCatalogue()
 {
     Catalogue out;
-    // Armour level 1, the body's own letter; level 2 is the top level the
-    // body has, which takes the armoured letter.
+    // Armour levels 1 (no armour) and 2 (leather) take the body's own
+    // letter; level 3 (chain mail), the top level the body has, the
+    // armoured letter.
     PaperDollBody(out, std::string(kPaperDollPrefix) + "B1", Layer::Body);
-    PaperDollBody(out, std::string(kPaperDollPrefix) + "C2", Layer::Armoured);
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "B2", Layer::Leather);
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "C3", Layer::Chain);
     const std::string layers = kPaperDollLayerPrefix;
     constexpr Pose kHit = Pose::Attack, kShot = Pose::Shoot;
     PaperDollLayer(out, layers + kSwordCode, Layer::Sword, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}});
     PaperDollLayer(out, layers + kBowCode, Layer::Bow, {{"SA", kShot}, {"SX", kShot}, {"SS", kShot}});
     PaperDollLayer(out, layers + kShieldCode, Layer::Shield, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}, {"SS", kShot}});
+    // The riverbank's raiders: the swordsman and the lookout general
+    // monsters with their sword layers (the lookout's glow over him), the
+    // poacher a layered monster with a bow or a sword.
+    GeneralMonster(out, kRaiderPrefix, Layer::Hooded, HostileColours(0x801818, 0x402020), {{kSwordCode, Layer::Sword}});
+    GeneralMonster(out, kLookoutPrefix, Layer::Capped, HostileColours(0x303030, 0x606070), {{kSwordCode, Layer::Sword}},
+                   kLookoutGlowPrefix);
+    LayeredMonster(out, kPoacherPrefix, Layer::Hooded, HostileColours(0x2C4818, 0x486030),
+                   {{kBowCode[0], Layer::Bow}, {kSwordCode[0], Layer::Sword}});
     out.Add(kVillagerCell, TownFigure(SampleColourRgb(kColourBrown)));
+    OldCharacter(out, std::string(kFisherPrefix) + "1", kFisherShadow, HostileColours(SampleColourRgb(kColourWood), 0x4A5A30));
     out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));
     out.Add(std::string(kCowPrefix) + "G1", CowFile(false));
     out.Add(std::string(kCowPrefix) + "G1E", CowFile(true));
+    out.Add(std::string(kHorsePrefix) + "G1", QuadrupedFile(kHorse, kHorsePoses, 0, 3, kHorseColours));
+    out.Add(std::string(kHorsePrefix) + "G1E", QuadrupedFile(kHorse, kHorsePoses, 4, 7, kHorseColours));
+    out.Add(std::string(kDogPrefix) + "G1", QuadrupedFile(kDog, kDogPoses, 0, 4, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G1E", QuadrupedFile(kDog, kDogPoses, 5, 7, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G2", QuadrupedFile(kDog, kDogAttacks, 0, 4, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G2E", QuadrupedFile(kDog, kDogAttacks, 5, 7, kDogColours));
     out.Add(kBirdCell, BirdFile());
     for (int groupFile = 1; groupFile <= 5; ++groupFile)
         for (int part = 0; part < kBeastParts; ++part)

@@ -10,6 +10,7 @@
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
+#include <cctype>
 #include <string>
 
 namespace mkinstall {
@@ -44,7 +45,7 @@ SampleAreaFile PaperDollIni()
                              {"walk_sound", "PQSTEP"}}},
                 {"character",
                  {{"resref", prefix}, {"resref_paperdoll", prefix}, {"height_code", kPaperDollLayerPrefix},
-                  {"height_code_helmet", kPaperDollLayerPrefix}, {"armor_max_code", "2"},
+                  {"height_code_helmet", kPaperDollLayerPrefix}, {"armor_max_code", "3"},
                   {"resref_armor_base", "B"}, {"resref_armor_specific", "C"}, {"split_cevs", "1"},
                   {"false_color", "1"}}},
                 {"sounds",
@@ -58,6 +59,19 @@ SampleAreaFile VillagerIni()
     ini.resref = kVillagerCell;
     ini.falseColor = 1;
     return {datakit::AnimationIniName(kAnimVillager) + ".ini", datakit::WriteAnimationIni(ini)};
+}
+
+SampleAreaFile FisherIni()
+{
+    return Ini(kAnimFisher, {{"general", {{"move_scale", "8"}, {"personal_space", "3"}}},
+                             {"character_old",
+                              {{"resref", kFisherPrefix},
+                               {"shadow", kFisherShadow},
+                               {"height_code", "WFQ"},
+                               {"height_code_helmet", "WFQ"},
+                               {"armor_max_code", "1"},
+                               {"equip_helmet", "0"},
+                               {"false_color", "1"}}}});
 }
 
 SampleAreaFile CowIni()
@@ -88,26 +102,62 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
-// A replacement palette: a one-pixel bitmap whose colour table is the
-// cell's palette with the beast's hide of that group file.
-SampleAreaFile BeastPalette(int groupFile)
+// The raiders.
+SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
+{
+    std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};
+    if (glow)
+        keys.push_back({"glow", glow});
+    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}}},
+                    {"monster", keys},
+                    {"sounds", {{"attack", "PQSWING"}, {"attack_frame", "2"}, {"die", "PQFALL"}}}});
+}
+
+SampleAreaFile PoacherIni()
+{
+    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}}},
+                              {"monster_layered",
+                               {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
+}
+
+// A replacement palette: a one-pixel bitmap whose colour table is a body
+// cell's palette in other colours (the beast's hide of a group file, the
+// dog's coat).
+SampleAreaFile ReplacementPalette(const std::string& name, const std::array<uint32_t, 6>& colours)
 {
     datakit::BmpImage image;
     image.width = image.height = 1;
     image.bits = 8;
-    image.palette = datakit::BodyCellPalette(SampleBeastColours(groupFile));
+    image.palette = datakit::BodyCellPalette(colours);
     image.pixels = {0};
-    return {std::string("mbstpl") + char('0' + groupFile) + ".bmp", datakit::WriteBmp(image)};
+    std::string file = name;
+    for (char& c : file)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return {file + ".bmp", datakit::WriteBmp(image)};
+}
+
+SampleAreaFile BeastPalette(int groupFile)
+{
+    return ReplacementPalette(std::string(kBeastPrefix) + "PL" + char('0' + groupFile), SampleBeastColours(groupFile));
 }
 
 } // namespace
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
 {
-    std::vector<SampleAreaFile> files = {PaperDollIni(), VillagerIni(), CowIni(), BirdIni(), BeastIni(),
+    std::vector<SampleAreaFile> files = {PaperDollIni(),
+                                         VillagerIni(),
+                                         FisherIni(),
+                                         CowIni(),
+                                         BirdIni(),
+                                         BeastIni(),
+                                         MonsterIni(kAnimRaider, kRaiderPrefix, nullptr),
+                                         MonsterIni(kAnimLookout, kLookoutPrefix, kLookoutGlowPrefix),
+                                         PoacherIni(),
                                          SamplePaletteFile()};
     for (int k = 1; k <= 5; ++k)
         files.push_back(BeastPalette(k));
+    files.push_back(ReplacementPalette(kDogPalette, SampleDogColours()));
     // The sounds the INIs name: footsteps in three variants, the blows,
     // hurts, falls and spells, the cow's, the birds' and the beast's.
     const struct {

@@ -1,15 +1,18 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleActionBar.h"
 #include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
+#include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
 #include "tools/mkinstall/SampleSmokeBolt.h"
 #include "tools/mkinstall/SampleTiles.h"
 #include "tools/mkinstall/SampleVillage.h"
+#include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
@@ -350,7 +353,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles})
+                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
+                       &SampleMagicFiles, &SampleActionBarFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

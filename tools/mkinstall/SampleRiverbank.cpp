@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
 #include "tools/mkinstall/SampleFight.h"
+#include "tools/mkinstall/SampleMagic.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -98,7 +99,11 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
-    writer.Section(datakit::AreaSection::Actors, SampleHostileActors());
+    // The raiders towards the river in the south, the hedge witch by the
+    // river's bend in the north-west.
+    std::vector<datakit::AreaRecord> actors = SampleHostileActors();
+    actors.push_back(SampleWitchActor(kWitchX, kWitchY));
+    writer.Section(datakit::AreaSection::Actors, actors);
     return writer.Image();
 }
 

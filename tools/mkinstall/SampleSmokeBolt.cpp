@@ -1,6 +1,10 @@
 #include "tools/mkinstall/SampleSmokeBolt.h"
 
+#include "tools/mkinstall/SampleFight.h"
+#include "tools/mkinstall/SampleMagic.h"
+
 #include "tools/datakit/CevWriter.h"
+#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/ProjectileFileWriter.h"
 
@@ -69,6 +73,17 @@ std::string Projectile()
     return datakit::WriteProjectileFile(bolt);
 }
 
+// The projectile list: the bolt, the arrow and the spells' projectiles.
+std::string ProjectileIds()
+{
+    datakit::IdsWriter ids;
+    ids.Entry(kSmokeBoltProjectile - 1, kSmokeBoltName);
+    ids.Entry(kArrowProjectile - 1, "ARROW");
+    for (const auto& [type, name] : SampleMagicProjectileIds())
+        ids.Entry(type, name);
+    return ids.Build();
+}
+
 } // namespace
 
 std::vector<SampleAreaFile> SampleSmokeBoltFiles()
@@ -82,6 +97,7 @@ std::vector<SampleAreaFile> SampleSmokeBoltFiles()
         // its own palette gives the shade a pale grey for viewers of the
         // file.
         {"spsmpuff.cev", SquareCell(kSmokePuffSide, kFirstRangeShade, 0xD0D4DC, 8)},
+        {"projectl.ids", ProjectileIds()},
     };
 }
 

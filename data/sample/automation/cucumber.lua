@@ -49,7 +49,7 @@
 -- opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
--- (Vastrium_GetGameState): the area holds the sample's eight creatures,
+-- (Vastrium_GetGameState): the area holds the sample's fourteen creatures,
 -- each once, and the object registry holds no other; the party slots name
 -- the six members (Rowan, Tamsin, Bryn, Corin, Dalla, Edda), who stand in
 -- the area; nothing waits to enter a draw
@@ -146,10 +146,24 @@ local function memberPoint()
 	return Vastrium_GetObjectPoint(MEMBER)
 end
 
+-- Escape on the start menu: nothing lies under the title, so the menu
+-- stays up (screenshot) and its buttons still answer (the options button
+-- clicked next).
+local function escapeOnStartMenu()
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	if Vastrium_IsMenuOnStack('START') == nil then
+		error('Escape took the start menu away', 0)
+	end
+	screenshot('start menu after Escape')
+	say('start menu stays after Escape')
+end
+
 local function startMenu()
 	waitFor('the start menu', onStack('START'))
 	say('start menu is up')
 	screenshot('start menu')
+	escapeOnStartMenu()
 
 	click('optionsButton')
 	waitFor('the options menu', onStack('OPTIONS'))
@@ -291,7 +305,8 @@ local function mapNote()
 end
 
 -- The game's state as the invariants read it.
-local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim'}
+local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
+	'Lark', 'Swift', 'Horse', 'Dog'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -320,6 +335,34 @@ end
 local function creature(name)
 	local found = byName(state())[name]
 	return found and #found == 1 and found[1] or nil
+end
+
+-- No line of the message box reads as the talk table's filler: a text
+-- that names no string says nothing.
+local function messageFaults(faults)
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find('<NO TEXT>', 1, true) then
+			table.insert(faults, 'the message box shows ' .. line)
+		end
+	end
+	return faults
+end
+
+-- The view each area showed first, by area name: an area smaller than
+-- the window keeps its place on the screen at the same zoom, whichever
+-- menu was opened last.
+local firstViews = {}
+
+local function viewFaults(faults, s)
+	local v = s.view
+	local first = firstViews[s.areaName]
+	if first == nil then
+		firstViews[s.areaName] = {x = v.x, y = v.y, width = v.width, height = v.height}
+	elseif first.width == v.width and first.height == v.height and (first.x ~= v.x or first.y ~= v.y) then
+		table.insert(faults, string.format('the view of %s moved from %d %d to %d %d', s.areaName, first.x, first.y,
+			v.x, v.y))
+	end
+	return faults
 end
 
 -- The broken invariants of the state, as lines.
@@ -393,6 +436,10 @@ local function invariantFaults(s)
 	end
 	axis('x', v.x, v.width, s.areaWidth)
 	axis('y', v.y, v.height, s.areaHeight)
+	if s.areaWidth <= v.width and s.areaHeight <= v.height then
+		viewFaults(faults, s)
+	end
+	messageFaults(faults)
 	return faults
 end
 
@@ -768,6 +815,30 @@ local function zoomAndScroll()
 	check('the zoom')
 end
 
+-- Escape, "Load" and the load list's "Cancel": the list was opened over
+-- the game, so the game goes on with everyone where they stood and its
+-- clock running as before (screenshot).
+local function cancelledLoad()
+	local saved = positions()
+	local clock = timer:GetCurrentTime()
+	frames(5)
+	local running = timer:GetCurrentTime() ~= clock
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escLoad')
+	waitFor('the load list', onStack('LOAD'))
+	click('loadCancel')
+	waitFor('the load list to close', offStack('LOAD'))
+	waitFor('the game back', onStack('WORLD_ACTIONBAR'))
+	clock = timer:GetCurrentTime()
+	frames(10)
+	say(string.format('load cancelled: the game goes on, its clock %s', (timer:GetCurrentTime() ~= clock) == running
+		and 'as before' or 'changed'))
+	samePositions(saved, 'the cancelled load')
+	check('the cancelled load')
+	screenshot('after the cancelled load')
+end
+
 -- Escape opens the escape menu over the paused world (screenshot); its
 -- save button leads to the save list, where the game is saved as "Sample"
 -- into a new slot. The member walks away; Escape and the load button open
@@ -867,16 +938,41 @@ local function memberItems(name)
 	return c and c.items or {}
 end
 
-local function lootChest()
-	local gold = state().partyGold
+-- The chest's panel closed by a player's way out: the action bar comes
+-- back in its place (screenshot).
+local function closeChest(how, close)
+	close()
+	waitFor('the chest to close by ' .. how, offStack('WORLD_CONTAINER'))
+	waitFor('the action bar after the chest', onStack('WORLD_ACTIONBAR'))
+	say('chest closed by ' .. how)
+	screenshot('the chest closed by ' .. how)
+end
+
+local function openChest(what)
 	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(CHEST_X, CHEST_Y)
-	waitFor('the chest to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor(what, onStack('WORLD_CONTAINER'), WALK_FRAMES)
 	waitFor('the chest\'s items', function()
 		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
 	end)
+end
+
+-- The chest shows its gold and ring (screenshot); Escape closes it
+-- (screenshot), and opened again, "Take all" empties it and the side bar's
+-- world button closes it (screenshot).
+local function lootChest()
+	local gold = state().partyGold
+	openChest('the chest to open')
 	say(string.format('chest shows %s and %s', lootIcon('containerItems', 0), lootIcon('containerItems', 1)))
 	screenshot('the chest')
+	closeChest('Escape', function() Vastrium_PressKeyboardButton('escape') end)
+	check('the chest closed by Escape')
+	-- Rowan stands on the chest's point: he steps aside, out of its
+	-- reach, so that the next click finds the chest and not him.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(CHEST_X - 20, CHEST_Y + 50)
+	followWalk(MEMBER, false)
+	openChest('the chest to open again')
 	click('takeAll')
 	waitFor('the ring in the pack', function() return hasValue(memberItems(MEMBER), RING) end)
 	local now = state().partyGold
@@ -885,8 +981,7 @@ local function lootChest()
 	if now ~= gold + 25 then
 		error(string.format('the purse grew by %d, not 25', now - gold), 0)
 	end
-	selectByClick(OTHER, MEMBER)
-	waitFor('the chest to close', offStack('WORLD_CONTAINER'))
+	closeChest('the world button', function() click('worldButton') end)
 	check('the chest')
 	return now
 end
@@ -1085,6 +1180,48 @@ local function lootKept(gold, note)
 	end
 end
 
+-- A creature without a dialog, clicked: Rowan steps up beside the cow,
+-- sets off for the grass south of it and, on his way, is sent to the cow
+-- instead, which answers that it has nothing to say, under its name. Sent
+-- to the grass again, he walks there: the talk was his order since, not
+-- the walk.
+local GRASS_X, GRASS_Y = 208, 168
+
+local function talkToCow()
+	local cx, cy = Vastrium_GetObjectPoint('Cow')
+	if cx == nil then
+		error('no Cow in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(cx + 48, cy + 24)
+	followWalk(MEMBER, false)
+	local before = worldMessageBoxText or ''
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	frames(5)
+	Vastrium_ClickWorldAt(cx, cy)
+	waitFor('the cow\'s answer', function()
+		return (worldMessageBoxText or '') ~= before and plain(lastMessage()):find('^Cow: ') ~= nil
+	end, WALK_FRAMES)
+	say('cow answers: ' .. plain(lastMessage()))
+	-- He may still be stepping up to the cow.
+	local lastX, lastY, still = nil, nil, 0
+	waitFor('Rowan to stand still', function()
+		local x, y = memberPoint()
+		still = (x == lastX and y == lastY) and still + 1 or 0
+		lastX, lastY = x, y
+		return still >= STILL_FRAMES
+	end, WALK_FRAMES)
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	local x, y = followWalk(MEMBER, false)
+	local ax, ay = cellOf(x, y)
+	local bx, by = cellOf(GRASS_X, GRASS_Y)
+	if math.abs(ax - bx) > 2 or math.abs(ay - by) > 2 then
+		error(string.format('sent again to %d %d after the talk, %s stopped at %d %d', GRASS_X, GRASS_Y, MEMBER, x, y), 0)
+	end
+	say('walked to the point ordered before the talk')
+	check('the talk to the cow')
+end
+
 -- The world map (a block of its own). The map picture (800 x 500) sits
 -- centred in the map item (1000 x 564 at 12, 40 of WORLD_MAP): a map
 -- point (x, y) shows at window (x + 112, y + 72), and is item point
@@ -1123,23 +1260,31 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The raiders who stand on the riverbank, west of where the party arrives
--- and out of its sight.
+-- The riverbank's own creatures: the hedge witch in the north-west, and
+-- the raiders who stand towards the river in the south, west of where the
+-- party arrives and out of its sight.
+local RIVERBANK_CREATURES = {'Witch'}
 local HOSTILES = {'Raider', 'Poacher', 'Lookout'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
 -- in a cell of its own, in the party's slots, near the east side's entry;
--- and the three raiders, each once, hostile. After the fight (`fought`)
--- the members stand where it left them and the raiders as it left them.
+-- its own creatures and the three raiders, each once, the raiders hostile.
+-- After the fight (`fought`) the members stand where it left them and the
+-- raiders as it left them.
 local function arrivalFaults(s, fought)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
 	end
 	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY + #HOSTILES then
+	if #s.areaCreatures ~= #PARTY + #HOSTILES + #RIVERBANK_CREATURES then
 		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
-			#PARTY + #HOSTILES))
+			#PARTY + #HOSTILES + #RIVERBANK_CREATURES))
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		end
 	end
 	for _, name in ipairs(HOSTILES) do
 		local found = names[name]
@@ -1211,10 +1356,11 @@ local function journey()
 	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
 	for _, c in ipairs(s.areaCreatures) do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		say(string.format('%s %s at %d %d, window %d %d', c.partySlot ~= -1 and 'arrived' or 'on the riverbank stands',
+			c.name, c.x, c.y, wx or -1, wy or -1))
 	end
 	screenshot('the riverbank')
-	local faults = arrivalFaults(s)
+	local faults = viewFaults(arrivalFaults(s), s)
 	noteFaults('the journey', faults)
 	if #faults == 0 then
 		say('the party holds together after the journey')
@@ -1224,7 +1370,7 @@ end
 -- The priest book, the debug keys and the cheat console (a block of their
 -- own). Tamsin is the party's priest: the book opens with the sample's
 -- priest book key, shows her on '2' (the second portrait's key), lists her
--- two spells of level 1 and two free slots (screenshot); a click on the
+-- six spells of level 1 and six free slots (screenshot); a click on the
 -- first spell memorises it (screenshot: it in the first slot, sparkling;
 -- and once the sparkle is over, its name in the slot).
 -- "Done" returns to the world. With the sample's "Debug Mode" (from its
@@ -1232,7 +1378,7 @@ end
 -- the position line; Ctrl + Space opens the cheat console over the action
 -- bar (screenshot), and a command run there adds gold and closes it.
 local PRIEST_KEY = 'p'
-local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch'}
+local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch', 'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen'}
 local DEBUG_HOUR_TICKS = 4500
 local CONSOLE_GOLD = 25
 
@@ -1256,7 +1402,7 @@ local function priestBook()
 	say(string.format('priest book of %s, level %d, enabled %s: known %s; slots %s', priestName,
 		priestScreen:GetSpellLevel() + 1, tostring(priestBookEnabled), known, memorized))
 	if known ~= table.concat(PRIEST_SPELLS, ', ') or not priestBookEnabled then
-		error('the priest book does not list the priest\'s two spells', 0)
+		error('the priest book does not list the priest\'s six spells', 0)
 	end
 	screenshot('the priest book')
 	Vastrium_SelectListItem(PRIEST_SPELLS[1])
@@ -1306,6 +1452,59 @@ local function cheatConsole()
 	if #faults == 0 then
 		say('the party holds together after the priest book and the console')
 	end
+end
+
+-- Each party member's point and window point, logged under the prefix,
+-- for the checks of a screenshot taken next.
+local function logPartyPoints(prefix)
+	for _, c in ipairs(state().areaCreatures) do
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('%s %s at %d %d, window %d %d', prefix, c.name, c.x, c.y, wx or -1, wy or -1))
+		end
+	end
+end
+
+-- The party holds together and stands where it stood before the step.
+local function riverbankChecks(step, before)
+	local s = state()
+	local faults = viewFaults(messageFaults(movedFaults(arrivalFaults(s, true), PARTY, before, positions())), s)
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the party holds together after ' .. step)
+	end
+end
+
+-- Escape in the priest book closes it as its "Done" does: the world comes
+-- back with its action bar and the party where it stood (screenshot).
+local function priestBookEscape()
+	local before = positions()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	say('priest book closed by Escape')
+	logPartyPoints('after the book\'s Escape')
+	screenshot('the world after the priest book\'s Escape')
+	riverbankChecks('the priest book\'s Escape', before)
+end
+
+-- Escape in the cheat console closes it and brings the action bar with its
+-- message box back (screenshot).
+local function cheatConsoleEscape()
+	local before = positions()
+	Vastrium_PressKeyWithCtrl('space')
+	waitFor('the cheat console', onStack('cheatConsole'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the cheat console to close', offStack('cheatConsole'))
+	frames(2)
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		error('the action bar stayed hidden after Escape closed the console', 0)
+	end
+	say('cheat console closed by Escape')
+	screenshot('the world after the console\'s Escape')
+	riverbankChecks('the console\'s Escape', before)
 end
 
 local function quit()
@@ -1412,658 +1611,680 @@ local function villageBodies()
 	check('the bodies in the village')
 end
 
--- The fight on the riverbank (a block of its own). After the journey the
--- scenario seeds the engine's one random source, so that the rolls come
--- in the same order from here on (which frame draws each still follows
--- the frame times and the path searches' time budget, so an optimised
--- and a sanitized build fight different courses: the checks hold the
--- rules, not one course), and plays the fight in six steps:
--- 1. the party walks west towards the river until a raider comes into
---    sight and the game pauses on "Enemy sighted"; their scripts cry the
---    alarm (a line over the raider's head, a call for help the others
---    hear), the raider attacks, the lookout guards the poacher;
--- 2. Rowan, selected by a click, is sent at the raider by a click on him
---    (the attack pointer shows over him) and swings (screenshot);
--- 3. Bryn shoots at the poacher, who shoots too: an arrow flies in the
---    area (screenshot), one arrow from the quiver a shot;
--- 4. the raiders hit back: each hit a member takes is named in the log;
--- 5. below half of his hit points the raider runs away and, where his
---    flight ends, gives up; Rowan and Corin turn on the lookout, Bryn and
---    Dalla on the poacher, who fall: their death variables are set, the
---    party's experience grows by their worth, their weapons and loot lie
---    on the ground, and the game's script notes it in a global
---    (screenshot, the party stepped back from the bodies);
--- 6. Rowan takes the lookout's loot into his pack and the party rests
---    (screenshot); the session block's save and load later find the fight
---    as it was.
--- After every step the whole state is checked (fightFaults): the
--- riverbank's creatures, each once; every creature's hit points are what
--- the last heal left less the damage the log named since; the dead lie
--- with no hit points as GENERAL 3; no member falls; an archer's arrows go
--- one a shot; the party's experience is what it was plus what the log
--- says it gained; no creature is its own last attacker nor has one of its
--- own side; and each to-hit roll in the log follows the rules: a 20 hits,
--- a 1 misses, and otherwise the total hits exactly when it reaches the
--- attacker's to-hit base less the target's armour class.
-local FIGHT_SEED = 176
-local FIGHTER, ARCHER = 'Rowan', 'Bryn'
--- Who turns on the lookout and on the poacher once the raider runs.
-local BLADES, BOWS = {'Rowan', 'Corin'}, {'Bryn', 'Dalla'}
-local WOUNDED, GUARDIAN, SHOOTER = 'Raider', 'Lookout', 'Poacher'
--- What each raider is worth, as its creature file says.
-local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
--- Where the party walks to meet them, and the attack pointer's number.
-local MEET_X, MEET_Y = 440, 300
-local ATTACK_CURSOR = 12
-local FIGHT_FRAMES = 2400
-local ARROWS = 'ARROW01'
-local LOOT = 'WHISTLE1'
+-- The fight keeps its names to itself (the main chunk has room for 200).
+local riverbankFight
+do
+	-- The fight on the riverbank (a block of its own). After the journey the
+	-- scenario seeds the engine's one random source, so that the rolls come
+	-- in the same order from here on (which frame draws each still follows
+	-- the frame times and the path searches' time budget, so an optimised
+	-- and a sanitized build fight different courses: the checks hold the
+	-- rules, not one course), and plays the fight in six steps:
+	-- 1. the party walks west towards the river until a raider comes into
+	--    sight and the game pauses on "Enemy sighted"; their scripts cry the
+	--    alarm (a line over the raider's head, a call for help the others
+	--    hear), the raider attacks, the lookout guards the poacher;
+	-- 2. Rowan, selected by a click, is sent at the raider by a click on him
+	--    (the attack pointer shows over him) and swings (screenshot);
+	-- 3. Bryn shoots at the poacher, who shoots too: an arrow flies in the
+	--    area (screenshot), one arrow from the quiver a shot;
+	-- 4. the raiders hit back: each hit a member takes is named in the log;
+	-- 5. below half of his hit points the raider runs away and, where his
+	--    flight ends, gives up; Rowan and Corin turn on the lookout, Bryn and
+	--    Dalla on the poacher, who fall: their death variables are set, the
+	--    party's experience grows by their worth, their weapons and loot lie
+	--    on the ground, and the game's script notes it in a global
+	--    (screenshot, the party stepped back from the bodies);
+	-- 6. Rowan takes the lookout's loot into his pack, the party rests, the
+	--    game is saved and loaded, and everything holds (screenshot).
+	-- After every step the whole state is checked (fightFaults): the
+	-- riverbank's creatures, each once; every creature's hit points are what
+	-- the last heal left less the damage the log named since; the dead lie
+	-- with no hit points as GENERAL 3; no member falls; an archer's arrows go
+	-- one a shot; the party's experience is what it was plus what the log
+	-- says it gained; no creature is its own last attacker nor has one of its
+	-- own side; and each to-hit roll in the log follows the rules: a 20 hits,
+	-- a 1 misses, and otherwise the total hits exactly when it reaches the
+	-- attacker's to-hit base less the target's armour class.
+	local FIGHT_SEED = 176
+	local FIGHTER, ARCHER = 'Rowan', 'Bryn'
+	-- Who turns on the lookout and on the poacher once the raider runs.
+	local BLADES, BOWS = {'Rowan', 'Corin'}, {'Bryn', 'Dalla'}
+	local WOUNDED, GUARDIAN, SHOOTER = 'Raider', 'Lookout', 'Poacher'
+	-- What each raider is worth, as its creature file says.
+	local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
+	-- Where the party walks to meet them, and the attack pointer's number.
+	local MEET_X, MEET_Y = 440, 300
+	local ATTACK_CURSOR = 12
+	local FIGHT_FRAMES = 2400
+	local ARROWS = 'ARROW01'
+	local LOOT = 'WHISTLE1'
 
--- The fight as the log tells it.
-local fight = {
-	damage = {},      -- damage named by the log, by creature, since its last heal
-	swings = {},      -- to-hit lines by attacker: {roll, total, hit}
-	hits = {},        -- hits landed, by attacker
-	xp = 0,           -- experience the log says the party gained
-	lines = {},       -- every line, in order
-	faults = {},      -- what broke the rules, as the lines came
-	base = {},        -- hit points after the last heal, by creature (the maximum if none)
-	arrows = {},      -- arrows at the start, by archer
-	startXp = 0,
-}
+	-- The fight as the log tells it.
+	local fight = {
+		damage = {},      -- damage named by the log, by creature, since its last heal
+		swings = {},      -- to-hit lines by attacker: {roll, total, hit}
+		hits = {},        -- hits landed, by attacker
+		xp = 0,           -- experience the log says the party gained
+		lines = {},       -- every line, in order
+		faults = {},      -- what broke the rules, as the lines came
+		base = {},        -- hit points after the last heal, by creature (the maximum if none)
+		arrows = {},      -- arrows at the start, by archer
+		startXp = 0,
+	}
 
-local function creatureById(s, id)
-	for _, c in ipairs(s.areaCreatures) do
-		if c.id == id then
-			return c
-		end
-	end
-	return nil
-end
-
-local function gearCount(c, name)
-	local count = 0
-	for _, g in ipairs(c and c.gear or {}) do
-		if g.name == name then
-			count = count + math.max(g.count, 1)
-		end
-	end
-	return count
-end
-
-local function partyXp(s)
-	local total = 0
-	for _, c in ipairs(s.areaCreatures) do
-		if c.partySlot ~= -1 then
-			total = total + c.xp
-		end
-	end
-	return total
-end
-
--- One line of the log: a to-hit roll is checked against the rules at once
--- (with the attacker's and its target's statistics as they stand), a hit
--- adds to its victim's damage.
-local function readLine(line, s)
-	local text = plain(line)
-	table.insert(fight.lines, text)
-	say('fight log: ' .. text)
-	local who, roll, sign, mod, total, result = text:match('^(%S+): Attack roll (%d+) ([%+%-]) (%d+) = (%-?%d+) : (%a+)')
-	if who then
-		roll, total = tonumber(roll), tonumber(total)
-		local hit = result == 'Hit'
-		fight.swings[who] = fight.swings[who] or {}
-		table.insert(fight.swings[who], {roll = roll, total = total, hit = hit})
-		local attacker = byName(s)[who] and byName(s)[who][1]
-		local target = attacker and creatureById(s, attacker.target)
-		if roll == 20 and not hit or roll == 1 and hit then
-			table.insert(fight.faults, text .. ': a 20 hits and a 1 misses')
-		elseif attacker and target and roll > 1 and roll < 20 then
-			local needed = attacker.thac0 - target.armorClass
-			if hit ~= (total >= needed) then
-				table.insert(fight.faults, string.format('%s: %s needs %d (to-hit base %d, armour %d)', text,
-					target.name, needed, attacker.thac0, target.armorClass))
+	local function creatureById(s, id)
+		for _, c in ipairs(s.areaCreatures) do
+			if c.id == id then
+				return c
 			end
 		end
-		return
+		return nil
 	end
-	local hitter, victim, amount = text:match('^(%S+): hits (%S+) for (%d+)')
-	if hitter then
-		fight.damage[victim] = (fight.damage[victim] or 0) + tonumber(amount)
-		fight.hits[hitter] = (fight.hits[hitter] or 0) + 1
-		local mine = fight.swings[hitter]
-		if mine == nil then
-			table.insert(fight.faults, text .. ': a hit without a to-hit roll')
+
+	local function gearCount(c, name)
+		local count = 0
+		for _, g in ipairs(c and c.gear or {}) do
+			if g.name == name then
+				count = count + math.max(g.count, 1)
+			end
 		end
-		return
+		return count
 	end
-	local gained = text:match('Experience gained: (%d+)')
-	if gained then
-		fight.xp = fight.xp + tonumber(gained)
-	end
-end
 
--- The lines the engine added to the Lua table combatLog since the last
--- read; the table is emptied, so it never reaches its cap.
-local function readLog()
-	local lines = combatLog or {}
-	if #lines == 0 then
-		return
+	local function partyXp(s)
+		local total = 0
+		for _, c in ipairs(s.areaCreatures) do
+			if c.partySlot ~= -1 then
+				total = total + c.xp
+			end
+		end
+		return total
 	end
-	combatLog = {}
-	local s = state()
-	for _, line in ipairs(lines) do
-		readLine(line, s)
-	end
-end
 
--- Frames in place, the log read on each.
-local function fightFrames(n)
-	for _ = 1, n do
-		coroutine.yield()
-		readLog()
-	end
-end
-
-local function fightWait(what, test, limit)
-	for _ = 1, limit or FIGHT_FRAMES do
-		readLog()
-		if test() then
+	-- One line of the log: a to-hit roll is checked against the rules at once
+	-- (with the attacker's and its target's statistics as they stand), a hit
+	-- adds to its victim's damage.
+	local function readLine(line, s)
+		local text = plain(line)
+		table.insert(fight.lines, text)
+		say('fight log: ' .. text)
+		local who, roll, sign, mod, total, result = text:match('^(%S+): Attack roll (%d+) ([%+%-]) (%d+) = (%-?%d+) : (%a+)')
+		if who then
+			roll, total = tonumber(roll), tonumber(total)
+			local hit = result == 'Hit'
+			fight.swings[who] = fight.swings[who] or {}
+			table.insert(fight.swings[who], {roll = roll, total = total, hit = hit})
+			local attacker = byName(s)[who] and byName(s)[who][1]
+			local target = attacker and creatureById(s, attacker.target)
+			if roll == 20 and not hit or roll == 1 and hit then
+				table.insert(fight.faults, text .. ': a 20 hits and a 1 misses')
+			elseif attacker and target and roll > 1 and roll < 20 then
+				local needed = attacker.thac0 - target.armorClass
+				if hit ~= (total >= needed) then
+					table.insert(fight.faults, string.format('%s: %s needs %d (to-hit base %d, armour %d)', text,
+						target.name, needed, attacker.thac0, target.armorClass))
+				end
+			end
 			return
 		end
-		coroutine.yield()
-	end
-	error('gave up waiting for ' .. what, 0)
-end
-
-local function logHas(pattern)
-	for _, line in ipairs(fight.lines) do
-		if line:find(pattern) then
-			return true
-		end
-	end
-	return false
-end
-
--- The whole state of the fight, checked.
-local function fightFaults(s)
-	local faults = {}
-	local function fault(text)
-		table.insert(faults, text)
-	end
-	if s.areaName ~= 'AR0200' then
-		fault('the party stands in ' .. tostring(s.areaName))
-	end
-	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY + #HOSTILES then
-		fault(string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY + #HOSTILES))
-	end
-	local ids = {}
-	for _, c in ipairs(s.areaCreatures) do
-		if ids[c.id] then
-			fault(string.format('%s (id %d) stands in the area twice', c.name, c.id))
-		end
-		ids[c.id] = true
-	end
-	for slot, name in ipairs(PARTY) do
-		local found = names[name]
-		if found == nil or #found ~= 1 or s.partySlots[slot] ~= found[1].id then
-			fault(string.format('party slot %d does not hold the %s standing in the riverbank', slot - 1, name))
-		elseif not found[1].alive then
-			fault(name .. ' fell')
-		end
-	end
-	for _, name in ipairs(HOSTILES) do
-		local found = names[name]
-		if found == nil or #found ~= 1 then
-			fault(name .. ' is not in the riverbank once')
-		end
-	end
-	for _, c in ipairs(s.areaCreatures) do
-		local base = fight.base[c.name] or c.maxHitPoints
-		local expected = base - (fight.damage[c.name] or 0)
-		if c.alive and c.hitPoints ~= expected then
-			fault(string.format('%s has %d hit points, not %d (%d at the last heal less %d named)', c.name,
-				c.hitPoints, expected, base, fight.damage[c.name] or 0))
-		elseif not c.alive then
-			if c.hitPoints > 0 or expected > 0 then
-				fault(string.format('%s lies dead with %d hit points, %d by the log', c.name, c.hitPoints, expected))
+		local hitter, victim, amount = text:match('^(%S+): hits (%S+) for (%d+)')
+		if hitter then
+			fight.damage[victim] = (fight.damage[victim] or 0) + tonumber(amount)
+			fight.hits[hitter] = (fight.hits[hitter] or 0) + 1
+			local mine = fight.swings[hitter]
+			if mine == nil then
+				table.insert(fight.faults, text .. ': a hit without a to-hit roll')
 			end
-			if c.general ~= 3 then
-				fault(string.format('%s lies dead but counts as GENERAL %d, not 3', c.name, c.general))
+			return
+		end
+		local gained = text:match('Experience gained: (%d+)')
+		if gained then
+			fight.xp = fight.xp + tonumber(gained)
+		end
+	end
+
+	-- The lines the engine added to the Lua table combatLog since the last
+	-- read; the table is emptied, so it never reaches its cap.
+	local function readLog()
+		local lines = combatLog or {}
+		if #lines == 0 then
+			return
+		end
+		combatLog = {}
+		local s = state()
+		for _, line in ipairs(lines) do
+			readLine(line, s)
+		end
+	end
+
+	-- Frames in place, the log read on each.
+	local function fightFrames(n)
+		for _ = 1, n do
+			coroutine.yield()
+			readLog()
+		end
+	end
+
+	local function fightWait(what, test, limit)
+		for _ = 1, limit or FIGHT_FRAMES do
+			readLog()
+			if test() then
+				return
 			end
+			coroutine.yield()
 		end
-		if c.lastAttacker == c.id then
-			fault(c.name .. ' records itself as its last attacker')
-		end
-		local attacker = c.lastAttacker ~= -1 and creatureById(s, c.lastAttacker) or nil
-		if attacker and (attacker.partySlot ~= -1) == (c.partySlot ~= -1) then
-			fault(string.format('%s records %s of its own side as its last attacker', c.name, attacker.name))
-		end
+		error('gave up waiting for ' .. what, 0)
 	end
-	-- An archer's arrows go one a shot (a shot after the last is a blow).
-	for name, start in pairs(fight.arrows) do
-		local c = names[name] and names[name][1]
-		local shots = #(fight.swings[name] or {})
-		if c and c.alive and start - gearCount(c, ARROWS) ~= math.min(shots, start) then
-			fault(string.format('%s has %d of %d arrows after %d shots', name, gearCount(c, ARROWS), start, shots))
-		end
-	end
-	if partyXp(s) ~= fight.startXp + fight.xp then
-		fault(string.format('the party has %d experience, not %d plus the %d the log named', partyXp(s),
-			fight.startXp, fight.xp))
-	end
-	if s.searchMarks ~= s.footprintMarks then
-		fault(string.format('the search map counts %d creature marks where the creatures put %d', s.searchMarks,
-			s.footprintMarks))
-	end
-	return faults
-end
 
--- The feedback lines reach the log a frame or two after what they tell
--- happened: a fault that goes within a few frames was such a line on its
--- way, one that stays is broken.
-local function fightCheck(step)
-	local faults
-	for _ = 1, 6 do
-		readLog()
-		faults = fightFaults(state())
-		if #faults == 0 then
-			break
-		end
-		coroutine.yield()
-	end
-	for _, text in ipairs(fight.faults) do
-		table.insert(faults, text)
-	end
-	fight.faults = {}
-	noteFaults(step, faults)
-	if #faults == 0 then
-		say('invariants hold after ' .. step)
-	end
-end
-
-local function fightState(what)
-	local s = state()
-	for _, c in ipairs(s.areaCreatures) do
-		local locals = {}
-		for key, value in pairs(c.locals) do
-			table.insert(locals, key .. '=' .. tostring(value))
-		end
-		table.sort(locals)
-		say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s, '
-			.. 'locals %s', what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive),
-			table.concat(locals, ' ')))
-	end
-end
-
--- The raiders see the party.
-local function enemySighted()
-	Vastrium_SeedRandom(FIGHT_SEED)
-	combatLog = {}
-	fight.startXp = partyXp(state())
-	for _, c in ipairs(state().areaCreatures) do
-		if gearCount(c, ARROWS) > 0 then
-			fight.arrows[c.name] = gearCount(c, ARROWS)
-		end
-	end
-	fightState('before the fight')
-	fightCheck('the riverbank before the fight')
-	Vastrium_PressKeyboardButton('a')
-	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
-	-- West in legs of explored ground, the view on the leader, until the
-	-- game pauses: the first raider in a member's sight pauses it.
-	local sighted = function()
-		return not state().clockRunning and (worldMessageBoxText or ''):find('Enemy sighted') ~= nil
-	end
-	for _ = 1, 8 do
-		if sighted() then
-			break
-		end
-		Vastrium_LookAtObjectInWorld(FIGHTER)
-		fightFrames(2)
-		Vastrium_ClickWorldAt(math.max(MEET_X, creature(FIGHTER).x - 240), MEET_Y)
-		for _ = 1, 120 do
-			if sighted() then
-				break
-			end
-			fightFrames(1)
-		end
-	end
-	fightWait('the enemy sighted', sighted)
-	say('paused: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Enemy sighted[^\n]*)')))
-	Vastrium_PressKeyboardButton('space')
-	fightWait('the alarm', function()
-		local raider, lookout = creature(WOUNDED), creature(GUARDIAN)
-		return logHas('^Raider: Intruders') and raider.locals.ALARM == 1 and lookout.locals.ALARM == 1
-			and raider.action == 3 and lookout.action == 87
-	end)
-	say('the raiders cry the alarm: the raider attacks, the lookout guards the poacher')
-	fightCheck('the enemy sighted')
-end
-
--- The fighter swings at the raider.
-local function fighterSwings()
-	-- The fight stands about the raider: the view on him holds it all.
-	Vastrium_LookAtObjectInWorld(WOUNDED)
-	fightFrames(3)
-	Vastrium_ClickObjectInWorld(FIGHTER)
-	fightFrames(3)
-	if not Vastrium_IsObjectSelected(FIGHTER) or #state().selected ~= 1 then
-		error('a click on ' .. FIGHTER .. ' did not select him alone', 0)
-	end
-	local raider = creature(WOUNDED)
-	Vastrium_HoverMouseOverObject(WOUNDED)
-	fightWait('the attack pointer over the raider', function() return state().cursor == ATTACK_CURSOR end, 30)
-	say('the attack pointer shows over the raider')
-	Vastrium_ClickWorldAt(raider.x, raider.y)
-	fightWait('the fighter\'s hits', function()
-		local mine = fight.swings[FIGHTER] or {}
-		return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
-	end)
-	local me = creature(FIGHTER)
-	say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
-		#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
-	bodiesShown('the swing')
-	fightCheck('the fighter\'s swing')
-	return me
-end
-
--- The archers shoot.
-local function archersShoot()
-	local bryn, poacher = creature(ARCHER), creature(SHOOTER)
-	local startArrows = {[ARCHER] = gearCount(bryn, ARROWS), [SHOOTER] = gearCount(poacher, ARROWS)}
-	local startShots = {[ARCHER] = #(fight.swings[ARCHER] or {}), [SHOOTER] = #(fight.swings[SHOOTER] or {})}
-	Vastrium_ClickObjectInWorld(ARCHER)
-	fightFrames(3)
-	Vastrium_ClickWorldAt(poacher.x, poacher.y)
-	fightWait('an arrow in flight', function() return state().projectiles >= 1 end)
-	-- The picture shows the frame drawn next; the arrow's point is read
-	-- right after it, as the bodies' are.
-	local s = bodiesShown('the arrow in flight')
-	for _, at in ipairs(s.projectilePoints) do
-		local wx, wy = Vastrium_WorldToWindow(at.x, at.y)
-		say(string.format('an arrow flies at %d %d, window %d %d', at.x, at.y, wx or -1, wy or -1))
-	end
-	if #s.projectilePoints == 0 then
-		error('the arrow landed before its picture', 0)
-	end
-	fightWait('a shot from each archer', function()
-		return #(fight.swings[ARCHER] or {}) > startShots[ARCHER] and #(fight.swings[SHOOTER] or {}) > startShots[SHOOTER]
-	end)
-	for _, name in ipairs({ARCHER, SHOOTER}) do
-		local shots = #(fight.swings[name] or {}) - startShots[name]
-		say(string.format('%s shot %d arrows: %d of %d left', name, shots, gearCount(creature(name), ARROWS),
-			startArrows[name]))
-	end
-	fightCheck('the archers\' shots')
-end
-
--- The raiders hit back.
-local function raidersHitBack()
-	fightWait('a member hit', function()
-		for _, name in ipairs(PARTY) do
-			if (fight.damage[name] or 0) > 0 then
+	local function logHas(pattern)
+		for _, line in ipairs(fight.lines) do
+			if line:find(pattern) then
 				return true
 			end
 		end
 		return false
-	end)
-	for _, name in ipairs(PARTY) do
-		if (fight.damage[name] or 0) > 0 then
-			local c = creature(name)
-			local by = creatureById(state(), c.lastAttacker)
-			say(string.format('%s took %d damage, %d of %d hit points left; last attacked by %s', name,
-				fight.damage[name], c.hitPoints, c.maxHitPoints, by and by.name or 'nobody'))
-		end
 	end
-	fightCheck('the raiders\' blows')
-end
 
--- A point of the ground near (x, y) at least 48 pixels from every
--- creature, so that a click there is a walk and no selection.
-local function clearGround(x, y)
-	local s = state()
-	for ring = 0, 6 do
-		for _, d in ipairs({{0, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) do
-			local px, py = x + d[1] * 48 * ring, y + d[2] * 36 * ring
-			local clear = px > 16 and py > 12 and px < s.areaWidth - 16 and py < s.areaHeight - 12
-			for _, c in ipairs(s.areaCreatures) do
-				clear = clear and (math.abs(c.x - px) >= 48 or math.abs(c.y - py) >= 48)
+	-- The whole state of the fight, checked.
+	local function fightFaults(s)
+		local faults = {}
+		local function fault(text)
+			table.insert(faults, text)
+		end
+		if s.areaName ~= 'AR0200' then
+			fault('the party stands in ' .. tostring(s.areaName))
+		end
+		local names = byName(s)
+		local count = #PARTY + #HOSTILES + #RIVERBANK_CREATURES
+		if #s.areaCreatures ~= count then
+			fault(string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, count))
+		end
+		local ids = {}
+		for _, c in ipairs(s.areaCreatures) do
+			if ids[c.id] then
+				fault(string.format('%s (id %d) stands in the area twice', c.name, c.id))
 			end
-			if clear then
-				return px, py
+			ids[c.id] = true
+		end
+		for slot, name in ipairs(PARTY) do
+			local found = names[name]
+			if found == nil or #found ~= 1 or s.partySlots[slot] ~= found[1].id then
+				fault(string.format('party slot %d does not hold the %s standing in the riverbank', slot - 1, name))
+			elseif not found[1].alive then
+				fault(name .. ' fell')
 			end
 		end
-	end
-	return x, y
-end
-
--- The raider flees and yields; the lookout and the poacher fall.
-local function raidersFall()
-	fightWait('the raider\'s flight', function()
-		local raider = creature(WOUNDED)
-		if not raider.alive then
-			error('the raider fell before he fled', 0)
+		for _, name in ipairs({WOUNDED, GUARDIAN, SHOOTER, RIVERBANK_CREATURES[1]}) do
+			local found = names[name]
+			if found == nil or #found ~= 1 then
+				fault(name .. ' is not in the riverbank once')
+			end
 		end
-		return raider.locals.FLED == 1
-	end)
-	local fled = creature(WOUNDED)
-	say(string.format('the raider runs at %d of %d hit points', fled.hitPoints, fled.maxHitPoints))
-	-- The others fight on: Rowan and Corin turn on the lookout, Bryn and
-	-- Dalla on the poacher; whoever's foe falls first turns on the other.
-	local function sendAt(members, foe)
-		local target = creature(foe)
-		for _, name in ipairs(members) do
-			if target.alive then
-				Vastrium_ClickObjectInWorld(name)
-				fightFrames(3)
-				if not Vastrium_IsObjectSelected(name) or #state().selected ~= 1 then
-					error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
+		for _, c in ipairs(s.areaCreatures) do
+			local base = fight.base[c.name] or c.maxHitPoints
+			local expected = base - (fight.damage[c.name] or 0)
+			if c.alive and c.hitPoints ~= expected then
+				fault(string.format('%s has %d hit points, not %d (%d at the last heal less %d named)', c.name,
+					c.hitPoints, expected, base, fight.damage[c.name] or 0))
+			elseif not c.alive then
+				if c.hitPoints > 0 or expected > 0 then
+					fault(string.format('%s lies dead with %d hit points, %d by the log', c.name, c.hitPoints, expected))
 				end
-				Vastrium_ClickWorldAt(target.x, target.y)
+				if c.general ~= 3 then
+					fault(string.format('%s lies dead but counts as GENERAL %d, not 3', c.name, c.general))
+				end
+			end
+			if c.lastAttacker == c.id then
+				fault(c.name .. ' records itself as its last attacker')
+			end
+			local attacker = c.lastAttacker ~= -1 and creatureById(s, c.lastAttacker) or nil
+			if attacker and (attacker.partySlot ~= -1) == (c.partySlot ~= -1) then
+				fault(string.format('%s records %s of its own side as its last attacker', c.name, attacker.name))
+			end
+		end
+		-- An archer's arrows go one a shot (a shot after the last is a blow).
+		for name, start in pairs(fight.arrows) do
+			local c = names[name] and names[name][1]
+			local shots = #(fight.swings[name] or {})
+			if c and c.alive and start - gearCount(c, ARROWS) ~= math.min(shots, start) then
+				fault(string.format('%s has %d of %d arrows after %d shots', name, gearCount(c, ARROWS), start, shots))
+			end
+		end
+		if partyXp(s) ~= fight.startXp + fight.xp then
+			fault(string.format('the party has %d experience, not %d plus the %d the log named', partyXp(s),
+				fight.startXp, fight.xp))
+		end
+		if s.searchMarks ~= s.footprintMarks then
+			fault(string.format('the search map counts %d creature marks where the creatures put %d', s.searchMarks,
+				s.footprintMarks))
+		end
+		return faults
+	end
+
+	-- The feedback lines reach the log a frame or two after what they tell
+	-- happened: a fault that goes within a few frames was such a line on its
+	-- way, one that stays is broken.
+	local function fightCheck(step)
+		local faults
+		for _ = 1, 6 do
+			readLog()
+			faults = fightFaults(state())
+			if #faults == 0 then
+				break
+			end
+			coroutine.yield()
+		end
+		for _, text in ipairs(fight.faults) do
+			table.insert(faults, text)
+		end
+		fight.faults = {}
+		noteFaults(step, faults)
+		if #faults == 0 then
+			say('invariants hold after ' .. step)
+		end
+	end
+
+	local function fightState(what)
+		local s = state()
+		for _, c in ipairs(s.areaCreatures) do
+			local locals = {}
+			for key, value in pairs(c.locals) do
+				table.insert(locals, key .. '=' .. tostring(value))
+			end
+			table.sort(locals)
+			say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s, '
+				.. 'locals %s', what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive),
+				table.concat(locals, ' ')))
+		end
+	end
+
+	-- The raiders see the party.
+	local function enemySighted()
+		Vastrium_SeedRandom(FIGHT_SEED)
+		combatLog = {}
+		fight.startXp = partyXp(state())
+		for _, c in ipairs(state().areaCreatures) do
+			if gearCount(c, ARROWS) > 0 then
+				fight.arrows[c.name] = gearCount(c, ARROWS)
+			end
+		end
+		fightState('before the fight')
+		fightCheck('the riverbank before the fight')
+		Vastrium_PressKeyboardButton('a')
+		waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+		-- West in legs of explored ground, the view on the leader, until the
+		-- game pauses: the first raider in a member's sight pauses it.
+		local sighted = function()
+			return not state().clockRunning and (worldMessageBoxText or ''):find('Enemy sighted') ~= nil
+		end
+		for _ = 1, 8 do
+			if sighted() then
+				break
+			end
+			Vastrium_LookAtObjectInWorld(FIGHTER)
+			fightFrames(2)
+			Vastrium_ClickWorldAt(math.max(MEET_X, creature(FIGHTER).x - 240), MEET_Y)
+			for _ = 1, 120 do
+				if sighted() then
+					break
+				end
 				fightFrames(1)
 			end
 		end
-		say(table.concat(members, ' and ') .. ' turn on the ' .. foe:lower())
+		fightWait('the enemy sighted', sighted)
+		say('paused: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Enemy sighted[^\n]*)')))
+		Vastrium_PressKeyboardButton('space')
+		fightWait('the alarm', function()
+			local raider, lookout = creature(WOUNDED), creature(GUARDIAN)
+			return logHas('^Raider: Intruders') and raider.locals.ALARM == 1 and lookout.locals.ALARM == 1
+				and raider.action == 3 and lookout.action == 87
+		end)
+		say('the raiders cry the alarm: the raider attacks, the lookout guards the poacher')
+		fightCheck('the enemy sighted')
 	end
-	sendAt(BLADES, GUARDIAN)
-	sendAt(BOWS, SHOOTER)
-	fightWait('the raider to yield', function()
-		local raider = creature(WOUNDED)
-		return raider.locals.YIELDED == 1 and raider.ea == 128
-	end)
-	say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
-	local turned = false
-	fightWait('the lookout and the poacher to fall', function()
-		local lookout, poacher = creature(GUARDIAN), creature(SHOOTER)
-		if not turned and (lookout.alive ~= poacher.alive) then
-			turned = true
-			if lookout.alive then
-				sendAt(BOWS, GUARDIAN)
-			else
-				sendAt(BLADES, SHOOTER)
-			end
-		end
-		return not lookout.alive and not poacher.alive
-	end, 3 * FIGHT_FRAMES)
-	fightWait('the game script to note the fall', function()
-		local s = state()
-		return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
-	end)
-	fightFrames(60)
-	-- The living step back east of the fallen, each to a point of his own,
-	-- so that the picture shows every body clear of the others.
-	Vastrium_LookAtObjectInWorld(GUARDIAN)
-	fightFrames(3)
-	local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 160
-	for slot, name in ipairs(PARTY) do
-		Vastrium_ClickObjectInWorld(name)
+
+	-- The fighter swings at the raider.
+	local function fighterSwings()
+		-- The fight stands about the raider: the view on him holds it all.
+		Vastrium_LookAtObjectInWorld(WOUNDED)
 		fightFrames(3)
-		Vastrium_ClickWorldAt(clearGround(east + 48 * (slot % 2), 120 + 40 * slot))
-		fightFrames(2)
+		Vastrium_ClickObjectInWorld(FIGHTER)
+		fightFrames(3)
+		if not Vastrium_IsObjectSelected(FIGHTER) or #state().selected ~= 1 then
+			error('a click on ' .. FIGHTER .. ' did not select him alone', 0)
+		end
+		local raider = creature(WOUNDED)
+		Vastrium_HoverMouseOverObject(WOUNDED)
+		fightWait('the attack pointer over the raider', function() return state().cursor == ATTACK_CURSOR end, 30)
+		say('the attack pointer shows over the raider')
+		Vastrium_ClickWorldAt(raider.x, raider.y)
+		fightWait('the fighter\'s hits', function()
+			local mine = fight.swings[FIGHTER] or {}
+			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
+		end)
+		local me = creature(FIGHTER)
+		say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
+			#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
+		bodiesShown('the swing')
+		fightCheck('the fighter\'s swing')
+		return me
 	end
-	fightWait('the party to stand', function()
+
+	-- The archers shoot.
+	local function archersShoot()
+		local bryn, poacher = creature(ARCHER), creature(SHOOTER)
+		local startArrows = {[ARCHER] = gearCount(bryn, ARROWS), [SHOOTER] = gearCount(poacher, ARROWS)}
+		local startShots = {[ARCHER] = #(fight.swings[ARCHER] or {}), [SHOOTER] = #(fight.swings[SHOOTER] or {})}
+		Vastrium_ClickObjectInWorld(ARCHER)
+		fightFrames(3)
+		Vastrium_ClickWorldAt(poacher.x, poacher.y)
+		fightWait('an arrow in flight', function() return state().projectiles >= 1 end)
+		-- The picture shows the frame drawn next; the arrow's point is read
+		-- right after it, as the bodies' are.
+		local s = bodiesShown('the arrow in flight')
+		for _, at in ipairs(s.projectilePoints) do
+			local wx, wy = Vastrium_WorldToWindow(at.x, at.y)
+			say(string.format('an arrow flies at %d %d, window %d %d', at.x, at.y, wx or -1, wy or -1))
+		end
+		if #s.projectilePoints == 0 then
+			error('the arrow landed before its picture', 0)
+		end
+		fightWait('a shot from each archer', function()
+			return #(fight.swings[ARCHER] or {}) > startShots[ARCHER] and #(fight.swings[SHOOTER] or {}) > startShots[SHOOTER]
+		end)
+		for _, name in ipairs({ARCHER, SHOOTER}) do
+			local shots = #(fight.swings[name] or {}) - startShots[name]
+			say(string.format('%s shot %d arrows: %d of %d left', name, shots, gearCount(creature(name), ARROWS),
+				startArrows[name]))
+		end
+		fightCheck('the archers\' shots')
+	end
+
+	-- The raiders hit back.
+	local function raidersHitBack()
+		fightWait('a member hit', function()
+			for _, name in ipairs(PARTY) do
+				if (fight.damage[name] or 0) > 0 then
+					return true
+				end
+			end
+			return false
+		end)
+		for _, name in ipairs(PARTY) do
+			if (fight.damage[name] or 0) > 0 then
+				local c = creature(name)
+				local by = creatureById(state(), c.lastAttacker)
+				say(string.format('%s took %d damage, %d of %d hit points left; last attacked by %s', name,
+					fight.damage[name], c.hitPoints, c.maxHitPoints, by and by.name or 'nobody'))
+			end
+		end
+		fightCheck('the raiders\' blows')
+	end
+
+	-- A point of the ground near (x, y) at least 48 pixels from every
+	-- creature, so that a click there is a walk and no selection.
+	local function clearGround(x, y)
 		local s = state()
-		for _, c in ipairs(s.areaCreatures) do
-			if c.partySlot ~= -1 and c.action ~= 0 then
-				return false
-			end
-		end
-		return true
-	end)
-	fightFrames(30)
-	local s = state()
-	for _, name in ipairs({GUARDIAN, SHOOTER}) do
-		local c = creature(name)
-		say(string.format('%s fell at %d %d: death variable %s, GENERAL %d, sequence %d', name, c.x, c.y,
-			tostring(s.globals['SPRITE_IS_DEAD' .. name:upper()]), c.general, c.body.sequence))
-		if s.globals['SPRITE_IS_DEAD' .. name:upper()] ~= 1 then
-			error(name .. '\'s death variable is not set', 0)
-		end
-	end
-	local raider = creature(WOUNDED)
-	if not raider.alive then
-		error('the raider who yielded fell', 0)
-	end
-	local loot = {}
-	for _, pile in ipairs(s.piles) do
-		for _, item in ipairs(pile.items) do
-			table.insert(loot, string.format('%s at %d %d', item.name, pile.x, pile.y))
-		end
-	end
-	say('on the ground: ' .. table.concat(loot, ', '))
-	say(string.format('the party gained %d experience', fight.xp))
-	if fight.xp ~= WORTH[GUARDIAN] + WORTH[SHOOTER] then
-		error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
-			WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
-	end
-	bodiesShown('the fallen')
-	fightCheck('the fall')
-end
-
--- The pile that holds the item, if any.
-local function pileWith(s, name)
-	for _, pile in ipairs(s.piles) do
-		for _, item in ipairs(pile.items) do
-			if item.name == name then
-				return pile
-			end
-		end
-	end
-	return nil
-end
-
--- What must hold after the load as before the save: the dead lie dead
--- where they fell, the raider who yielded stands where he stood, and every
--- creature's hit points, experience, items and locals are as they were,
--- and so are the game's and the area's variables.
-local function sameFight(before, after)
-	local faults = {}
-	local then_ = byName(before)
-	for _, c in ipairs(after.areaCreatures) do
-		local was = then_[c.name] and then_[c.name][1]
-		if was == nil then
-			table.insert(faults, c.name .. ' was not there before the save')
-		else
-			for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
-				if c[field] ~= was[field] then
-					table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
-						tostring(c[field]), tostring(was[field])))
+		for ring = 0, 6 do
+			for _, d in ipairs({{0, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) do
+				local px, py = x + d[1] * 48 * ring, y + d[2] * 36 * ring
+				local clear = px > 16 and py > 12 and px < s.areaWidth - 16 and py < s.areaHeight - 12
+				for _, c in ipairs(s.areaCreatures) do
+					clear = clear and (math.abs(c.x - px) >= 48 or math.abs(c.y - py) >= 48)
 				end
-			end
-			local gear, wasGear = {}, {}
-			for _, g in ipairs(c.gear) do
-				table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-			end
-			for _, g in ipairs(was.gear) do
-				table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-			end
-			if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
-				table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
-					table.concat(gear, ' '), table.concat(wasGear, ' ')))
-			end
-			for key, value in pairs(was.locals) do
-				if c.locals[key] ~= value then
-					table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
-						tostring(c.locals[key]), tostring(value)))
+				if clear then
+					return px, py
 				end
 			end
 		end
+		return x, y
 	end
-	for _, scope in ipairs({'globals', 'areaVariables'}) do
-		for key, value in pairs(before[scope]) do
-			if after[scope][key] ~= value then
-				table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
-					tostring(after[scope][key]), tostring(value)))
+
+	-- The raider flees and yields; the lookout and the poacher fall.
+	local function raidersFall()
+		fightWait('the raider\'s flight', function()
+			local raider = creature(WOUNDED)
+			if not raider.alive then
+				error('the raider fell before he fled', 0)
+			end
+			return raider.locals.FLED == 1
+		end)
+		local fled = creature(WOUNDED)
+		say(string.format('the raider runs at %d of %d hit points', fled.hitPoints, fled.maxHitPoints))
+		-- The others fight on: Rowan and Corin turn on the lookout, Bryn and
+		-- Dalla on the poacher; whoever's foe falls first turns on the other.
+		local function sendAt(members, foe)
+			local target = creature(foe)
+			for _, name in ipairs(members) do
+				if target.alive then
+					Vastrium_ClickObjectInWorld(name)
+					fightFrames(3)
+					if not Vastrium_IsObjectSelected(name) or #state().selected ~= 1 then
+						error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
+					end
+					Vastrium_ClickWorldAt(target.x, target.y)
+					fightFrames(1)
+				end
+			end
+			say(table.concat(members, ' and ') .. ' turn on the ' .. foe:lower())
+		end
+		sendAt(BLADES, GUARDIAN)
+		sendAt(BOWS, SHOOTER)
+		fightWait('the raider to yield', function()
+			local raider = creature(WOUNDED)
+			return raider.locals.YIELDED == 1 and raider.ea == 128
+		end)
+		say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
+		local turned = false
+		fightWait('the lookout and the poacher to fall', function()
+			local lookout, poacher = creature(GUARDIAN), creature(SHOOTER)
+			if not turned and (lookout.alive ~= poacher.alive) then
+				turned = true
+				if lookout.alive then
+					sendAt(BOWS, GUARDIAN)
+				else
+					sendAt(BLADES, SHOOTER)
+				end
+			end
+			return not lookout.alive and not poacher.alive
+		end, 3 * FIGHT_FRAMES)
+		fightWait('the game script to note the fall', function()
+			local s = state()
+			return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
+		end)
+		fightFrames(60)
+		-- The living step back east of the fallen, each to a point of his own,
+		-- so that the picture shows every body clear of the others.
+		Vastrium_LookAtObjectInWorld(GUARDIAN)
+		fightFrames(3)
+		local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 160
+		for slot, name in ipairs(PARTY) do
+			Vastrium_ClickObjectInWorld(name)
+			fightFrames(3)
+			Vastrium_ClickWorldAt(clearGround(east + 48 * (slot % 2), 120 + 40 * slot))
+			fightFrames(2)
+		end
+		fightWait('the party to stand', function()
+			local s = state()
+			for _, c in ipairs(s.areaCreatures) do
+				if c.partySlot ~= -1 and c.action ~= 0 then
+					return false
+				end
+			end
+			return true
+		end)
+		fightFrames(30)
+		local s = state()
+		for _, name in ipairs({GUARDIAN, SHOOTER}) do
+			local c = creature(name)
+			say(string.format('%s fell at %d %d: death variable %s, GENERAL %d, sequence %d', name, c.x, c.y,
+				tostring(s.globals['SPRITE_IS_DEAD' .. name:upper()]), c.general, c.body.sequence))
+			if s.globals['SPRITE_IS_DEAD' .. name:upper()] ~= 1 then
+				error(name .. '\'s death variable is not set', 0)
 			end
 		end
-	end
-	return faults
-end
-
--- The loot, the rest, the save and the load.
-local function afterTheFight()
-	local s = state()
-	local pile = pileWith(s, LOOT)
-	if pile == nil then
-		error('the lookout\'s ' .. LOOT .. ' lies on no pile', 0)
-	end
-	selectByClick(FIGHTER, ARCHER)
-	Vastrium_ClickWorldAt(pile.x, pile.y)
-	waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
-	click('takeAll')
-	waitFor('the loot in the pack', function() return hasValue(memberItems(FIGHTER), LOOT) end)
-	say(string.format('%s took the loot: he carries %s', FIGHTER, table.concat(memberItems(FIGHTER), ' ')))
-	if pileWith(state(), LOOT) ~= nil then
-		error('the loot lies on the ground and in the pack', 0)
-	end
-	selectByClick(ARCHER, FIGHTER)
-	waitFor('the pile to close', offStack('WORLD_CONTAINER'))
-	fightCheck('the loot')
-
-	-- The rest heals every member by the same amount, up to the maximum.
-	local before = {}
-	for _, name in ipairs(PARTY) do
-		before[name] = creature(name).hitPoints
-	end
-	local clock = timer:GetCurrentTime()
-	Vastrium_PressKeyboardButton(REST_KEY)
-	fightWait('the rest', function() return timer:GetCurrentTime() ~= clock end)
-	fightFrames(30)
-	local healed = nil
-	for _, name in ipairs(PARTY) do
-		local c = creature(name)
-		if before[name] < c.maxHitPoints and c.hitPoints < c.maxHitPoints then
-			healed = c.hitPoints - before[name]
+		local raider = creature(WOUNDED)
+		if not raider.alive then
+			error('the raider who yielded fell', 0)
 		end
-	end
-	if healed == nil or healed <= 0 then
-		error('the rest healed nobody', 0)
-	end
-	for _, name in ipairs(PARTY) do
-		local c = creature(name)
-		local expected = math.min(c.maxHitPoints, before[name] + healed)
-		if c.hitPoints ~= expected then
-			error(string.format('%s has %d hit points after the rest, not %d', name, c.hitPoints, expected), 0)
+		local loot = {}
+		for _, pile in ipairs(s.piles) do
+			for _, item in ipairs(pile.items) do
+				table.insert(loot, string.format('%s at %d %d', item.name, pile.x, pile.y))
+			end
 		end
-		fight.base[name] = c.hitPoints
-		fight.damage[name] = 0
+		say('on the ground: ' .. table.concat(loot, ', '))
+		say(string.format('the party gained %d experience', fight.xp))
+		if fight.xp ~= WORTH[GUARDIAN] + WORTH[SHOOTER] then
+			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
+				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
+		end
+		bodiesShown('the fallen')
+		fightCheck('the fall')
 	end
-	say(string.format('the rest healed every member by %d', healed))
-	fightCheck('the rest after the fight')
 
-	fightState('after the fight')
-	bodiesShown('after the fight')
-end
+	-- The pile that holds the item, if any.
+	local function pileWith(s, name)
+		for _, pile in ipairs(s.piles) do
+			for _, item in ipairs(pile.items) do
+				if item.name == name then
+					return pile
+				end
+			end
+		end
+		return nil
+	end
 
-local function riverbankFight()
-	enemySighted()
-	fighterSwings()
-	archersShoot()
-	raidersHitBack()
-	raidersFall()
-	afterTheFight()
+	-- What must hold after the load as before the save: the dead lie dead
+	-- where they fell, the raider who yielded stands where he stood, and every
+	-- creature's hit points, experience, items and locals are as they were,
+	-- and so are the game's and the area's variables.
+	local function sameFight(before, after)
+		local faults = {}
+		local then_ = byName(before)
+		for _, c in ipairs(after.areaCreatures) do
+			local was = then_[c.name] and then_[c.name][1]
+			if was == nil then
+				table.insert(faults, c.name .. ' was not there before the save')
+			else
+				for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
+					if c[field] ~= was[field] then
+						table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
+							tostring(c[field]), tostring(was[field])))
+					end
+				end
+				local gear, wasGear = {}, {}
+				for _, g in ipairs(c.gear) do
+					table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+				end
+				for _, g in ipairs(was.gear) do
+					table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+				end
+				if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
+					table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
+						table.concat(gear, ' '), table.concat(wasGear, ' ')))
+				end
+				for key, value in pairs(was.locals) do
+					if c.locals[key] ~= value then
+						table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
+							tostring(c.locals[key]), tostring(value)))
+					end
+				end
+			end
+		end
+		for _, scope in ipairs({'globals', 'areaVariables'}) do
+			for key, value in pairs(before[scope]) do
+				if after[scope][key] ~= value then
+					table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
+						tostring(after[scope][key]), tostring(value)))
+				end
+			end
+		end
+		return faults
+	end
+
+	-- The loot, the rest, the save and the load.
+	local function afterTheFight()
+		local s = state()
+		local pile = pileWith(s, LOOT)
+		if pile == nil then
+			error('the lookout\'s ' .. LOOT .. ' lies on no pile', 0)
+		end
+		selectByClick(FIGHTER, ARCHER)
+		Vastrium_ClickWorldAt(pile.x, pile.y)
+		waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+		click('takeAll')
+		waitFor('the loot in the pack', function() return hasValue(memberItems(FIGHTER), LOOT) end)
+		say(string.format('%s took the loot: he carries %s', FIGHTER, table.concat(memberItems(FIGHTER), ' ')))
+		if pileWith(state(), LOOT) ~= nil then
+			error('the loot lies on the ground and in the pack', 0)
+		end
+		selectByClick(ARCHER, FIGHTER)
+		waitFor('the pile to close', offStack('WORLD_CONTAINER'))
+		fightCheck('the loot')
+
+		-- The rest heals by the rest rules: one hit point a member a night, or
+		-- fully when the party heals on rest.
+		local before = {}
+		for _, name in ipairs(PARTY) do
+			before[name] = creature(name).hitPoints
+		end
+		local clock = timer:GetCurrentTime()
+		Vastrium_PressKeyboardButton(REST_KEY)
+		-- The rest is over once the clock has jumped by its hours (an hour is
+		-- an eighth of the road's time) and the dream has been shown.
+		fightWait('the rest', function()
+			return timer:GetCurrentTime() - clock >= ROAD_TICKS / 8 and Vastrium_GetPlayingMovie() == nil
+		end)
+		fightFrames(30)
+		local heals = gameOptions.m_bRestHealParty ~= 0
+		local hurt = 0
+		for _, name in ipairs(PARTY) do
+			local c = creature(name)
+			local expected = heals and c.maxHitPoints or math.min(c.maxHitPoints, before[name] + 1)
+			if c.hitPoints ~= expected then
+				error(string.format('%s has %d hit points after the rest, not %d (%d before)', name, c.hitPoints,
+					expected, before[name]), 0)
+			end
+			if before[name] < c.maxHitPoints then
+				hurt = hurt + 1
+			end
+			fight.base[name] = c.hitPoints
+			fight.damage[name] = 0
+		end
+		if hurt == 0 then
+			error('the fight hurt nobody of the party, so the rest heals nobody', 0)
+		end
+		say(string.format('the rest healed the %d hurt members %s', hurt, heals and 'fully' or 'by 1'))
+		fightCheck('the rest after the fight')
+
+		-- A quick save and a quick load: everything holds.
+		local saved = state()
+		Vastrium_PressKeyboardButton(SAVE_KEY)
+		fightFrames(10)
+		Vastrium_PressKeyboardButton(LOAD_KEY)
+		fightFrames(5)
+		waitFor('the saved game back', function()
+			local s = state()
+			return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
+		end)
+		fightFrames(20)
+		local faults = sameFight(saved, state())
+		noteFaults('the load after the fight', faults)
+		fightState('after the fight')
+		bodiesShown('after the fight')
+		fightCheck('the load after the fight')
+	end
+
+	function riverbankFight()
+		enemySighted()
+		fighterSwings()
+		archersShoot()
+		raidersHitBack()
+		raidersFall()
+		afterTheFight()
+	end
 end
 
 -- The session (a block of its own). The escape menu's "Save and quit"
@@ -2079,13 +2300,15 @@ end
 -- picked: the lobby lists the host and the six members in their slots
 -- (screenshot). Each slot is marked ready and "Start" runs the session's
 -- start (saved as "default", reloaded); the world comes back with the
--- party where the save found it (screenshot) and the host's welcome line,
--- and the riverbank's fight as the save found it.
+-- party where the save found it (screenshot) and the host's welcome line.
 local HOST_NAME, SESSION_NAME = 'Wren', 'Evening by the river'
 local SAVED = 'Sample'
 
 local function saveAndQuit()
 	local saved = positions()
+	for _, name in ipairs(PARTY) do
+		say(string.format('saved member %s at %d %d,', name, saved[name][1], saved[name][2]))
+	end
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the escape menu', onStack('ESC_MENU'))
 	click('escSaveQuit')
@@ -2156,7 +2379,7 @@ local function hostSavedGame(folder)
 	screenshot('the lobby')
 end
 
-local function startSession(saved, fought)
+local function startSession(saved)
 	for slot = 1, 6 do
 		if multiplayer.character[slot].readyclickable then
 			click('lobbyReady' .. slot)
@@ -2193,11 +2416,6 @@ local function startSession(saved, fought)
 	if #faults == 0 then
 		say('the party holds together after the session start')
 	end
-	-- The fight as the save found it: the dead lie dead, the raider who
-	-- yielded stands where he stood, and hit points, experience, items and
-	-- variables are as they were.
-	noteFaults('the load after the fight', sameFight(fought, state()))
-	fightCheck('the load after the fight')
 	for _, c in ipairs(state().areaCreatures) do
 		if c.partySlot ~= -1 then
 			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
@@ -2208,13 +2426,664 @@ local function startSession(saved, fought)
 end
 
 local function session()
-	local fought = state()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
-	startSession(saved, fought)
+	startSession(saved)
+end
+
+-- The magic on the riverbank (a block of its own): Tamsin memorises the
+-- sample's spells in the priest book and rests; from the action bar's
+-- spell button she throws a spark at the hedge witch (the spark in
+-- flight, screenshot; her hit points drop by the damage, halved when she
+-- saves; the memorised copy spent), bursts an ember where Rowan stands
+-- beside her (both hurt, each by its own roll), holds Rowan (he stops
+-- acting; the hold's icon and glow, screenshot) and releases him, and
+-- blesses him (strength up by the blessing's 2, and back when its time
+-- is over); Rowan drinks his draught from the quick-item button (healed by
+-- its 8, never past his maximum), empties his wand of sparks at the witch
+-- (one charge a use, the empty wand refuses), puts the ring from the chest
+-- on (dexterity up by 1) and off again; the party rests (healed by the
+-- rest rules, the spells back), is
+-- blessed again, quick-saves and quick-loads: spells, charges, effects
+-- with their time, conditions and hit points as they were.
+--
+-- After each step the riverbank's whole state is checked as on arrival,
+-- and the magic of every creature from the game's own state
+-- (Vastrium_GetEffectState): strength and dexterity equal the base plus
+-- what each effect in force adds (each contribution logged), hit points
+-- within the maximum, the effect lists' lengths logged, and no projectile
+-- or visual left in the area once a cast is over but the glows that
+-- creatures carry.
+local WITCH = RIVERBANK_CREATURES[1]
+local MAGIC_SPELLS = {'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen', 'Mending Touch'}
+local SPARK, EMBER, HOLD, RELEASE, BLESSING = 'SPPR103', 'SPPR104', 'SPPR105', 'SPPR106', 'SPPR101'
+local MENDING, MENDING_LEAST, MENDING_MOST = 'SPPR102', 5, 10
+-- The spells' numbers (SampleMagic.h): the spark's two dice of six, the
+-- ember's one of eight, the blessing's strength and seconds, the ring's
+-- dexterity, the draught's healing, the wand's charges.
+local SPARK_MOST, EMBER_MOST = 12, 8
+local BLESSING_STRENGTH, BLESSING_SECONDS, RING_DEXTERITY = 2, 12, 1
+local DRAUGHT_HEALING, WAND_CHARGES = 8, 3
+local HOLD_ICON = 13
+-- Effect opcodes whose contributions the checks add: strength, dexterity.
+local OP_STRENGTH, OP_DEXTERITY, RUNNING = 44, 15, 4096
+-- Action-bar functions: cast a spell, the first two quick items.
+local BAR_CAST, BAR_ITEM1, BAR_ITEM2 = 3, 21, 22
+-- Inventory slots: the left ring, the pack.
+local SLOT_RING, FIRST_PACK_SLOT, LAST_PACK_SLOT = 7, 18, 33
+local FLIGHT_FRAMES = 400
+
+local function magicState()
+	local m = Vastrium_GetEffectState()
+	if m == nil or not m.hasArea then
+		error('the game has no area for its magic', 0)
+	end
+	return m
+end
+
+local function magicOf(name, m)
+	for _, c in ipairs((m or magicState()).creatures) do
+		if c.name == name then
+			return c
+		end
+	end
+	return nil
+end
+
+-- The strength or dexterity an effect in force adds: its amount when it
+-- adds (mode 0) and runs (its time started) or is worn.
+local function contribution(e, opcode)
+	if e.opcode ~= opcode or e.param2 ~= 0 then
+		return 0
+	end
+	if e.equipped or e.timing == RUNNING then
+		return e.param1
+	end
+	return 0
+end
+
+-- The magic faults of the state, each creature's contributions logged.
+local function magicFaults(step)
+	local faults = {}
+	local m = magicState()
+	for _, c in ipairs(m.creatures) do
+		local strength, dexterity, named = c.strengthBase, c.dexterityBase, {}
+		local timed, worn = 0, 0
+		for _, e in ipairs(c.effects) do
+			if e.equipped then
+				worn = worn + 1
+			else
+				timed = timed + 1
+			end
+			local s, d = contribution(e, OP_STRENGTH), contribution(e, OP_DEXTERITY)
+			strength, dexterity = strength + s, dexterity + d
+			if s ~= 0 or d ~= 0 then
+				table.insert(named, string.format('%s %+d from effect %d (%s)', s ~= 0 and 'strength' or 'dexterity',
+					s ~= 0 and s or d, e.opcode, e.equipped and 'worn' or (e.secondsLeft .. ' s left')))
+			end
+		end
+		say(string.format('magic after %s: %s hit points %d/%d, strength %d (base %d), dexterity %d (base %d), ' ..
+			'%d timed and %d worn effects%s', step, c.name, c.hitPoints, c.maxHitPoints, c.strength,
+			c.strengthBase, c.dexterity, c.dexterityBase, timed, worn,
+			#named > 0 and (': ' .. table.concat(named, ', ')) or ''))
+		if c.strength ~= strength then
+			table.insert(faults, string.format('%s has strength %d, not its base %d plus its effects\' %d', c.name,
+				c.strength, c.strengthBase, strength - c.strengthBase))
+		end
+		if c.dexterity ~= dexterity then
+			table.insert(faults, string.format('%s has dexterity %d, not its base %d plus its effects\' %d', c.name,
+				c.dexterity, c.dexterityBase, dexterity - c.dexterityBase))
+		end
+		if c.hitPoints > c.maxHitPoints then
+			table.insert(faults, string.format('%s has %d hit points, above its maximum %d', c.name, c.hitPoints,
+				c.maxHitPoints))
+		end
+	end
+	if m.projectiles ~= 0 then
+		table.insert(faults, string.format('%d projectiles outlived their flight', m.projectiles))
+	end
+	if m.visualEffects ~= 0 then
+		table.insert(faults, string.format('%d visual effects outlived what started them', m.visualEffects))
+	end
+	return faults
+end
+
+-- The riverbank's whole state: the party as on arrival (each member once,
+-- in its slot and a cell of its own), the witch once, the search map's
+-- counts, the action bar; and the magic.
+local function riverbankCheck(step)
+	local s = state()
+	local faults = {}
+	local names = byName(s)
+	if s.areaName ~= 'AR0200' then
+		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
+	end
+	if #s.areaCreatures ~= #PARTY + #HOSTILES + #RIVERBANK_CREATURES then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
+			#PARTY + #HOSTILES + #RIVERBANK_CREATURES))
+	end
+	local cells = {}
+	for slot, name in ipairs(PARTY) do
+		local found = names[name]
+		if found == nil or #found ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		else
+			if s.partySlots[slot] ~= found[1].id then
+				table.insert(faults, string.format('party slot %d does not hold %s', slot - 1, name))
+			end
+			local key = string.format('%d %d', cellOf(found[1].x, found[1].y))
+			if cells[key] then
+				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
+			end
+			cells[key] = name
+		end
+	end
+	for _, name in ipairs({WITCH, HOSTILES[1], HOSTILES[2], HOSTILES[3]}) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		end
+	end
+	if s.searchMarks ~= s.footprintMarks then
+		table.insert(faults, string.format('the search map counts %d creature marks where the creatures put %d',
+			s.searchMarks, s.footprintMarks))
+	end
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		table.insert(faults, 'the action bar is gone')
+	end
+	for _, text in ipairs(magicFaults(step)) do
+		table.insert(faults, text)
+	end
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the riverbank and its magic hold after ' .. step)
+	end
+end
+
+local function barIndex(test)
+	for i = 0, 11 do
+		if test(i) then
+			return i
+		end
+	end
+	return nil
+end
+
+-- Presses the action bar's button as a click on its menu item does.
+local function pressBar(index, what)
+	if index == nil then
+		error('the action bar shows no button for ' .. what, 0)
+	end
+	click('actionBar' .. index)
+	frames(2)
+end
+
+-- The member alone selected, by a click on it.
+local function selectAlone(name)
+	Vastrium_ClickObjectInWorld(name)
+	frames(3)
+	local s = state()
+	local member = creature(name)
+	if member == nil or #s.selected ~= 1 or s.selected[1] ~= member.id then
+		error('a click on ' .. name .. ' did not select it alone', 0)
+	end
+end
+
+local function castable(name, spell)
+	local n = 0
+	for _, copy in ipairs(magicOf(name).memorized) do
+		if copy.name == spell and copy.castable then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The caster casts the spell from the action bar: its spell button, the
+-- spell's entry (the button showing the spell's icon), then a click on the
+-- target point.
+local function castFromBar(caster, spell, x, y)
+	selectAlone(caster)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_CAST end), 'casting')
+	pressBar(barIndex(function(i) return buttonArray:GetButtonCev(i) == 'I' .. spell end), spell)
+	Vastrium_ClickWorldAt(x, y)
+	say(string.format('%s casts %s at %d %d', caster, spell, x, y))
+end
+
+-- A creature's point, the pointer's place over its body.
+local function bodyPoint(name)
+	local c = magicOf(name)
+	return c.x, c.y - 20
+end
+
+-- Waits for a projectile in the area and for the area to be free of them
+-- again; the flight's first frames are pictured when asked. Gives the
+-- sequences the caster showed while it cast.
+local function waitFlight(caster, picture)
+	local sequences = {}
+	waitFor('the projectile', function()
+		local c = magicOf(caster)
+		if c ~= nil and c.currentAction ~= 0 then
+			sequences[c.sequence] = true
+		end
+		return magicState().projectiles > 0
+	end, FLIGHT_FRAMES)
+	local shown = {}
+	for sequence in pairs(sequences) do
+		table.insert(shown, sequence)
+	end
+	table.sort(shown)
+	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
+		table.concat(shown, ', '), magicState().projectiles))
+	if picture then
+		screenshot(picture)
+	end
+	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
+	frames(20)
+	return shown
+end
+
+local function hitPoints(name)
+	return magicOf(name).hitPoints
+end
+
+-- The saving throws the message box has told of so far.
+local function savesTold()
+	local _, count = (worldMessageBoxText or ''):gsub('Saved against spell', '')
+	return count
+end
+
+local function memorizeAndRest()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	for _, spell in ipairs(MAGIC_SPELLS) do
+		Vastrium_SelectListItem(spell)
+		frames(20)
+	end
+	local _, memorized = priestPage()
+	say('memorised for the riverbank: ' .. memorized)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function() return castable(OTHER, SPARK) == 1 end)
+	frames(10)
+	say('rested: Tamsin\'s spells are ready')
+	riverbankCheck('the memorising and the rest')
+end
+
+local function magicMissile()
+	local before, saves = hitPoints(WITCH), savesTold()
+	local wx, wy = bodyPoint(WITCH)
+	castFromBar(OTHER, SPARK, wx, wy)
+	local sequences = waitFlight(OTHER, 'the spark in flight')
+	local after = hitPoints(WITCH)
+	local saved = savesTold() > saves
+	local damage = before - after
+	say(string.format('the spark burns the witch for %d (%d to %d), %s', damage, before, after,
+		saved and 'halved by her save' or 'no save'))
+	if damage < 1 or damage > (saved and math.floor(SPARK_MOST / 2) or SPARK_MOST) then
+		error(string.format('the spark\'s damage %d is not a roll of its dice%s', damage, saved and ', halved' or ''), 0)
+	end
+	if #sequences == 0 then
+		error('Tamsin showed no casting sequence', 0)
+	end
+	if castable(OTHER, SPARK) ~= 0 then
+		error('the spark\'s memorised copy was not spent', 0)
+	end
+	riverbankCheck('the spark')
+end
+
+-- Rowan stands beside the witch; the ember bursts between them and hurts
+-- both, each by its own roll, and nobody else of the party.
+local function magicBurst()
+	local wx, wy = bodyPoint(WITCH)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(wx + 48, wy + 20)
+	followWalk(MEMBER, false)
+	local before = {}
+	for _, c in ipairs(magicState().creatures) do
+		before[c.name] = c.hitPoints
+	end
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	local tx, ty = Vastrium_GetObjectPoint(WITCH)
+	local saves = savesTold()
+	castFromBar(OTHER, EMBER, math.floor((rx + tx) / 2), math.floor((ry + ty) / 2))
+	waitFlight(OTHER, nil)
+	-- A save halves a roll of 1 to nothing.
+	local saved = savesTold() > saves
+	for _, c in ipairs(magicState().creatures) do
+		local lost = before[c.name] - c.hitPoints
+		local inside = c.name == MEMBER or c.name == WITCH
+		say(string.format('the ember burst: %s loses %d', c.name, lost))
+		if inside and (lost < (saved and 0 or 1) or lost > EMBER_MOST) then
+			error(string.format('the ember burst took %d from %s, standing within it', lost, c.name), 0)
+		elseif not inside and lost ~= 0 then
+			error(string.format('the ember burst reached %s, far from it', c.name), 0)
+		end
+	end
+	riverbankCheck('the ember burst')
+end
+
+-- Rowan held on his way: sent far off as the hold is cast at him, he is held
+-- while he walks and stops
+-- where the hold finds him, his walk still his current action; the hold's
+-- icon is on his portrait and its glow on him (screenshot). The release
+-- ends it: icon and glow gone, and his walk goes on to its end.
+local function magicHold()
+	local x, y = Vastrium_GetObjectPoint(MEMBER)
+	-- Far east of him, north-east or south-east when he stands in the
+	-- north, so that the hold finds him on his way.
+	local gx, gy = math.min(x + 560, state().areaWidth - 40), y >= 240 and y - 240 or y + 240
+	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(gx, gy)
+	waitFor('the hold on Rowan', function()
+		local c = magicOf(MEMBER)
+		for _, icon in ipairs(c.icons) do
+			if icon == HOLD_ICON then
+				return c.visualCells > 0
+			end
+		end
+		return false
+	end, FLIGHT_FRAMES)
+	-- The step he was taking when the hold came ends first.
+	frames(10)
+	local hx, hy = Vastrium_GetObjectPoint(MEMBER)
+	frames(60)
+	local nx, ny = Vastrium_GetObjectPoint(MEMBER)
+	local c = magicOf(MEMBER)
+	say(string.format('held: Rowan at %d %d for 60 frames (held at %d %d, sent to %d %d), action %d, %d queued, ' ..
+		'icons %s, glow cells %d', nx, ny, hx, hy, gx, gy, c.currentAction, c.queuedActions,
+		table.concat(c.icons, ' '), c.visualCells))
+	if nx ~= hx or ny ~= hy then
+		error('the held Rowan walked on', 0)
+	end
+	if c.currentAction == 0 then
+		error('the held Rowan lost his walk', 0)
+	end
+	screenshot('the hold on Rowan')
+	riverbankCheck('the hold')
+	castFromBar(OTHER, RELEASE, nx, ny - 20)
+	waitFor('the hold to end', function()
+		local r = magicOf(MEMBER)
+		return #r.icons == 0 and r.visualCells == 0
+	end, FLIGHT_FRAMES)
+	local ex, ey = followWalk(MEMBER, false)
+	say(string.format('released: Rowan walked on to %d %d', ex, ey))
+	if ex == nx and ey == ny then
+		error('the released Rowan did not walk on', 0)
+	end
+	riverbankCheck('the release')
+end
+
+local function strengthEffects(name)
+	local n = 0
+	for _, e in ipairs(magicOf(name).effects) do
+		if e.opcode == OP_STRENGTH then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The blessing: Rowan's strength up at once by 2, and back once its time
+-- is over (the clock runs on while the scenario waits); the effect leaves
+-- his list.
+local function magicBlessing()
+	local base = magicOf(MEMBER).strength
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return magicOf(MEMBER).strength == base + BLESSING_STRENGTH end,
+		FLIGHT_FRAMES)
+	say(string.format('blessed: Rowan\'s strength %d to %d', base, magicOf(MEMBER).strength))
+	riverbankCheck('the blessing')
+	waitFor('the blessing to wear off', function() return strengthEffects(MEMBER) == 0 end,
+		(BLESSING_SECONDS + 6) * 30)
+	local now = magicOf(MEMBER).strength
+	say(string.format('the blessing has worn off: Rowan\'s strength %d', now))
+	if now ~= base then
+		noteFaults('the blessing\'s end', {string.format('Rowan\'s strength stays %d after the blessing, not %d', now,
+			base)})
+	end
+	riverbankCheck('the blessing\'s end')
+end
+
+local function itemCharges(name, item)
+	for _, it in ipairs(magicOf(name).items) do
+		if it.name == item then
+			return it.charges, it.slot
+		end
+	end
+	return nil
+end
+
+-- The draught from the first quick-item button: healed by 8, never past the
+-- maximum, and the draught gone. The wand from the second at the witch:
+-- one charge a use, till none is left; then the empty wand does nothing.
+local function magicItems()
+	local c = magicOf(MEMBER)
+	local before, most = c.hitPoints, c.maxHitPoints
+	selectAlone(MEMBER)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM1 end), 'the draught')
+	waitFor('the draught drunk', function() return itemCharges(MEMBER, 'POTN01') == nil end, FLIGHT_FRAMES)
+	frames(20)
+	local after = hitPoints(MEMBER)
+	say(string.format('Rowan drank the draught: %d to %d of %d', before, after, most))
+	if after ~= math.min(most, before + DRAUGHT_HEALING) then
+		error(string.format('the draught healed Rowan from %d to %d, not by %d up to %d', before, after,
+			DRAUGHT_HEALING, most), 0)
+	end
+	riverbankCheck('the draught')
+	for use = 1, WAND_CHARGES do
+		local witch = hitPoints(WITCH)
+		selectAlone(MEMBER)
+		pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end), 'the wand')
+		Vastrium_ClickWorldAt(bodyPoint(WITCH))
+		waitFlight(MEMBER, use == 1 and 'the wand\'s spark in flight' or nil)
+		local charges = itemCharges(MEMBER, 'WAND01')
+		say(string.format('the wand\'s use %d: %s charges left, the witch %d to %d', use, tostring(charges), witch,
+			hitPoints(WITCH)))
+		if charges ~= WAND_CHARGES - use then
+			error(string.format('the wand holds %s charges after %d uses', tostring(charges), use), 0)
+		end
+	end
+	selectAlone(MEMBER)
+	local index = barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end)
+	say(string.format('the empty wand\'s button: enabled %s', tostring(buttonArray:GetButtonEnabled(index))))
+	riverbankCheck('the wand')
+end
+
+-- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
+-- off again it falls back.
+local function magicRing()
+	local _, slot = itemCharges(MEMBER, 'RING0100')
+	if slot == nil then
+		error('Rowan carries no ring', 0)
+	end
+	local base = magicOf(MEMBER).dexterity
+	local refused = Vastrium_SwapItemSlots(0, slot, SLOT_RING)
+	say(string.format('the ring from slot %d to %d', slot, SLOT_RING))
+	frames(5)
+	local worn = magicOf(MEMBER).dexterity
+	say(string.format('the ring on (refusal %d): Rowan\'s dexterity %d to %d', refused, base, worn))
+	if worn ~= base + RING_DEXTERITY then
+		error('the ring did not raise Rowan\'s dexterity', 0)
+	end
+	riverbankCheck('the ring on')
+	Vastrium_SwapItemSlots(0, SLOT_RING, slot)
+	frames(5)
+	say(string.format('the ring off: Rowan\'s dexterity %d', magicOf(MEMBER).dexterity))
+	if magicOf(MEMBER).dexterity ~= base then
+		error('Rowan\'s dexterity did not fall back when the ring came off', 0)
+	end
+	riverbankCheck('the ring off')
+end
+
+-- What a save must keep: each creature's hit points, state, icons,
+-- spells, charges and effects with their time.
+local function magicRecord()
+	local record = {}
+	for _, c in ipairs(magicState().creatures) do
+		local parts = {c.hitPoints, c.maxHitPoints, c.state, table.concat(c.icons, ',')}
+		for _, copy in ipairs(c.memorized) do
+			table.insert(parts, copy.name .. (copy.castable and '+' or '-'))
+		end
+		for _, it in ipairs(c.items) do
+			table.insert(parts, it.name .. ':' .. it.charges)
+		end
+		for _, e in ipairs(c.effects) do
+			table.insert(parts, string.format('%d/%d/%d/%s', e.opcode, e.param1, e.param2, e.equipped and 'worn' or
+				(e.timing == RUNNING and 'running' or tostring(e.timing))))
+		end
+		record[c.name] = {text = table.concat(parts, ' '), effects = c.effects}
+	end
+	return record
+end
+
+-- The rest heals by the rest rules (one hit point a member a night, or
+-- fully when the party heals on rest) and gives the spells back; Rowan is
+-- blessed again, and a quick save and load keep everything.
+local function magicRestAndReload()
+	local hurt = {}
+	for _, c in ipairs(magicState().creatures) do
+		hurt[c.name] = {c.hitPoints, c.maxHitPoints}
+	end
+	local touches = 0
+	for _, name in ipairs(PARTY) do
+		touches = touches + castable(name, MENDING)
+	end
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function()
+		return castable(OTHER, SPARK) == 1 and Vastrium_GetPlayingMovie() == nil
+	end)
+	frames(10)
+	local heals = gameOptions.m_bRestHealParty ~= 0
+	-- Beside the night's hit point, a priest's memorised healing touch heals
+	-- a hurt member on the rest, each copy by its 1d6 + 4.
+	local spellHealing = 0
+	for _, name in ipairs(PARTY) do
+		local was, most = hurt[name][1], hurt[name][2]
+		local now = hitPoints(name)
+		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
+		local expected = heals and most or math.min(most, was + 1)
+		local byTouch = now - expected
+		if now ~= expected and (byTouch < 0 or (now < most and byTouch < MENDING_LEAST)) then
+			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
+		end
+		spellHealing = spellHealing + byTouch
+	end
+	if spellHealing > touches * MENDING_MOST then
+		error(string.format('the rest healed %d beyond the night\'s, more than %d healing touches give', spellHealing,
+			touches), 0)
+	end
+	riverbankCheck('the rest on the riverbank')
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return strengthEffects(MEMBER) == 1 end, FLIGHT_FRAMES)
+	frames(10)
+	local saved = magicRecord()
+	local positionsSaved = positions()
+	local sx, sy = positionsSaved[MEMBER][1], positionsSaved[MEMBER][2]
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(sx - 60, sy)
+	waitFor('Rowan to walk away', function()
+		local x, y = memberPoint()
+		return x ~= nil and (x ~= sx or y ~= sy)
+	end)
+	Vastrium_PressKeyboardButton(LOAD_KEY)
+	waitForLoad(sx, sy)
+	local faults = {}
+	local loaded = magicRecord()
+	for name, was in pairs(saved) do
+		local now = loaded[name]
+		if now == nil or now.text ~= was.text then
+			table.insert(faults, string.format('%s was saved as [%s] and loads as [%s]', name, was.text,
+				now and now.text or 'nothing'))
+		else
+			for i, e in ipairs(was.effects) do
+				if e.secondsLeft >= 0 and math.abs(now.effects[i].secondsLeft - e.secondsLeft) > 1 then
+					table.insert(faults, string.format('%s\'s effect %d had %d s left and loads with %d', name,
+						e.opcode, e.secondsLeft, now.effects[i].secondsLeft))
+				end
+			end
+		end
+	end
+	noteFaults('the magic\'s save and load', faults)
+	if #faults == 0 then
+		say('the spells, charges, effects and hit points are as they were saved')
+	end
+	riverbankCheck('the magic\'s load')
+end
+
+-- The short play of the magic alone ("Cucumber Magic" 1 in the program
+-- options): a new game, the rest with its dream, the party moved to the
+-- riverbank through the console's move, the priest book and the rest, and
+-- the blessing with its end.
+local function magicAlone()
+	logoMovie()
+	startMenu()
+	newGame()
+	movieAndDream()
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+	C:MoveToArea('AR0200')
+	waitFor('the party in the riverbank', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
+	end, WALK_FRAMES)
+	frames(30)
+	say('moved to the riverbank for the magic alone')
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	Vastrium_SelectListItem(PRIEST_SPELLS[1])
+	frames(20)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	-- Rowan stands apart, where a click finds him alone, out of the
+	-- raiders' sight.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(620, 80)
+	followWalk(MEMBER, false)
+	memorizeAndRest()
+	magicBlessing()
+	quit()
+end
+
+local function magic()
+	memorizeAndRest()
+	magicMissile()
+	magicBurst()
+	magicHold()
+	magicBlessing()
+	magicItems()
+	magicRing()
+	magicRestAndReload()
+end
+
+
+-- The animals east of the wall (in sight once Rowan stands beyond the
+-- doorway): the birds, pictured twice a few frames apart as they fly, the
+-- horse by the chest and the dog.
+local function villageAnimals()
+	waitFor('the birds to fly', function()
+		local lark, swift = creature('Lark'), creature('Swift')
+		return lark ~= nil and swift ~= nil and lark.body.sequence == 10 and swift.body.sequence == 10
+	end, WALK_FRAMES)
+	bodiesShown('animals')
+	frames(3)
+	bodiesShown('animals on')
 end
 
 local function scenario()
+	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
+		magicAlone()
+		return
+	end
 	logoMovie()
 	startMenu()
 	moviesList()
@@ -2223,6 +3092,7 @@ local function scenario()
 	mapNote()
 	villageBodies()
 	walk()
+	villageAnimals()
 	walkAmongVillagers()
 	escapeAndBack()
 	movieAndDream()
@@ -2231,6 +3101,7 @@ local function scenario()
 	pauseAndJournal()
 	helpAndOptions()
 	zoomAndScroll()
+	cancelledLoad()
 	saveAndLoadByMenus()
 	local note = journalNote()
 	local gold = lootChest()
@@ -2238,12 +3109,16 @@ local function scenario()
 	talkToVillager()
 	villagerJoins()
 	lootKept(gold, note)
+	talkToCow()
 	worldMapView()
 	journey()
 	riverbankFight()
 	priestBook()
+	priestBookEscape()
 	debugKeys()
 	cheatConsole()
+	cheatConsoleEscape()
+	magic()
 	session()
 	quit()
 end
