@@ -5,7 +5,8 @@
 namespace fuzzseeds {
 
 // Projectile files of each kind with their flags set, each also cut inside
-// its header and just short of the last section its kind reads.
+// its header and just short of the last section its kind reads; hard-wired
+// ids, multis, and area projectiles whose rays or targets are themselves.
 Seeds ProjectileSeeds()
 {
     Seeds seeds;
@@ -59,12 +60,33 @@ Seeds ProjectileSeeds()
         for (uint16_t id : {2, 3, 23, 92, 209, 300, 5000})
             seeds.push_back(std::string{char(id & 0xFF), char(id >> 8)} + multiBody);
     }
+    // Area projectiles made of themselves: 64 rays that are the projectile,
+    // and an explosion whose per-target and secondary projectiles are.
+    for (const bool rays : {true, false}) {
+        constexpr uint16_t self = 300;
+        datakit::ProjectileFileData area;
+        area.kind = 3;
+        area.cell = "SPMAGMIS";
+        area.speed = 20;
+        area.explosionRadius = 100;
+        area.explosionCount = 1;
+        area.perTargetProjectile = self;
+        if (rays) {
+            area.rayCount = 64;
+            area.coneWidth = 5;
+            area.triggerRadius = 50;
+        } else {
+            area.secondaryProjectile = self;
+        }
+        seeds.push_back(std::string{char(self & 0xFF), char(self >> 8)} + datakit::WriteProjectileFile(area).substr(2));
+    }
     return seeds;
 }
 
-// Saved traps: the 28-byte record and the marshalled 264-byte effect
-// records, for a waiting trap, a fireball in flight and one restored long
-// after, with none, one and a cut second effect.
+// Saved traps: the 28-byte record, then the marshalled 264-byte effect
+// records paired with an effect file, for a waiting trap, a fireball in
+// flight and one restored long after, with none, one and a cut second
+// effect, and effects that apply an effect file that applies itself.
 Seeds ProjectileTrapSeeds()
 {
     Seeds seeds;
@@ -86,9 +108,25 @@ Seeds ProjectileTrapSeeds()
         head += char(30);  // allegiance
         head += char(0);   // portrait slot
         seeds.push_back(head);
-        seeds.push_back(head + record);
-        seeds.push_back(head + record + record.substr(0, 100));
+        seeds.push_back(head + Pair(record, ""));
+        seeds.push_back(head + Pair(record + record.substr(0, 100), ""));
     }
+    // A trap whose effect applies the effect file, which applies itself
+    // again and again, or wraps itself.
+    datakit::EffectFileData applyFile;
+    applyFile.opcode = 177;
+    applyFile.targetType = 2;
+    applyFile.param2 = 3;
+    applyFile.timing = 1;
+    applyFile.resource = "FUZZEFF";
+    std::string head("TRAP\0\0\0\0", 8);
+    for (uint32_t v : {0u, 0u, 264u, 8u, 1u, 2u, 300u, 200u, 0u})
+        u16(head, v);
+    head += char(30);
+    head += char(0);
+    const std::string applyRecord = datakit::EffectRecord264(applyFile);
+    seeds.push_back(head + Pair(applyRecord, SelfRepeatingEffectFile()));
+    seeds.push_back(head + Pair(applyRecord, SelfWrappingEffectFile()));
     return seeds;
 }
 

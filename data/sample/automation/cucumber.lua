@@ -1267,11 +1267,11 @@ local RIVERBANK_CREATURES = {'Witch'}
 local HOSTILES = {'Raider', 'Poacher', 'Lookout'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
--- in a cell of its own, in the party's slots, near the east side's entry;
--- its own creatures and the three raiders, each once, the raiders hostile.
--- After the fight (`fought`) the members stand where it left them and the
--- raiders as it left them.
-local function arrivalFaults(s, fought)
+-- in a cell of its own, in the party's slots, near the east side's entry
+-- (unless they have walked about since, `walked`); its own creatures and
+-- the three raiders, each once, the raiders hostile until the party has
+-- walked to them and fought.
+local function arrivalFaults(s, walked)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
@@ -1288,8 +1288,8 @@ local function arrivalFaults(s, fought)
 	end
 	for _, name in ipairs(HOSTILES) do
 		local found = names[name]
-		if found == nil or #found ~= 1 or (not fought and found[1].ea ~= 255) then
-			table.insert(faults, name .. ' is not in the riverbank once' .. (fought and '' or ', hostile'))
+		if found == nil or #found ~= 1 or (not walked and found[1].ea ~= 255) then
+			table.insert(faults, name .. ' is not in the riverbank once' .. (walked and '' or ', hostile'))
 		end
 	end
 	local cells = {}
@@ -1309,10 +1309,15 @@ local function arrivalFaults(s, fought)
 			cells[key] = name
 			-- The entry on the east side, (width - 161, height / 2): the
 			-- formation of six reaches some 160 pixels from its leader.
-			if not fought and (math.abs(c.x - (s.areaWidth - 161)) > 176
-					or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176) then
+			if not walked and (math.abs(c.x - (s.areaWidth - 161)) > 176 or
+					math.abs(c.y - math.floor(s.areaHeight / 2)) > 176) then
 				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
 			end
+		end
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
 		end
 	end
 	if s.searchMarks ~= s.footprintMarks then
@@ -2548,45 +2553,10 @@ local function magicFaults(step)
 	return faults
 end
 
--- The riverbank's whole state: the party as on arrival (each member once,
--- in its slot and a cell of its own), the witch once, the search map's
--- counts, the action bar; and the magic.
+-- The riverbank's whole state: the party and the witch as on arrival,
+-- wherever they walked since, the action bar; and the magic.
 local function riverbankCheck(step)
-	local s = state()
-	local faults = {}
-	local names = byName(s)
-	if s.areaName ~= 'AR0200' then
-		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
-	end
-	if #s.areaCreatures ~= #PARTY + #HOSTILES + #RIVERBANK_CREATURES then
-		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
-			#PARTY + #HOSTILES + #RIVERBANK_CREATURES))
-	end
-	local cells = {}
-	for slot, name in ipairs(PARTY) do
-		local found = names[name]
-		if found == nil or #found ~= 1 then
-			table.insert(faults, name .. ' is not in the riverbank once')
-		else
-			if s.partySlots[slot] ~= found[1].id then
-				table.insert(faults, string.format('party slot %d does not hold %s', slot - 1, name))
-			end
-			local key = string.format('%d %d', cellOf(found[1].x, found[1].y))
-			if cells[key] then
-				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
-			end
-			cells[key] = name
-		end
-	end
-	for _, name in ipairs({WITCH, HOSTILES[1], HOSTILES[2], HOSTILES[3]}) do
-		if names[name] == nil or #names[name] ~= 1 then
-			table.insert(faults, name .. ' is not in the riverbank once')
-		end
-	end
-	if s.searchMarks ~= s.footprintMarks then
-		table.insert(faults, string.format('the search map counts %d creature marks where the creatures put %d',
-			s.searchMarks, s.footprintMarks))
-	end
+	local faults = arrivalFaults(state(), true)
 	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
 		table.insert(faults, 'the action bar is gone')
 	end
@@ -2692,12 +2662,14 @@ local function savesTold()
 	return count
 end
 
-local function memorizeAndRest()
+-- Tamsin memorises the spells in the priest book, and the rest makes every
+-- copy she holds castable.
+local function memorizeAndRest(spells)
 	Vastrium_PressKeyboardButton(PRIEST_KEY)
 	waitFor('the priest book', onStack('PRIEST'))
 	Vastrium_PressKeyboardButton('2')
 	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
-	for _, spell in ipairs(MAGIC_SPELLS) do
+	for _, spell in ipairs(spells) do
 		Vastrium_SelectListItem(spell)
 		frames(20)
 	end
@@ -2706,7 +2678,14 @@ local function memorizeAndRest()
 	click('priestDone')
 	waitFor('the priest book to close', offStack('PRIEST'))
 	Vastrium_PressKeyboardButton(REST_KEY)
-	waitFor('the spells after the rest', function() return castable(OTHER, SPARK) == 1 end)
+	waitFor('the spells after the rest', function()
+		for _, copy in ipairs(magicOf(OTHER).memorized) do
+			if not copy.castable then
+				return false
+			end
+		end
+		return Vastrium_GetPlayingMovie() == nil
+	end)
 	frames(10)
 	say('rested: Tamsin\'s spells are ready')
 	riverbankCheck('the memorising and the rest')
@@ -3036,26 +3015,18 @@ local function magicAlone()
 	end, WALK_FRAMES)
 	frames(30)
 	say('moved to the riverbank for the magic alone')
-	Vastrium_PressKeyboardButton(PRIEST_KEY)
-	waitFor('the priest book', onStack('PRIEST'))
-	Vastrium_PressKeyboardButton('2')
-	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
-	Vastrium_SelectListItem(PRIEST_SPELLS[1])
-	frames(20)
-	click('priestDone')
-	waitFor('the priest book to close', offStack('PRIEST'))
 	-- Rowan stands apart, where a click finds him alone, out of the
 	-- raiders' sight.
 	selectAlone(MEMBER)
 	Vastrium_ClickWorldAt(620, 80)
 	followWalk(MEMBER, false)
-	memorizeAndRest()
+	memorizeAndRest({PRIEST_SPELLS[1]})
 	magicBlessing()
 	quit()
 end
 
 local function magic()
-	memorizeAndRest()
+	memorizeAndRest(MAGIC_SPELLS)
 	magicMissile()
 	magicBurst()
 	magicHold()
