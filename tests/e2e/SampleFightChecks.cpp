@@ -45,9 +45,11 @@ int LongestShaftRun(const SampleScreenshot& picture, int wx, int wy, int across,
     return longest;
 }
 
-// Of the named bodies logged for a picture, those that stand clear of
-// every other logged body (in a fight bodies overlap, and one drawn over
-// another hides its badge).
+// Of the named bodies logged for a picture, those whose badges show: in
+// the world's view clear of the portrait column (from x 944) and the
+// screen's edges, and with no other logged body drawn over them (a body
+// lower on the screen is drawn later; in a fight bodies overlap, and one
+// drawn over another hides its badge).
 std::vector<std::string> StandingClear(const GameProcess& game, const std::string& what,
                                        const std::vector<std::string>& names)
 {
@@ -57,9 +59,10 @@ std::vector<std::string> StandingClear(const GameProcess& game, const std::strin
         for (const LoggedBody& b : bodies) {
             if (b.name != name)
                 continue;
-            bool alone = true;
+            bool alone = b.wx >= 40 && b.wx + 40 < 944 && b.wy >= 80 && b.wy <= 690;
             for (const LoggedBody& other : bodies)
-                alone = alone && (other.name == name || std::abs(other.wx - b.wx) > 40 || std::abs(other.wy - b.wy) > 72);
+                alone = alone && (other.name == name || other.wy < b.wy || std::abs(other.wx - b.wx) > 40 ||
+                                  other.wy - b.wy > 72);
             if (alone)
                 clear.push_back(name);
         }
@@ -93,9 +96,13 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
     // Every body that stands clear of the others shows its badge where its
     // point says, in the frame its sequence picks: on the swing Rowan and
     // the raider among them.
+    // Of Rowan and the raider, who stand together, the one drawn over the
+    // other shows.
     const std::vector<std::string> swing = StandingClear(game, "the swing", Everyone());
-    for (const char* name : {"Rowan", "Raider"})
-        EXPECT_NE(std::find(swing.begin(), swing.end(), name), swing.end()) << name << " stood in another's way";
+    const LoggedBody rowan = LoggedBodyOf(game, "the swing", "Rowan");
+    const LoggedBody swinging = LoggedBodyOf(game, "the swing", "Raider");
+    const std::string front = rowan.wy > swinging.wy ? "Rowan" : "Raider";
+    EXPECT_NE(std::find(swing.begin(), swing.end(), front), swing.end()) << front << " stood in another's way";
     ExpectBodiesAsTheirKindsShowThem(game, home, "the swing", swing);
     ExpectBodiesAsTheirKindsShowThem(game, home, "the arrow in flight",
                                      StandingClear(game, "the arrow in flight", Everyone()));

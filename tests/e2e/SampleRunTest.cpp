@@ -563,7 +563,7 @@ void PatchCreature(const std::string& root, const std::string& file, size_t at, 
 }
 
 // The fight's checks break the run too: here the raider's creature file
-// starts him with 20 of his 26 hit points (offset 0x24) and the lookout's
+// starts him with 20 of his 30 hit points (offset 0x24) and the lookout's
 // in the dead state (0x800 at 0x20); the check before the fight names
 // both.
 TEST_F(SampleRunTest, AWoundedRaiderAndADeadLookoutBreakTheFightsChecks)
@@ -580,7 +580,7 @@ TEST_F(SampleRunTest, AWoundedRaiderAndADeadLookoutBreakTheFightsChecks)
     EXPECT_NE(game.Wait(kExitTimeoutMs), -1) << "killed, crashed or timed out:\n" << game.Log();
     bool wounded = false, dead = false;
     for (const std::string& line : game.LinesWith(head)) {
-        wounded = wounded || line.find("Raider has 20 hit points, not 26") != std::string::npos;
+        wounded = wounded || line.find("Raider has 20 hit points, not 30") != std::string::npos;
         dead = dead || line.find("Lookout lies dead with 9 hit points") != std::string::npos;
     }
     EXPECT_TRUE(wounded) << game.Log();
@@ -617,9 +617,9 @@ TEST_F(SampleRunTest, AStatisticThatDoesNotFallBackFailsThePlayTest)
     const int status = game.Wait(kStartTimeoutMs);
     EXPECT_NE(status, 0) << game.Log();
     EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
-    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 15 to 17").empty()) << game.Log();
-    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 17 after "
-                                "the blessing, not 15")
+    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 17 to 19").empty()) << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 19 after "
+                                "the blessing, not 17")
                      .empty())
         << game.Log();
     for (const char* mark : {"AddressSanitizer", "runtime error:"})

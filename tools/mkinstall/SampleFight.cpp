@@ -99,6 +99,8 @@ std::string Bow()
     shoot.location = kLocationWeapon;
     shoot.range = 12;
     shoot.speed = 4;
+    // The bow's word of the attack kinds: the body draws its bow shots.
+    shoot.animation[3] = 100;
     item.abilities.push_back(shoot);
     return datakit::ItemFile(item);
 }
@@ -321,9 +323,9 @@ std::string CombatRound(int attacks)
 const std::vector<SampleHostile>& SampleHostiles()
 {
     static const std::vector<SampleHostile> hostiles = {
-        {"Raider", "RAIDER", 260, 372},
-        {"Poacher", "POACHER", 200, 370},
-        {"Lookout", "LOOKOUT", 230, 330},
+        {"Raider", "RAIDER", 260, 560},
+        {"Poacher", "POACHER", 200, 558},
+        {"Lookout", "LOOKOUT", 230, 518},
     };
     return hostiles;
 }

@@ -57,9 +57,10 @@ void GiveQuickItems(datakit::CreatureFile& member);
 // The ring's feature: dexterity while it is worn.
 void GiveRingFeature(datakit::ItemFileData& ring);
 
-// Where the hedge witch stands in the riverbank, by the river's bend in the
-// north-west, away from the raiders; and her actor record there.
-constexpr int16_t kWitchX = 200, kWitchY = 80;
+// Where the hedge witch stands in the riverbank, in the north, away from
+// the raiders and from the corner a move without a point fills; and her
+// actor record there.
+constexpr int16_t kWitchX = 420, kWitchY = 60;
 datakit::AreaRecord SampleWitchActor(int16_t x, int16_t y);
 
 // The spells, projectiles, cells, visuals, the effect file, the draught,

@@ -17,10 +17,13 @@
 namespace mkinstall {
 namespace {
 
-// 14 x 6 tiles of 64 pixels: 56 x 32 search cells, wide enough that the
-// raiders stand beyond the sight of a party at the east entry, narrow
-// enough that the party there stands clear of the portraits.
-constexpr int kBankTiles = 14, kBankRows = 6, kBankSide = 64;
+// 14 x 9 tiles of 64 pixels: 56 x 48 search cells (the height a whole
+// number of cells),
+// wide and tall enough that the raiders in the south stand beyond the
+// sight of a party at the east entry or in the north-west corner, where a
+// move to the area without a point puts it, narrow enough that the party
+// at the entry stands clear of the portraits.
+constexpr int kBankTiles = 14, kBankRows = 9, kBankSide = 64;
 constexpr int kBankWidth = kBankTiles * kBankSide, kBankHeight = kBankRows * kBankSide;
 constexpr int kBankCellsAcross = kBankWidth / 16, kBankCellsDown = kBankHeight / 12;
 // The river runs from top to bottom west of this line; the party comes in
@@ -99,8 +102,8 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
-    // The raiders towards the river in the south, the hedge witch by the
-    // river's bend in the north-west.
+    // The raiders towards the river in the south, the hedge witch in the
+    // north.
     std::vector<datakit::AreaRecord> actors = SampleHostileActors();
     actors.push_back(SampleWitchActor(kWitchX, kWitchY));
     writer.Section(datakit::AreaSection::Actors, actors);

@@ -1260,7 +1260,7 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The riverbank's own creatures: the hedge witch in the north-west, and
+-- The riverbank's own creatures: the hedge witch in the north, and
 -- the raiders who stand towards the river in the south, west of where the
 -- party arrives and out of its sight.
 local RIVERBANK_CREATURES = {'Witch'}
@@ -1659,7 +1659,7 @@ do
 	-- What each raider is worth, as its creature file says.
 	local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
 	-- Where the party walks to meet them, and the attack pointer's number.
-	local MEET_X, MEET_Y = 440, 300
+	local MEET_X, MEET_Y = 440, 488
 	local ATTACK_CURSOR = 12
 	local FIGHT_FRAMES = 2400
 	local ARROWS = 'ARROW01'
@@ -2751,9 +2751,19 @@ end
 -- ends it: icon and glow gone, and his walk goes on to its end.
 local function magicHold()
 	local x, y = Vastrium_GetObjectPoint(MEMBER)
-	-- Far east of him, north-east or south-east when he stands in the
-	-- north, so that the hold finds him on his way.
-	local gx, gy = math.min(x + 560, state().areaWidth - 40), y >= 240 and y - 240 or y + 240
+	-- Tamsin comes near him first (after the fight she may stand far off),
+	-- so that her hold reaches him on his way.
+	local tx, ty = Vastrium_GetObjectPoint(OTHER)
+	if math.abs(tx - x) + math.abs(ty - y) > 160 then
+		selectAlone(OTHER)
+		Vastrium_ClickWorldAt(x + 48, y + 72)
+		followWalk(OTHER, false)
+	end
+	-- Far off: east and, by the half of the area he stands in, north or
+	-- south, so that the hold finds him on his way.
+	local h = state().areaHeight
+	local gx = math.min(x + 560, state().areaWidth - 40)
+	local gy = y >= h / 2 and math.max(40, y - 400) or math.min(h - 40, y + 400)
 	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
 	selectAlone(MEMBER)
 	Vastrium_ClickWorldAt(gx, gy)
@@ -3015,10 +3025,10 @@ local function magicAlone()
 	end, WALK_FRAMES)
 	frames(30)
 	say('moved to the riverbank for the magic alone')
-	-- Rowan stands apart, where a click finds him alone, out of the
-	-- raiders' sight.
+	-- Rowan stands apart, where a click finds him alone, on explored
+	-- ground out of the raiders' sight.
 	selectAlone(MEMBER)
-	Vastrium_ClickWorldAt(620, 80)
+	Vastrium_ClickWorldAt(330, 150)
 	followWalk(MEMBER, false)
 	memorizeAndRest({PRIEST_SPELLS[1]})
 	magicBlessing()
