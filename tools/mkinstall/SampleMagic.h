@@ -60,7 +60,7 @@ void GiveRingFeature(datakit::ItemFileData& ring);
 // Where the hedge witch stands in the riverbank, in the north, away from
 // the raiders and from the corner a move without a point fills; and her
 // actor record there.
-constexpr int16_t kWitchX = 420, kWitchY = 60;
+constexpr int16_t kWitchX = 560, kWitchY = 80;
 datakit::AreaRecord SampleWitchActor(int16_t x, int16_t y);
 
 // The spells, projectiles, cells, visuals, the effect file, the draught,

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -103,9 +104,12 @@ std::string BankAreaFile()
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
     // The raiders towards the river in the south, the hedge witch in the
-    // north.
+    // north; birds fly in the north-west and the beast guards the
+    // south-east.
     std::vector<datakit::AreaRecord> actors = SampleHostileActors();
     actors.push_back(SampleWitchActor(kWitchX, kWitchY));
+    for (const datakit::AreaRecord& animal : SampleRiverbankAnimalActors())
+        actors.push_back(animal);
     writer.Section(datakit::AreaSection::Actors, actors);
     return writer.Image();
 }

@@ -1260,10 +1260,11 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The riverbank's own creatures: the hedge witch in the north, and
--- the raiders who stand towards the river in the south, west of where the
--- party arrives and out of its sight.
-local RIVERBANK_CREATURES = {'Witch'}
+-- The riverbank's own creatures: the hedge witch in the north, the birds
+-- in the north-west and the beast in the south-east; and the raiders who
+-- stand towards the river in the south, west of where the party arrives
+-- and out of its sight.
+local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
 local HOSTILES = {'Raider', 'Poacher', 'Lookout'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
@@ -2625,8 +2626,24 @@ local function bodyPoint(name)
 	return c.x, c.y - 20
 end
 
+-- Every projectile of the snapshot lies more than four search cells from
+-- every creature.
+local function projectileInTheOpen(m)
+	if #m.projectilePoints == 0 then
+		return false
+	end
+	for _, p in ipairs(m.projectilePoints) do
+		for _, c in ipairs(m.creatures) do
+			if math.abs(p.x - c.x) / 16 + math.abs(p.y - c.y) / 12 <= 4 then
+				return false
+			end
+		end
+	end
+	return true
+end
+
 -- Waits for a projectile in the area and for the area to be free of them
--- again; the flight's first frames are pictured when asked. Gives the
+-- again; the flight is pictured in the open when asked. Gives the
 -- sequences the caster showed while it cast.
 local function waitFlight(caster, picture)
 	local sequences = {}
@@ -2645,7 +2662,14 @@ local function waitFlight(caster, picture)
 	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
 		table.concat(shown, ', '), magicState().projectiles))
 	if picture then
-		screenshot(picture)
+		-- The area draws no projectile over the cells a creature stands
+		-- on: the picture waits until the flight has left the caster and
+		-- those near it behind.
+		waitFor('the projectile in the open', function() return projectileInTheOpen(magicState()) end,
+			FLIGHT_FRAMES)
+		Vastrium_TakeScreenshot()
+		frames(3)
+		say('screenshot requested: ' .. picture)
 	end
 	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
 	frames(20)
@@ -2759,10 +2783,11 @@ local function magicHold()
 		Vastrium_ClickWorldAt(x + 48, y + 72)
 		followWalk(OTHER, false)
 	end
-	-- Far off: east and, by the half of the area he stands in, north or
-	-- south, so that the hold finds him on his way.
+	-- Far off: across the area, east or west and north or south by the
+	-- quarter he stands in, so that the hold finds him on his way.
 	local h = state().areaHeight
-	local gx = math.min(x + 560, state().areaWidth - 40)
+	local w = state().areaWidth
+	local gx = x > w / 2 and math.max(160, x - 560) or math.min(w - 40, x + 560)
 	local gy = y >= h / 2 and math.max(40, y - 400) or math.min(h - 40, y + 400)
 	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
 	selectAlone(MEMBER)
@@ -3028,7 +3053,7 @@ local function magicAlone()
 	-- Rowan stands apart, where a click finds him alone, on explored
 	-- ground out of the raiders' sight.
 	selectAlone(MEMBER)
-	Vastrium_ClickWorldAt(330, 150)
+	Vastrium_ClickWorldAt(200, 150)
 	followWalk(MEMBER, false)
 	memorizeAndRest({PRIEST_SPELLS[1]})
 	magicBlessing()
@@ -3058,6 +3083,18 @@ local function villageAnimals()
 	bodiesShown('animals')
 	frames(3)
 	bodiesShown('animals on')
+end
+
+-- The riverbank's animals once the party has arrived: the birds, pictured
+-- twice a few frames apart as they fly, and the beast.
+local function riverbankAnimals()
+	waitFor('the riverbank\'s birds to fly', function()
+		local gull, tern = creature('Gull'), creature('Tern')
+		return gull ~= nil and tern ~= nil and gull.body.sequence == 10 and tern.body.sequence == 10
+	end, WALK_FRAMES)
+	bodiesShown('on the riverbank')
+	frames(3)
+	bodiesShown('on the riverbank on')
 end
 
 local function scenario()
@@ -3093,6 +3130,7 @@ local function scenario()
 	talkToCow()
 	worldMapView()
 	journey()
+	riverbankAnimals()
 	riverbankFight()
 	priestBook()
 	priestBookEscape()
