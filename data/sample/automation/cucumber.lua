@@ -1635,7 +1635,7 @@ do
 	-- 3. Bryn shoots at the poacher, who shoots too: an arrow flies in the
 	--    area (screenshot), one arrow from the quiver a shot;
 	-- 4. the raiders hit back: each hit a member takes is named in the log;
-	-- 5. below half of his hit points the raider runs away and, where his
+	-- 5. below 70 in 100 of his hit points the raider runs away and, where his
 	--    flight ends, gives up; Rowan and Corin turn on the lookout, Bryn and
 	--    Dalla on the poacher, who fall: their death variables are set, the
 	--    party's experience grows by their worth, their weapons and loot lie
