@@ -4,7 +4,8 @@
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
 // counters, the area view, the party's gold, the members' items and the
-// journal's entries; and what a fight changes: each creature's hit points,
+// journal's entries, the area's containers, and each party member wherever
+// it is; and what a fight changes: each creature's hit points,
 // allegiance, experience, armour class and to-hit base, its last attacker,
 // current action, items with their counts and local variables, the
 // projectiles in flight, the piles on the ground and the script variables
@@ -51,6 +52,9 @@ struct CGameStateCreature {
     bool active = true;
     // It stands on explored ground (where the area draws bodies).
     bool explored = false;
+    // The tint its body was last drawn with (0xRRGGBB as the light gives
+    // it, halved where nobody sees it), -1 when the last frame drew none.
+    int64_t drawnTint = -1;
     // A party member's items by resource name, in slot order (empty slots
     // left out); none for a creature outside the party.
     std::vector<CString> items;
@@ -87,6 +91,25 @@ struct CGameStateCreature {
     int16_t cycle = -1, frame = -1;
 };
 
+// A container of the visible area (a chest, a ground pile) and its items by
+// resource name, in list order.
+struct CGameStateContainer {
+    CString name;
+    CPoint position;
+    bool pile = false;
+    std::vector<CString> items;
+};
+
+// A party member in portrait order, in an area or not (a dead member's body
+// leaves it).
+struct CGameStateMember {
+    int32_t id = -1;
+    CString scriptName;
+    bool alive = true;
+    bool inArea = false;
+    int32_t hitPoints = 0, maxHitPoints = 0;
+};
+
 struct CGameStateSnapshot {
     bool hasArea = false;
     CString areaName;
@@ -121,6 +144,8 @@ struct CGameStateSnapshot {
     std::vector<CGameStateVariable> areaVariables;
     // The pointer's cursor number (-1 before the application made one).
     int32_t cursor = -1;
+    std::vector<CGameStateContainer> containers;
+    std::vector<CGameStateMember> party;
 };
 
 CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game);
