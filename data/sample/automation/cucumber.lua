@@ -2114,7 +2114,10 @@ do
 					Vastrium_ClickObjectInWorld(name)
 					fightFrames(3)
 					if not Vastrium_IsObjectSelected(name) or #state().selected ~= 1 then
-						error('a click on ' .. name .. ' did not select ' .. name .. ' alone', 0)
+						-- Another body stands over his: the whole party goes.
+						say('a click on ' .. name .. ' found another body: the whole party turns on the ' .. foe:lower())
+						Vastrium_PressKeyboardButton('a')
+						fightWait('the whole party selected', function() return #state().selected == #PARTY end)
 					end
 					Vastrium_ClickWorldAt(target.x, target.y)
 					fightFrames(1)
@@ -2147,17 +2150,14 @@ do
 			return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
 		end)
 		fightFrames(60)
-		-- The living step back east of the fallen, each to a point of his own,
-		-- so that the picture shows every body clear of the others.
+		-- The living step back together, in formation, north-east of the
+		-- fallen, so that the picture shows every body clear of the others.
 		Vastrium_LookAtObjectInWorld(GUARDIAN)
 		fightFrames(3)
-		local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 160
-		for slot, name in ipairs(PARTY) do
-			Vastrium_ClickObjectInWorld(name)
-			fightFrames(3)
-			Vastrium_ClickWorldAt(clearGround(east + 48 * (slot % 2), 120 + 40 * slot))
-			fightFrames(2)
-		end
+		local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 200
+		Vastrium_PressKeyboardButton('a')
+		fightWait('the whole party selected', function() return #state().selected == #PARTY end)
+		Vastrium_ClickWorldAt(clearGround(east, math.min(creature(GUARDIAN).y, creature(SHOOTER).y) - 200))
 		fightWait('the party to stand', function()
 			local s = state()
 			for _, c in ipairs(s.areaCreatures) do
