@@ -2158,16 +2158,26 @@ do
 		Vastrium_PressKeyboardButton('a')
 		fightWait('the whole party selected', function() return #state().selected == #PARTY end)
 		Vastrium_ClickWorldAt(clearGround(east, math.min(creature(GUARDIAN).y, creature(SHOOTER).y) - 200))
+		-- Standing: no member has an order, and none has moved for 30 frames
+		-- (a formation's last members still step aside once it stops).
+		local last, steady = nil, 0
 		fightWait('the party to stand', function()
 			local s = state()
+			local now = {}
 			for _, c in ipairs(s.areaCreatures) do
-				if c.partySlot ~= -1 and c.action ~= 0 then
-					return false
+				if c.partySlot ~= -1 then
+					if c.action ~= 0 then
+						steady = 0
+						return false
+					end
+					table.insert(now, c.x .. ',' .. c.y)
 				end
 			end
-			return true
+			local key = table.concat(now, ' ')
+			steady = key == last and steady + 1 or 0
+			last = key
+			return steady >= 30
 		end)
-		fightFrames(30)
 		local s = state()
 		for _, name in ipairs({GUARDIAN, SHOOTER}) do
 			local c = creature(name)
