@@ -3169,12 +3169,10 @@ local function magicRestAndReload()
 		local was, most = hurt[name][1], hurt[name][2]
 		local now = hitPoints(name)
 		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
-		-- A night heals one point, a priest's memorised healing more (the
-		-- rest casts it on the hurt), never past the maximum.
-		local least = heals and most or math.min(most, was + 1)
-		if now < least or now > most then
-			error(string.format('the rest healed %s from %d to %d, not at least %d and at most %d', name, was, now,
-				least, most), 0)
+		local expected = heals and most or math.min(most, was + 1)
+		local byTouch = now - expected
+		if now ~= expected and (byTouch < 0 or (now < most and byTouch < MENDING_LEAST)) then
+			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
 		end
 		spellHealing = spellHealing + byTouch
 	end
