@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartTimeoutMs = 300000;
+// The whole sample play under the sanitizers, on a machine that runs other
+// builds and plays at the same time: it took 280 to 340 seconds here.
+constexpr int kPlayTimeoutMs = 480000;
 constexpr int kExitTimeoutMs = 60000;
 
 // Lines that mean the sample data or the program itself is broken.
@@ -272,7 +275,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
         std::printf("%s\n", line.c_str());
     // The automation script walks the menus by synthetic clicks: start
     // menu, options opened and closed, quit confirmation.
-    EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
+    EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kPlayTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
                              "first-game help shown", "first-game help closed", "zoomed in and out, scrolled",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",

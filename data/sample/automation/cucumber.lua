@@ -1072,7 +1072,7 @@ function pileAndDoor.lockedDoor()
 	local said = p.lockedLines()
 	p.clickDoor()
 	waitFor('the locked line', function() return p.lockedLines() > said end)
-	frames(30)
+	frames(5)
 	local door = p.doorState()
 	say(string.format('without the key: the door open %s, locked %s, the last line "%s"', tostring(door.open),
 		tostring(door.locked), lastMessage()))
