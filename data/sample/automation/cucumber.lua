@@ -1308,7 +1308,7 @@ local function worldMapView()
 end
 
 -- The riverbank's own creatures: the hedge witch in the north, the birds
--- in the north-west and the beast in the south-east; and the raiders who
+-- west of her and the beast in the south-east; and the raiders who
 -- stand towards the river in the south, west of where the party arrives
 -- and out of its sight.
 local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
@@ -1618,10 +1618,15 @@ end
 local function bodyLine(what, c)
 	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
 	local b = c.body
+	-- What each creature carries, which dresses a paper doll.
+	local items = {}
+	for _, item in ipairs(c.gear or {}) do
+		table.insert(items, item.name)
+	end
 	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
 		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
 		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
-		table.concat(b.cells, ','), table.concat(c.items, ',')))
+		table.concat(b.cells, ','), table.concat(items, ',')))
 end
 
 local function bodiesShown(what)
@@ -2016,6 +2021,8 @@ do
 			local mine = fight.swings[FIGHTER] or {}
 			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
 		end)
+		-- The picture catches him in a swing of his sword.
+		fightWait('the fighter\'s next swing', function() return creature(FIGHTER).body.sequence == 0 end, 240)
 		local me = creature(FIGHTER)
 		say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
 			#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
@@ -2414,7 +2421,7 @@ local function hostSavedGame(folder)
 	frames(5)
 	say('connection screen waits for a provider')
 	click('waitingTcpIp')
-	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 1 end)
 	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
 		error('the provider was taken without a wait', 0)
 	end
