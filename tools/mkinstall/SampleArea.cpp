@@ -88,13 +88,14 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
 }
 
 // A party member: a human in the party's paper doll, its tunic in its own
-// colour, with a small portrait.
+// colour, with its portrait as both the small and the large one.
 datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, SampleColour tunic,
                              const std::string& portrait)
 {
     datakit::CreatureFile c = Human(name, scriptName, 2, kAnimPartyMember);
     c.colors = SampleColourChoices(tunic);
     c.portraitSmall = portrait;
+    c.portraitLarge = portrait;
     return c;
 }
 
