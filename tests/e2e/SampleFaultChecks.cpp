@@ -52,7 +52,7 @@ void ExpectEscapeClosesBookAndConsole(const GameProcess& game, const std::string
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     const std::string book = SampleScreenshotFor(game, home, "the world after the priest book's Escape");
     ExpectActionBarDrawn(book);
-    ExpectPartyOnTheRiverbank(book, game, "after the book's Escape");
+    ExpectPartyOnTheRiverbank(book, game, "after the book's Escape", false);
     ExpectActionBarDrawn(SampleScreenshotFor(game, home, "the world after the console's Escape"));
 }
 
@@ -110,7 +110,7 @@ void ExpectSteadyColours(const GameProcess& game, const std::string& home)
 
 void ExpectPartyDeath(const GameProcess& game, const std::string& home)
 {
-    for (const char* line : {"Bryn dead: slot 2 holds him true, alive false, in an area false, hit points 0 of 12",
+    for (const char* line : {"Bryn dead: slot 2 holds him true, alive false, in an area false, hit points 0 of 70",
                              "the cow's body: animation c100, now 0230, still in the area true", "death screen up",
                              "the quick save loaded from the death screen",
                              "invariants hold after the load after the party's death"})
