@@ -1545,6 +1545,58 @@ end
 
 -- Escape in the cheat console closes it and brings the action bar with its
 -- message box back (screenshot).
+-- The priest's record beside the book is the character table the book
+-- exports for her: it must show Tamsin as the game holds her (the state's
+-- hit points, her file's portrait, wisdom and level 2, her six known spells)
+-- and the line the menu shows must be made of that record.
+local function priestRecord()
+	local before = positions()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	local member
+	for _, m in ipairs(state().party) do
+		if m.name == OTHER then
+			member = m
+		end
+	end
+	local record = characters[id]
+	local faults = {}
+	if member == nil or record == nil or member.id ~= id then
+		table.insert(faults, 'the book shows no exported record of ' .. OTHER)
+	else
+		local shown = string.format('%s, level %d: HP %d/%d, AC %d, lore %s', OTHER, 2, member.hitPoints,
+			member.maxHitPoints, record.AC.current, record.proficiencies.lore.current)
+		local expected = {
+			{ 'name', record.name, OTHER },
+			{ 'hit points', record.HP.current, member.hitPoints },
+			{ 'most hit points', record.HP.max, member.maxHitPoints },
+			{ 'level', record.level.current, 2 },
+			{ 'wisdom', record.attr.wis.current, 16 },
+			{ 'base wisdom', record.attr.wis.base, 16 },
+			{ 'portrait', record.portrait, 'TAMSINS' },
+			{ 'known spells', #record.priestSpells[1].known, 6 },
+			{ 'menu portrait', priestPortrait, record.portrait },
+			{ 'menu line', priestRecordLine, shown },
+		}
+		for _, e in ipairs(expected) do
+			if e[2] ~= e[3] then
+				table.insert(faults, string.format('the record\'s %s is %s, not %s', e[1], tostring(e[2]), tostring(e[3])))
+			end
+		end
+		if record.classlevel.first == nil or record.proficiencies.details == '' then
+			table.insert(faults, 'the record has no class levels or record text')
+		end
+		say(string.format('priest record: %s; %d lines of record text', priestRecordLine,
+			select(2, record.proficiencies.details:gsub('\n', ''))))
+	end
+	noteFaults('the priest record', faults)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	riverbankChecks('the priest record', before)
+end
+
 local function cheatConsoleEscape()
 	local before = positions()
 	Vastrium_PressKeyWithCtrl('space')
@@ -3554,6 +3606,7 @@ local function scenario()
 	riverbankAnimals()
 	riverbankFight()
 	priestBook()
+	priestRecord()
 	priestBookEscape()
 	debugKeys()
 	cheatConsole()
