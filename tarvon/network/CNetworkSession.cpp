@@ -185,6 +185,15 @@ int CNetwork::EnumeratePlayers(int32_t bActivate)
     return active;
 }
 
+void CNetwork::ResetServiceProviderRecord()
+{
+    for (int i = 0; i < kGuidSize; ++i)
+        m_applicationGuid[i] = kApplicationGuid[i];
+    m_bGuidSet = 1;
+    m_nMaxPlayers = kMaxPlayers;
+    m_nSessionFlags = 0;
+}
+
 bool CNetwork::ActivatePendingPlayers()
 {
     if (!IsMultiplayer() || !IsHosting())

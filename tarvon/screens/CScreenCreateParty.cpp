@@ -273,10 +273,7 @@ void CScreenCreateParty::OnDoneButtonClick()
     }
     // 7.
     const CGameOptions& options = game->m_options;
-    const int32_t difficulty = !engineMode2          ? -1
-                               : options.m_bStoryMode     ? 1
-                               : options.m_bNightmareMode ? 7
-                                                          : options.GetEffectiveDifficulty(0) + 1;
+    const int32_t difficulty = engineMode2 ? options.GetModeSelection(options.GetEffectiveDifficulty(0) + 1) : -1;
     creation->AcceptCharacter(difficulty);
     // 8.
     // Selecting toggles: an accepted character is selected already.

@@ -196,6 +196,9 @@ void CScreenMultiPlayer::NotifySessionState(int32_t nState)
 
 void CScreenMultiPlayer::OnActivate()
 {
+    m_titleFont.SetResRef("TOLVEN");
+    m_smallFont.SetResRef("STONESML");
+    m_toolFont.SetResRef("TOOLFONT");
     RefreshSlots();
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())

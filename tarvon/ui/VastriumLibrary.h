@@ -90,5 +90,7 @@ const VasEntry* VasMenuFunctions(size_t* count);
 void uiRegisterJournalFunctions(lua_State* L);
 // Vastrium_JoinMultiplayerGame (VastriumSession.cpp).
 void uiRegisterSessionFunctions(lua_State* L);
+// Vastrium_OnRest, the party's rest (VastriumParty.cpp).
+void uiRegisterPartyFunctions(lua_State* L);
 // Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
 void uiRegisterConsoleFunctions(lua_State* L);

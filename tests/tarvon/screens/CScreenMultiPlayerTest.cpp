@@ -9,6 +9,7 @@
 #include "tarvon/messages/CSessionSettings.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
+#include "tests/support/TestFonts.h"
 
 #include <cstring>
 
@@ -46,7 +47,21 @@ protected:
     }
     CGameSprite* Member(int slot) { return m_game->GetPartyMember(slot); }
     CSessionSettings& Settings() { return m_game->m_multiplayerSettings; }
+    // The lobby's fonts.
+    void BeforeStart() override
+    {
+        for (const char* font : {"TOLVEN", "STONESML", "TOOLFONT"})
+            Override(std::string(font) + ".ttf", std::string(DejaVuBytes().begin(), DejaVuBytes().end()));
+    }
 };
+
+TEST_F(CScreenMultiPlayerTest, TheLobbyLoadsItsThreeFontsWhenItOpens)
+{
+    m_app->SelectEngine(m_lobby);
+    EXPECT_STREQ(m_lobby->m_titleFont.GetResRef(), "TOLVEN");
+    EXPECT_STREQ(m_lobby->m_smallFont.GetResRef(), "STONESML");
+    EXPECT_STREQ(m_lobby->m_toolFont.GetResRef(), "TOOLFONT");
+}
 
 TEST_F(CScreenMultiPlayerTest, ColourNumbersGiveTheirFixedRgbTexts)
 {
