@@ -5,6 +5,7 @@
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
@@ -404,6 +405,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // through the session saves' load list and the lobby, whose start
     // brought the world back with the party where it was saved. The names
     // typed on the connection screen stay in the settings.
+    ExpectScreensMenus(game, m_home / "home");
     ExpectHostedSession(game, m_home / "home");
     EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Session Name"), "Evening by the river");
     EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Player Name"), "Wren");

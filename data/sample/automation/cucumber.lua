@@ -156,6 +156,8 @@ local function startMenu()
 	say('options menu opened')
 	click('subtitlesToggle')
 	frames(2)
+	click('subtitlesToggle')
+	frames(2)
 	click('optionsDone')
 	waitFor('the options menu to close', offStack('OPTIONS'))
 	say('options menu closed')
@@ -1481,6 +1483,290 @@ local function session()
 	startSession(saved)
 end
 
+-- The screens' menus (a block of their own), on the riverbank before the
+-- session and on the start menu after it. The escape menu's options open
+-- each of the five option menus (a screenshot each), where one option is
+-- set; the settings hold each only once the options screen has closed.
+-- With "Confirm everything" set, the escape menu's rest asks first (a
+-- screenshot: the question) and its answer rests the party. The side
+-- bar's save opens the save list for the game itself: a name with a slash
+-- is refused by a popup (a screenshot: its text), "Spare" is saved, and
+-- the escape menu's "Save, load" saves "Spare2" and lists the saves in
+-- place of the game, where "Spare" is deleted and "Spare2" loaded (everyone
+-- where the save found them); the save list then deletes "Spare2". The
+-- quick-loot key opens the ground items' bar (a screenshot) and closes
+-- it, the side bar's selection button turns the drag selection on and
+-- off, and the death screen's menu is shown (a screenshot).
+local OPTION_CHOICES = {
+	-- menu, its button on the options menu, the item set, the option it
+	-- sets (number, group), the setting the options screen writes.
+	{'OPTIONS_GRAPHICS', 'optionsGraphics', 'graphicsDither', 52, 6, 'Game Options', 'Always Dither'},
+	{'OPTIONS_SOUND', 'optionsSound', 'soundFootsteps', 7, 7, 'Game Options', 'Footsteps'},
+	{'OPTIONS_GAMEPLAY', 'optionsGameplay', 'gameplayTooltips', 1, 8, 'Program Options', 'Tooltips'},
+	{'OPTIONS_FEEDBACK', 'optionsFeedback', 'feedbackConfirm', 41, 9, 'Game Options', 'Over Confirm Everything'},
+	{'OPTIONS_AUTOPAUSE', 'optionsAutopause', 'autopauseCentre', 37, 10, 'Game Options', 'Auto Pause Center'},
+}
+
+local function escapeMenu()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+end
+
+local function backToTheWorld()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu to close', offStack('ESC_MENU'))
+	frames(5)
+end
+
+local function optionMenus()
+	escapeMenu()
+	click('escOptions')
+	waitFor('the options menu', onStack('OPTIONS'))
+	local before = {}
+	for _, c in ipairs(OPTION_CHOICES) do
+		local menu, button, item, number, group, section, key = table.unpack(c)
+		before[key] = Vastrium_GetINIValue(section, key, -999)
+		click(button)
+		waitFor('the menu ' .. menu, onStack(menu))
+		screenshot('the menu ' .. menu)
+		local was = Vastrium_GetOption(number, group)
+		click(item)
+		frames(2)
+		say(string.format('option %d of group %d set from %d to %d', number, group, was, Vastrium_GetOption(number, group)))
+		if Vastrium_GetINIValue(section, key, -999) ~= before[key] then
+			error('the setting ' .. key .. ' was written before the options closed', 0)
+		end
+		click(menu:lower():gsub('options_', '') .. 'Back')
+		waitFor('the menu ' .. menu .. ' to close', offStack(menu))
+	end
+	click('optionsDone')
+	waitFor('the options menu to close', offStack('OPTIONS'))
+	backToTheWorld()
+	for _, c in ipairs(OPTION_CHOICES) do
+		local section, key = c[6], c[7]
+		local now = Vastrium_GetINIValue(section, key, -999)
+		if now == before[key] then
+			error('the setting ' .. key .. ' was not written when the options closed', 0)
+		end
+		say(string.format('setting %s / %s written: %d (was %d)', section, key, now, before[key]))
+	end
+end
+
+local function restConfirmed()
+	local hour = timer:GetCurrentTime()
+	escapeMenu()
+	click('escRest')
+	waitFor('the rest question', onStack('POPUP_TWOBUTTON'))
+	say('rest question: ' .. Vastrium_FetchString(popupTwoButtonText) .. ' / ' .. t(popupTwoButtonLabel))
+	screenshot('the rest question')
+	click('popupTwoButtonConfirm')
+	waitFor('the rest question to close', offStack('POPUP_TWOBUTTON'))
+	waitFor('the rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+	say(string.format('rest confirmed: %d hours passed', math.floor((timer:GetCurrentTime() - hour) / 4500)))
+	if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+		backToTheWorld()
+	end
+	frames(10)
+end
+
+local function saveRows()
+	local names = {}
+	for _, entry in ipairs(gameSaves.files) do
+		table.insert(names, entry.slotName)
+	end
+	return table.concat(names, ', ')
+end
+
+local function listed(name)
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.slotName == name then
+			return true
+		end
+	end
+	return false
+end
+
+local function saveModesAndRefusal()
+	local saved = positions()
+	click('saveButton')
+	waitFor('the save list', onStack('SAVE'))
+	saveNameText = 'Left/Right'
+	click('saveDone')
+	waitFor('the refusal', onStack('POPUP_INFO'))
+	say('save name turned down: ' .. Vastrium_FetchString(TEXT_popup_info))
+	screenshot('the save name turned down')
+	click('popupInfoDone')
+	waitFor('the refusal to close', offStack('POPUP_INFO'))
+	saveNameText = 'Spare'
+	click('saveDone')
+	waitFor('the save list to close after Spare', offStack('SAVE'))
+	say('saved Spare from the side bar')
+	escapeMenu()
+	click('escSaveLoad')
+	waitFor('the save list', onStack('SAVE'))
+	saveNameText = 'Spare2'
+	click('saveDone')
+	waitFor('the load list in place of the game', onStack('LOAD'), WALK_FRAMES)
+	say('load list after the save: ' .. saveRows())
+	click('loadDelete')
+	Vastrium_SelectListItem('Spare')
+	waitFor('Spare deleted', function() return not listed('Spare') and listed('Spare2') end)
+	say('load list after the delete: ' .. saveRows())
+	Vastrium_SelectListItem('Spare2')
+	waitFor('the game of Spare2', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea
+	end, WALK_FRAMES)
+	waitForLoad(saved[MEMBER][1], saved[MEMBER][2])
+	say('loaded Spare2')
+	local faults = movedFaults(arrivalFaults(state()), PARTY, saved, positions())
+	noteFaults('the load of Spare2', faults)
+	escapeMenu()
+	click('escSave')
+	waitFor('the save list', onStack('SAVE'))
+	Vastrium_SelectListItem('Spare2')
+	waitFor('Spare2 chosen', function() return saveSlot ~= nil and saveNameText == 'Spare2' end)
+	click('saveDelete')
+	waitFor('Spare2 deleted', function() return not listed('Spare2') end)
+	say('save list after the delete: ' .. saveRows())
+	click('saveCancel')
+	waitFor('the save list to close', offStack('SAVE'))
+	backToTheWorld()
+end
+
+local function worldPanels()
+	Vastrium_PressKeyboardButton('g')
+	waitFor('the quick-loot bar', onStack('WORLD_QUICKLOOT'))
+	screenshot('the quick-loot bar')
+	Vastrium_PressKeyboardButton('g')
+	waitFor('the quick-loot bar to close', offStack('WORLD_QUICKLOOT'))
+	say('quick-loot bar opened and closed')
+	click('selectionButton')
+	frames(2)
+	local on = selectionButtonToggle
+	click('selectionButton')
+	frames(2)
+	say(string.format('drag selection turned %s and %s', tostring(on), tostring(selectionButtonToggle)))
+	Vastrium_PushMenu('WORLD_DEATH', 0, 0)
+	waitFor('the death screen', onStack('WORLD_DEATH'))
+	screenshot('the death screen')
+	Vastrium_PopMenu('WORLD_DEATH')
+	waitFor('the death screen to close', offStack('WORLD_DEATH'))
+	local faults = arrivalFaults(state())
+	noteFaults('the screens\' menus', faults)
+	if #faults == 0 then
+		say('the party holds together after the screens\' menus')
+	end
+end
+
+local function screensMenus()
+	optionMenus()
+	restConfirmed()
+	saveModesAndRefusal()
+	worldPanels()
+end
+
+-- After the session: the escape menu's quit leaves it for the connection
+-- screen, which says that the session ended (a popup). There "Host..."
+-- opens the session's name and password (a screenshot); the evening's
+-- session, listed again as a protected one, asks for its password (a
+-- screenshot) and the join, with no host to answer, is refused by a popup
+-- (a screenshot: its text). The new-name menu (a screenshot) sends its
+-- name outside a session, which the screen refuses by its error menu (a
+-- screenshot). Back on the start menu the campaign choice (a screenshot)
+-- prepares the arena, the expansion and the main campaign and stops
+-- opening by itself; the cloud copies' wait is shown (a screenshot), and
+-- the load list opens and closes.
+local function popupText(menu, global)
+	waitFor('the menu ' .. menu, onStack(menu))
+	return Vastrium_FetchString(_G[global])
+end
+
+local function connectionMenus()
+	escapeMenu()
+	click('escQuit')
+	say('session end: ' .. popupText('POPUP_INFO', 'TEXT_popup_info'))
+	click('popupInfoDone')
+	waitFor('the popup to close', offStack('POPUP_INFO'))
+	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	frames(5)
+	if Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') ~= nil then
+		click('waitingTcpIp')
+	end
+	waitFor('the provider to be taken', offStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	click('connectionCreate')
+	waitFor('the session\'s creation', onStack('CONNECTION_CREATE'))
+	screenshot('the session\'s creation')
+	click('createCancel')
+	waitFor('the creation to close', offStack('CONNECTION_CREATE'))
+	mp_sessions[1] = { name = SESSION_NAME, flags = 3, password = '' }
+	selectedMp = 1
+	Vastrium_JoinMultiplayerGame(1)
+	waitFor('the password question', onStack('CONNECTION_PASSWORD'))
+	screenshot('the password question')
+	connectionPasswordPasswordEdit = 'reeds'
+	click('passwordJoin')
+	say('join turned down: ' .. popupText('POPUP_INFO', 'TEXT_popup_info'))
+	screenshot('the join turned down')
+	click('popupInfoDone')
+	waitFor('the popup to close', offStack('POPUP_INFO'))
+	Vastrium_PushMenu('CONNECTION_PLAYERNAME', 0, 0)
+	waitFor('the new name', onStack('CONNECTION_PLAYERNAME'))
+	screenshot('the new name')
+	click('playerNameDone')
+	say('player name turned down: ' .. popupText('CONNECTION_ERROR', 'CONNECTION_ERROR_MESSAGE'))
+	screenshot('the player name turned down')
+	click('connectionErrorDone')
+	waitFor('the error to close', offStack('CONNECTION_ERROR'))
+	if Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') ~= nil then
+		click('waitingCancel')
+	else
+		click('connectionCancel')
+	end
+	waitFor('the start menu', onStack('START'))
+	say('back on the start menu')
+end
+
+local function startMenus()
+	click('campaignsButton')
+	waitFor('the campaign choice', onStack('START_CAMPAIGN_SELECT'))
+	screenshot('the campaign choice')
+	local seen = {}
+	for _, name in ipairs({'campaignArena', 'campaignExpansion', 'campaignNamed', 'campaignMain'}) do
+		click(name)
+		frames(2)
+		table.insert(seen, name .. ' ' .. startEngine:GetCampaign())
+	end
+	say('campaigns: ' .. table.concat(seen, ', '))
+	click('campaignNotAgain')
+	waitFor('the campaign choice to close', offStack('START_CAMPAIGN_SELECT'))
+	say('campaign choice dismissed: ' .. Vastrium_GetINIValue('Program Options', 'Never Show Nuisance WEM', 0))
+	Vastrium_PushMenu('CloudSaveUpdateMenu', 0, 0)
+	waitFor('the cloud copies\' wait', onStack('CloudSaveUpdateMenu'))
+	click('cloudSaveCheck')
+	frames(2)
+	screenshot('the cloud copies\' wait')
+	say('cloud state ' .. tostring(cloudLoadState))
+	click('cloudSaveClose')
+	waitFor('the wait to close', offStack('CloudSaveUpdateMenu'))
+	click('loadButton')
+	waitFor('the load list', onStack('LOAD'))
+	say('load list from the start menu: ' .. saveRows())
+	click('loadCancel')
+	waitFor('the start menu after the load list', onStack('START'))
+	-- A new party's last member leaves it again; the run quits from there.
+	click('partyButton')
+	waitFor('the party creation screen', onStack('IMPORTPARTY'))
+	click('partyDelete6')
+	frames(2)
+	local names = {}
+	for position = 1, 6 do
+		local member = partyImport.character[position]
+		table.insert(names, member and member.name ~= '' and member.name or '-')
+	end
+	say('party creation after the delete: ' .. table.concat(names, ' '))
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1509,7 +1795,10 @@ local function scenario()
 	priestBook()
 	debugKeys()
 	cheatConsole()
+	screensMenus()
 	session()
+	connectionMenus()
+	startMenus()
 	quit()
 end
 
