@@ -7,19 +7,25 @@ JOBS ?= $(shell nproc)
 deps:
 	bash scripts/install-deps
 
+# The program and the sample install root only: the benchmarks are built by
+# make bench (69 programs of about 75 MB each).
 build: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target tarvon sample_install
 
 run: build
 	bash scripts/run-sample
 
+# The pages first: a map or folder page that names what no longer exists
+# fails the run before the build starts.
 test: deps
+	python3 scripts/check-pages
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 bench: build
+	cmake --build --preset release -j $(JOBS)
 	for b in build/release/bench/bench_*; do $$b; done
 
 # The share of the product the sample play reaches (SCENARIO=DIR plays the

@@ -17,6 +17,8 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/projectiles/CProjectileArea.h"
 #include "tarvon/projectiles/CProjectileCell.h"
@@ -30,6 +32,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,8 @@ constexpr int kMissiles = 256, kFrames = 300, kFireballs = 32;
 constexpr int16_t kSpeed = 1;
 // The fireballs' blast: about 64 of the walking creatures stand inside it.
 constexpr int kBlastRadius = 125;
+// The opcode of the mark the blasts carry (one without a class of its own).
+constexpr int32_t kMarkOpcode = 291;
 const CPoint kBlastCentre{770, 320};
 
 CPoint StartPoint(int i)
@@ -284,6 +290,14 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
         return;
     }
     const std::string data = FireballData();
+    // The creatures standing inside the blast, where the missiles' run
+    // left them.
+    std::set<int32_t> inside;
+    for (const CGameSprite* target : scene.targets) {
+        const int64_t dx = target->m_position.x - kBlastCentre.x, dy = target->m_position.y - kBlastCentre.y;
+        if (dx * dx + dy * dy * 16 / 9 <= int64_t(kBlastRadius) * kBlastRadius)
+            inside.insert(target->m_id);
+    }
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -297,6 +311,10 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
             fireball->m_sourceId = scene.caster->m_id;
             fireball->AddToArea(scene.area, kBlastCentre, 0, DRAW_LIST_FRONT);
             fireball->m_destination = kBlastCentre;
+            // The blast carries one effect to everyone it reaches.
+            auto* mark = new CGameEffect(kMarkOpcode, 0, 0);
+            mark->m_targetType = 2;
+            fireball->AddEffect(mark);
             fireball->OnArrival();
             fireballs.push_back(fireball);
         }
@@ -316,20 +334,28 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
             left += scene.app->m_pGame->m_objectRegistry.GetShared(uint32_t(id), &object)
                     == CGameObjectRegistry::kSuccess;
         }
+        // Every blast reached every creature inside it and nobody else:
+        // each per-target projectile handed its mark over as it was fired.
+        std::map<int32_t, int> marks;
+        const CPtrList& queue = scene.app->m_router.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at;)
+            if (auto* added = dynamic_cast<CMessageAddEffect*>(static_cast<CMessage*>(queue.GetNext(at))))
+                if (added->m_pEffect != nullptr && added->m_pEffect->m_effectId == kMarkOpcode)
+                    ++marks[added->m_targetId];
+        bool reachedAll = !inside.empty();
+        for (const CGameSprite* target : scene.targets)
+            reachedAll = reachedAll && marks[target->m_id] == (inside.count(target->m_id) ? kFireballs : 0);
         scene.area->SortDrawLists();
         scene.app->m_router.DiscardMessages();
         state.ResumeTiming();
         if (!BenchCheck(state, left == 0, "a fireball did not explode"))
             break;
+        if (!BenchCheck(state, reachedAll, "a blast missed a creature inside it or reached one outside"))
+            break;
     }
     state.counters["tick_us"] = seconds / double(state.iterations()) * 1e6;
     state.counters["fireballs"] = kFireballs;
-    int inside = 0;
-    for (const CGameSprite* target : scene.targets) {
-        const int64_t dx = target->m_position.x - kBlastCentre.x, dy = target->m_position.y - kBlastCentre.y;
-        inside += dx * dx + dy * dy * 16 / 9 <= int64_t(kBlastRadius) * kBlastRadius;
-    }
-    state.counters["creatures_in_blast"] = inside;
+    state.counters["creatures_in_blast"] = double(inside.size());
 }
 // The registry's serials are finite: a bounded number of rounds.
 BENCHMARK(BM_FireballsExplodingInOneTick)->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -32,7 +32,7 @@ struct MountedArchive {
 std::vector<CArchiveMember> g_members;
 bool g_membersSorted = true;
 std::deque<MountedArchive> g_archives;
-std::string g_baseName;
+std::string g_archiveBaseName;
 DimmWorkshopHooks g_workshop;
 
 int CompareMember(const char* fa, const char* na, const char* ea, const char* fb, const char* nb, const char* eb)
@@ -163,8 +163,8 @@ bool dimmAddArchiveMember(int nArchive, const char* szEntryName, uint64_t nOffse
         return false;
     // Data archives of a downloadable pack live under the pack's own folder
     // so that two packs can ship archives of the same name.
-    if (strcasecmp(extension.c_str(), "zar") == 0 && !g_baseName.empty() && g_baseName.find("dlc") != std::string::npos)
-        folder = folder.empty() ? g_baseName : g_baseName + "/" + folder;
+    if (strcasecmp(extension.c_str(), "zar") == 0 && !g_archiveBaseName.empty() && g_archiveBaseName.find("dlc") != std::string::npos)
+        folder = folder.empty() ? g_archiveBaseName : g_archiveBaseName + "/" + folder;
     g_members.push_back({nArchive, dimmInternName(folder.c_str()), dimmInternName(name.c_str()),
                          dimmInternName(extension.c_str()), nOffset, nSize, 0, true});
     g_membersSorted = false;
@@ -174,8 +174,8 @@ bool dimmAddArchiveMember(int nArchive, const char* szEntryName, uint64_t nOffse
 void dimmMountArchive(const char* szArchivePath, const char* szFileName, bool bRememberBaseName)
 {
     if (bRememberBaseName) {
-        g_baseName = szFileName;
-        g_baseName = g_baseName.substr(0, g_baseName.find('.'));
+        g_archiveBaseName = szFileName;
+        g_archiveBaseName = g_archiveBaseName.substr(0, g_archiveBaseName.find('.'));
     }
     const std::string resolved = dimmResolvePath(szArchivePath);
     std::vector<ZipEntry> entries;
@@ -376,7 +376,7 @@ void dimmResetContentArchives()
     g_members.clear();
     g_membersSorted = true;
     g_archives.clear();
-    g_baseName.clear();
+    g_archiveBaseName.clear();
 }
 
 void dimmSetWorkshopHooks(const DimmWorkshopHooks& hooks)

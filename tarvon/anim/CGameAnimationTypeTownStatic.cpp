@@ -7,6 +7,7 @@
 #include "tarvon/area/CAreaView.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -29,12 +30,15 @@ int32_t RandomBelow(int32_t n)
 
 CGameAnimationTypeTownStatic::CGameAnimationTypeTownStatic(uint16_t id, const uint8_t* colors, int32_t facing)
 {
-    (void)colors;
     if (!ReadKindINI(id))
         SetDefaults(id);
     // The speed is the INI's: such bodies stand on the spot.
     m_moveScaleCurrent = m_moveScale;
     CalculateEllipse();
+    if (m_falseColor) {
+        MonsterAnimSetRanges(m_palette, colors);
+        m_cell.SetPalette(m_palette);
+    }
     m_cycleGroup = kGroupStand;
     m_direction = int16_t(facing & 15);
 }
@@ -208,6 +212,14 @@ bool CGameAnimationTypeTownStatic::GetFrameAndCycle(int16_t& cycle, int16_t& fra
     return true;
 }
 
+bool CGameAnimationTypeTownStatic::GetCurrentResRefs(CString& first, CString& second, CString& third,
+                                                     CString& fourth) const
+{
+    first = CString(m_cell.GetResRef());
+    second = third = fourth = CString();
+    return true;
+}
+
 void CGameAnimationTypeTownStatic::Render(const CAreaView& constView, const CPoint& point, uint32_t flags,
                                           uint32_t tint, int32_t transparency)
 {
@@ -269,4 +281,25 @@ void CGameAnimationTypeTownStatic::SetColorEffectAll(uint8_t kind, uint32_t colo
     }
     for (uint8_t range = 0; range < 7; ++range)
         SetColorEffect(kind, range, color, period);
+}
+
+void CGameAnimationTypeTownStatic::SetColorRange(uint8_t range, uint8_t row)
+{
+    // The cell shares the palette's entries: the change shows at once.
+    if (m_falseColor && range <= 15)
+        MonsterAnimSetRange(m_palette, range, row);
+}
+
+void CGameAnimationTypeTownStatic::SetColorRanges(uint8_t row)
+{
+    for (uint8_t range = 0; m_falseColor && range < 7; ++range)
+        SetColorRange(range, row);
+}
+
+void CGameAnimationTypeTownStatic::WriteINI(char*& text, uint32_t& length) const
+{
+    char keys[256];
+    std::snprintf(keys, sizeof(keys), "can_lie_down=%d\nfalse_color=%d\nresref=%s\n", int(m_canLieDown),
+                  int(m_falseColor), m_cell.GetResRef());
+    WriteKindINI("town_static", keys, text, length);
 }

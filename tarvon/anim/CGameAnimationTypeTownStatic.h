@@ -3,9 +3,11 @@
 // facing (ids 0x4000-0x4FFF): one cell file whose cycles hold sixteen
 // facings per cycle group. The cell is named by "resref" in the
 // [town_static] section of the animation's INI, else by built-in defaults
-// chosen by the id's lower nibbles.
+// chosen by the id's lower nibbles. A false-colour body takes its seven
+// colour ranges from the creature's colour choices.
 
 #include "pellix/video/CVidCell.h"
+#include "pellix/video/CVidColorPalette.h"
 #include "tarvon/anim/CGameAnimationType.h"
 
 class CGameAnimationTypeTownStatic : public CGameAnimationType {
@@ -23,6 +25,12 @@ public:
     void GetBoundingRect(CRect& rect, CPoint& centre) const override;
     CRect GetRenderRect(const CPoint& point) const override;
     bool GetFrameAndCycle(int16_t& cycle, int16_t& frame) const override;
+    bool GetCurrentResRefs(CString& first, CString& second, CString& third, CString& fourth) const override;
+    CString GetLayerResRef(int32_t layer) const override
+    {
+        (void)layer;
+        return CString(m_cell.GetResRef());
+    }
     // The frame height while no height was given.
     int32_t GetHeight() const override;
     void Render(const CAreaView& view, const CPoint& point, uint32_t flags, uint32_t tint,
@@ -33,12 +41,17 @@ public:
     void ClearColorEffectsAll() override;
     void SetColorEffect(uint8_t kind, uint8_t range, uint32_t color, uint8_t period) override;
     void SetColorEffectAll(uint8_t kind, uint32_t color, uint8_t period) override;
+    void SetColorRange(uint8_t range, uint8_t gradient) override;
+    void SetColorRanges(uint8_t gradient) override;
+    void WriteINI(char*& text, uint32_t& length) const override;
 
     // The built-in cell name and settings of an id without an INI.
     void SetDefaults(uint16_t id);
 
     // The body cell; the current one is always it for this kind.
     mutable CVidCell m_cell;
+    // The seven colour ranges the cell shares while false colour is on.
+    CVidColorPalette m_palette{1};
     int16_t m_cycleGroup = 0;
     int16_t m_direction = 0;
     uint32_t m_falseColor = 1;

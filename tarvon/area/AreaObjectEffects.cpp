@@ -115,14 +115,10 @@ CGameSprite* SummonCreature(const CGameEffect& effect, CGameArea* area)
         creature->m_liveType.m_ea = ea;
         creature->m_startType.m_ea = ea;
     }
-    if (effect.m_durationType != 1) {
-        CVasGame* game = GameGetGame();
-        const uint32_t now = game ? game->m_worldTime.m_gameTime : 0;
-        auto* unsummon = new CGameEffect(kUnsummon, 0, 0);
-        unsummon->m_duration = effect.m_duration > now ? (effect.m_duration - now) / 15 : 0;
-        unsummon->m_sourceId = effect.m_sourceId;
-        creature->AddEffect(unsummon, 0, 0, 0);
-    }
+    // The creature leaves when the summoning would have ended: the same
+    // unsummon timer every summoning effect gives its creatures.
+    if (effect.m_durationType != CGameEffect::kTimingPermanent)
+        creature->AddEffect(MakeUnsummonTimer(effect), 0, 0, 0);
     creature->SetSequence(1);
     creature->SetDirection(int16_t((PellixRand() >> 11) & 15));
     return creature;

@@ -16,7 +16,6 @@ constexpr int32_t kDetectTraps = 150;
 constexpr int32_t kApplyEffectFile = 177;
 constexpr int32_t kCleanAir = 273;
 constexpr int32_t kSummon = 67;
-constexpr int32_t kUnsummon = 68;
 constexpr int32_t kRandomSummon = 127;
 constexpr int32_t kCastSpell = 146;
 constexpr int32_t kCastSpellAtPoint = 148;

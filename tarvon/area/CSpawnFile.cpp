@@ -22,7 +22,7 @@ using namespace areaspawn;
 
 namespace {
 
-CMemINIValue* Key(CMemINISection* section, const char* key)
+const CMemINIValue* Key(const CMemINISection* section, const char* key)
 {
     return section ? section->FindValue(key) : nullptr;
 }
@@ -63,7 +63,7 @@ bool Split(const CString& value, CSpawnVariableRef& ref)
     return true;
 }
 
-bool Present(CMemINISection* section, const char* key)
+bool Present(const CMemINISection* section, const char* key)
 {
     return Key(section, key) != nullptr;
 }
@@ -172,7 +172,7 @@ int32_t CSpawnPointArray::Read(const CString& source)
     return added;
 }
 
-CSpawn::CSpawn(const CString& name, CMemINISection* section) : m_name(name)
+CSpawn::CSpawn(const CString& name, const CMemINISection* section) : m_name(name)
 {
     m_bValid = Read(section);
     if (!m_bValid) {
@@ -182,22 +182,22 @@ CSpawn::CSpawn(const CString& name, CMemINISection* section) : m_name(name)
     }
 }
 
-bool CSpawn::Read(CMemINISection* section)
+bool CSpawn::Read(const CMemINISection* section)
 {
-    CMemINIValue* spec = Key(section, "spec");
+    const CMemINIValue* spec = Key(section, "spec");
     if (spec == nullptr || !spawnfile::ReadSpecifier(spec->m_value, m_spec))
         return false;
-    if (CMemINIValue* v = Key(section, "spec_var")) {
+    if (const CMemINIValue* v = Key(section, "spec_var")) {
         m_specVar = Scoped(v->m_value);
         m_flags |= kFlagSpecVar;
     }
-    if (CMemINIValue* v = Key(section, "spec_qty")) {
+    if (const CMemINIValue* v = Key(section, "spec_qty")) {
         if (Split(v->m_value, m_specQtyVar))
             m_flags |= kFlagSpecQtyVar;
         else
             m_specQty = std::atoi(v->m_value.GetString());
     }
-    if (CMemINIValue* v = Key(section, "spec_area")) {
+    if (const CMemINIValue* v = Key(section, "spec_area")) {
         const std::vector<CString> numbers = spawnfile::Names(v->m_value, true);
         int32_t values[4] = {};
         for (size_t i = 0; i < numbers.size() && i < 4; ++i)
@@ -210,11 +210,11 @@ bool CSpawn::Read(CMemINISection* section)
         else if (numbers.size() == 2 || numbers.size() == 3)
             m_flags |= kFlagAreaRange;
     }
-    if (CMemINIValue* v = Key(section, "cre_file"))
+    if (const CMemINIValue* v = Key(section, "cre_file"))
         m_creatureFiles = spawnfile::Names(v->m_value, true);
     if (m_creatureFiles.empty())
         return false;
-    if (CMemINIValue* v = Key(section, "create_qty")) {
+    if (const CMemINIValue* v = Key(section, "create_qty")) {
         if (Split(v->m_value, m_createQtyVar))
             m_flags |= kFlagCreateQtyVar;
         else
@@ -222,24 +222,24 @@ bool CSpawn::Read(CMemINISection* section)
     } else {
         m_flags |= kFlagCreateShortfall;
     }
-    if (CMemINIValue* v = Key(section, "script_name"))
+    if (const CMemINIValue* v = Key(section, "script_name"))
         m_scriptName = v->m_value;
     static const char* const kTypeKeys[7] = {"ai_ea",       "ai_general",   "ai_race",     "ai_class",
                                              "ai_gender",   "ai_specifics", "ai_alignment"};
     for (int i = 0; i < 7; ++i)
-        if (CMemINIValue* v = Key(section, kTypeKeys[i]))
+        if (const CMemINIValue* v = Key(section, kTypeKeys[i]))
             m_typeBytes[i] = uint8_t(std::atoi(v->m_value.GetString()));
     static const char* const kScriptKeys[7] = {"script_override", "script_class",   "script_race",
                                                "script_general",  "script_default", "script_area",
                                                "script_specifics"};
     for (int i = 0; i < 7; ++i)
-        if (CMemINIValue* v = Key(section, kScriptKeys[i]))
+        if (const CMemINIValue* v = Key(section, kScriptKeys[i]))
             m_scripts[i] = Trimmed(v->m_value);
-    if (CMemINIValue* v = Key(section, "dialog"))
+    if (const CMemINIValue* v = Key(section, "dialog"))
         m_dialogs = spawnfile::Names(v->m_value, true);
     static const char* const kModifierKeys[4] = {"good_mod", "law_mod", "lady_mod", "murder_mod"};
     for (int i = 0; i < 4; ++i)
-        if (CMemINIValue* v = Key(section, kModifierKeys[i])) {
+        if (const CMemINIValue* v = Key(section, kModifierKeys[i])) {
             m_modifiers[i] = std::atoi(v->m_value.GetString());
             m_flags |= 0x400u << i;
         }
@@ -247,42 +247,42 @@ bool CSpawn::Read(CMemINISection* section)
     for (int i = 0; i < 3; ++i)
         if (Present(section, kDeathKeys[i]))
             m_flags |= 0x4000u << i;
-    if (CMemINIValue* v = Key(section, "time_of_day")) {
+    if (const CMemINIValue* v = Key(section, "time_of_day")) {
         m_flags |= kFlagTimeOfDay;
         m_hoursMask = spawnfile::HourMask(v->m_value);
     }
-    if (CMemINIValue* v = Key(section, "facing")) {
+    if (const CMemINIValue* v = Key(section, "facing")) {
         m_flags |= 0x20000;
         m_facing = std::atoi(v->m_value.GetString());
     }
 
-    if (CMemINIValue* v = Key(section, "point_select")) {
+    if (const CMemINIValue* v = Key(section, "point_select")) {
         CString mode = Trimmed(v->m_value);
         mode.MakeLower();
         const char letter = mode.IsEmpty() ? 'r' : mode[0];
         m_mode = letter == 'i' ? kIndexed : letter == 's' ? kSequential : letter == 'e' ? kFromVariable : kRandom;
     }
     if (m_mode == kFromVariable) {
-        CMemINIValue* v = Key(section, "spawn_point_global");
+        const CMemINIValue* v = Key(section, "spawn_point_global");
         if (v == nullptr)
             return false;
         m_pointVar = Scoped(v->m_value);
     } else {
-        CMemINIValue* v = Key(section, "spawn_point");
+        const CMemINIValue* v = Key(section, "spawn_point");
         if (v == nullptr || m_points.Read(v->m_value) == 0)
             return false;
     }
-    if (CMemINIValue* v = Key(section, "spawn_facing_global"))
+    if (const CMemINIValue* v = Key(section, "spawn_facing_global"))
         Split(v->m_value, m_facingVar);
-    if (CMemINIValue* v = Key(section, "Save_selected_point"))
+    if (const CMemINIValue* v = Key(section, "Save_selected_point"))
         m_savePointVar = Scoped(v->m_value);
-    if (CMemINIValue* v = Key(section, "save_selected_facing"))
+    if (const CMemINIValue* v = Key(section, "save_selected_facing"))
         Split(v->m_value, m_saveFacingVar);
     if (Present(section, "inc_spawn_point_index"))
         m_flags |= kFlagIncIndex;
     if (Present(section, "hold_selected_point_key"))
         m_flags |= kFlagHoldPoint;
-    if (CMemINIValue* v = Key(section, "point_select_var")) {
+    if (const CMemINIValue* v = Key(section, "point_select_var")) {
         const int at = v->m_value.Find("::");
         if (at >= 0) {
             m_indexVar.m_scope = v->m_value.Left(at);
@@ -453,28 +453,28 @@ int32_t CSpawn::Run(CGameArea* area)
     return made;
 }
 
-CSpawnList::CSpawnList(const CString& name, CMemINI* ini, CMemINISection* section) : m_name(name)
+CSpawnList::CSpawnList(const CString& name, CMemINI* ini, const CMemINISection* section) : m_name(name)
 {
-    if (CMemINIValue* v = Key(section, "critters"))
+    if (const CMemINIValue* v = Key(section, "critters"))
         for (const CString& entry : spawnfile::Names(v->m_value, true)) {
-            CMemINISection* entrySection = ini->FindSection(entry.GetString());
+            const CMemINISection* entrySection = ini->FindSection(entry.GetString());
             if (entrySection == nullptr || entrySection->GetCount() == 0)
                 continue;
             auto spawn = std::make_unique<CSpawn>(entry, entrySection);
             if (spawn->m_bValid)
                 m_entries.push_back(std::move(spawn));
         }
-    if (CMemINIValue* v = Key(section, "interval")) {
+    if (const CMemINIValue* v = Key(section, "interval")) {
         m_interval = uint32_t(std::atoi(v->m_value.GetString()));
         if (m_interval <= 14)
             m_interval = 15;
     }
-    if (CMemINIValue* v = Key(section, "control_var")) {
+    if (const CMemINIValue* v = Key(section, "control_var")) {
         const int at = v->m_value.Find("::");
         if (at >= 1 && v->m_value.GetLength() - (at + 2) >= 2)
             Split(v->m_value, m_controlVar);
     }
-    if (CMemINIValue* v = Key(section, "spawn_time_of_day")) {
+    if (const CMemINIValue* v = Key(section, "spawn_time_of_day")) {
         m_bHourMask = true;
         m_hourMask = spawnfile::HourMask(v->m_value);
     }
@@ -509,15 +509,15 @@ int32_t CSpawnList::Run(CGameArea* area, bool forced)
 
 CSpawnFile::CSpawnFile(std::unique_ptr<CMemINI> ini) : m_ini(std::move(ini))
 {
-    CMemINISection* main = m_ini ? m_ini->FindSection("spawn_main") : nullptr;
+    const CMemINISection* main = m_ini ? m_ini->FindSection("spawn_main") : nullptr;
     if (main == nullptr || main->GetCount() == 0)
         return;
     // The whole value is trimmed, the names in it are not: a space after a
     // separator stays part of the next name.
-    if (CMemINIValue* v = Key(main, "events"))
+    if (const CMemINIValue* v = Key(main, "events"))
         m_eventLists = spawnfile::Names(v->m_value, false);
     for (const CString& name : m_eventLists) {
-        CMemINISection* section = m_ini->FindSection(name.GetString());
+        const CMemINISection* section = m_ini->FindSection(name.GetString());
         if (section == nullptr || section->GetCount() == 0)
             continue;
         auto list = std::make_unique<CSpawnList>(name, m_ini.get(), section);
@@ -525,9 +525,9 @@ CSpawnFile::CSpawnFile(std::unique_ptr<CMemINI> ini) : m_ini(std::move(ini))
             m_lists.push_back(std::move(list));
     }
     auto single = [&](const char* key, CString& name, std::unique_ptr<CSpawnList>& list) {
-        if (CMemINIValue* v = Key(main, key))
+        if (const CMemINIValue* v = Key(main, key))
             name = Trimmed(v->m_value);
-        CMemINISection* section = name.IsEmpty() ? nullptr : m_ini->FindSection(name.GetString());
+        const CMemINISection* section = name.IsEmpty() ? nullptr : m_ini->FindSection(name.GetString());
         if (section != nullptr && section->GetCount() > 0)
             list = std::make_unique<CSpawnList>(name, m_ini.get(), section);
     };

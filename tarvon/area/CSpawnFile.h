@@ -63,7 +63,7 @@ public:
     // The most creatures one run makes.
     static constexpr int32_t kMaxCreatedPerRun = 100;
 
-    CSpawn(const CString& name, CMemINISection* section);
+    CSpawn(const CString& name, const CMemINISection* section);
     virtual ~CSpawn() = default;
 
     // The creatures made by one run of the entry.
@@ -105,12 +105,12 @@ public:
     uint32_t m_hoursMask = 0x7FFFFFFF;
 
 private:
-    bool Read(CMemINISection* section);
+    bool Read(const CMemINISection* section);
 };
 
 class CSpawnList {
 public:
-    CSpawnList(const CString& name, CMemINI* ini, CMemINISection* section);
+    CSpawnList(const CString& name, CMemINI* ini, const CMemINISection* section);
     virtual ~CSpawnList() = default;
 
     // The creatures made; forced runs ignore the interval and first offer.

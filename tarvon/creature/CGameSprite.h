@@ -204,6 +204,10 @@ public:
     // or last set off a region: a trap region it stood in then does not
     // fire for it during that walk.
     CPoint m_lastTriggerPoint{-1, -1};
+    // Where the creature stood when an area projectile last reached it: a
+    // lingering cloud or trap that waits for newcomers passes over it while
+    // it is still within the trigger radius of that point.
+    CPoint m_areaEffectPoint{-1, -1};
     // A player's order sets m_bInterruptRequested: at its next chance the
     // creature drops its current action and takes the head of its queue.
     // Where the creature is heading, shown as a marker; the flag is set

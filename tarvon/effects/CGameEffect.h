@@ -52,11 +52,6 @@ public:
     // originator -1, a silent sound, and the current duration as its
     // initial duration.
     virtual CGameEffect* Copy() const { return CopyAs<CGameEffect>(); }
-    // The same copy made over `held`, an effect the caller owns and gives
-    // up (null: none). Where it is of this very class its storage is used
-    // again, which spares a statistics pass's list copies an allocation an
-    // entry; otherwise it is deleted and a new copy made.
-    virtual CGameEffect* CopyOnto(CGameEffect* held) const { return CopyOntoAs<CGameEffect>(held); }
     // What the effect does on a pass in which it is in force: nonzero lets
     // the creature's pass go on, 0 ends it at this effect.
     virtual int32_t ApplyEffect(CGameSprite* target);
@@ -78,6 +73,13 @@ public:
     virtual void DisplayString(CGameSprite* target);
     // Undoes what the class keeps on its target when it leaves a list.
     virtual void OnRemove(CGameSprite* target);
+    // The same copy as Copy made over `held`, an effect the caller owns and
+    // gives up (null: none). Where it is of this very class its storage is
+    // used again, which spares a statistics pass's list copies an allocation
+    // an entry; otherwise it is deleted and a new copy made. Declared after
+    // the operations above so that their order in the class stays as every
+    // effect class relies on.
+    virtual CGameEffect* CopyOnto(CGameEffect* held) const { return CopyOntoAs<CGameEffect>(held); }
 
     // The effect of the record's opcode, owned by the caller; null for an
     // opcode without a class (347 to 359, 364, above 367). A dice size of -1

@@ -74,7 +74,8 @@ int32_t CGameEffect::ChooseSpellAbility(const CSpell& spell, int32_t level, int3
 void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* target, int32_t damageOverride,
                                      int32_t level, int32_t casterId)
 {
-    // 1.
+    // Nothing applies without a target or past the nesting limit; a spell
+    // without an originator counts the target as one.
     if (target == nullptr)
         return;
     if (g_spellNesting >= kMostSpellNesting) {
@@ -85,7 +86,7 @@ void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* targ
     if (m_originatorId == -1)
         m_originatorId = target->m_id;
 
-    // 2.
+    // The voice of the cast: the source creature, else the target.
     CGameSprite* speaker = target;
     CVasGame* game = GameGetGame();
     if (game != nullptr && m_sourceId != -1) {
@@ -95,7 +96,7 @@ void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* targ
             speaker = static_cast<CGameSprite*>(source);
     }
 
-    // 3. The last ability whose minimum the level reaches; -1 reads as the
+    // The last ability whose minimum the level reaches; -1 reads as the
     // largest level of all.
     CSpell spell(spellName);
     if (spell.GetAbilityCount() < 1 || spell.GetAbility(0) == nullptr)
@@ -106,12 +107,14 @@ void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* targ
         return;
 
     ++g_spellNesting;
-    // 4.
+    // The ability's projectile carries the features unless the character screen
+    // shows.
     const uint16_t projectileNumber = ReadU16(ability + kAbilityProjectile);
     CProjectile* projectile = projectileNumber != 0 ? CProjectile::CreateProjectile(projectileNumber, target) : nullptr;
     const bool flies = projectile != nullptr && !OnCharacterScreen();
 
-    // 5, 6.
+    // Each feature goes out by its target type: at once, through the
+    // projectile, to the party or to the area.
     const int32_t features = ReadU16(ability + 0x1E);
     for (int32_t feature = 0; feature < features; ++feature) {
         CGameEffect* effect = spell.GetAbilityEffect(chosen, feature, speaker);
@@ -184,12 +187,12 @@ void CGameEffect::ApplySpellToTarget(const CResRef& spellName, CGameSprite* targ
         delete effect;
     }
 
-    // 7.
+    // The cast is reported.
     const int32_t nameRef = spell.GetNameStrref();
     if (nameRef != -1)
         speaker->DisplayFeedback(kFeedbackSpellCast, 0, 0, 0, nameRef, 0, target->GetName());
 
-    // 8.
+    // The projectile flies, and the other machines fly their copy.
     if (projectile != nullptr) {
         const int32_t height = projectile->GetTargetHitHeight(target);
         GamePostMessage(new CMessageFireProjectile(casterId, uint16_t(projectile->GetProjectileType() + 1),

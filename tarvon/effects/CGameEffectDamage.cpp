@@ -155,11 +155,11 @@ const CGameEffectDamage::TypeInfo* CGameEffectDamage::FindType(uint32_t type)
 int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
 {
     CVasGame* game = GameGetGame();
-    // 1. A creature still being read, or in no area, waits.
+    // A creature still being read, or in no area, waits.
     if (target == nullptr || game == nullptr || target->m_bLoading || target->m_area == nullptr)
         return 1;
 
-    // 2. The roles.
+    // The roles.
     CGameSprite* victim = target;
     CGameSprite* sourceRole = GameResolveCreature(m_sourceId);
     const uint32_t roles = m_special & kSpecialRoles;
@@ -180,7 +180,8 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             return 0;
     }
 
-    // 3-5.
+    // The hit points before; an invulnerable body, or the protected party at a
+    // game over, takes nothing and the effect is done.
     victim->m_bColorResetWanted = 1;
     const int32_t h0 = victim->m_baseStats.m_hitPoints;
     if (victim->m_pAnimation != nullptr && victim->m_pAnimation->IsInvulnerable()) {
@@ -192,7 +193,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         return 1;
     }
 
-    // 7. A statue or block of ice shatters; the dead take nothing more.
+    // A statue or block of ice shatters; the dead take nothing more.
     const uint32_t baseState = victim->m_baseStats.m_generalState;
     if (baseState & (kDamageStatePetrified | kDamageStateFrozen)) {
         const int32_t kind =
@@ -206,7 +207,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         return 1;
     }
 
-    // 8. The roll.
+    // The roll.
     const CEffectiveStats& previous = victim->m_previousStats;
     const int32_t minimum = previous.m_minHitPoints;
     const int32_t luck = previous.GetStat(kStatLuckId);
@@ -218,7 +219,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
     const bool feedback = rolled != 0 && !(m_special & kSpecialQuiet);
     const int16_t sequence = victim->m_nSequence;
 
-    // 9. Percentages, resistance and difficulty.
+    // Percentages, resistance and difficulty.
     const int32_t mode = int32_t(uint32_t(m_dWFlags) & 0xFFFF);
     const uint32_t type = uint32_t(m_dWFlags) & 0xFFFF0000u;
     const TypeInfo* info = FindType(type);
@@ -246,20 +247,20 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         m_effectAmount = dealt;
     }
 
-    // 10. A spell being cast is lost unless the hit was shrugged off.
+    // A spell being cast is lost unless the hit was shrugged off.
     if (mode != 0 || resistance <= 99) {
         victim->m_bSpellDisrupted = 1;
         victim->m_nCastingPair = 0;
     }
 
-    // 11. A linked object leaves with the hit.
+    // A linked object leaves with the hit.
     const CEffectiveStats& active = victim->GetActiveStats();
     if (active.GetStat(kStatLinkMode) == 2 && active.GetStat(kStatLinkId) != -1)
         if (CGameSprite* linked = GameResolveCreature(active.GetStat(kStatLinkId)))
             linked->m_bRemoveMe = 1;
     victim->m_bStatsChanged = 1;
 
-    // 12. The hurt sound; poison's at most once per countdown.
+    // The hurt sound; poison's at most once per countdown.
     if (type == kPoison) {
         if (victim->m_nDamageCountdown <= 0) {
             victim->m_nDamageCountdown = kPoisonSoundDelay;
@@ -269,7 +270,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         GamePostMessage(new CMessagePlaySound(kSoundHurt, 1, 1, victim->m_id, victim->m_id));
     }
 
-    // 13. The hit points by mode.
+    // The hit points by mode.
     int64_t hitPoints = h0;
     switch (mode) {
     case 0:
@@ -290,7 +291,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
     SetDamageHitPoints(*victim, hitPoints);
     int32_t h = victim->m_baseStats.m_hitPoints;
 
-    // 14. The drain gives what the victim lost to the source.
+    // The drain gives what the victim lost to the source.
     const uint32_t special = m_special;
     if (special == 1 || special == 2 || special == 8 || special == 16) {
         CItemEffectRecord record;
@@ -315,7 +316,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         }
     }
 
-    // 15. The flash, and the tooltip of a party member under the pointer.
+    // The flash, and the tooltip of a party member under the pointer.
     victim->m_bHitMarker = 1;
     victim->m_nHitMarkerIntensity = 128;
     victim->m_nHitMarkerCountdown = 128;
@@ -324,7 +325,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             victim->IsPartyMember())
             victim->UpdateHealthTooltip();
 
-    // 16-18. Sound, visual and the flinch. The blood cell shows over the
+    // Sound, visual and the flinch. The blood cell shows over the
     // body whichever way the hit came.
     PlayDamageSound(type, victim);
     const int32_t lost = h0 - h;
@@ -336,13 +337,13 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         sequence != CGameSprite::kSeqTwitch && sequence != CGameSprite::kSeqSleep)
         victim->SetSequence(CGameSprite::kSeqDamage);
 
-    // 19. A minimum holds.
+    // A minimum holds.
     if (minimum >= 1 && h <= 0) {
         SetDamageHitPoints(*victim, minimum);
         h = victim->m_baseStats.m_hitPoints;
     }
 
-    // 20. Every hit wakes.
+    // Every hit wakes.
     if (!victim->m_derivedStats.HasSpellState(kSpellStateNoWake) && !(m_special & kSpecialNoWake)) {
         auto* awaken = new CGameEffectAwaken();
         awaken->m_effectId = 2;
@@ -352,7 +353,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         victim->AddEffect(awaken, 1, 1, 1);
     }
 
-    // 21. Death, or a knock-out for stunning.
+    // Death, or a knock-out for stunning.
     if (h <= 0) {
         if (game->GetPortraitSlot(victim->m_id) != -1 && h >= -19) {
             SetDamageHitPoints(*victim, 0);
@@ -378,7 +379,7 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         }
     }
 
-    // 22. The cry of one badly hurt.
+    // The cry of one badly hurt.
     const int32_t divisor = std::max(1, maximum);
     const int32_t before = h0 * 100 / divisor;
     const int32_t after = h * 100 / divisor;
@@ -413,7 +414,7 @@ int32_t CGameEffectDamage::CheckSave(CGameSprite* target, uint8_t* saveRolls, ui
     if (target == nullptr)
         return 0;
     const uint32_t type = uint32_t(m_dWFlags) & 0xFFFF0000u;
-    // 1. An image takes the hit with chance n in n + 1, before luck.
+    // An image takes the hit with chance n in n + 1, before luck.
     const int32_t images = target->m_nMirrorImageCount;
     if (images > 0 && type != kPoison && !(m_savingThrowType & kSaveIgnoresImages) &&
         BiasedRandom(images + 1, target->m_previousStats.GetStat(kStatLuckId)) != 0) {
@@ -423,7 +424,7 @@ int32_t CGameEffectDamage::CheckSave(CGameSprite* target, uint8_t* saveRolls, ui
         target->m_bStatsChanged = 1;
         return 0;
     }
-    // 2. Stone skins take the physical and stunning hits.
+    // Stone skins take the physical and stunning hits.
     if (type == kCrushing || type == kPiercing || type == kMissile || type == kSlashing || type == kStunning) {
         const int32_t skins = target->m_derivedStats.m_stoneSkins;
         if (skins >= 1) {
@@ -437,7 +438,7 @@ int32_t CGameEffectDamage::CheckSave(CGameSprite* target, uint8_t* saveRolls, ui
             return 0;
         }
     }
-    // 3. The saving throw; a save with save-for-half still hits, at half.
+    // The saving throw; a save with save-for-half still hits, at half.
     const int32_t result = CGameEffect::CheckSave(target, saveRolls, resistRoll);
     if (result != 0)
         return result;

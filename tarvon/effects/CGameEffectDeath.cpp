@@ -273,7 +273,8 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     if (target == nullptr || game == nullptr)
         return 1;
     CGameSprite& creature = *target;
-    // 1-3.
+    // An invulnerable body does not die; one already dead only falls (or
+    // twitches) again.
     if (creature.m_pAnimation != nullptr && creature.m_pAnimation->IsInvulnerable()) {
         m_done = 1;
         return 1;
@@ -288,7 +289,9 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         return 1;
     }
 
-    // 4-9.
+    // The death itself: stone and ice states go, the game pauses for it, the
+    // party reacts, the protagonist's death ends the game, the death cry, and
+    // the body moves again.
     const bool inSession = GameInSession();
     DeathContext c{*this, creature, *game, game->GetPortraitSlot(creature.m_id),
                    CVasGame::IsControlledHere(&creature), game->GetPartyLeaderId() == creature.m_id};
@@ -308,7 +311,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     creature.m_bAnimate = 1;
     creature.m_derivedStats.m_held = 0;
 
-    // 10. The hold and stun conditions and their icons go.
+    // The hold and stun conditions and their icons go.
     CGameEffectList& timed = creature.m_timedEffectList;
     CGameEffectList& equipped = creature.m_equipedEffectList;
     for (const int32_t opcode : {109, 175, 185, 45}) {
@@ -320,7 +323,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         timed.RemoveAllOfType(&creature, 142, timed.m_posCurrent, icon);
     }
 
-    // 12. The blood of the body below shows whichever way the death came.
+    // The blood of the body below shows whichever way the death came.
     int32_t kind = m_dWFlags;
     if (kind == kFrozen) {
         CItemEffectRecord record;
@@ -335,7 +338,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         }
     }
 
-    // 13. The other machines learn the kind; the scripts learn the death.
+    // The other machines learn the kind; the scripts learn the death.
     if (inSession && c.controlledHere) {
         auto* message = new CMessageSpriteDeath(creature.m_id, creature.m_id);
         message->m_kind = kind;
@@ -345,7 +348,8 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerDied, creature.GetAIType(), 0), creature.m_id,
                                                creature.m_id));
 
-    // 14-17.
+    // Every timed effect goes, with poison; morale resets; a controllable
+    // creature leaves the selection and its portrait shows the death.
     timed.RemoveAllEffects(&creature, timed.m_posCurrent, 0, 0, 0, 0);
     creature.m_derivedStats.m_stateFlags &= ~kDeathStatePoisoned;
     creature.m_baseStats.m_generalState &= ~kDeathStatePoisoned;
@@ -358,7 +362,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
             creature.m_bSendFullUpdate = 1;
     }
 
-    // 18. The kind: no gore asked for, or a member who must stay whole.
+    // The kind: no gore asked for, or a member who must stay whole.
     bool kick = false;
     // A member who must stay whole is judged by the kind asked for, so the
     // option's change below does not bring its kick back.
@@ -377,7 +381,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         }
     }
 
-    // 19-20. The body, and what follows from it.
+    // The body, and what follows from it.
     SetDeathBody(creature, kind);
     switch (kind) {
     case kNormal:
@@ -441,7 +445,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         break;
     }
 
-    // 22-23.
+    // An arena game brings a fallen member back.
     if (game->m_bDeathmatch && c.portraitSlot != -1)
         DeathmatchReturn(c);
     m_done = 1;

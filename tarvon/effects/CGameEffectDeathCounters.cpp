@@ -87,7 +87,7 @@ void CGameEffectDeath::UpdateDeathCounters(CGameSprite* creature, int32_t killer
     const int32_t id = creature->m_id;
     const bool counted = (creature->m_baseStats.m_generalState & 0xFFFF & kCountedStates) == 0;
 
-    // 1. The killer's record and the death trigger.
+    // The killer's record and the death trigger.
     if (!undo) {
         if (killerId == -1) {
             SendTrigger(CAITrigger(kTriggerDiedCounter, dead, 0), id, id);
@@ -100,7 +100,7 @@ void CGameEffectDeath::UpdateDeathCounters(CGameSprite* creature, int32_t killer
         }
     }
 
-    // 2. The counts.
+    // The counts.
     if (counted) {
         int32_t delta = undo ? -1 : 1;
         CString name("SPRITE_IS_DEAD");
@@ -121,7 +121,7 @@ void CGameEffectDeath::UpdateDeathCounters(CGameSprite* creature, int32_t killer
         }
     }
 
-    // 3. Those who heard it, and the party.
+    // Those who heard it, and the party.
     if (undo)
         return;
     if (CGameArea* area = creature->m_area) {

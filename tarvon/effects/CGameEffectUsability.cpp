@@ -37,3 +37,10 @@ bool CGameEffectUsability::IsUsableBy(const CGameSprite* pCreature) const
     const bool match = Matches(*this, *pCreature);
     return m_spellLevel == 1 ? match : !match;
 }
+
+int32_t CGameEffectUsability::ApplyEffect(CGameSprite* target)
+{
+    (void)target;
+    m_done = 1;
+    return 1;
+}

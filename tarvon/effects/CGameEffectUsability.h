@@ -15,6 +15,8 @@ public:
     // resource); power 1 admits only matching creatures, any other power
     // bars them.
     bool IsUsableBy(const CGameSprite* pCreature) const;
+    // Its work is the test: on a creature it is done at once.
+    int32_t ApplyEffect(CGameSprite* target) override;
 };
 
 class CGameEffectUsabilityList : public CTypedPtrList<CPtrList, CGameEffectUsability*> {

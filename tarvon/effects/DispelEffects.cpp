@@ -73,18 +73,19 @@ void DispelByValue(CGameEffect& dispel, CGameSprite& creature, Walk walk, bool s
 
 int32_t CGameEffectDispelEffects::ApplyEffect(CGameSprite* target)
 {
-    // 1, 2.
+    // One roll for the whole dispel, against the target's highest caster level.
     const auto roll = int32_t((uint32_t(PellixRand() & 0x7FFF) * 100) >> 15);
     const CEffectiveStats& stats = target->GetActiveStats();
     const uint8_t klass = target->GetAIType().GetClass();
     const int32_t targetLevel =
         std::max<int32_t>(1, std::max(stats.GetArcaneCasterLevel(klass), stats.GetDivineCasterLevel(klass)));
-    // 3.
+    // The dispellable effects of both lists by the dispel's level.
     const int32_t mode = m_dWFlags & 0xFFFF;
     const int32_t dispelLevel = mode == 1 ? (m_casterLevel & 0xFF) : (m_effectAmount & 0xFF);
     for (CGameEffectList* list : {&target->m_timedEffectList, &target->m_equipedEffectList})
         list->RemoveDispellableEffects(target, list->m_posCurrent, true, mode != 0, roll, dispelLevel);
-    // 4, 5.
+    // The magic items too: always in mode 0, by a roll against the level
+    // difference in mode 2.
     const int32_t itemMode = int32_t(uint32_t(m_dWFlags) >> 16);
     bool items = itemMode == 0;
     if (itemMode == 2) {
@@ -94,7 +95,7 @@ int32_t CGameEffectDispelEffects::ApplyEffect(CGameSprite* target)
     }
     if (items)
         ItemStep(*target);
-    // 6.
+    // Done: the colours are reset and the statistics rebuilt.
     Finish(*this, *target);
     return 1;
 }

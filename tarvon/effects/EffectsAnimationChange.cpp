@@ -233,7 +233,8 @@ bool CGameEffectPolymorph::ReadForm(FormCache& out) const
 int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
 {
     static constexpr int32_t kFull = 0;
-    // 1-2.
+    // No form named: the polymorph effects and the form's weapon go, and the
+    // statistics are rebuilt.
     target->m_bColorResetWanted = 1;
     if (!m_res.IsValid()) {
         target->m_timedEffectList.RemoveAllOfType(target, kOpcode, target->m_timedEffectList.m_posCurrent,
@@ -252,7 +253,8 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
             return 1;
         m_bFormRead = true;
     }
-    // 3.
+    // A pass after the first changes nothing while the body already has the
+    // form's animation; the worn items come off before the change.
     const bool first = m_firstCall != 0;
     if (!first) {
         if (target->m_pAnimation != nullptr && target->m_pAnimation->m_animationID == uint16_t(m_param4) &&
@@ -263,10 +265,11 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         target->UnequipAll(target->m_derivedStats.GetStat(kStatPolymorphed) != 0 ? 0 : 1);
         m_firstCall = 0;
     }
-    // 4.
+    // The form's animation id is kept in the record.
     m_param4 = int32_t(m_form.animationId);
     const auto formId = uint16_t(m_param4);
-    // 5.
+    // A full polymorph disables the buttons and the spell casting of the
+    // creature's own form.
     CEffectiveStats& stats = target->m_derivedStats;
     if (m_dWFlags == kFull) {
         for (int button = 2; button <= 5; ++button)
@@ -274,13 +277,14 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         stats.m_disableSpellType[0] = 1;
         stats.m_disableSpellType[1] = 1;
     }
-    // 6.
+    // The form's personal space, read on the first pass.
     if (first) {
         const int32_t space = PersonalSpaceOf(formId, target->m_baseStats.m_colors, target->m_nDirection);
         if (space >= 0)
             m_param3 = space;
     }
-    // 7.
+    // A new body, or only the items back on: a body that changes keeps its
+    // sequence and frame, its footprint and, unless fully changed, its pace.
     const bool changed = target->m_pAnimation == nullptr || target->m_pAnimation->m_animationID != formId ||
                          std::memcmp(m_form.colors, target->m_baseStats.m_colors, 7) != 0;
     if (!changed) {
@@ -328,7 +332,7 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
                 target->m_pAnimation->SetMoveScale(oldScale);
         }
     }
-    // 10.
+    // A full polymorph takes the form's statistics and rebuilds the action bar.
     if (m_dWFlags == kFull) {
         StatisticScheme::SetStat(stats, kStatPolymorphed, 1);
         for (size_t i = 0; i < kCopiedCount; ++i)
@@ -336,7 +340,7 @@ int32_t CGameEffectPolymorph::ApplyEffect(CGameSprite* target)
         if (changed)
             target->RefreshButtonArray(255);
     }
-    // 11-12.
+    // The other machines learn the new body.
     if (changed && CVasGame::IsControlledHere(target)) {
         GamePostMessage(new CMessageSpriteUpdate(target->m_id));
         target->m_bSendFullUpdate = 0;

@@ -74,7 +74,7 @@ void ClearItemQuickButtons(CGameSprite& creature, int32_t slot)
 int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite* target)
 {
     m_done = 1;
-    // 1. Expiry and companion.
+    // Expiry and companion.
     uint16_t expiry = 0;
     CGameEffect* destroyer = nullptr;
     if (m_effectId == 255) {
@@ -87,12 +87,13 @@ int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite* target)
         if (hours != 0 && (hours >> 8) < 127)
             expiry = uint16_t(hours + ItemEffectGameTime() / kTicksPerHour + 255);
     }
-    // 2.
+    // An item that no source supplies is not made.
     if (!dimmResExists(m_res.GetResRefStr().GetString(), kItemResType)) {
         delete destroyer;
         return 1;
     }
-    // 3. The game's one random source, so that runs replay and later rolls
+    // One of up to three items: the game's one random source picks, so that
+    // runs replay and later rolls stay undisturbed.
     // stay undisturbed.
     const int choices = m_res2.IsValid() ? (m_res3.IsValid() ? 3 : 2) : 1;
     CItem* item = nullptr;
@@ -103,7 +104,8 @@ int32_t CGameEffectCreateItem::ApplyEffect(CGameSprite* target)
         item = new CItem(m_res, uint16_t(m_effectAmount), uint16_t(m_param3), uint16_t(m_param4), expiry, 0);
         break;
     }
-    // 4-6.
+    // Into the pack, with its destroyer on the creature; the other machines
+    // learn the new equipment.
     // Without room the item is still ours: it goes to the ground.
     if (target->AddItemToInventory(item, 1, 0, 0, 0) == 0)
         target->DropItemOnGround(item);
@@ -227,3 +229,4 @@ int32_t CGameEffectDestroyWeapon::ApplyEffect(CGameSprite* target)
     target->m_bStatsChanged = 1;
     return 1;
 }
+

@@ -47,12 +47,14 @@ TARVON_ITEM_EFFECT_CLASS(CGameEffectImmuneToWeapon, 120)
 TARVON_ITEM_EFFECT_CLASS(CGameEffectCreateItem, 122)
 // The first carried item of the resource's name goes; done.
 TARVON_ITEM_EFFECT_CLASS(CGameEffectDestroyItem, 123)
-// Doors, containers and the identify screen act on these themselves.
-TARVON_EFFECT_CLASS(CGameEffectKnock) // 125
+// Doors and containers act on knock (125) and detect traps (150)
+// themselves, the identify screen on identify (149); on a creature each is
+// done at once.
+TARVON_ITEM_EFFECT_CLASS(CGameEffectKnock, 125)
 // A new item into slot param1, the old one deleted; done.
 TARVON_ITEM_EFFECT_CLASS(CGameEffectReplaceItem, 143)
-TARVON_EFFECT_CLASS(CGameEffectIdentify) // 149
-TARVON_EFFECT_CLASS(CGameEffectDetectTraps) // 150
+TARVON_ITEM_EFFECT_CLASS(CGameEffectIdentify, 149)
+TARVON_ITEM_EFFECT_CLASS(CGameEffectDetectTraps, 150)
 // The effect file's effect for creatures of a kind, the target checks made
 // once (177), or none (283, which remove curse ends).
 TARVON_WRAPPER_EFFECT_CLASS(CGameEffectApplyEffect, 177)

@@ -66,7 +66,8 @@ int32_t CGameEffectPetrification::ApplyEffect(CGameSprite* target)
     const int32_t slot = game->GetPortraitSlot(creature.m_id);
     const bool inSession = GameInSession();
     const bool here = CVasGame::IsControlledHere(&creature);
-    // 1-3.
+    // The party reacts to a member turned to stone; the protagonist's ends the
+    // game; the other machines learn it.
     if (slot != -1 && g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenWorld != nullptr)
         g_pTarvonPellix->m_pScreenWorld->QueueDeathReactions(CString(creature.m_scriptName));
     if (game->GetCharacterSlotId(0) == creature.m_id &&
@@ -74,13 +75,13 @@ int32_t CGameEffectPetrification::ApplyEffect(CGameSprite* target)
         game->BeginGameOver();
     if (inSession && here)
         PostPetrify(creature, 1);
-    // 4-5.
+    // The death is counted; the body is stone, dead and still.
     CGameEffectDeath::UpdateDeathCounters(&creature, m_sourceId, 0);
     creature.m_baseStats.m_hitPoints = 0;
     creature.m_baseStats.m_generalState |= kStonePetrified;
     creature.m_derivedStats.m_stateFlags |= kStonePetrified;
     creature.m_bAnimate = 0;
-    // 6.
+    // A member may speak the statue's dialog; a false-colour body turns grey.
     if (here) {
         if (slot != -1 && (creature.m_creatureFlags & kStoneFlagStatueDialog))
             PostDialog(creature, CResRef("MULTIJ"));
@@ -92,12 +93,13 @@ int32_t CGameEffectPetrification::ApplyEffect(CGameSprite* target)
             }
         }
     }
-    // 7.
+    // It is a statue now, in its live and its start type.
     CAIObjectType type = creature.GetAIType();
     type.m_general = kStoneGeneral;
     creature.SetAITypeAll(type, 0, 0);
     creature.m_startType.m_general = kStoneGeneral;
-    // 8.
+    // A member other than the leader leaves the party as one kicked out, with
+    // its post-party dialog.
     if (game->GetPartyLeaderId() != creature.m_id || game->m_bArenaCampaign) {
         creature.SetScript(7, new CAIScript());
         GamePostMessage(new CMessageSetVariable(CString("LOCALS"), CString("KickedOut"), 1, 0, creature.m_id,
@@ -115,12 +117,13 @@ int32_t CGameEffectPetrification::ApplyEffect(CGameSprite* target)
                                                       creature.m_id, creature.m_id));
         }
     }
-    // 9-10.
+    // A stranger's statue expires; a viewer stops seeing.
     if (slot == -1 && (creature.m_creatureFlags & kStoneFlagExpires))
         creature.m_expiryTime = int32_t(game->GetWorldTimer()->m_gameTime);
     if (creature.m_area != nullptr && creature.m_area->m_visibility.HasViewer(creature.m_id) && here)
         GamePostMessage(new CMessageVisibilityMapMove(0, creature.m_id, creature.m_id));
-    // 11-12.
+    // Every action and path ends; the portrait shows the change; its next
+    // snapshot goes whole.
     creature.ClearAllActions();
     creature.SetCurrentAction(CAIAction::NoAction);
     creature.ClearPath();

@@ -83,30 +83,31 @@ int32_t CGameEffectLearnSpell::ApplyEffect(CGameSprite* target)
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return 1;
-    // 1, 2.
+    // The chance to learn by intelligence and the roll; a negative difficulty
+    // multiplier always succeeds.
     int32_t chance = int32_t(game->m_ruleTables.m_tabINTMOD.GetAtLong(0, target->m_previousStats.m_intelligence));
     int32_t roll = Roll100();
     const CGameOptions& options = game->m_options;
     if ((GameInSession() ? options.m_nMPDifficultyMultiplier : options.m_nDifficultyMultiplier) < 0)
         roll = 1;
-    // 3.
+    // A specialist learns its own school more easily and the others less.
     CSpell spell(m_res);
     const int32_t level = spell.GetLevel();
     const uint16_t type = spell.GetSpellType();
     const uint16_t school = target->m_baseStats.m_kitLow;
     if (school != kNoMageSchool)
         chance += FlagBitToIndex(school) == int32_t(spell.GetSchool()) ? kSpecialistShift : -kSpecialistShift;
-    // 4.
+    // A failed roll learns nothing.
     if ((type == kSpellTypeMage || type == kSpellTypePriest) && roll > chance)
         return 1;
-    // 5.
+    // The spell joins the book of its kind.
     if (type == kSpellTypePriest)
         target->AddKnownSpellPriest(m_res, level - 1);
     else if (type == kSpellTypeMage)
         target->AddKnownSpellMage(m_res, level - 1);
     else
         target->AddKnownSpell(m_res, 0);
-    // 6.
+    // The party gains experience for a learned spell.
     if (target->GetAIType().m_ea <= kLastPartySideEA)
         game->AddPartyExperience(int32_t(game->m_ruleTables.m_tabXPBonus.GetAtLong(level - 1, kXPBonusLearnRow)));
     return 1;

@@ -154,7 +154,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         return 0;
     }
 
-    // 1. Loading pictures and the campaign kind.
+    // Loading pictures and the campaign kind.
     const uint32_t kind = U32(data, kCampaignKind);
     g_nLoadingPictureCount = 6;
     if (kind == kKindExpansion) {
@@ -165,7 +165,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         m_bExpansionAreas = 1;
     }
 
-    // 2-4. Clock, zoom, formations, gold, flags, reputation.
+    // Clock, zoom, formations, gold, flags, reputation.
     m_worldTime.m_gameTime = U32(data, kTime) * 15;
     m_worldTime.ApplyTimeOfDay();
     m_nRealTime = U32(data, kRealTime);
@@ -186,7 +186,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     m_nReputation = int16_t(int32_t(U32(data, kReputation)));
     m_nScriptPartySlot = int32_t(U32(data, kScriptPartySlot));
 
-    // 5. Progress shares.
+    // Progress shares.
     const uint32_t partyCount = U32(data, kPartyCount);
     const uint32_t globalCount = U32(data, kGlobalsCount);
     const uint64_t creatures = uint64_t(partyCount) + globalCount;
@@ -196,7 +196,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         ReportProgress(creatures ? kBulkStep : kNoCreatureStep, 0);
     }
 
-    // 6. The journey the world map holds and the weather in force.
+    // The journey the world map holds and the weather in force.
     CTarvonPellix* app = g_pTarvonPellix;
     if (app && app->m_pScreenWorldMap) {
         app->m_pScreenWorldMap->m_destinationArea = NameAt(data, kDestinationArea);
@@ -207,7 +207,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     if (app && app->m_pScreenWorld)
         app->m_pScreenWorld->SetWeatherState(U16(data, kWeather));
 
-    // 7. Variables, then the difficulty agrees with them.
+    // Variables, then the difficulty agrees with them.
     const uint32_t variables = U32(data, kVariablesCount);
     for (uint32_t i = 0; i < variables; ++i) {
         CVariable variable;
@@ -236,7 +236,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     // them between creatures.
     CGameMessenger* messenger = progress && GameIsHost() ? GameGetMessenger() : nullptr;
 
-    // 8. Kept creatures.
+    // Kept creatures.
     for (uint32_t i = 0; i < globalCount; ++i) {
         RefillMusic();
         if (messenger)
@@ -259,14 +259,14 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         nameCreature(creature);
     }
 
-    // 9. The master area.
+    // The master area.
     const CResRef master = NameAt(data, kMasterArea);
     if (master.IsValid() && LoadArea(master.GetResRefStr(), 255, 0, progress) == nullptr) {
         PellixLog("Game file: the master area %s cannot be loaded", master.GetResRefStr().GetString());
         return 0;
     }
 
-    // 10. The party.
+    // The party.
     const uint16_t visibleSlot = U16(data, kVisibleSlot);
     bool anySelected = false;
     for (uint32_t i = 0; i < partyCount; ++i) {
@@ -302,20 +302,20 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         nameCreature(creature);
     }
 
-    // 11. Selection, action bar, leader.
+    // Selection, action bar, leader.
     if (partyCount == 0 || !anySelected)
         SelectAll(1);
     UpdateButtonArrayForSelection();
     if (m_characters[0] != -1)
         SetPartyLeaderId(m_characters[0]);
 
-    // 12-13. Reputation of an older session game; the clock again.
+    // Reputation of an older session game; the clock again.
     if (g_engineIdentity.engineMode == 1 && kind <= 2)
         ChangeReputation(100, 1);
     m_worldTime.m_gameTime = U32(data, kTime) * 15;
     m_worldTime.ApplyTimeOfDay();
 
-    // 14. Interface states.
+    // Interface states.
     CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
     if (world) {
         if (flags & kFlagMenusHidden) {
@@ -335,7 +335,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         GameLuaSetNumber("highlightButtonToggle", 0);
     }
 
-    // 15. Journal.
+    // Journal.
     m_journal.RemoveAll();
     if (const uint32_t count = U32(data, kJournalCount)) {
         std::vector<CGameJournalSavedEntry> entries(count);
@@ -343,7 +343,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         m_journal.Unmarshal(entries.data(), int32_t(count));
     }
 
-    // 16. Familiars.
+    // Familiars.
     if (const uint32_t block = U32(data, kFamiliarOffset)) {
         for (int a = 0; a < kAlignmentCount; ++a)
             m_familiarResRefs[a] = NameAt(data, block + 8 * size_t(a));
@@ -361,7 +361,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
             m_familiarResRefs[a] = m_ruleTables.GetFamiliar(kAlignments[a]);
     }
 
-    // 17. Saved party locations.
+    // Saved party locations.
     auto readLocations = [data](CPtrList& list, size_t offsetAt, size_t countAt) {
         for (uint32_t i = 0; i < U32(data, countAt); ++i) {
             const size_t at = U32(data, offsetAt) + size_t(i) * kLocationSize;
@@ -374,7 +374,7 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     readLocations(m_lstSavedLocations, kLocationsOffset, kLocationsCount);
     readLocations(m_lstSavedLocations2, kLocations2Offset, kLocations2Count);
 
-    // 18. Campaign kind again; an older session game gains the new areas.
+    // Campaign kind again; an older session game gains the new areas.
     if (kind == kKindExpansion) {
         m_bExpansionCampaign = 1;
         m_bExpansionAreas = 1;
@@ -384,7 +384,8 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
         AddExpansionAreas(0, "XNewArea");
     }
 
-    // 19. Last step; a joining client starts a new game when no time ran.
+    // The last progress step; a joining client starts a new game when no time
+    // ran.
     if (progress)
         ReportProgress(kBulkStep, 0);
     if (IsClient())
@@ -404,7 +405,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
     CGameArea* visible = GetVisibleArea();
     uint16_t visibleSlot = 0;
 
-    // 1-2. The entries and their creature data.
+    // The entries and their creature data.
     for (int slot = 0; slot < kPartySlots; ++slot) {
         CGameSprite* creature = ResolveCreature(m_characters[slot], true);
         if (creature == nullptr)
@@ -425,7 +426,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
         creature->WritePartyEntry(globals.back().bytes, 0, &globals.back().image, &globals.back().imageSize);
     }
 
-    // 3. Variables and journal.
+    // Variables and journal.
     CVariable* variables = nullptr;
     uint16_t variableCount = 0;
     m_variables.ExportVariables(&variables, &variableCount);
@@ -437,7 +438,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
     const uint32_t locations = uint32_t(m_lstSavedLocations.GetCount());
     const uint32_t locations2 = uint32_t(m_lstSavedLocations2.GetCount());
 
-    // 4. One zeroed buffer of the whole size.
+    // One zeroed buffer of the whole size.
     uint64_t size = kHeaderSize + uint64_t(kEntrySize) * (party.size() + globals.size());
     for (const Entry& e : party)
         size += e.imageSize;
@@ -447,7 +448,7 @@ void CVasGame::WriteGameFile(uint8_t** outData, uint32_t* outSize)
             + uint64_t(kPoolNameSize) * poolNames + uint64_t(kLocationSize) * (locations + locations2);
     auto* data = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
 
-    // 5. Header.
+    // Header.
     std::memcpy(data, m_bMissionPack25 ? "GAMEV2.1" : "GAMEV2.0", 8);
     PutU32(data, kTime, m_worldTime.GetCurrentTime() / 15);
     uint16_t formationIndex = 0;

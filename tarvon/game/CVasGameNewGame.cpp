@@ -192,7 +192,7 @@ void CVasGame::LoadBindings()
 void CVasGame::InitGame()
 {
     CTarvonPellix* app = g_pTarvonPellix;
-    // 1-2. The tile cache; every permission of this machine's player.
+    // The tile cache; every permission of this machine's player.
     GetTileCache();
     if (!GameInSession() || GameIsHost())
         for (uint8_t& permission : m_localPermissions)
@@ -200,7 +200,7 @@ void CVasGame::InitGame()
     // No player's machine is in a dialog when a game starts.
     ResetMachineStates();
 
-    // 3. Bindings, options, the screens' own start, the action bar.
+    // Bindings, options, the screens' own start, the action bar.
     LoadBindings();
     ReadGameOptions();
     if (app)
@@ -210,7 +210,7 @@ void CVasGame::InitGame()
     if (app && app->GetDisplay())
         app->GetDisplay()->m_vid.m_tintColor = 0xFFFFFF;
 
-    // 4-5. The clock; texts of the engine; the portraits.
+    // The clock; texts of the engine; the portraits.
     m_worldTime.m_gameTime = 1;
     m_worldTime.ApplyTimeOfDay();
     FetchEngineText(0xF003EC, m_engineText1);
@@ -218,7 +218,7 @@ void CVasGame::InitGame()
     for (uint8_t slot = 0; slot < kPartySlots; ++slot)
         UpdatePortraitOnAllScreens(slot, 0);
 
-    // 6-8. Input, game-over and party state; the lists of the last game.
+    // Input, game-over and party state; the lists of the last game.
     for (CObject*& record : m_groupSlots)
         record = nullptr;
     SetGameInputState(kInputNormal);
@@ -240,7 +240,7 @@ void CVasGame::InitGame()
     m_variables.RemoveAll();
     m_namedCreatures.RemoveAll();
 
-    // 9-10. Palettes of the menus' character drawing; rest and game over.
+    // Palettes of the menus' character drawing; rest and game over.
     m_palette54.SetRange(0, 54, m_masterPalette);
     m_palette65.SetRange(0, 65, m_masterPalette);
     m_nGameOverTimer = 0;
@@ -248,14 +248,14 @@ void CVasGame::InitGame()
     m_lstPendingMoves.RemoveAll();
     m_lstPendingMoves2.RemoveAll();
 
-    // 11. The game script owner.
+    // The game script owner.
     auto* owner = new CGameAIGame;
     owner->SetGameScript(CResRef("TARVON"));
     m_nGameScriptId = owner->m_id;
     if (owner->m_id == -1)
         delete owner;
 
-    // 12. Time stop, the script compiler, stores and the loading state.
+    // Time stop, the script compiler, stores and the loading state.
     m_bTimeStop = 0;
     m_nTimeStopCaster = -1;
     m_nTimeStopTint = 0;
@@ -274,13 +274,13 @@ void CVasGame::InitGame()
     m_bExpansionAreas = 0;
     m_nGlowCount = 0;
 
-    // 13-14. The layout settings; the quests and the combat log of the menus.
+    // The layout settings; the quests and the combat log of the menus.
     if (app)
         app->UpdateResolution();
     GameLuaRun("initQuests()");
     GameLuaSetNewTable("combatLog");
 
-    // 15. The colour choice lists are put in hue order now rather than when
+    // The colour choice lists are put in hue order now rather than when
     // character creation first shows them.
     for (CreatureColors::List list :
          {CreatureColors::List::Hair, CreatureColors::List::Skin, CreatureColors::List::Clothing}) {
@@ -430,7 +430,7 @@ int32_t CVasGame::LoadGame(int showProgress, int quiet)
     if (screen)
         CloseProgress();
 
-    // 11. A game of the expansion continues there. A session being set up
+    // A game of the expansion continues there. A session being set up
     // from the load screen moves again, whatever the save says.
     if (m_bMissionPack25) {
         const CTarvonPellix* app = g_pTarvonPellix;

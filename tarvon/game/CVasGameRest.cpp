@@ -7,7 +7,7 @@
 #include "pellix/settings/PellixSettings.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
-#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/EffectsHitPoints.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/game/CVariableHash.h"
@@ -39,7 +39,6 @@ constexpr uint32_t kDayEnd = 94500;
 constexpr int16_t kActionRest = 96;
 constexpr int16_t kActionRestInterrupted = 243;
 constexpr int16_t kTriggerRested = 147;
-constexpr int32_t kOpcodeHeal = 17;
 constexpr int32_t kFeedbackRest = 7;
 constexpr uint32_t kHealedText = 0xF00490;
 constexpr uint32_t kHealedFullyText = 0xF00493;
@@ -65,7 +64,7 @@ int32_t GlobalValue(const char* name)
 // The heal, the rest action and the rest trigger for one creature.
 void PostRestTo(int32_t id, int32_t amount, const CAIAction& action, const CAITrigger& trigger)
 {
-    GamePostMessage(new CMessageAddEffect(new CGameEffect(kOpcodeHeal, amount, 0), 1, id, id));
+    GamePostMessage(new CMessageAddEffect(new CGameEffectHeal(CGameEffectHeal::kOpcode, amount, 0), 1, id, id));
     GamePostMessage(new CMessageAddAction(action, id, id));
     GamePostMessage(new CMessageSetTrigger(trigger, id, id));
 }
@@ -338,7 +337,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
     // An inn rest goes back to the inn's store while it is still open.
     CScreenStore* store = app ? app->m_pScreenStore : nullptr;
     CWarp* innScreen = store && store->HasStoreOpen() ? static_cast<CWarp*>(store) : world;
-    // 9. A new dream shows its screen; one that cannot start ends the rest
+    // A new dream shows its screen; one that cannot start ends the rest
     // as one without a movie.
     bool playMovie = false;
     if (chosen >= 0 && chosen != GlobalValue("DREAM")) {
@@ -359,7 +358,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         playMovie = true;
     }
     if (!playMovie) {
-        // 11. A client tells the host its rest is done.
+        // A client tells the host its rest is done.
         if (session && !host && !inn)
             if (CGameMessenger* messenger = GameGetMessenger())
                 messenger->SendSignal('S', '1');

@@ -172,32 +172,32 @@ CString CVasGame::GetSaveGameTempPath() const
 
 bool CVasGame::WriteSaveFolder(const CString& folder)
 {
-    // 7. A fresh folder; a leftover of a killed save of this name goes too.
+    // A fresh folder; a leftover of a killed save of this name goes too.
     dimmDeleteDirectory(folder.GetString());
     dimmCreateDirectories(folder.GetString());
     if (!dimmDirectoryExists(folder.GetString())) {
         PellixLog("Save %s: cannot create %s", m_sLastSaveName.GetString(), folder.GetString());
         return false;
     }
-    // 8. The stores in use go back into their resources, so that the
+    // The stores in use go back into their resources, so that the
     // archive holds what was bought and sold.
     for (CStoreSlot& slot : m_stores)
         if (slot.m_pStore)
             slot.m_pStore->Save();
-    // 9. The game file.
+    // The game file.
     SaveGameFile(folder);
     if (!dimmFileExists((folder + "/TARVON.gam").GetString())) {
         PellixLog("Save %s: the game file was not written", m_sLastSaveName.GetString());
         return false;
     }
-    // 10-12. Areas, world map and string overrides into the resource cache.
+    // Areas, world map and string overrides into the resource cache.
     for (CGameArea* area : m_gameAreas)
         if (area && area->m_loaded)
             area->SaveToResourceCache();
     m_worldMap.Save();
     if (CTarvonPellix* app = g_pTarvonPellix)
         app->m_stringTable.m_overrides.Save();
-    // 13. The archive of the cache.
+    // The archive of the cache.
     const CString archive = folder + "/TARVON.SAV";
     if (!WriteSaveArchive(archive.GetString()) || !dimmFileExists(archive.GetString())) {
         PellixLog("Save %s: the save archive was not written", m_sLastSaveName.GetString());
@@ -208,7 +208,7 @@ bool CVasGame::WriteSaveFolder(const CString& folder)
 
 bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureImages, bool exportZip)
 {
-    // 1.
+    // Without a save name there is nothing to save.
     if (m_sLastSaveName.IsEmpty())
         return false;
     CTarvonPellix* app = g_pTarvonPellix;
@@ -224,17 +224,18 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
         PellixLog("Save refused: \"%s\" is not a save name", m_sLastSaveName.GetString());
         return fail();
     }
-    // 2.
+    // The loading screen shows the save.
     if (progressMode == 1 && !newSessionGame && app) {
         app->m_loadingProgress.Start(kSaveProgressText, kSaveProgressTotal);
         app->m_bRenderPending = 1;
     }
-    // 3. The creatures waiting for unloaded areas are marked and handed to
-    // the master area by its own marshalling (step 10).
-    // 4.
+    // Creatures waiting for an area that is not loaded are marked and written
+    // by the master area's own marshalling when the areas go into the cache;
+    // the marks are cleared once the save is done or failed.
+    // The progress count starts again.
     if (reporting)
         ReportProgress(0, 1);
-    // 5. The other players stop with the host and hand in their characters.
+    // The other players stop with the host and hand in their characters.
     CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
     const bool startingSession = app && app->m_pScreenMultiPlayer && app->m_pScreenMultiPlayer->m_bStartingGame;
     const bool waitForPlayers = GameInSession() && !startingSession;
@@ -252,7 +253,7 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
                 messenger->SendSignalRequest(kSignalSaved);
         }
     }
-    // 6.
+    // The bar starts the writing from nothing.
     if (app)
         app->m_loadingProgress.m_nValues[CLoadingProgress::kDone] = 0;
     if (newSessionGame)
@@ -260,7 +261,8 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     if (reporting)
         ReportProgress(kSaveProgressStep, 0);
 
-    // 7-13, into a temporary folder that replaces the save only when whole.
+    // The game file, the areas, the world map, the string overrides and the
+    // archive, into a temporary folder that replaces the save only when whole.
     const CString final = GetSaveGamePath();
     const CString temp = GetSaveGameTempPath();
     dimmCreateDirectories((GetSaveFolder(0) + kTempSuffix).GetString());
@@ -277,7 +279,9 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
     dimmDeleteDirectory(temp.GetString());
     rmdir(dimmResolvePath((GetSaveFolder(0) + kTempSuffix).GetString()));
 
-    // 14.
+    // The save's pictures: the area shown is kept for the next render
+    // (CapturePendingSaveImages); the first save of its kind takes its
+    // screenshot at once, and every save its portraits.
     m_sSaveImageArea = CString();
     if (captureImages) {
         m_bSaveImagesPending = 1;
@@ -288,35 +292,37 @@ bool CVasGame::SaveGame(int32_t progressMode, bool newSessionGame, bool captureI
             CaptureSaveScreenshot(visible);
         CaptureSavePortraits();
     }
-    // 15.
+    // Two steps of progress, with a frame drawn between them.
     if (reporting)
         ReportProgress(kSaveProgressStep, 0);
     if (app)
         app->m_bRenderPending = 1;
     if (reporting)
         ReportProgress(kSaveProgressStep, 0);
-    // 16.
+    // The options go with the save.
     SaveGameOptions();
     if (app)
         app->SaveOptions();
     m_nLastSaveTime = m_worldTime.GetCurrentTime();
-    // 17.
+    // In a session the host waits for every player to report the save; when the
+    // session ends meanwhile, the save stands and nothing more is done.
     if (waitForPlayers && !WaitForSaveSignals())
         return true;
-    // 18, 19.
+    // The loading screen closes.
     if (reporting)
         ReportProgress(kSaveProgressWait, 0);
     if (progressMode == 1 && !newSessionGame && app) {
         app->m_loadingProgress.Complete();
         app->m_bRenderPending = 1;
     }
-    // 20.
+    // The single-player save is remembered as the last one of its campaign.
     if (!GameInSession())
         WritePrivateProfileString("Game Options", GetLastSaveKey().GetString(), m_sLastSaveName.GetString());
-    // 21.
+    // The marks of the waiting creatures go.
     ClearLimboMarks(m_delayedMoveList);
     ClearLimboMarks(m_pendingMoveList);
-    // 22.
+    // On the touch interface the save is also packed into a zip and handed to
+    // the system to share.
     if (exportZip && CTarvonPellix::IsTouchUI())
         ExportSaveZip();
     return true;

@@ -100,7 +100,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     if (!GameInSession() || !app)
         return;
     CScreenWorld* world = app->m_pScreenWorld;
-    // 1-2. The area map gives way to the world; the areas fall silent.
+    // The area map gives way to the world; the areas fall silent.
     if (world && app->GetActiveEngine() == static_cast<CWarp*>(app->m_pScreenMap))
         app->SelectEngine(world);
     if (CSoundMixer* mixer = SoundGetMixer())
@@ -112,38 +112,39 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
 
     const bool host = GameIsHost();
     CGameMessenger* messenger = GameGetMessenger();
-    // 3.
+    // The host tells every machine where the creature goes.
     if (host && messenger)
         messenger->SendTravelTransition(creatureId, point, int16_t(facing), area, picture);
-    // 4. The loading picture.
+    // The loading picture.
     if (picture.IsEmpty()) {
         m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
     } else {
         m_nLoadingPicture = g_nNamedLoadingPicture;
         m_loadingPictureResRef = CResRef(picture);
     }
-    // 5.
+    // The loading screen shows the move.
     app->m_loadingProgress.Start(kMoveProgressTotal);
-    // 6. Joiners wait; the others fetch the area file from the host.
+    // Joiners wait; the others fetch the area file from the host.
     CNetwork& network = app->m_network;
     const uint8_t acceptJoins = network.m_bAcceptJoins;
     if (host) {
         network.SetAcceptJoins(0);
         ServeAreaFileRequests();
     }
-    // 7.
+    // The area is loaded, on a client from the host's file.
     CGameArea* newArea = LoadArea(area, picture.IsEmpty() ? uint8_t(255) : uint8_t(g_nNamedLoadingPicture), 0, 1);
     if (newArea) {
-        // 8. This machine's creature enters.
+        // This machine's creature enters.
         if (CGameSprite* creature = ChangeableCreature(*this, creatureId); creature && ControlledHere(creature))
             PlaceMovedCreature(creature, newArea, point, facing);
     }
-    // 10. Everybody waits for everybody.
+    // Everybody waits for everybody.
     if (newArea)
         SynchroniseAreaMove(acceptJoins, nullptr);
     else if (host)
         network.SetAcceptJoins(acceptJoins);
-    // 11.
+    // The move is over: the loading screen closes and the new visible area's
+    // sounds start.
     app->m_loadingProgress.Complete();
     app->m_bRenderPending = 1;
     if (CSoundMixer* mixer = SoundGetMixer())
@@ -378,14 +379,14 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
 
     const bool host = GameIsHost();
     CGameMessenger* messenger = GameGetMessenger();
-    // 2. The host saves before the party goes, then tells everybody.
+    // The host saves before the party goes, then tells everybody.
     if (host) {
         m_sLastSaveName = GetSaveGameName(m_bExpansionCampaign ? 3 : 0, 0);
         SaveGame(1, false, true, false);
         if (messenger)
             messenger->SendRegionTravel(creatureId, transitionId, area);
     }
-    // 3-4.
+    // The loading picture and the loading screen.
     m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
     app->m_loadingProgress.Start(host ? kTravelProgressTotalHost : kMoveProgressTotal);
     CNetwork& network = app->m_network;
@@ -399,7 +400,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     };
     if (host)
         network.SetAcceptJoins(0);
-    // 5.
+    // Only a region that still exists leads anywhere.
     CGameObject* object = nullptr;
     if (transitionId == -1 || m_objectRegistry.GetShared(uint32_t(transitionId), &object) != CGameObjectRegistry::kSuccess
         || object->GetObjectType() != CGameTrigger::kTypeRegion) {
@@ -410,7 +411,9 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     char destination[9] = {}, entranceName[33] = {};
     std::memcpy(destination, region.m_newArea.GetResRef(), 8);
     std::memcpy(entranceName, region.m_newEntryPoint, 32);
-    // 6-7.
+    // The host serves the others' requests for the destination's file before it
+    // loads it too; a destination without the region's entrance ends the
+    // travel.
     if (host)
         ServeAreaFileRequests();
     CGameArea* newArea = LoadArea(CString(destination), 255, 0, 1);
@@ -420,7 +423,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
         stop();
         return;
     }
-    // 8. The party this machine controls stands in formation around the
+    // The party this machine controls stands in formation around the
     // entrance, facing its way.
     const CPoint entryCell(entryPoint.x / 16, entryPoint.y / 12);
     const int32_t facing = int32_t(entryFacing);
@@ -442,7 +445,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
         PlaceMovedCreature(member, newArea, CPoint(cell.x * 16, cell.y * 12), facing);
         ++placed;
     }
-    // 9-10. The host then counts down for the others, carrying over the
+    // The host then counts down for the others, carrying over the
     // members it holds and running the arrivals others announce; a client
     // that did not move the traveller waits until the whole party stands
     // in the destination.

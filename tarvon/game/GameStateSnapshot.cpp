@@ -1,6 +1,7 @@
 #include "tarvon/game/GameStateSnapshot.h"
 
 #include "tarvon/area/AreaSearchCells.h"
+#include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -35,6 +36,18 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
     entry.inSearchMap = creature->m_bInSearchMap != 0;
     entry.alive = creature->IsAlive() != 0;
     entry.active = creature->IsActive();
+    if (const CGameArea* area = creature->m_area)
+        entry.explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(creature->m_position);
+    entry.animationId = creature->m_animationId;
+    entry.requestedSequence = creature->m_nRequestedSequence;
+    entry.sequence = creature->m_nSequence;
+    entry.direction = creature->m_nDirection;
+    if (CGameAnimationType* body = creature->m_pAnimation) {
+        body->GetCurrentResRefs(entry.cells[0], entry.cells[1], entry.cells[2], entry.cells[3]);
+        int16_t cycle = 0, frame = 0;
+        if (body->GetFrameAndCycle(cycle, frame))
+            entry.cycle = cycle, entry.frame = frame;
+    }
     if (entry.partySlot != -1)
         for (const CItem* item : creature->m_items)
             if (item != nullptr && item->GetResRef().IsValid())
@@ -81,6 +94,7 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         delete[] ids;
     }
     snapshot.partyGold = game.m_nPartyGold;
+    snapshot.clockRunning = game.m_worldTime.m_active != 0;
     for (int32_t chapter = 0; chapter < CGameJournal::GAME_JOURNAL_CHAPTERS; ++chapter)
         for (const CGameJournalEntry& entry : game.m_journal.GetChapter(chapter))
             snapshot.journal.push_back(entry.m_strref);
@@ -113,7 +127,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         return;
     }
     const CGameStateSnapshot snapshot = GameTakeStateSnapshot(*game);
-    lua_createtable(L, 0, 12);
+    lua_createtable(L, 0, 13);
     lua_pushboolean(L, snapshot.hasArea);
     lua_setfield(L, -2, "hasArea");
     lua_pushstring(L, snapshot.areaName.GetString());
@@ -123,7 +137,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     lua_createtable(L, int(snapshot.areaCreatures.size()), 0);
     for (size_t i = 0; i < snapshot.areaCreatures.size(); ++i) {
         const CGameStateCreature& c = snapshot.areaCreatures[i];
-        lua_createtable(L, 0, 9);
+        lua_createtable(L, 0, 11);
         SetInteger(L, "id", c.id);
         lua_pushstring(L, c.scriptName.GetString());
         lua_setfield(L, -2, "name");
@@ -137,12 +151,28 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_setfield(L, -2, "alive");
         lua_pushboolean(L, c.active);
         lua_setfield(L, -2, "active");
+        lua_pushboolean(L, c.explored);
+        lua_setfield(L, -2, "explored");
         lua_createtable(L, int(c.items.size()), 0);
         for (size_t n = 0; n < c.items.size(); ++n) {
             lua_pushstring(L, c.items[n].GetString());
             lua_rawseti(L, -2, int(n + 1));
         }
         lua_setfield(L, -2, "items");
+        lua_createtable(L, 0, 7);
+        SetInteger(L, "id", c.animationId);
+        SetInteger(L, "requested", c.requestedSequence);
+        SetInteger(L, "sequence", c.sequence);
+        SetInteger(L, "direction", c.direction);
+        SetInteger(L, "cycle", c.cycle);
+        SetInteger(L, "frame", c.frame);
+        lua_createtable(L, 4, 0);
+        for (int n = 0; n < 4; ++n) {
+            lua_pushstring(L, c.cells[n].GetString());
+            lua_rawseti(L, -2, n + 1);
+        }
+        lua_setfield(L, -2, "cells");
+        lua_setfield(L, -2, "body");
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "areaCreatures");
@@ -160,6 +190,8 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     SetInteger(L, "height", snapshot.view.Height());
     lua_setfield(L, -2, "view");
     SetInteger(L, "partyGold", snapshot.partyGold);
+    lua_pushboolean(L, snapshot.clockRunning);
+    lua_setfield(L, -2, "clockRunning");
     lua_createtable(L, int(snapshot.journal.size()), 0);
     for (size_t i = 0; i < snapshot.journal.size(); ++i) {
         lua_pushinteger(L, lua_Integer(snapshot.journal[i]));

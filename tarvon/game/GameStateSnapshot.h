@@ -28,9 +28,23 @@ struct CGameStateCreature {
     bool inSearchMap = false;
     bool alive = true;
     bool active = true;
+    // It stands on explored ground (where the area draws bodies).
+    bool explored = false;
     // A party member's items by resource name, in slot order (empty slots
     // left out); none for a creature outside the party.
     std::vector<CString> items;
+    // Its body: the animation id, the sequence and facing it shows, the
+    // cells it draws now (body, weapon, shield, helmet; an empty name for
+    // none or for a file that does not exist, all empty when the kind does
+    // not tell), and the body cell's cycle and frame (-1 when the kind does
+    // not tell).
+    uint16_t animationId = 0;
+    // The sequence the creature asked for, and the one its body took.
+    int16_t requestedSequence = -1;
+    int16_t sequence = -1;
+    int16_t direction = 0;
+    CString cells[4];
+    int16_t cycle = -1, frame = -1;
 };
 
 struct CGameStateSnapshot {
@@ -52,6 +66,8 @@ struct CGameStateSnapshot {
     // The view's position and size in world pixels.
     CRect view;
     uint32_t partyGold = 0;
+    // The game clock runs (the game is not paused).
+    bool clockRunning = false;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
 };

@@ -165,13 +165,13 @@ public:
     // 'X','P' received on the host: the same as the host's own request.
     bool OnAreaTransitionRequest(int senderSlot, const uint8_t* frame, uint32_t length);
 
-    // Resource transfer (CGameMessengerResources.cpp). A client asks the
-    // host for a resource ('R','D'; send) and waits for its answer (wait),
-    // pumping and answering others meanwhile; the answer is installed under
-    // the same name and type, tagged with the save generation when tag is
-    // 1. False on the host, outside a session, without a host, for a name
-    // of more than 8 characters, when the session ends during the wait, or
-    // when the host stays silent for m_nClientTimeout seconds.
+    // Resource transfer (CGameMessengerResources.cpp). A client asks the host
+    // for a resource ('R','D'; send) and waits for its answer (wait), pumping
+    // and answering others meanwhile; the answer is installed under the same
+    // name and type, tagged with the save generation when tag is set. False on
+    // the host, outside a session, without a host, for a name of more than 8
+    // characters, when the session ends during the wait, or when the host stays
+    // silent for m_nClientTimeout seconds.
     bool RequestResource(const CString& name, int32_t type, int32_t send, int32_t wait, int32_t tag);
     // Host: answers 'R','D' with the resource's current bytes ('R','R');
     // a missing resource is answered with none.

@@ -195,7 +195,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
         return false;
     }
 
-    // 1. What of the copy outlives it.
+    // What of the copy outlives it.
     const int32_t id = old ? old->m_id : creature->m_id;
     const int32_t pairPlayer = old ? old->m_controllerPlayer : creature->m_controllerPlayer;
     const int32_t pairRemote = old ? old->m_controllerObjectId : creature->m_controllerObjectId;
@@ -213,7 +213,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
     if (old && area)
         old->RemoveFromArea();
 
-    // 2. The new creature takes the copy's id: whatever names the id
+    // The new creature takes the copy's id: whatever names the id
     // (party, map, selection) names it from now on.
     m_bCreatingFromNetwork = 1;
     game->UpdatePortraitOnAllScreens(uint8_t(slot), 1);
@@ -229,7 +229,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
         game->SetCharacterSlot(slot, creature->m_id);
     m_bCreatingFromNetwork = 0;
 
-    // 3. Statistics, variables and body as the controller has them.
+    // Statistics, variables and body as the controller has them.
     creature->m_derivedStats.UnmarshalBlock(character.m_stats, CharacterWire::kStatsSize);
     CharacterWire::AddVariables(creature, character);
     if (character.m_animation != creature->m_animationId || creature->m_pAnimation == nullptr) {
@@ -241,7 +241,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
         creature->EquipAll(1);
     }
 
-    // 4. Back in its place, under its controller pair, with its script.
+    // Back in its place, under its controller pair, with its script.
     creature->m_controllerPlayer = pairPlayer;
     creature->m_controllerObjectId = pairRemote;
     if (area)
@@ -257,7 +257,7 @@ bool CGameMessenger::OnCharacterUpdate(int senderSlot, const uint8_t* frame, uin
     if (selected)
         creature->Select();
 
-    // 5. Icons, name text and list as sent; the screen shows the change.
+    // Icons, name text and list as sent; the screen shows the change.
     creature->m_portraitIcons.clear();
     for (uint16_t i = 0; i < character.m_iconCount; ++i) {
         int32_t icon = 0;

@@ -255,7 +255,7 @@ void CMessageEnterDialogMode::Run()
     CVasGame* game = GameGetGame();
     if (world == nullptr || game == nullptr)
         return;
-    // 1. Both parties of a dialog still running here end their part first.
+    // Both parties of a dialog still running here end their part first.
     const bool inDialog =
         game->m_nGameInputState == kInputDialogLeads || game->m_nGameInputState == kInputDialogFollows;
     if (inDialog && world->m_pDialog != nullptr) {
@@ -264,7 +264,7 @@ void CMessageEnterDialogMode::Run()
         PostForcedEndCheck(ownerId, ownerId);
         PostForcedEndCheck(replierId, replierId);
     }
-    // 2. This machine leads only a dialog of a speaker it controls.
+    // This machine leads only a dialog of a speaker it controls.
     world->m_bInControlOfDialog = 0;
     int32_t player = 0;
     CGameObject* speaker = nullptr;
@@ -277,25 +277,27 @@ void CMessageEnterDialogMode::Run()
         if (!GameInSession() || player == int32_t(GameLocalPlayerId()))
             world->m_bInControlOfDialog = 1;
     }
-    // 3. The host records whose machine holds the dialog.
+    // The host records whose machine holds the dialog.
     if (GameInSession() && GameIsHost()) {
         CSessionSettings& settings = game->m_multiplayerSettings;
         settings.m_dialogCounter = 0;
         settings.m_dialogActive = 1;
         settings.m_dialogPlayerId = player;
     }
-    // 4.
+    // Every machine enters dialog mode: the leader's input or the follower's,
+    // the clock stopped, the game paused.
     game->SetGameInputState(world->m_bInControlOfDialog ? kInputDialogLeads : kInputDialogFollows);
     game->m_worldTime.StopTime();
     world->m_bPaused = 1;
     world->m_bDialogMode = 1;
-    // 5.
+    // The dialog panel opens where the world screen is not showing, or on the
+    // machine of the player who leads.
     const bool active = g_pTarvonPellix != nullptr && g_pTarvonPellix->GetActiveEngine() == world;
     if (!active || player == int32_t(GameLocalPlayerId())) {
         world->StopContainer();
         world->OpenDialogPanel();
     }
-    // 6. The view is remembered the way the leader's start keeps it, so
+    // The view is remembered the way the leader's start keeps it, so
     // that the end of the dialog finds it again.
     if (CGameArea* visible = game->GetVisibleArea()) {
         const CPoint view = visible->m_view.GetViewPosition();

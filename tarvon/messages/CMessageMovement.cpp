@@ -276,7 +276,7 @@ void CMessageMoveGlobal::Run()
     CGameObject* object = MoveLookUp(m_targetId);
     if (game == nullptr || object == nullptr)
         return;
-    // 1. A familiar goes where the party leader is.
+    // A familiar goes where the party leader is.
     bool familiar = false;
     for (POSITION at = game->m_lstFamiliars.GetHeadPosition(); at && !familiar;)
         familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(at))) == m_targetId;
@@ -291,10 +291,11 @@ void CMessageMoveGlobal::Run()
     if (object->GetObjectType() != CGameObject::kTypeCreature)
         return;
     auto* creature = static_cast<CGameSprite*>(object);
-    // 2. In a session every machine shows the portraits it was given.
+    // In a session every machine shows the portraits it was given.
     if (!GameInSession())
         creature->AvoidLeadersPortraits();
-    // 3.
+    // It no longer expires and moves into the area; its periodic snapshot is
+    // held back while the move lands.
     creature->m_expiryTime = -1;
     creature->MoveGlobalToArea(m_area, m_point);
     creature->m_bHoldSnapshot = 1;

@@ -153,7 +153,7 @@ void CMessageSpriteEquipment::Run()
     // its destructor frees it.
     if (game == nullptr || creature == nullptr)
         return;
-    // 2. The weapon in use: the launcher of the selected ability's
+    // The weapon in use: the launcher of the selected ability's
     // ammunition, else the selected item itself.
     const int32_t selected = creature->m_nSelectedWeaponSlot;
     CItem* weapon = selected >= 0 && selected < kSlots ? creature->m_items[selected] : nullptr;
@@ -169,7 +169,8 @@ void CMessageSpriteEquipment::Run()
     } else {
         creature->SetSelectedWeapon(CGameSprite::kSlotFist, 0);
     }
-    // 3.
+    // Only the slots whose items differ change: a received item takes the slot,
+    // the held one goes.
     for (int slot = 0; slot < kSlots; ++slot) {
         CItem* received = m_items[slot];
         CItem* held = creature->m_items[slot];
@@ -195,7 +196,7 @@ void CMessageSpriteEquipment::Run()
             creature->SetSelectedWeapon(slot, creature->m_nSelectedWeaponAbility);
     }
     m_bOwnsItems = false;
-    // 4.
+    // Last, the weapon in use, when it changed.
     if (m_selectedSlot != creature->m_nSelectedWeaponSlot || m_selectedAbility != creature->m_nSelectedWeaponAbility)
         creature->SetSelectedWeapon(m_selectedSlot, uint8_t(m_selectedAbility));
 }

@@ -164,16 +164,18 @@ void CMessageSpriteUpdate::EnterArea(CVasGame& game, CGameSprite& creature, CGam
 
 void CMessageSpriteUpdate::Run()
 {
-    // 1.
+    // Only the copy of a creature another machine controls follows its
+    // snapshot.
     CVasGame* game = GameGetGame();
     CGameSprite* creature = game != nullptr ? game->ResolveCreature(m_targetId, true) : nullptr;
     if (creature == nullptr || !GameInSession() || uint32_t(creature->m_controllerPlayer) == GameLocalPlayerId())
         return;
-    // 2.
+    // What the snapshot left out (groups that did not change) is taken from the
+    // copy itself.
     CompleteFrom(*creature);
 
     if (ApplyIsNoArea(m_area)) {
-        // 3. Gone from every area on its controlling machine; the object
+        // Gone from every area on its controlling machine; the object
         // stays unless it is a global one that is to go.
         if (creature->m_area != nullptr) {
             game->m_bMovingBetweenAreas = 1;
@@ -187,7 +189,7 @@ void CMessageSpriteUpdate::Run()
             ApplySwitchView(*game, leader != nullptr ? leader->m_area : nullptr);
         }
     } else {
-        // 4. A familiar stays with the party leader.
+        // A familiar stays with the party leader.
         if (ApplyIsFamiliar(*game, creature->m_id)) {
             CGameSprite* leader = ApplyPartyLeader(*game);
             if (leader != nullptr && leader->m_area != nullptr) {
@@ -198,13 +200,14 @@ void CMessageSpriteUpdate::Run()
                 }
             }
         }
-        // 5.
+        // The area named and the state flags; a creature no longer dead loses
+        // its dead state.
         CGameArea* area = ApplySnapshotArea(*game, *creature, m_area);
         creature->m_derivedStats.m_stateFlags = m_stateFlags;
         creature->m_derivedState = m_stateFlags;
         if ((creature->m_baseStats.m_generalState & CGameSprite::kStateDead) && !(m_stateFlags & CGameSprite::kStateDead))
             creature->m_baseStats.m_generalState &= ~CGameSprite::kStateDead;
-        // 6. Into the snapshot's area.
+        // Into the snapshot's area.
         if ((area == nullptr || area != creature->m_area) &&
             dimmResExists(m_area.GetString(), kApplyAreaResourceType)) {
             if (!creature->m_bGlobal) {
@@ -224,19 +227,19 @@ void CMessageSpriteUpdate::Run()
             }
         }
         if (creature->m_area != nullptr) {
-            // 7.
+            // The path it walks and its sequence.
             ApplyPath(*creature);
-            // 8. A changed speed recomputes the step toward the waypoint.
+            // A changed speed recomputes the step toward the waypoint.
             if (creature->m_pAnimation != nullptr && m_moveScale != creature->m_pAnimation->GetMoveScale() &&
                 creature->m_pPath != nullptr) {
                 creature->m_pAnimation->SetMoveScale(m_moveScale);
                 creature->m_step = StepToward(creature->m_position, creature->m_nextNodePoint, m_moveScale);
             }
         }
-        // 9.
+        // The values: hit points, statistics, the rest of the snapshot.
         ApplyValues(*creature);
     }
-    // 10.
+    // The screen showing the character learns of the change.
     if (g_pTarvonPellix != nullptr)
         if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
             screen->OnCharacterUpdate(m_targetId);

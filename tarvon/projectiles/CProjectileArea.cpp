@@ -214,6 +214,7 @@ int32_t CProjectileArea::CatchUpElapsedTime(uint32_t elapsedTicks)
 
 void CProjectileArea::AddTargetingOverlay(CGameArea* area)
 {
+    m_area = area;
     if (area == nullptr)
         return;
     CAreaView& view = area->m_view;

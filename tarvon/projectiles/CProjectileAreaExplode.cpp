@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -74,14 +75,14 @@ void CProjectileArea::Collect(int32_t radius, int32_t sight, CPtrList& out)
 
 bool CProjectileArea::AnyoneWithin(int32_t radius)
 {
+    // Whatever matches the specifier sets the trap off, scripted or not;
+    // only the trap itself, whose own type matches an open specifier, does
+    // not count.
     CPtrList near{10};
     Collect(radius, 1, near);
-    for (POSITION at = near.GetHeadPosition(); at;) {
-        const auto id = int32_t(reinterpret_cast<intptr_t>(near.GetNext(at)));
-        CGameObject* object = id != m_id ? Resolve(id) : nullptr;
-        if (object != nullptr && (object->GetObjectType() & OBJECT_SCRIPTED) != 0)
+    for (POSITION at = near.GetHeadPosition(); at;)
+        if (int32_t(reinterpret_cast<intptr_t>(near.GetNext(at))) != m_id)
             return true;
-    }
     return false;
 }
 
@@ -152,9 +153,8 @@ bool CProjectileArea::Walk(CPtrList& found, int32_t bNewcomersOnly, bool bCircle
         if ((object->GetObjectType() & OBJECT_SCRIPTED) == 0)
             continue;
         CGameSprite* creature = AsCreature(object);
-        // The creature's remembered area-effect point is its position until
-        // the creature keeps one of its own.
-        const CPoint test = object->m_position;
+        // A creature is tested where an area projectile last reached it.
+        const CPoint test = creature != nullptr ? creature->m_areaEffectPoint : object->m_position;
         if (bChecks && creature != nullptr && ChecksLeaveOut(creature, caster))
             continue;
         if (bCircle && bNewcomersOnly) {
@@ -175,24 +175,24 @@ bool CProjectileArea::Walk(CPtrList& found, int32_t bNewcomersOnly, bool bCircle
                 continue;
             }
         }
+        if (bCircle && creature != nullptr)
+            creature->m_areaEffectPoint = creature->m_position;
+        // The per-target projectile is made before the limit is asked: the
+        // caster's own effects go out with the first one made, also when the
+        // limit then leaves that object out. They go out once an explosion
+        // unless they are to go with every target.
         bReached = true;
-        if (m_bLimitAffected && count <= 0)
-            break;
-        int32_t bFirstNow = bFirst;
-        CProjectile* projectile = nullptr;
-        if (m_bLimitAffected) {
-            int32_t left = count;
-            if (CostLeavesOut(object, left))
-                continue;
-            projectile = MakeTargetProjectile(bFirstNow);
-            count = left;
-        } else {
-            projectile = MakeTargetProjectile(bFirstNow);
-        }
-        if (projectile != nullptr)
-            projectile->Fire(m_area, m_id, id, object->m_position, kTargetHeight, 0);
+        std::unique_ptr<CProjectile> projectile(MakeTargetProjectile(bFirst));
         if ((m_extendedFlags & kExtCasterEffectsEveryTarget) == 0)
             bFirst = 0;
+        if (m_bLimitAffected) {
+            if (count <= 0)
+                break;
+            if (CostLeavesOut(object, count))
+                continue;
+        }
+        if (projectile != nullptr)
+            projectile.release()->Fire(m_area, m_id, id, object->m_position, kTargetHeight, 0);
     }
     if (m_extendedFlags & kExtJitter)
         m_affectedCount = count;

@@ -209,8 +209,6 @@ bool CProjectileCell::StartFlight(CGameArea* area, int32_t sourceId, int32_t tar
     if (!m_visualEffectName.IsEmpty()) {
         const CResRef name(m_visualEffectName);
         m_visualEffectId = CVisualEffect::StartByResRef(name, area, start, targetId, targetPosition, h, 0, -1);
-        GamePostMessage(new CMessageStartVEF(name, area->m_resourceName.GetResRefStr(), start, targetPosition,
-                                             int16_t(h), targetId, targetId));
         CGameObject* visual = nullptr;
         if (m_visualEffectId != -1
             && game->m_objectRegistry.GetExclusive(uint32_t(m_visualEffectId), &visual)
@@ -242,6 +240,12 @@ bool CProjectileCell::StartFlight(CGameArea* area, int32_t sourceId, int32_t tar
         return false;
     }
     m_id = int32_t(id);
+    // The other players start the carried visual too, owned by this
+    // projectile (the message's target): posted once the projectile has
+    // its id.
+    if (!m_visualEffectName.IsEmpty())
+        GamePostMessage(new CMessageStartVEF(CResRef(m_visualEffectName), area->m_resourceName.GetResRefStr(), start,
+                                             targetPosition, int16_t(h), targetId, m_id));
     AddToArea(area, start, h, m_drawList);
     PlaySound(m_travelSound, m_bTravelSoundLoops, 0);
 
@@ -345,8 +349,9 @@ void CProjectileCell::UpdateFacingSequence(CVidCell* cell)
 
 void CProjectileCell::AddTargetingOverlay(CGameArea* area)
 {
-    // The overlay is drawn in the area passed; the projectile joins an area
-    // only when fired.
+    // The area is the projectile's from here on, as the preview's markers
+    // are drawn in it; the projectile enters its lists only when fired.
+    m_area = area;
     if (area != nullptr && (m_extendedFlags & ProjectileFile::kExtScorcher) != 0)
         area->m_view.AddTargetLine(m_position, 0, 0, kOverlayColour);
 }

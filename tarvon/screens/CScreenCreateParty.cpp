@@ -226,16 +226,18 @@ void CScreenCreateParty::OnDoneButtonClick()
     if (game == nullptr || creation == nullptr)
         return;
     const bool engineMode2 = g_engineIdentity.engineMode == 2;
-    // 1.
+    // A party of the expansion enters its start area and moves into the
+    // expansion's campaign first.
     if (game->m_bMissionPack25) {
         game->EnterStartArea(1);
         game->BeginExpansionCampaign(0, 0, -1);
     }
-    // 2.
+    // The first position's character leads; the party is rebuilt from the
+    // positions.
     const CGameSprite* first = PositionCharacter(*game, 0);
     game->SetPartyLeaderId(first ? first->m_id : -1);
     game->RebuildParty();
-    // 3. Each character's purse goes to the party.
+    // Each character's purse goes to the party.
     if (!game->m_bMissionPackQES) {
         for (int slot = 0; slot < CVasGame::kPartySlots; ++slot) {
             CGameSprite* sprite = PartySlotCharacter(*game, slot);
@@ -249,7 +251,8 @@ void CScreenCreateParty::OnDoneButtonClick()
                 game->m_ruleTables.AddStartingEquipment(sprite, 0);
         }
     }
-    // 4.
+    // In the expansion, characters carrying nothing get the starting equipment
+    // (in the sibling game every one, else the created ones but the leader).
     const int32_t leader = game->GetPartyLeaderId();
     if (game->m_bMissionPack25) {
         for (int slot = 0; slot < CVasGame::kPartySlots; ++slot) {
@@ -263,19 +266,20 @@ void CScreenCreateParty::OnDoneButtonClick()
                 game->m_ruleTables.AddStartingEquipment(sprite, 0);
         }
     }
-    // 5.
+    // The party enters the start area.
     game->EnterStartArea(0);
-    // 6.
+    // Character creation works on the leader, unless it is already accepting.
     if (creation->m_nEngineState != 7) {
         creation->m_nCreationMode = 1;
         creation->m_nPartySlot = 0;
         creation->m_nGameSprite = leader;
     }
-    // 7.
+    // The accepted difficulty: the story or nightmare mode, else the options'
+    // level (in the sibling game only).
     const CGameOptions& options = game->m_options;
     const int32_t difficulty = engineMode2 ? options.GetModeSelection(options.GetEffectiveDifficulty(0) + 1) : -1;
     creation->AcceptCharacter(difficulty);
-    // 8.
+    // The leader ends up selected and the action bar follows.
     // Selecting toggles: an accepted character is selected already.
     const CGameSprite* leaderSprite = leader == -1 ? nullptr : game->ResolveCreature(leader);
     if (leaderSprite != nullptr && !leaderSprite->m_bSelected)

@@ -387,7 +387,8 @@ void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const 
     const int32_t portraitSlot = leader != nullptr ? game->GetPortraitSlot(leader->m_id) : -1;
     if (leader == nullptr || portraitSlot == -1 || LootContainer(containerId) == nullptr)
         return;
-    // 1. - 2.
+    // The leader takes the item out of the container, becoming visible and
+    // leaving its modal state.
     uint32_t strref = 0;
     CItem* item = nullptr;
     if (!game->SwapItemWithContainer(containerId, slot, &item, strref, 0, 0) || item == nullptr)
@@ -395,13 +396,14 @@ void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const 
     leader->BreakInvisibility();
     leader->SetModalState(0, 1);
     CScreenInventory::PlayItemSound(item, true);
-    // 3. Gold by the name of the item taken: the name the menu hands in may
+    // Gold by the name of the item taken: the name the menu hands in may
     // be stale, and gold made of another item would destroy that item.
     if (item->GetResRef() == kGoldItem) {
         game->AddPartyGold(item->GetUsageCount(0));
         game->QueueItemForDeletion(item);
     } else {
-        // 4.
+        // Another item joins a stack or a free slot; with no room it goes back
+        // and the pack is full.
         bool merged = false;
         const int32_t target = FindSlotForItem(leader, item, merged);
         if (merged) {
@@ -417,7 +419,8 @@ void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const 
             return;
         }
     }
-    // 5.
+    // The container's list closes its gaps; the moves run now, so that the
+    // ground list is current.
     PostCompactionNotice(containerId);
     if (CMessageRouter* router = GameGetRouter())
         router->ProcessMessages();

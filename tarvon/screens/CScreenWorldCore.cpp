@@ -168,7 +168,7 @@ void CScreenWorld::OpenDialogPanel()
 {
     if (m_bContainerOpen)
         StopContainer();
-    // A dialog the character creation runs at its step 6 stays on that
+    // A dialog the character creation runs in its dialog state stays on that
     // screen: the world and its panel come once the creation is done.
     CTarvonPellix* app = g_pTarvonPellix;
     const bool inCreation = app && app->m_pScreenCreateChar && app->GetActiveEngine() == app->m_pScreenCreateChar &&

@@ -107,7 +107,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     CVasGame* game = GameGetGame();
     if (game == nullptr || initiator == nullptr || owner == nullptr)
         return 0;
-    // 1. Whoever of the running dialog takes no part in the new one is told
+    // Whoever of the running dialog takes no part in the new one is told
     // that its dialog may have to end.
     if ((game->m_nGameInputState == kDialogLeads || game->m_nGameInputState == kDialogFollows)
         && m_pDialog != nullptr) {
@@ -122,7 +122,8 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
             PostDialog(check, 0);
         }
     }
-    // 2. - 4.
+    // The dialog: the one named, else the owner's own or interaction dialog;
+    // without one there is no talk.
     CGameArea* visible = game->GetVisibleArea();
     const CPoint viewAtStart = visible != nullptr ? visible->m_view.GetViewPosition() : CPoint(0, 0);
     CResRef dialogName(name.GetString());
@@ -132,7 +133,9 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
         ResetPointer();
         return 0;
     }
-    // 5. - 7.
+    // Real time or pause by the dialog's flags (the "Force Dialog Pause" option
+    // pauses every one), told to every machine; a real-time dialog ends a
+    // cut-scene's mode; the dialog's tokens.
     const int32_t realTime =
         (CGameDialog::ReadDialogFlags(dialogName) & 0x7) != 0 && !game->m_options.m_bForceDialogPause ? 1 : 0;
     m_bNonPausingDialog = realTime;
@@ -145,7 +148,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     }
     SetDialogTokens(initiator);
     m_nDialogExitValue = 0;
-    // 8. A pausing dialog holds the session's dialog lock for the
+    // A pausing dialog holds the session's dialog lock for the
     // initiator's player.
     CGameMessenger* messenger = GameGetMessenger();
     CSessionSettings& settings = game->m_multiplayerSettings;
@@ -160,7 +163,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
             settings.m_dialogActive = 1;
         }
     }
-    // 9. A hostile owner does not talk to a party member ordered to.
+    // A hostile owner does not talk to a party member ordered to.
     if (talkOrder && !useInteraction && owner->GetAIType().m_ea >= 200) {
         PostDialog(new CMessagePlaySound(kRefusedSound, 1, 1, owner->m_id, initiator->m_id), realTime);
         if (GameInSession() && GameIsHost()) {
@@ -172,13 +175,15 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
             messenger->SendDialogClose();
         return 0;
     }
-    // 10.
+    // Every machine enters dialog mode, with both speakers held at their
+    // places.
     PostDialog(new CMessageEnterDialogMode(initiator->m_id, initiator->m_id), realTime);
     PostDialog(new CMessageForcePosition(owner->m_position, owner->m_id, owner->m_id), 0);
     PostDialog(new CMessageSetInDialog(1, 1, owner->m_id, owner->m_id), 0);
     PostDialog(new CMessageForcePosition(initiator->m_position, initiator->m_id, initiator->m_id), 0);
     PostDialog(new CMessageSetInDialog(1, 2, initiator->m_id, initiator->m_id), 0);
-    // 11. - 12.
+    // The machine of the initiator's player leads; the pointer and the hover
+    // are reset, and the input state follows.
     m_bInControlOfDialog =
         !GameInSession() || initiator->m_controllerPlayer == int32_t(GameLocalPlayerId()) ? 1 : 0;
     ResetPointer();
@@ -191,20 +196,21 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     const int32_t inputState = m_bInControlOfDialog ? kDialogLeads : kDialogFollows;
     game->SetGameInputState(inputState);
     PostDialog(new CMessageUpdateMachineState(inputState, initiator->m_id, initiator->m_id), 0);
-    // 13.
+    // A real-time dialog opens its panel over the running game; a pausing one
+    // stops the clock.
     if (realTime) {
         OpenPanelInterface();
     } else {
         game->m_worldTime.StopTime();
         m_bPaused = 1;
     }
-    // 14. - 15.
+    // The message box makes room, and every machine loads the dialog.
     DisplayColoredText(CString(), CString(), 0, 0, -1);
     DisplayColoredText(CString(), CString(), 0, 0, -1);
     PostDialog(new CMessageLoadDialog(CString(dialogName.GetResRefStr()), owner->m_id, owner->m_id,
                                       initiator->m_id, valueB),
                realTime);
-    // 16. The owner keeps its place in its own two dialogs.
+    // The owner keeps its place in its own two dialogs.
     CGameDialog* dialog = nullptr;
     if (dialogName == owner->m_dialog) {
         dialog = owner->GetDialogState(dialogName);
@@ -219,14 +225,14 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     dialog->m_replierId = initiator->m_id;
     dialog->m_ownerId = owner->m_id;
     dialog->m_dialogValue = valueA;
-    // 17. Both turn to each other unless asleep.
+    // Both turn to each other unless asleep.
     if (owner->GetDirectionTo(initiator->m_position) != owner->m_nDirection
         && !(owner->GetActiveStats().m_stateFlags & CGameSprite::kStateSleeping))
         PostDialog(new CMessageSetDirection(initiator->m_position, owner->m_id, owner->m_id), 0);
     if (initiator->GetDirectionTo(owner->m_position) != initiator->m_nDirection
         && !(initiator->GetActiveStats().m_stateFlags & CGameSprite::kStateSleeping))
         PostDialog(new CMessageSetDirection(owner->m_position, initiator->m_id, initiator->m_id), 0);
-    // 18. The view offset is kept for the end; nothing moves the view back
+    // The view offset is kept for the end; nothing moves the view back
     // to it.
     visible = game->GetVisibleArea();
     if (visible != nullptr) {
@@ -245,7 +251,8 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     CTarvonPellix* app = g_pTarvonPellix;
     if (app != nullptr && app->m_pScreenStore != nullptr && app->GetActiveEngine() == app->m_pScreenStore)
         app->m_pScreenStore->LeaveForDialog();
-    // 19.
+    // The first state shows, or the dialog ends at once; without speech the
+    // owner may greet aloud; the owner stops what it was doing.
     if (!dialog->Start(owner)) {
         EndDialog(0);
         return 0;
@@ -265,13 +272,14 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
 void CScreenWorld::EndDialog(int32_t force)
 {
     ++m_nDialogEnds;
-    // 1.
+    // The party picker and the pause wait a moment after a dialog; only the
+    // leading machine, or a forced end, ends it.
     m_nPickPartyDelay = 6;
     m_nPauseLockout = 50;
     if (!force && !m_bInControlOfDialog)
         return;
     CVasGame* game = GameGetGame();
-    // 2.
+    // The leader tells every machine that dialog mode ends.
     if (m_bInControlOfDialog) {
         auto* exit = new CMessageExitDialogMode(-1, -1);
         exit->m_exitValue = m_nDialogExitValue;
@@ -279,7 +287,7 @@ void CScreenWorld::EndDialog(int32_t force)
         if (m_pDialog != nullptr)
             m_pDialog->Leave();
     }
-    // 3.
+    // The default pointer, and the panel closed or the clock running again.
     if (game != nullptr)
         game->m_nDefaultPointer = 4;
     if (m_bNonPausingDialog) {
@@ -292,7 +300,7 @@ void CScreenWorld::EndDialog(int32_t force)
     // The panel counted a hidden interface of its own besides the clock's
     // or the real-time rule's: both are given back.
     ClosePanelInterface();
-    // 4.
+    // The input state back to normal, told for the speaker's machine.
     m_nChosenLine = -1;
     if (game != nullptr) {
         game->SetGameInputState(CVasGame::kInputNormal);
@@ -300,7 +308,7 @@ void CScreenWorld::EndDialog(int32_t force)
             PostDialog(new CMessageUpdateMachineState(-1, speaker->m_id, speaker->m_id), 0);
     }
     ResetPointer();
-    // 5.
+    // The host frees the session's dialog lock.
     if (game != nullptr && GameInSession() && GameIsHost()) {
         m_nLastDialogEndTime = int32_t(PellixGetTicks());
         CSessionSettings& settings = game->m_multiplayerSettings;
@@ -308,7 +316,7 @@ void CScreenWorld::EndDialog(int32_t force)
         settings.m_dialogPlayerId = 0;
         settings.m_dialogCounter = 0;
     }
-    // 6. A dialog begun in another loaded area takes the view back there.
+    // A dialog begun in another loaded area takes the view back there.
     if (game != nullptr && m_dialogArea.IsValid()) {
         CGameArea* visible = game->GetVisibleArea();
         for (int32_t slot = 0; slot < CVasGame::kAreaSlots; ++slot) {
@@ -328,7 +336,7 @@ void CScreenWorld::EndDialog(int32_t force)
             break;
         }
     }
-    // 7.
+    // The dialog forgets its state and choice; the menus' reply table empties.
     if (m_pDialog != nullptr) {
         m_pDialog->Reset();
         m_pDialog->ResetChoice();
@@ -339,7 +347,8 @@ void CScreenWorld::EndDialog(int32_t force)
         lua_pushstring(L, "");
         lua_setglobal(L, "worldNPCDialogText");
     }
-    // 8.
+    // The dialog panel gives way to the action bar, except during character
+    // creation's own dialog.
     CTarvonPellix* app = g_pTarvonPellix;
     const bool creating = app != nullptr && app->m_pScreenCreateChar != nullptr
                           && app->GetActiveEngine() == app->m_pScreenCreateChar

@@ -71,7 +71,7 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return;
-    // 1.
+    // The map's picture and icons.
     m_nMode = mode;
     if (CWorldMapMap* map = game->m_worldMap.GetMap(0)) {
         m_picture.SetResRef(CResRef(map->m_mosaic).GetResRefStr().GetString());
@@ -83,22 +83,22 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
     m_bIconPaletteBuilt = 0;
     m_marker.SetResRef("WMDAG");
     m_labelFont.SetResRef("FLOATTXT");
-    // 2.
+    // Where the party stands: the side it left by, the link it is on, the area.
     m_nEntryDirection = direction;
     m_nCurrentLink = game->m_nCurrentAreaValue;
     m_currentArea = game->m_currentArea;
-    // 3.
+    // Every area's icon and label laid out.
     const uint32_t count = AreaCount();
     m_labelRects.assign(count, CRect());
     m_iconRects.assign(count, CRect());
     m_labelTexts.assign(count, CString());
     for (uint32_t i = 0; i < count; ++i)
         LayoutArea(int32_t(i));
-    // 4.
+    // Nothing hovered or chosen, nothing asked of the host yet.
     m_nHoveredArea = m_nSelectedArea = -1;
     m_bWaitingForHost = 0;
     m_bTravelAllowed = travelAllowed;
-    // 5. The areas behind the side the party left by come into view.
+    // The areas behind the side the party left by come into view.
     if (mode == kModeTravel && m_nCurrentLink == -1) {
         int group = -1;
         switch (direction) {
@@ -115,7 +115,7 @@ void CScreenWorldMap::StartWorldMap(int32_t mode, int32_t direction, uint8_t tra
                 m_labelTexts[i] = LabelText(int32_t(i));
         }
     }
-    // 6.
+    // The view centres on the party's marker.
     CenterMarker();
 }
 
@@ -147,7 +147,7 @@ void CScreenWorldMap::LayoutArea(int32_t i)
     CWorldMapArea* area = Area(i);
     if (area == nullptr || size_t(i) >= m_iconRects.size() || size_t(i) >= m_labelTexts.size())
         return;
-    // 1. The frame by the area's state, pressed or hovered while the map
+    // The frame by the area's state, pressed or hovered while the map
     // takes input.
     m_areaIcons.SequenceSet(area->m_iconSequence);
     int frame = (area->m_flags & kWorldAreaVisited) ? 1 : (area->m_flags & kWorldAreaReachable) ? 0 : 2;
@@ -159,14 +159,14 @@ void CScreenWorldMap::LayoutArea(int32_t i)
         }
     }
     m_areaIcons.FrameSet(frame);
-    // 2. The frame's centre point on the area's map position.
+    // The frame's centre point on the area's map position.
     VidPoint size{0, 0}, centre{0, 0};
     m_areaIcons.GetCurrentFrameSize(size);
     m_areaIcons.GetCurrentCenterPoint(centre);
     const CRect icon(area->m_x - centre.x, area->m_y - centre.y, area->m_x - centre.x + size.x,
                      area->m_y - centre.y + size.y);
     m_iconRects[size_t(i)] = icon;
-    // 3. Widened and lengthened to hold the label.
+    // Widened and lengthened to hold the label.
     CRect label = icon;
     if (area->m_caption != 0xFFFFFFFFu) {
         m_labelTexts[size_t(i)] = LabelText(i);
@@ -244,19 +244,20 @@ int32_t CScreenWorldMap::HitTestArea(const CPoint& point) const
 
 void CScreenWorldMap::OnMapMouseDown(int32_t x, int32_t y)
 {
-    // 1.
+    // A press remembers its point and the scroll, in case it becomes a drag.
     m_pressPoint = CPoint(x, y);
     m_pressScroll = m_scroll;
     m_bPressActive = 1;
     m_bDragging = 0;
     m_bPressed = 0;
-    // 2-3.
+    // Only a map that takes input chooses an area under the press.
     if (!TakesInput())
         return;
     m_nSelectedArea = HitTestArea(CPoint(x, y));
     if (m_nSelectedArea == -1)
         return;
-    // 4.
+    // Only a place shown and reachable stays chosen; the second map mode
+    // travels at once.
     const CWorldMapArea* area = Area(m_nSelectedArea);
     if (area == nullptr
         || (area->m_flags & (kWorldAreaVisible | kWorldAreaReachable)) != (kWorldAreaVisible | kWorldAreaReachable)) {

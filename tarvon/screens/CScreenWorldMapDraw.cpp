@@ -108,10 +108,10 @@ void CScreenWorldMap::DrawArea(int32_t i, const CPoint& origin, const CRect& cli
 
 int32_t CScreenWorldMap::DrawMap(const CRect& clip)
 {
-    // 1.
+    // A map not laid out draws nothing.
     if (m_labelRects.empty())
         return 0;
-    // 2. The picture from the scroll on, inside both the clip and the map.
+    // The picture from the scroll on, inside both the clip and the map.
     const CPoint origin(clip.left - m_scroll.x, clip.top - m_scroll.y);
     const VidPoint size = m_picture.GetSize();
     const CRect shown(std::max(clip.left, origin.x), std::max(clip.top, origin.y),
@@ -119,10 +119,10 @@ int32_t CScreenWorldMap::DrawMap(const CRect& clip)
     if (shown.left < shown.right && shown.top < shown.bottom) {
         m_picture.Render(origin.x, origin.y, 0, VidRect{shown.left, shown.top, shown.right, shown.bottom}, 0);
     }
-    // 3.
+    // Every area's icon and label.
     for (size_t i = 0; i < m_labelRects.size(); ++i)
         DrawArea(int32_t(i), origin, clip);
-    // 4.
+    // The party's marker last, over them.
     const CPoint marker = GetMarkerPosition();
     m_marker.Render(origin.x + marker.x, origin.y + marker.y, VidRect{clip.left, clip.top, clip.right, clip.bottom},
                     nullptr, 0, 0, 255);

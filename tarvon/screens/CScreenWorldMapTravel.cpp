@@ -99,7 +99,8 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
     CVasGame* game = GameGetGame();
     if (app == nullptr || game == nullptr)
         return;
-    // 1.
+    // A journey needs a party leader and the map open for travel, with no
+    // request to the host still out.
     CGameObject* leader = nullptr;
     const int32_t leaderId = game->GetPartyLeaderId();
     if (leaderId == -1
@@ -107,7 +108,9 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
         || GetEngineState() != kModeTravel || !m_bTravelAllowed || m_bWaitingForHost)
         return;
     CWorldMap& map = game->m_worldMap;
-    // 2.
+    // Where the journey starts: the party's area on the map, or the link it is
+    // on, whose far end is the start when the journey turns back along it (that
+    // half of its time is added).
     uint32_t start = 0;
     int32_t skipped = -1;
     uint32_t time = 0;
@@ -127,19 +130,19 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
         }
         time = (current->m_nTravelTime * kTicksPerDistance) / 2;
     }
-    // 3.
+    // Only a place shown and reachable is a destination.
     const CWorldMapArea* destination = map.GetArea(0, uint32_t(dest));
     if (destination == nullptr
         || (destination->m_flags & (kWorldAreaVisible | kWorldAreaReachable))
                != (kWorldAreaVisible | kWorldAreaReachable))
         return;
-    // 4.
+    // The place the party stands in ends the map at once.
     if (start == uint32_t(dest)) {
         EndWorldMap(0);
         SelectEngine(app->m_pScreenWorld);
         return;
     }
-    // 5. Each link of the route may meet an encounter.
+    // Each link of the route may meet an encounter.
     std::unique_ptr<CWorldMapLinkList> route(map.FindRoute(0, start, uint32_t(dest)));
     if (!route || route->IsEmpty())
         return;
@@ -173,7 +176,8 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
         }
         time += link->m_nTravelTime * kTicksPerDistance;
     }
-    // 6.
+    // The destination and how the party enters: the encounter's area, or the
+    // place with the last link's entrance and the side it names.
     CResRef target;
     CString entry;
     int16_t direction = kNoSide;
@@ -193,7 +197,7 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
         }
         linkIndex = m_destinationArea.IsValid() ? lastLink : -1;
     }
-    // 7. The area left falls silent; the music goes on where it was.
+    // The area left falls silent; the music goes on where it was.
     CGameArea* visible = game->GetVisibleArea();
     if (visible != nullptr)
         visible->m_weather.UpdateRainSound(visible, 1);
@@ -203,7 +207,8 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
     // system, which must stay off where it was off.
     if (app->SaveAndStopMusic())
         app->RestoreMusic();
-    // 8.
+    // The automatic save, unless the area left is not to be saved or this
+    // machine is a client.
     const bool client = GameInSession() && !GameIsHost();
     if (visible != nullptr && !(visible->GetAreaFlags() & kJourneyAreaNotSaved) && !client) {
         game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 0);
@@ -211,15 +216,15 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
             display->m_vid.FillScreenBlack();
         game->SaveGame(1, false, true, false);
     }
-    // 9. A certain encounter happens once, then it is an ordinary one.
+    // A certain encounter happens once, then it is an ordinary one.
     if (encounter)
         if (CWorldMapLink* link = map.GetLink(0, uint32_t(encounterLink));
             link != nullptr && link->m_nEncounterChance > kJourneyMostProbability)
             link->m_nEncounterChance -= kJourneyMostProbability;
-    // 10.
+    // The game remembers where the party is going.
     game->m_currentArea = target;
     game->m_nCurrentAreaValue = linkIndex;
-    // 11.
+    // A client asks the host for the journey and waits for its answer.
     if (client) {
         // Only a request that went out is waited for.
         CGameMessenger* messenger = GameGetMessenger();
@@ -227,7 +232,7 @@ void CScreenWorldMap::TravelToArea(int32_t dest)
             m_bWaitingForHost = 1;
         return;
     }
-    // 12.
+    // Travel, close the map and show the world, with the encounter's text.
     Travel(target, entry, direction, encounter ? 1 : 0, time);
     EndWorldMap(1);
     SelectEngine(app->m_pScreenWorld);
@@ -314,7 +319,7 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     CResRef area = areaName;
     CString entry = entryName;
     CScreenWorld* world = app->m_pScreenWorld;
-    // 1. A forced encounter takes the journey over, on every machine.
+    // A forced encounter takes the journey over, on every machine.
     if (m_destinationArea.IsValid()) {
         area = m_destinationArea;
         if (!m_sDestinationEntrance.IsEmpty())
@@ -336,15 +341,16 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     const bool session = GameInSession();
     const bool host = session && GameIsHost();
     CGameMessenger* messenger = GameGetMessenger();
-    // 2.
+    // The host takes every machine along.
     if (host && messenger != nullptr)
         messenger->SendTravel(area, game->m_nCurrentAreaValue, entry, direction, encounter, time);
-    // 3-4.
+    // The loading picture and the loading screen.
     game->m_nLoadingPicture = uint8_t(PellixRand() % kJourneyLoadingPictures);
     CLoadingProgress& progress = app->m_loadingProgress;
     progress.Start(kJourneyProgressTotal);
     app->m_bRenderPending = 1;
-    // 5.
+    // The host keeps joiners out and serves the others' requests for the area's
+    // file before it loads.
     CNetwork& network = app->m_network;
     const uint8_t acceptJoins = network.m_bAcceptJoins;
     if (host) {
@@ -352,7 +358,8 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         game->ServeAreaFileRequests();
         progress.m_nValues[CLoadingProgress::kDone] = 0;
     }
-    // 6.
+    // The destination area; one that cannot be loaded ends the journey, and in
+    // a session this machine leaves it.
     CGameArea* newArea = game->LoadArea(area.GetResRefStr(), 255, 0, 1);
     if (newArea == nullptr) {
         PellixLog("World map journey: area %s cannot be loaded; the journey ends%s\n", area.GetResRefStr().GetString(),
@@ -367,10 +374,11 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         app->m_bRenderPending = 1;
         return;
     }
-    // 7.
+    // The first member this machine moves is remembered: its new place goes to
+    // the other machines at the end.
     CGameSprite* first = FirstLocalMember();
     m_nFirstMemberId = first != nullptr ? first->m_id : -1;
-    // 8. Where the party enters.
+    // Where the party enters.
     const int32_t width = newArea->m_view.m_nAreaWidth, height = newArea->m_view.m_nAreaHeight;
     CPoint position(width / 2, height / 2);
     int16_t facing = direction;
@@ -400,12 +408,12 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         }
     }
     m_entryCell = CPoint(position.x / 16, position.y / 12);
-    // 9.
+    // The formation's offsets, turned to the facing the party enters with.
     const int32_t heading = ((int32_t(facing) * 360 + 2880) / 16) % 360;
     const int32_t offsetCount = std::max<int32_t>(game->m_group.GetCount(), CSelectionGroup::kFormationSlots);
     std::unique_ptr<CPoint[]> offsets(
         game->m_group.GetFormationOffsets(session ? kJourneySessionFormation : game->m_nCurrentFormation, heading, 1));
-    // 10-11. The members this machine moves, then the familiars in the next
+    // The members this machine moves, then the familiars in the next
     // slots. One that no longer resolves is passed over: ending the journey
     // there would split the party.
     m_pFirstPlaced = nullptr;
@@ -438,21 +446,24 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
         ++slot;
     }
     m_pFirstPlaced = nullptr;
-    // 12.
+    // The action bar follows the selection; the leader's new place goes to the
+    // other machines.
     game->UpdateButtonArrayForSelection();
     if (CGameSprite* leader = JourneyCreature(*game, m_nFirstMemberId);
         leader != nullptr && CVasGame::IsControlledHere(leader)
         && (leader->m_area != nullptr || leader->m_position != CPoint(-1, -1)))
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageSpriteUpdate(leader->m_id), 0);
-    // 13-15. Every machine waits for every other.
+    // Every machine waits for every other.
     progress.Complete();
     if (session) {
         const CVasGame::CTravelArrival arrival{newArea, area.GetResRefStr(),
                                                CPoint(m_entryCell.x * 16, m_entryCell.y * 12)};
         game->SynchroniseAreaMove(acceptJoins, &arrival);
     }
-    // 16.
+    // The loading screen closes. The journey's hours pass: each member's time
+    // of last rest moves on with them, bounded by the fatigue limit, and, alone
+    // or on the host, the clock moves on.
     app->m_bRenderPending = 1;
     progress.m_bytesA[0] = progress.m_bytesB[0] = 0;
     if (time != 0) {
@@ -486,19 +497,19 @@ void CScreenWorldMap::EndWorldMap(int32_t flag)
 {
     CVasGame* game = GameGetGame();
     CGameMessenger* messenger = GameGetMessenger();
-    // 1.
+    // Leaving the map without travelling tells the others the map is closed.
     if (flag == 0 && m_bTravelAllowed && messenger != nullptr) {
         if (!GameInSession() || GameIsHost())
             messenger->SendWorldMapStatus(0, 0, 0);
         else
             messenger->SendWorldMapClose();
     }
-    // 2.
+    // After a journey the selection goes and the party stops what it was doing.
     if (m_nMode == kModeTravel && game != nullptr) {
         game->SelectAll(0);
         game->m_group.StopActions();
     }
-    // 3.
+    // The map's laid-out labels and icons go.
     m_labelRects.clear();
     m_iconRects.clear();
     m_labelTexts.clear();

@@ -2,6 +2,7 @@
 // (built by mkinstall), headless, each run with a fresh home folder.
 
 #include "tests/e2e/SampleAreaChecks.h"
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
@@ -56,6 +57,12 @@ protected:
         const std::string copy = m_home / "install";
         fs::copy(GameProcess::SampleInstallRoot(), copy, fs::copy_options::recursive);
         return copy;
+    }
+
+    // The screenshot the scenario asked for under that name.
+    std::string Shot(const GameProcess& game, const std::string& what) const
+    {
+        return SampleScreenshotFor(game, m_home / "home", what);
     }
 
     static void ExpectNoFailureLines(const GameProcess& game)
@@ -312,21 +319,21 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     for (const char* step : {"logo movie playing", "logo movie ended", "logo played again from the movies list",
                              "movies list closed, start menu back", "party creation shown"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
-    ExpectLogoFrame(m_home / "home/ScrnShot/Scrn000.png");
-    ExpectStartMenuScreenshot(m_home / "home/ScrnShot/Scrn001.png");
+    ExpectLogoFrame(Shot(game, "the logo"));
+    ExpectStartMenuScreenshot(Shot(game, "start menu"));
     // No game was saved yet: the continue button is greyed.
-    ExpectGreyedLabel(m_home / "home/ScrnShot/Scrn001.png", 395, 606, 629, 658, "the continue button");
-    ExpectMoviesList(m_home / "home/ScrnShot/Scrn002.png", game);
+    ExpectGreyedLabel(Shot(game, "start menu"), 395, 606, 629, 658, "the continue button");
+    ExpectMoviesList(Shot(game, "the movies list"), game);
     EXPECT_EQ(game.LinesWith("SCENARIO: party creation names Rowan Tamsin Bryn Corin Dalla Edda").size(), 1u)
         << game.Log();
-    ExpectPartyCreation(m_home / "home/ScrnShot/Scrn003.png");
+    ExpectPartyCreation(Shot(game, "party creation"));
     // "New game" put the party into the sample area on the world screen:
     // the first-game help came up over it; closed, the next screenshot
     // shows the area's tiles.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn005.png", m_home / "home/ScrnShot/Scrn004.png");
-    ExpectSampleAreaScreenshot(m_home / "home/ScrnShot/Scrn005.png", game);
-    ExpectPortraitBoxes(m_home / "home/ScrnShot/Scrn005.png");
-    ExpectStandingBodies(m_home / "home/ScrnShot/Scrn005.png", game);
+    ExpectHelpOverlay(Shot(game, "area"), Shot(game, "first-game help"));
+    ExpectSampleAreaScreenshot(Shot(game, "area"), game);
+    ExpectPortraitBoxes(Shot(game, "area"));
+    ExpectStandingBodies(Shot(game, "area"), game);
     // The two notes at the well became one marker, the second text joined
     // to the first.
     EXPECT_EQ(game.LinesWith("SCENARIO: map note 11 at 320 125 colour 1: The old well. / Fresh water, noted twice.")
@@ -340,11 +347,15 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // A click selected the first member and a click beyond the doorway sent
     // it along the searched path through the open door.
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
-    ExpectMemberDrawn(m_home / "home/ScrnShot/Scrn005.png", m_home / "home/ScrnShot/Scrn006.png", game);
+    // The bodies in the village showed the frames their kinds pick: the
+    // paper doll walking (mirrored, its frames moving on) and standing, the
+    // town-static figures, the cow grazing.
+    ExpectVillageBodies(game, m_home / "home");
+    ExpectMemberDrawn(Shot(game, "area"), Shot(game, "after the walk"), game);
     // The sample's movie played with its caption and Escape skipped it; the
     // rest after it showed the owed dream, which Return closed. The movie
     // is recorded as seen in the written settings.
-    ExpectMovieAndDream(m_home / "home/ScrnShot/Scrn007.png", m_home / "home/ScrnShot/Scrn008.png", game);
+    ExpectMovieAndDream(Shot(game, "the movie"), Shot(game, "the dream"), game);
     EXPECT_EQ(StoredSetting(m_home / "home", "MOVIES", "SAMPMOV"), "1");
     // After a rest the quick-save key wrote the save folder, and the
     // quick-load key brought the saved game back.
@@ -352,27 +363,27 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // Space paused the game and its red line reached the message box; the
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
-    ExpectMessageBoxAndJournal(m_home / "home/ScrnShot/Scrn012.png", m_home / "home/ScrnShot/Scrn013.png");
+    ExpectMessageBoxAndJournal(Shot(game, "paused"), Shot(game, "journal"));
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game
     // keeps as 51 percent and writes to the settings at shut-down.
-    ExpectHelpOverlay(m_home / "home/ScrnShot/Scrn013.png", m_home / "home/ScrnShot/Scrn014.png");
+    ExpectHelpOverlay(Shot(game, "journal"), Shot(game, "help"));
     // Four steps of the sample's zoom key: the wall shows elsewhere, and
     // larger (farther from the doorway), on the zoomed screenshot.
-    ExpectZoomedAreaScreenshot(m_home / "home/ScrnShot/Scrn015.png", game);
+    ExpectZoomedAreaScreenshot(Shot(game, "zoomed in"), game);
     EXPECT_EQ(game.LinesWith("SCENARIO: help opened, selected Rowan Tamsin").size(), 0u) << game.Log();
     // Escape opened the escape menu; the game was saved as "Sample" through
     // its save list and loaded back through its load list.
-    ExpectMenuSaveAndLoad(m_home / "home", m_home / "home/ScrnShot/Scrn016.png", m_home / "home/ScrnShot/Scrn017.png",
+    ExpectMenuSaveAndLoad(m_home / "home", Shot(game, "the escape menu"), Shot(game, "the load list"),
                           game);
     EXPECT_EQ(StoredSetting(m_home / "home", "Program Options", "Volume Music"), "51");
     // A note of the player's own went into the journal and its list; the
     // chest showed its gold and ring, "Take all" put the gold in the purse
     // and the ring in Rowan's pack; the area map showed the small map; a
     // quick save and load kept the gold, the ring and the note.
-    ExpectJournalNoteAndLoot(m_home / "home/ScrnShot/Scrn018.png", m_home / "home/ScrnShot/Scrn019.png", game);
-    ExpectAreaMap(m_home / "home/ScrnShot/Scrn020.png");
+    ExpectJournalNoteAndLoot(Shot(game, "the journal note"), Shot(game, "the chest"), game);
+    ExpectAreaMap(Shot(game, "the area map"));
     // On the map a right click on explored ground opened the note panel;
     // its text and "Done" placed a note of the player's own there.
     bool notePlaced = false;
@@ -382,18 +393,18 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // Rowan talked to the villager: his greeting and both replies on the
     // dialog panel, the first reply chosen, its journal entry written and
     // kept by the quick save and load after it.
-    ExpectVillagerDialog(m_home / "home/ScrnShot/Scrn021.png", game);
+    ExpectVillagerDialog(Shot(game, "the dialog"), game);
     // Asked again, the villager joined the full party: the party picker
     // opened with seven portraits, framed his when chosen, took him off
     // again, and the six
     // portraits stood beside the area after it.
-    ExpectPartyPicker(m_home / "home/ScrnShot/Scrn022.png", m_home / "home/ScrnShot/Scrn023.png",
-                      m_home / "home/ScrnShot/Scrn024.png", game);
+    ExpectPartyPicker(Shot(game, "the party picker"), Shot(game, "the villager chosen"),
+                      Shot(game, "the party after the picker"), game);
     // The world map from the area map showed both areas, their labels and
     // the marker; the party set out from the village's edge, picked the
     // riverbank and arrived there in formation, the clock on by the road.
-    ExpectWorldMap(m_home / "home/ScrnShot/Scrn026.png", game);
-    ExpectJourney(m_home / "home/ScrnShot/Scrn027.png", game);
+    ExpectWorldMap(Shot(game, "the world map"), game);
+    ExpectJourney(Shot(game, "the riverbank"), game);
     // Tamsin's priest book listed her spells and memorised one; the debug
     // keys moved the clock and showed the position; the cheat console
     // opened over the action bar's place and its command added gold.

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleLayout.h"
+#include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/AreaFileWriter.h"
@@ -85,11 +86,13 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
     return c;
 }
 
-// A party member: a human with a small portrait.
-datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, uint32_t animation,
+// A party member: a human in the party's paper doll, its tunic in its own
+// colour, with a small portrait.
+datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, SampleColour tunic,
                              const std::string& portrait)
 {
-    datakit::CreatureFile c = Human(name, scriptName, 2, animation);
+    datakit::CreatureFile c = Human(name, scriptName, 2, kAnimPartyMember);
+    c.colors = SampleColourChoices(tunic);
     c.portraitSmall = portrait;
     return c;
 }
@@ -168,6 +171,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     // The villager stands in the north-east; the fisher, a copy of the
     // villager's file carried in the area file, by the pond.
     datakit::CreatureFile villager = Human(kNameVillager, "Villager", 128, kAnimVillager);
+    villager.colors = SampleColourChoices(kColourBrown);
     datakit::CreatureFile fisher = villager;
     fisher.name = fisher.apparentName = kNameFisher;
     fisher.scriptName = "Fisher";
@@ -297,15 +301,15 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"cow.cre", datakit::WriteCreatureFile(Human(kNameCow, "Cow", 128, kAnimCow))},
         {"pilgrim.cre", datakit::WriteCreatureFile(Human(kNamePilgrim, "Pilgrim", 128, kAnimPilgrim))},
         // The party: the members a new game starts with.
-        {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kAnimRowan, "ROWANS"))},
-        {"tamsin.cre", datakit::WriteCreatureFile(Priest(Member(kNameTamsin, "Tamsin", kAnimTamsin, "TAMSINS")))},
+        {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kColourBlue, "ROWANS"))},
+        {"tamsin.cre", datakit::WriteCreatureFile(Priest(Member(kNameTamsin, "Tamsin", kColourRed, "TAMSINS")))},
         {"sppr101.spl", PriestSpell(kNameDawnBlessing)},
         {"sppr102.spl", PriestSpell(kNameMendingTouch)},
         // The four more who make the start party six.
-        {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kAnimBryn, "BRYNS"))},
-        {"corin.cre", datakit::WriteCreatureFile(Member(kNameCorin, "Corin", kAnimCorin, "CORINS"))},
-        {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kAnimDalla, "DALLAS"))},
-        {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kAnimEdda, "EDDAS"))},
+        {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS"))},
+        {"corin.cre", datakit::WriteCreatureFile(Member(kNameCorin, "Corin", kColourPurple, "CORINS"))},
+        {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kColourOrange, "DALLAS"))},
+        {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kColourSlate, "EDDAS"))},
         // Their small portraits, in their tunics' colours.
         {"rowans.bmp", Portrait(0x2850D8)},
         {"tamsins.bmp", Portrait(0xC83028)},

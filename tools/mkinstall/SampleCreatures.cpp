@@ -1,103 +1,128 @@
 #include "tools/mkinstall/SampleCreatures.h"
 
-#include "tools/datakit/AnimationWriter.h"
-#include "tools/datakit/CevWriter.h"
+#include "tools/mkinstall/SampleBodies.h"
+#include "tools/mkinstall/SamplePalette.h"
 
-#include <cctype>
+#include "tools/datakit/AnimationWriter.h"
+#include "tools/datakit/BmpWriter.h"
+#include "tools/datakit/BodyCellWriter.h"
+#include "tools/datakit/IniWriter.h"
+#include "tools/datakit/RiffWriter.h"
+#include "tools/datakit/SoundFiles.h"
+
 #include <string>
 
 namespace mkinstall {
 namespace {
 
-// Palette entries of the figure: 0 is the transparent key.
-enum : uint8_t { kClear = 0, kBody = 100, kEdge = 101, kSkin = 102 };
-constexpr int kWidth = 24, kHeight = 44, kGroups = 5;
+using datakit::IniSection;
 
-bool InFigure(int x, int y)
+SampleAreaFile Ini(uint16_t id, const std::vector<IniSection>& sections)
 {
-    const int hx = x - 12, hy = y - 7;
-    if (hx * hx + hy * hy <= 36)
-        return true;                                // head
-    if (y >= 14 && y <= 30)
-        return x >= 5 && x <= 18;                   // tunic
-    if (y > 30 && y < kHeight)
-        return (x >= 6 && x <= 10) || (x >= 13 && x <= 17);  // legs
-    return false;
+    return {datakit::AnimationIniName(id) + ".ini", datakit::WriteIni(sections)};
 }
 
-// A figure filled with the body colour, the head in skin colour, and a
-// dark edge wherever it meets the background.
-std::string FigureCell(uint32_t rgb)
+// A short tone falling from `hz`: the sequences' sounds.
+std::string Tone(double hz, int tenths)
 {
-    datakit::CevV1 cev;
-    cev.palette.assign(256, 0);
-    cev.palette[kClear] = 0x00FF00;
-    cev.palette[kBody] = rgb;
-    cev.palette[kEdge] = 0x181410;
-    cev.palette[kSkin] = 0xC89878;
-    datakit::CevV1Frame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    frame.centerX = kWidth / 2;
-    frame.centerY = kHeight - 1;
-    frame.plain = true;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t index = kClear;
-            if (InFigure(x, y)) {
-                const bool edge = !InFigure(x - 1, y) || !InFigure(x + 1, y) || !InFigure(x, y - 1) ||
-                                  !InFigure(x, y + 1);
-                index = edge ? kEdge : y < 14 ? kSkin : kBody;
-            }
-            frame.data.push_back(char(index));
-        }
-    cev.frames.push_back(frame);
-    for (int cycle = 0; cycle < kGroups * 16; ++cycle)
-        cev.cycles.push_back({0});
-    return datakit::WriteCevV1(cev);
+    constexpr int kRate = 22050;
+    std::vector<int16_t> pcm;
+    for (int part = 0; part < tenths; ++part) {
+        const std::vector<int16_t> tone = datakit::Sine(kRate / 10, 1, kRate, hz - 40.0 * part, 4000);
+        pcm.insert(pcm.end(), tone.begin(), tone.end());
+    }
+    return datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, kRate, 16)}, {"data", datakit::PcmBytes(pcm)}});
 }
 
-std::string Lower(std::string s)
+// The paper doll: split files, the armoured letter 'C' at the top armour
+// level 2, the sword, bow and shield layers under the layer prefix.
+SampleAreaFile PaperDollIni()
 {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    const std::string prefix = std::string(kPaperDollPrefix) + "B";
+    return Ini(kAnimPartyMember,
+               {{"general", {{"move_scale", "9"}, {"personal_space", "3"}, {"sound_freq", "2"},
+                             {"walk_sound", "PQSTEP"}}},
+                {"character",
+                 {{"resref", prefix}, {"resref_paperdoll", prefix}, {"height_code", kPaperDollLayerPrefix},
+                  {"height_code_helmet", kPaperDollLayerPrefix}, {"armor_max_code", "2"},
+                  {"resref_armor_base", "B"}, {"resref_armor_specific", "C"}, {"split_cevs", "1"},
+                  {"false_color", "1"}}},
+                {"sounds",
+                 {{"attack", "PQSWING"}, {"attack_frame", std::to_string(kPaperDollHitFrame)},
+                  {"damage", "PQHURT"}, {"die", "PQFALL"}, {"cast", "PQCAST"}, {"cast_frame", "2"}}}});
+}
+
+SampleAreaFile VillagerIni()
+{
+    datakit::AnimationIni ini;
+    ini.resref = kVillagerCell;
+    ini.falseColor = 1;
+    return {datakit::AnimationIniName(kAnimVillager) + ".ini", datakit::WriteAnimationIni(ini)};
+}
+
+SampleAreaFile CowIni()
+{
+    return Ini(kAnimCow, {{"general", {{"personal_space", "5"}, {"sound_freq", "3"}, {"walk_sound", "*"}}},
+                          {"ambient", {{"resref", kCowPrefix}, {"false_color", "0"}}},
+                          {"sounds", {{"head_turn", "COWMOO"}, {"fall", "COWFALL"}}}});
+}
+
+SampleAreaFile BirdIni()
+{
+    return Ini(kAnimBird, {{"general", {{"move_scale", "7"}}},
+                           {"flying", {{"resref", kBirdCell}, {"false_color", "0"}}},
+                           {"sounds", {{"walk", "BIRDWING"}}}});
+}
+
+// The beast: three parts, a palette for each group file.
+SampleAreaFile BeastIni()
+{
+    std::vector<std::pair<std::string, std::string>> multi = {
+        {"resref", kBeastPrefix}, {"quadrants", "3"}, {"split_cevs", "0"}};
+    for (int k = 1; k <= 5; ++k)
+        multi.push_back({"palette" + std::to_string(k), std::string(kBeastPrefix) + "PL" + std::to_string(k)});
+    return Ini(kAnimBeast,
+               {{"general", {{"move_scale", "4"}, {"personal_space", "7"}, {"sound_freq", "4"},
+                             {"new_palette", std::string(kBeastPrefix) + "PL2"}}},
+                {"monster_multi", multi},
+                {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
+}
+
+// A replacement palette: a one-pixel bitmap whose colour table is the
+// cell's palette with the beast's hide of that group file.
+SampleAreaFile BeastPalette(int groupFile)
+{
+    datakit::BmpImage image;
+    image.width = image.height = 1;
+    image.bits = 8;
+    image.palette = datakit::BodyCellPalette(SampleBeastColours(groupFile));
+    image.pixels = {0};
+    return {std::string("mbstpl") + char('0' + groupFile) + ".bmp", datakit::WriteBmp(image)};
 }
 
 } // namespace
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
 {
-    // Palette colours are 0xRRGGBB: a blue tunic, a red one, a brown one;
-    // the four members who make the start party six wear green, purple,
-    // orange and grey.
+    std::vector<SampleAreaFile> files = {PaperDollIni(), VillagerIni(), CowIni(), BirdIni(), BeastIni(),
+                                         SamplePaletteFile()};
+    for (int k = 1; k <= 5; ++k)
+        files.push_back(BeastPalette(k));
+    // The sounds the INIs name: footsteps in three variants, the blows,
+    // hurts, falls and spells, the cow's, the birds' and the beast's.
     const struct {
-        uint16_t id;
-        const char* cell;
-        uint32_t rgb;
-    } bodies[] = {
-        {kAnimRowan, "ROWANBDY", 0x2850D8},
-        {kAnimTamsin, "TAMSNBDY", 0xC83028},
-        {kAnimVillager, "VILLGBDY", 0x8C6430},
-        {kAnimBryn, "BRYNBDY", 0x309040},
-        {kAnimCorin, "CORINBDY", 0x7838A8},
-        {kAnimDalla, "DALLABDY", 0xD08820},
-        {kAnimEdda, "EDDABDY", 0x707070},
+        const char* name;
+        double hz;
+        int tenths;
+    } sounds[] = {
+        {"pqstep", 180, 1},  {"pqstepa", 200, 1}, {"pqstepb", 220, 1}, {"pqswing", 900, 2}, {"pqhurt", 500, 2},
+        {"pqfall", 240, 4},  {"pqcast", 1400, 4}, {"cowmoo", 160, 6},  {"cowfall", 120, 3}, {"birdwing", 2600, 1},
+        {"bstroar", 110, 5}, {"bstfall", 90, 5},
     };
-    std::vector<SampleAreaFile> files;
-    for (const auto& body : bodies) {
-        datakit::AnimationIni ini;
-        ini.resref = body.cell;
-        files.push_back({datakit::AnimationIniName(body.id) + ".ini", datakit::WriteAnimationIni(ini)});
-        files.push_back({Lower(body.cell) + ".cev", FigureCell(body.rgb)});
-    }
-    // Two bodies of kinds whose cells come from their ids alone, with no
-    // INI: a standing cow (0xB000: "ACOWG1", and "ACOWG1E" for the facings
-    // the game does not mirror) and a pilgrim of the town-static kind
-    // (0x4310: "MSPLG1").
-    files.push_back({"acowg1.cev", FigureCell(kCowColour)});
-    files.push_back({"acowg1e.cev", FigureCell(kCowColour)});
-    files.push_back({"msplg1.cev", FigureCell(kPilgrimColour)});
+    for (const auto& s : sounds)
+        files.push_back({std::string(s.name) + ".wav", Tone(s.hz, s.tenths)});
+    for (SampleAreaFile& file : SampleBodyFiles())
+        files.push_back(std::move(file));
     return files;
 }
 

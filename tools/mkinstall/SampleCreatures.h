@@ -1,8 +1,21 @@
 #pragma once
-// The sample's creature animations in their least drawn form: each body is
-// a standing figure (head, tunic, legs) in its own colour, one frame for
-// every facing of every cycle group, named by the animation's INI
-// ("4001.ini" for id 0x4001) as the town-static kind reads it.
+// The sample's creature animations: the INI of each animation id the
+// sample's creatures name (its [general] section, its kind's section and
+// the sounds of its sequences), the badge-marked cells of SampleBodies.h,
+// the colour gradient of SamplePalette.h, the beast's replacement palettes
+// and the sounds the INIs name.
+//
+// - The party's six members wear one paper doll of the character kind,
+//   coloured by their creature files' colour choices: split body files,
+//   the armoured letter at the top armour level, layers for the sword, the
+//   bow and the shield, a footstep sound every second step and sounds for
+//   their blows, hurts, falls and spells.
+// - The villagers stand in the town-static kind's figure of one file, as
+//   does the pilgrim, whose id alone names his cell.
+// - The cow walks, grazes and lies down in the ambient kind's two files.
+// - The birds fly in the flying kind's one file.
+// - The beast of the multi-part kind stands in three parts, its colours
+//   changed with each group file by a palette of its own.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -13,14 +26,13 @@ namespace mkinstall {
 
 // Animation ids of the sample's bodies.
 enum : uint16_t {
-    kAnimRowan = 0x4001, kAnimTamsin = 0x4002, kAnimVillager = 0x4003,
-    kAnimBryn = 0x4004, kAnimCorin = 0x4005, kAnimDalla = 0x4006, kAnimEdda = 0x4007,
-    // Kinds that name their cells by the id alone: an ambient-static cow
-    // and a town-static pilgrim.
-    kAnimCow = 0xB000, kAnimPilgrim = 0x4310,
+    kAnimPartyMember = 0x6000,
+    kAnimVillager = 0x4003,
+    kAnimPilgrim = 0x4310,
+    kAnimCow = 0xC100,
+    kAnimBird = 0xD300,
+    kAnimBeast = 0x1200,
 };
-// Their bodies' colours (0xRRGGBB).
-constexpr uint32_t kCowColour = 0xF0F0F0, kPilgrimColour = 0x20B0B0;
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles();
 

@@ -1767,6 +1767,61 @@ local function startMenus()
 	say('party creation after the delete: ' .. table.concat(names, ' '))
 end
 
+-- The creatures' bodies (a block of their own). Every frame of the
+-- sample's bodies carries a badge naming its file, cycle and frame; the
+-- end-to-end test reads the badges on the pictures taken here and checks
+-- them against the sequence, facing and equipment each creature's kind
+-- shows them for. The shot shows the next frame drawn, and the state is
+-- read right after that frame, before the update that follows it.
+local function bodyLine(what, c)
+	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+	local b = c.body
+	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
+		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
+		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
+		table.concat(b.cells, ','), table.concat(c.items, ',')))
+end
+
+local function bodiesShown(what)
+	Vastrium_TakeScreenshot()
+	coroutine.yield()
+	for _, c in ipairs(state().areaCreatures) do
+		bodyLine(what, c)
+	end
+	say('screenshot requested: bodies ' .. what)
+	return state()
+end
+
+-- The party stands about the start, the cow grazes north of it, the
+-- pilgrim and the villagers stand in their corners. Rowan walks east, a
+-- facing the paper doll draws mirrored: two pictures while he walks show
+-- his walking cycle a few frames on, and one after he stopped shows him
+-- standing, facing the same way. The cow is pictured twice while she
+-- grazes.
+local function villageBodies()
+	bodiesShown('in the village')
+	selectByClick(MEMBER, OTHER)
+	local x, y = memberPoint()
+	Vastrium_ClickWorldAt(x + 80, y)
+	waitFor(MEMBER .. ' to walk', function()
+		local c = creature(MEMBER)
+		return c ~= nil and c.body.sequence == 10 and c.x > x + 16
+	end)
+	bodiesShown('walking')
+	frames(3)
+	bodiesShown('walking on')
+	followWalk(MEMBER, false)
+	bodiesShown('standing')
+	waitFor('the cow to graze', function()
+		local c = creature('Cow')
+		return c ~= nil and c.body.sequence == 6
+	end, WALK_FRAMES)
+	bodiesShown('grazing')
+	frames(2)
+	bodiesShown('grazing on')
+	check('the bodies in the village')
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1774,6 +1829,7 @@ local function scenario()
 	newGame()
 	check('the new game')
 	mapNote()
+	villageBodies()
 	walk()
 	walkAmongVillagers()
 	escapeAndBack()

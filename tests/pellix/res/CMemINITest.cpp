@@ -28,7 +28,7 @@ TEST(CMemINITest, StoresPairsAndIgnoresShortCommentAndHalfLines)
     EXPECT_EQ(pairs, 3);
     EXPECT_EQ(ini.GetSectionCount(), 2u);
     EXPECT_EQ(ini.GetCurrentSection()->m_name, "General");
-    CMemINISection* g = ini.FindSection("GENERAL");
+    const CMemINISection* g = ini.FindSection("GENERAL");
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetCount(), 2u);
     ASSERT_NE(g->FindValue("A"), nullptr);
@@ -37,7 +37,7 @@ TEST(CMemINITest, StoresPairsAndIgnoresShortCommentAndHalfLines)
     EXPECT_EQ(g->FindValue("KEY")->m_value, "some value");
     for (const char* absent : {"c", "d", "ef", "x", ";x", "/y", "early"})
         EXPECT_EQ(g->FindValue(absent), nullptr) << absent;
-    CMemINISection* other = ini.FindSection("Other");
+    const CMemINISection* other = ini.FindSection("Other");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(ini.GetCurrentSection(), other);
     EXPECT_EQ(other->FindValue("z")->m_value, "9");
@@ -48,7 +48,7 @@ TEST(CMemINITest, SectionsMergeWithoutRegardToCaseAndReadingAgainStartsOver)
     CMemINI ini;
     EXPECT_EQ(Read(ini, "[Anim]\nx=1\ny=2\n[ANIM]\ny=3\n"), 3);
     EXPECT_EQ(ini.GetSectionCount(), 1u);
-    CMemINISection* s = ini.FindSection("anim");
+    const CMemINISection* s = ini.FindSection("anim");
     EXPECT_EQ(s->GetCount(), 2u);
     EXPECT_EQ(s->FindValue("y")->m_value, "3");
     EXPECT_EQ(Read(ini, "no sections here\nq=1\n"), 0);
@@ -70,7 +70,7 @@ TEST(CMemINITest, ManySectionsAndKeysMergeAsFewDo)
     EXPECT_EQ(Read(ini, text), 60000);
     EXPECT_EQ(ini.GetSectionCount(), 20000u);
     for (int i : {0, 9999, 19999}) {
-        CMemINISection* s = ini.FindSection(("s" + std::to_string(i)).c_str());
+        const CMemINISection* s = ini.FindSection(("s" + std::to_string(i)).c_str());
         ASSERT_NE(s, nullptr) << i;
         EXPECT_EQ(s->GetCount(), 2u) << i;
         EXPECT_EQ(s->FindValue("key")->m_value, "b") << i;

@@ -23,6 +23,8 @@
 #include "tarvon/anim/CGameAnimationTypeMonsterTunnek.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 
+#include "pellix/res/CMemINI.h"
+#include "pellix/resman/ResTable.h"
 #include "tarvon/game/CVasGame.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AnimationWriter.h"
@@ -201,6 +203,38 @@ TEST_F(CGameAnimationTypeBaseTest, CombatRoundEntriesAreBitmapPixelsWithinTheirB
         EXPECT_EQ(replaced->GetCombatRoundEntry(c.bitmap, c.row, c.column), c.replaced)
             << c.bitmap << " " << c.row << " " << c.column;
     }
+}
+
+TEST_F(CGameAnimationTypeBaseTest, AnIniIsParsedOncePerResourceHoweverManyBodiesReadIt)
+{
+    // A large INI (100,000 keys in a section no kind reads): every body
+    // made from it and every reader shares the resource's one parse, which
+    // a change of the data replaces.
+    std::vector<std::pair<std::string, std::string>> filler;
+    for (int i = 0; i < 100000; ++i)
+        filler.emplace_back("k" + std::to_string(i), "v");
+    Ini(0x9310, {{"general", {{"move_scale", "6"}}}, {"filler", filler}, {"sounds", {{"attack", "swing"}}}});
+    MakeWithEngines();
+    char name[5];
+    CGameAnimationType::GetININame(0x9310, name);
+    auto* res = static_cast<CResINI*>(dimmGetResByName(name, 2050, 0));
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->GetSections(), nullptr);
+    ASSERT_EQ(MakeAnimation(0x9310)->GetMoveScaleBase(), 6);
+    const CMemINISections* parsed = res->GetSections().get();
+    ASSERT_NE(parsed, nullptr);
+    for (int i = 0; i < 72; ++i)
+        ASSERT_EQ(MakeAnimation(0x9310)->GetMoveScaleBase(), 6) << i;
+    EXPECT_EQ(res->GetSections().get(), parsed);
+    CMemINI reader;
+    EXPECT_EQ(reader.Read(CResRef(name)), 100002);
+    EXPECT_EQ(reader.FindSection("FILLER"), parsed->Find("filler"));
+
+    const std::string changed = datakit::WriteIni({{"general", {{"move_scale", "3"}}}});
+    res->SetData(const_cast<char*>(changed.data()), int(changed.size()), false, true);
+    EXPECT_EQ(MakeAnimation(0x9310)->GetMoveScaleBase(), 3);
+    // The reader that still holds the old sections reads them unharmed.
+    EXPECT_EQ(reader.FindSection("filler")->GetCount(), 100000u);
 }
 
 TEST_F(CGameAnimationTypeBaseTest, DirectionOffsetsAndSpeeds)

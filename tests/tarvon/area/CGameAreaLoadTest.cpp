@@ -2,7 +2,7 @@
 // root, read by the real resource manager into the application's game.
 
 #include "tarvon/area/CGameArea.h"
-#include "tarvon/anim/CGameAnimationTypeAmbientStatic.h"
+#include "tarvon/anim/CGameAnimationTypeAmbient.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -347,8 +347,8 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(m_area->m_view.m_nAreaTilesAcross, 10);
     EXPECT_EQ(m_area->m_searchMap.m_nWidth, 40);
     // One villager from its creature file, one carried in the area file;
-    // a pilgrim and a cow whose bodies their animation ids name, their
-    // cells found in the install root (front list by y).
+    // a pilgrim whose body his animation id names and a cow whose INI names
+    // hers, their cells found in the install root (front list by y).
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 4u);
     EXPECT_EQ(creatures[0]->m_position, CPoint(80, 48));
@@ -360,9 +360,9 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(pilgrim->m_animationID, 0x4310);
     EXPECT_STREQ(pilgrim->m_cell.GetResRef(), "MSPLG1");
     EXPECT_NE(pilgrim->m_cell.GetRes(), nullptr);
-    const auto* cow = dynamic_cast<const CGameAnimationTypeAmbientStatic*>(creatures[1]->m_pAnimation);
+    const auto* cow = dynamic_cast<const CGameAnimationTypeAmbient*>(creatures[1]->m_pAnimation);
     ASSERT_NE(cow, nullptr);
-    EXPECT_EQ(cow->m_animationID, 0xB000);
+    EXPECT_EQ(cow->m_animationID, 0xC100);
     EXPECT_STREQ(cow->m_cellG1.GetResRef(), "ACOWG1");
     EXPECT_NE(cow->m_cellG1.GetRes(), nullptr);
     ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);

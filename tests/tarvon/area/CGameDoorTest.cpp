@@ -663,15 +663,26 @@ TEST_F(CGameDoorEffectTest, SummoningBringsTheCreatureOnTheChosenSide)
             EXPECT_EQ(imp->m_typeBytes[0], c.ea);
         }
         EXPECT_EQ(imp->m_nDirection, 9);
+        // The timer is the unsummon effect itself, waiting the summoning's
+        // remaining minute and then sending the creature away (param1 1:
+        // with its feedback line).
         int unsummons = 0;
         for (POSITION at = imp->m_timedEffectList.GetHeadPosition(); at;) {
             const auto* timed = static_cast<const CGameEffect*>(imp->m_timedEffectList.GetNext(at));
             if (timed->m_effectId == 68) {
                 ++unsummons;
                 EXPECT_EQ(timed->m_duration, 60u);
+                EXPECT_EQ(timed->m_durationType, CGameEffect::kTimingDelayedPermanent);
+                EXPECT_EQ(timed->m_effectAmount, 1);
+                EXPECT_EQ(timed->m_sourceId, -1);
             }
         }
         EXPECT_EQ(unsummons, c.unsummoned ? 1 : 0);
+        imp->RefreshDerivedStats(0);
+        m_game->m_worldTime.m_gameTime = 3000 + 15 * 60;
+        imp->RefreshDerivedStats(0);
+        EXPECT_EQ(imp->m_bRemoveMe != 0, c.unsummoned) << "the minute is up";
+        m_game->m_worldTime.m_gameTime = 3000;
     }
     PellixScriptRand(nullptr, 0);
     // Through the door: a creature that cannot be read summons nothing.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -222,6 +223,40 @@ TEST(CGameEffectTest, TheFullRecordCarriedThroughAnEffect)
     for (uint32_t opcode : {350u, 368u, 0x10000u + 12u})
         EXPECT_EQ(std::unique_ptr<CGameEffect>(CGameEffect::CreateFromEffectRecord(FullRecord(opcode))), nullptr)
             << opcode;
+}
+
+// The operations of every effect class stand in the class in one order:
+// the two destructors, Copy, ApplyEffect, ProcessTiming, SendHitTriggers,
+// OnAddSpecific, OnReload, CheckSave, UsesDice, DisplayString, OnRemove,
+// and only then what the program adds (CopyOnto). The place of a virtual
+// operation is read from its member pointer, which holds one more than its
+// byte offset in the class's table.
+template <class Member>
+std::ptrdiff_t SlotOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    return (words[0] - 1) / std::ptrdiff_t(sizeof(void*));
+}
+
+TEST(CGameEffectTest, TheVirtualOperationsKeepTheirOrder)
+{
+    const std::vector<std::pair<const char*, std::ptrdiff_t>> slots = {
+        {"Copy", SlotOf(&CGameEffect::Copy)},
+        {"ApplyEffect", SlotOf(&CGameEffect::ApplyEffect)},
+        {"ProcessTiming", SlotOf(&CGameEffect::ProcessTiming)},
+        {"SendHitTriggers", SlotOf(&CGameEffect::SendHitTriggers)},
+        {"OnAddSpecific", SlotOf(&CGameEffect::OnAddSpecific)},
+        {"OnReload", SlotOf(&CGameEffect::OnReload)},
+        {"CheckSave", SlotOf(&CGameEffect::CheckSave)},
+        {"UsesDice", SlotOf(&CGameEffect::UsesDice)},
+        {"DisplayString", SlotOf(&CGameEffect::DisplayString)},
+        {"OnRemove", SlotOf(&CGameEffect::OnRemove)},
+        {"CopyOnto", SlotOf(&CGameEffect::CopyOnto)},
+    };
+    for (size_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(slots[i].second, std::ptrdiff_t(i) + 2) << slots[i].first;
 }
 
 TEST(CGameEffectTest, CopiesKeepTheirClassAndRecord)

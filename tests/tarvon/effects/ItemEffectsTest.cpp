@@ -541,3 +541,18 @@ TEST_F(ItemEffectsTest, ACreatedItemForAFullPackFallsIntoThePileAtTheFeet)
 }
 
 } // namespace
+
+// Knock, identify, detect traps and usability do their work on doors,
+// containers, the identify screen and items; a creature given one, for good
+// or for a while, is done with it on its next pass and keeps none of them.
+TEST_F(ItemEffectsTest, EffectsWhoseWorkIsElsewhereLeaveTheCreatureAtOnce)
+{
+    CGameSprite* creature = Make();
+    const int32_t before = creature->m_timedEffectList.GetCount();
+    for (const int32_t opcode : {125, 149, 150, 319})
+        for (const int32_t timing : {CGameEffect::kTimingSeconds, CGameEffect::kTimingPermanent}) {
+            Offer(*creature, Effect(opcode, 0, 0, timing));
+            Pass(*creature);
+            EXPECT_EQ(creature->m_timedEffectList.GetCount(), before) << opcode << " timing " << timing;
+        }
+}

@@ -5,6 +5,7 @@
 
 #include "tarvon/effects/EffectsSpellCasting.h"
 #include "tarvon/ui/CVasButtonArray.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
 
 #include <map>
@@ -553,6 +554,60 @@ TEST_F(SpellCastingEffectsTest, ApplySpellNeedsItsProtectionRowAndTheMoveSpellAW
     creature->m_pPath = nullptr;
     EXPECT_EQ(Count(creature->m_timedEffectList, 366), 0);
     EXPECT_EQ(Marks(*creature).size(), 2u);
+}
+
+// A dead creature takes an immediate effect at once, so a spell whose
+// feature applies a spell (326, or 146 with param2 2) re-enters the
+// application there and then. A spell applying itself stops at the nesting
+// bound with one log line; each level it reached counted once.
+TEST_F(SpellCastingEffectsTest, ASpellApplyingItselfToTheDeadStopsAtTheNestingBound)
+{
+    datakit::TwoDAWriter rows("0");
+    rows.Columns({"STAT", "VALUE", "RELATION"});
+    rows.Row("0", {"0", "-1", "4"});
+    Table("SPLPROT", rows);
+    const struct {
+        const char* spell;
+        const char* counter;
+        uint16_t opcode;
+        uint32_t param2;
+    } cases[] = {{"SPSELF1", "NESTS1", 326, 0}, {"SPSELF2", "NESTS2", 146, 2}};
+    for (const auto& c : cases) {
+        datakit::EffectRecord count;
+        count.opcode = 265;
+        count.targetType = 2;
+        count.param1 = 1;
+        count.param2 = 1;
+        count.timing = 1;
+        count.resource = c.counter;
+        datakit::EffectRecord again;
+        again.opcode = c.opcode;
+        again.targetType = 2;
+        again.param2 = c.param2;
+        again.timing = 1;
+        again.resource = c.spell;
+        datakit::SpellAbilityRecord ability;
+        ability.effects = {count, again};
+        datakit::SpellFileData spell;
+        spell.abilities = {ability};
+        Spell(c.spell, spell);
+    }
+    datakit::CreatureFile file;
+    file.state = CGameSprite::kStateDead;
+    CGameSprite* dead = Standing(file);
+    ASSERT_NE(dead, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spell);
+        DropPosted();
+        LogCapture log;
+        CGameEffect carrier;
+        carrier.ApplySpellToTarget(CResRef(c.spell), dead, 0, 1, dead->m_id);
+        EXPECT_EQ(log.Count("nest more than 8 deep"), 1u);
+        m_app->m_router.ProcessMessages();
+        const CVariable* counted = Game().m_variables.Find(CString(c.counter));
+        ASSERT_NE(counted, nullptr);
+        EXPECT_EQ(counted->m_intValue, CGameEffect::kMostSpellNesting);
+    }
 }
 
 } // namespace

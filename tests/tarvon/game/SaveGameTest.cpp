@@ -1033,6 +1033,17 @@ protected:
         }
         return posted;
     }
+    // The posted messages run, with the clock stopped so that each member's
+    // statistics pass takes its heal at once; the members' hit points after.
+    std::vector<int32_t> HitPointsAfterThePostedRun()
+    {
+        m_game->m_worldTime.StopTime();
+        m_app->m_router.ProcessMessages();
+        std::vector<int32_t> points;
+        for (int slot : {0, 1})
+            points.push_back(Character(slot)->m_baseStats.m_hitPoints);
+        return points;
+    }
     CGameArea* m_area = nullptr;
 };
 
@@ -1052,6 +1063,10 @@ TEST_F(RestTest, WithoutHealingARestIsOneRoundForEveryMember)
         EXPECT_EQ(posted.triggers, 1) << slot;
     }
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenWorld));
+    // The heal heals: the hurt member gains its point, the whole one stays
+    // at its maximum.
+    const int16_t whole = Character(1)->m_baseStats.m_hitPoints;
+    EXPECT_EQ(HitPointsAfterThePostedRun(), (std::vector<int32_t>{6, whole}));
 }
 
 TEST_F(RestTest, AnInnRestRepeatsWhileTheGoldLastsAndSomeoneIsHurt)
@@ -1064,6 +1079,7 @@ TEST_F(RestTest, AnInnRestRepeatsWhileTheGoldLastsAndSomeoneIsHurt)
     EXPECT_EQ(m_game->m_worldTime.GetCurrentTime(), before + 2 * 36000);
     EXPECT_EQ(m_game->m_nPartyGold, 5u) << "two nights at 10; a third would need more than 30";
     EXPECT_EQ(PostedTo(Character(0)->m_id).heals, std::vector<int32_t>{6});
+    EXPECT_EQ(HitPointsAfterThePostedRun()[1], 11) << "two nights of 3 on 5 of 40";
 
     // Nobody hurt: one round.
     m_app->m_router.DiscardMessages();

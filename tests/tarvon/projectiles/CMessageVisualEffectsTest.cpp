@@ -7,6 +7,7 @@
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/projectiles/CProjectileKinds.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/projectiles/VisualEffectFixture.h"
@@ -104,6 +105,28 @@ protected:
     std::unique_ptr<CNetwork> m_peer;
     std::unique_ptr<CSessionHarness> m_harness;
 };
+
+// A travelling projectile announces the visual it carries with the target's
+// id as sender and its own as the owner's reference, so that the other
+// machine's copy of the visual belongs to the projectile.
+TEST_F(CMessageVisualEffectsTest, AProjectilesCarriedVisualIsAnnouncedAsTheProjectiles)
+{
+    Connect(1);
+    CGameSprite* caster = Controlled(1);
+    CGameSprite* target = Place(Creature(), CPoint(400, 200));
+    auto* carrier = new CProjectileInvisibleTravelling;
+    carrier->m_visualEffectName = "SPFIRESR";
+    carrier->Fire(m_area, caster->m_id, target->m_id, CPoint(0, 0), 0, 0);
+    ASSERT_NE(carrier->m_visualEffectId, -1);
+    m_app->m_network.PumpMessages();
+    const std::vector<std::string> payloads = Sent(CMessageStartVEF::kSubtype);
+    ASSERT_EQ(payloads.size(), 1u);
+    const std::string owner = datakit::MessagePayload(
+        {uint32_t(carrier->m_controllerPlayer), uint32_t(carrier->m_controllerObjectId)}, "");
+    EXPECT_EQ(payloads[0].substr(0, 8), owner.substr(0, 8));
+    EXPECT_NE(carrier->m_controllerObjectId, target->m_controllerObjectId);
+    carrier->Destroy();
+}
 
 TEST_F(CMessageVisualEffectsTest, ANestedEffectStartsOnTheOtherMachineInItsAreaOfThatName)
 {

@@ -226,15 +226,48 @@ TEST_F(CProjectileAreaTest, AProximityTrapWaitsWithoutUsingItsCountAndLeavesNewc
     EXPECT_TRUE(Alive(id));
     EXPECT_EQ(trap->m_explosionCount, 2);
     EXPECT_TRUE(HandedOver().empty());
-    // Between explosions one who steps inside the trigger radius is left
-    // out, one farther off inside the blast is caught.
-    trap->m_delayCountdown = 2;
+    // Between explosions newcomers are caught: one who steps inside the
+    // trigger radius and one farther off inside the blast. Next time the
+    // one still within the trigger radius of where it was reached is passed
+    // over; the one outside it is caught again.
+    trap->m_delayCountdown = 3;
     CGameSprite* stepper = Standing(CPoint(310, 300));
     CGameSprite* further = Standing(CPoint(380, 300));
     trap->AIUpdate();
+    std::vector<int32_t> both{stepper->m_id, further->m_id};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(Receivers(), both);
+    EXPECT_EQ(stepper->m_areaEffectPoint, stepper->m_position);
+    Discard();
+    trap->AIUpdate();
     EXPECT_EQ(Receivers(), std::vector<int32_t>{further->m_id});
     EXPECT_EQ(trap->m_explosionCount, 2);
-    (void)stepper;
+}
+
+// Whatever matches the trap's specifier within the trigger radius sets it
+// off, a projectile flying past too; the trap itself does not.
+TEST_F(CProjectileAreaTest, AProximityTrapGoesOffForAnyObjectButItself)
+{
+    CGameSprite* caster = Standing(CPoint(100, 600));
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaProximity;
+    data.triggerRadius = 40;
+    data.explosionCount = 2;
+    CProjectileArea* trap = Armed(data, caster, CPoint(300, 300));
+    trap->AIUpdate();
+    EXPECT_EQ(trap->m_explosionCount, 2);
+    ProjectileFileData passing;
+    passing.kind = 2;
+    passing.cell = "FIVE";
+    passing.speed = 1;
+    CProjectileCell* missile = MakeCell(passing);
+    missile->Fire(m_area, caster->m_id, -1, CPoint(310, 300), 0, 0);
+    missile->m_position = CPoint(305, 300);
+    m_area->SortDrawLists();
+    trap->AIUpdate();
+    EXPECT_EQ(trap->m_explosionCount, 1);
+    EXPECT_TRUE(Receivers().empty()) << "nobody scripted stood in the blast";
+    missile->Destroy();
 }
 
 TEST_F(CProjectileAreaTest, TheAffectedLimitCostsCreaturesByLevel)
@@ -248,8 +281,20 @@ TEST_F(CProjectileAreaTest, TheAffectedLimitCostsCreaturesByLevel)
         sprite->m_derivedStats.m_level1 = level;
         return sprite;
     };
+    ProjectileFileData data = Fireball();
+    data.areaFlags = kAreaLimitAffected;
+    data.areaFlags2 = kArea2CostByLevel;
     CGameSprite* nine = levelled(CPoint(300, 300), 9);
     CGameSprite* five = levelled(CPoint(310, 310), 5);
+    // A limit that leaves out everyone it meets still sends the caster's
+    // own effects.
+    {
+        CProjectileArea* fireball = Armed(data, caster, CPoint(310, 310));
+        fireball->m_affectedCount = 9;
+        fireball->AIUpdate();
+        EXPECT_TRUE(Receivers().empty());
+        EXPECT_EQ(CasterCopies(), 1);
+    }
     CGameSprite* one = levelled(CPoint(320, 320), 1);
     const struct {
         uint16_t count;
@@ -258,18 +303,19 @@ TEST_F(CProjectileAreaTest, TheAffectedLimitCostsCreaturesByLevel)
         {10, {five->m_id}},           // 10 pays for the level 5 alone
         {11, {five->m_id, one->m_id}},
         {9, {one->m_id}},             // too little for the level 5
+        {0, {}},                      // nobody, but the caster's own effects
     };
     for (const auto& k : cases) {
         Discard();
-        ProjectileFileData data = Fireball();
-        data.areaFlags = kAreaLimitAffected;
-        data.areaFlags2 = kArea2CostByLevel;
         CProjectileArea* fireball = Armed(data, caster, CPoint(310, 310));
         fireball->m_affectedCount = k.count;
         fireball->AIUpdate();
         std::vector<int32_t> hit = k.hit;
         std::sort(hit.begin(), hit.end());
         EXPECT_EQ(Receivers(), hit) << k.count;
+        // The caster's effects go with the first per-target projectile
+        // made, which the limit then asks about.
+        EXPECT_EQ(CasterCopies(), 1) << k.count;
     }
     (void)nine;
 }
@@ -337,6 +383,7 @@ TEST_F(CProjectileAreaTest, TargetingOverlaysByShapeAndSide)
         area->SetTargetType(side);
         m_area->m_view.ClearTargetShapes();
         area->AddTargetingOverlay(m_area);
+        EXPECT_EQ(area->m_area, m_area) << "the overlay's area is the projectile's";
         std::vector<std::pair<int32_t, uint32_t>> shapes;
         for (const auto& shape : m_area->m_view.m_targetShapes)
             shapes.push_back({shape.m_kind, shape.m_colour});

@@ -527,3 +527,19 @@ TEST_F(CProjectileCellTest, ABouncingProjectileHitsOnOddTicksAndKeepsItsEffects)
 }
 
 } // namespace
+
+// The spell-targeting preview: a travelling projectile takes the area it
+// previews in, and only the beam kind marks a line to the pointer.
+TEST_F(CProjectileCellTest, TheTargetingOverlayKeepsTheAreaAndMarksALineOnlyForABeam)
+{
+    for (const uint32_t ext : {0u, ProjectileFile::kExtScorcher}) {
+        ProjectileFileData data;
+        data.kind = 2;
+        data.extendedFlags = ext;
+        std::unique_ptr<CProjectileCell> preview(MakeCell(data));
+        m_area->m_view.ClearTargetShapes();
+        preview->AddTargetingOverlay(m_area);
+        EXPECT_EQ(preview->m_area, m_area) << ext;
+        EXPECT_EQ(m_area->m_view.m_targetShapes.size(), ext != 0 ? 1u : 0u) << ext;
+    }
+}

@@ -1,0 +1,332 @@
+#include "tests/e2e/SampleBodyChecks.h"
+
+#include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleScreenshot.h"
+#include "tests/support/GameProcess.h"
+#include "tools/mkinstall/SampleCreatures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+using mkinstall::BadgeOffset;
+using mkinstall::SampleBodyCell;
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+        parts.push_back(part);
+    return parts;
+}
+
+// The centre pixel of badge square (column, row) for a badge whose file
+// corner lies at the window point, drawn as it stands or mirrored about the
+// foot point.
+void Square(const SampleScreenshot& picture, int wx, int y, int dx, bool mirrored, int column, int row,
+            uint8_t (&rgb)[3])
+{
+    const int x = mirrored ? wx - dx - datakit::kBadgeSquare * (column + 1) : wx + dx + datakit::kBadgeSquare * column;
+    const int px = x + 1, py = y + datakit::kBadgeSquare * row + 1;
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+        return;
+    const unsigned char* p = picture.At(px, py);
+    rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+}
+
+bool Marker(const uint8_t (&white)[3], const uint8_t (&black)[3])
+{
+    const int low = std::min({white[0], white[1], white[2]}), high = std::max({white[0], white[1], white[2]});
+    return low >= 60 && high - low <= 24 && std::max({black[0], black[1], black[2]}) * 4 < low;
+}
+
+struct Layer {
+    const char* name;
+    BadgeOffset offset;
+    // The files any of which may show, the cycles, the frame (-1: any of
+    // the cycle's), mirrored or not.
+    std::vector<std::string> files;
+    std::vector<int> cycles;
+    int frame = -1;
+    bool mirrored = false;
+};
+
+Layer MakeLayer(const char* name, BadgeOffset offset, std::vector<std::string> files = {})
+{
+    Layer layer;
+    layer.name = name;
+    layer.offset = offset;
+    layer.files = std::move(files);
+    return layer;
+}
+
+// Stored facing and mirroring of the kinds that store nine facings and
+// draw the others mirrored.
+int StoredNine(int direction) { return direction <= 8 ? direction : 16 - direction; }
+
+// The paper doll: the file and cycle group of each sequence (the split
+// digit names the group's file), nine stored facings.
+std::vector<Layer> PaperDollLayers(const LoggedBody& b)
+{
+    const std::string body = std::string(mkinstall::kPaperDollPrefix) + "B1";
+    std::vector<std::pair<std::string, int>> choices;  // file, group
+    switch (b.sequence) {
+    case 10: choices = {{body + "G11", 0}}; break;
+    case 7: choices = {{body + "G1", 1}}; break;
+    case 6: choices = {{body + "G12", 2}, {body + "G17", 7}, {body + "G18", 8}}; break;
+    case 4: choices = {{body + "G14", 4}}; break;
+    case 5: choices = {{body + "G15", 5}}; break;
+    case 9: choices = {{body + "G16", 6}}; break;
+    case 1: choices = {{body + "G19", 9}}; break;
+    case 16: choices = {{body + "G19", 10}}; break;
+    case 2: choices = {{body + "CA", 1}, {body + "CA", 3}, {body + "CA", 5}, {body + "CA", 7}}; break;
+    case 3: choices = {{body + "CA", 0}, {body + "CA", 2}, {body + "CA", 4}, {body + "CA", 6}}; break;
+    case 0:
+        choices = {{body + (b.requested == 12 ? "A3" : b.requested == 13 ? "A5" : "A1"), 0}};
+        break;
+    case 8: choices = {{body + "SA", 0}, {body + "SX", 0}, {body + "SS", 0}}; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kHumanBodyBadge);
+    for (const auto& [file, group] : choices) {
+        layer.files.push_back(file);
+        layer.cycles.push_back(9 * group + StoredNine(b.direction));
+    }
+    layer.frame = b.frame;
+    layer.mirrored = b.direction > 8;
+    return {layer};
+}
+
+// The town-static figures: sixteen facings per group, the facing the body
+// was made with, never mirrored.
+std::vector<Layer> TownLayers(const LoggedBody& b, const char* cell)
+{
+    int group = -1;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 3; break;
+    case 4: group = 2; break;
+    case 6: group = 1; break;
+    case 9: group = 4; break;
+    case 7: group = 0; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kHumanBodyBadge, {cell});
+    if (group >= 0 && b.cycle >= 0)
+        layer.cycles = {16 * group + b.cycle % 16};
+    layer.frame = b.frame;
+    return {layer};
+}
+
+// The cow: groups of eight facing pairs, the pairs beyond the fifth in the
+// extend file; never mirrored while the program draws no mirrored bodies.
+std::vector<Layer> CowLayers(const LoggedBody& b)
+{
+    int group = -1;
+    switch (b.sequence) {
+    case 10: group = 0; break;
+    case 2:
+    case 3:
+    case 7: group = 1; break;
+    case 6: group = 2; break;
+    case 4: group = 3; break;
+    case 1:
+    case 5:
+    case 16: group = 4; break;
+    case 9: group = 5; break;
+    default: break;
+    }
+    const int pair = b.direction / 2;
+    Layer layer =
+        MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + (b.direction > 9 ? "G1E" : "G1")});
+    if (group >= 0)
+        layer.cycles = {8 * group + pair};
+    return {layer};
+}
+
+std::vector<Layer> ExpectedLayers(const LoggedBody& b)
+{
+    switch (b.id) {
+    case mkinstall::kAnimPartyMember: return PaperDollLayers(b);
+    case mkinstall::kAnimVillager: return TownLayers(b, mkinstall::kVillagerCell);
+    case mkinstall::kAnimPilgrim: return TownLayers(b, mkinstall::kPilgrimCell);
+    case mkinstall::kAnimCow: return CowLayers(b);
+    default: return {};
+    }
+}
+
+std::string Describe(const SeenBadge& seen)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s cycle %d frame %d%s", seen.cell ? seen.cell->name.c_str() : "?",
+                  seen.code.cycle, seen.code.frame, seen.mirrored ? " mirrored" : "");
+    return text;
+}
+
+// The badges the picture shows for the body, layer by layer, checked.
+std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedBody& b, const std::string& path)
+{
+    std::vector<SeenBadge> seen;
+    for (const Layer& layer : ExpectedLayers(b)) {
+        SCOPED_TRACE(b.name + "'s " + layer.name + " on " + path);
+        const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, layer.offset);
+        if (!badge) {
+            ADD_FAILURE() << "no badge of " << b.name << "'s " << layer.name << " at window " << b.wx << "," << b.wy
+                          << " (sequence " << b.sequence << ", direction " << b.direction << ")";
+            continue;
+        }
+        seen.push_back(*badge);
+        bool known = false;
+        for (size_t i = 0; i < layer.files.size(); ++i)
+            known = known || (badge->cell->name == layer.files[i] &&
+                              (layer.cycles.empty() || badge->code.cycle == layer.cycles[std::min(i, layer.cycles.size() - 1)]));
+        EXPECT_TRUE(known) << "sequence " << b.sequence << " (asked " << b.requested << "), direction "
+                           << b.direction << " shows " << Describe(*badge);
+        if (layer.frame >= 0) {
+            EXPECT_EQ(badge->code.frame, layer.frame) << Describe(*badge);
+        }
+        EXPECT_EQ(badge->mirrored, layer.mirrored) << Describe(*badge) << " at direction " << b.direction;
+        // The body the snapshot names is the one drawn.
+        const bool body = std::string(layer.name) == "body";
+        if (body && !b.cells[0].empty()) {
+            EXPECT_EQ(b.cells[0], badge->cell->name);
+        }
+        if (body && b.cycle >= 0) {
+            EXPECT_EQ(b.cycle, badge->code.cycle);
+        }
+    }
+    return seen;
+}
+
+SampleScreenshot Load(const GameProcess& game, const std::string& home, const std::string& what, std::string* path)
+{
+    SampleScreenshot picture;
+    *path = SampleScreenshotFor(game, home, "bodies " + what);
+    EXPECT_TRUE(picture.Load(*path)) << "no screenshot of the bodies " << what << ":\n" << game.Log();
+    return picture;
+}
+
+} // namespace
+
+std::vector<LoggedBody> LoggedBodies(const GameProcess& game, const std::string& what)
+{
+    std::vector<LoggedBody> bodies;
+    const std::string head = "SCENARIO: body " + what + ": ";
+    for (const std::string& line : game.LinesWith(head)) {
+        LoggedBody b;
+        b.what = what;
+        char name[40] = {}, shown[16] = {}, cells[160] = {}, items[400] = {};
+        const char* rest = line.c_str() + line.find(head) + head.size();
+        const int read = std::sscanf(rest,
+                                     "%39s at %d %d, window %d %d: %15s id %x requested %d sequence %d direction %d "
+                                     "cycle %d frame %d cells %159s items %399s",
+                                     name, &b.x, &b.y, &b.wx, &b.wy, shown, &b.id, &b.requested, &b.sequence,
+                                     &b.direction, &b.cycle, &b.frame, cells, items);
+        if (read < 13)
+            continue;
+        b.name = name;
+        b.shown = std::string(shown) == "shown";
+        const std::vector<std::string> names = Split(cells);
+        for (size_t i = 0; i < 4 && i < names.size(); ++i)
+            b.cells[i] = names[i];
+        if (read == 14)
+            b.items = Split(items);
+        bodies.push_back(b);
+    }
+    return bodies;
+}
+
+LoggedBody LoggedBodyOf(const GameProcess& game, const std::string& what, const std::string& name)
+{
+    for (const LoggedBody& b : LoggedBodies(game, what))
+        if (b.name == name)
+            return b;
+    ADD_FAILURE() << "no body of " << name << " logged for the picture " << what << ":\n" << game.Log();
+    return LoggedBody();
+}
+
+std::optional<SeenBadge> FindBadge(const SampleScreenshot& picture, int wx, int wy, BadgeOffset offset)
+{
+    // The area may lift a body by up to seven rows; the squares are three
+    // wide, so a column either side covers a mirrored draw's rounding.
+    for (int lift = 0; lift <= 9; ++lift)
+        for (const bool mirrored : {false, true})
+            for (const int jig : {0, -1, 1}) {
+                const int y = wy + offset.dy - lift;
+                uint8_t white[3], black[3];
+                Square(picture, wx + jig, y, offset.dx, mirrored, 0, 0, white);
+                Square(picture, wx + jig, y, offset.dx, mirrored, 1, 0, black);
+                if (!Marker(white, black))
+                    continue;
+                int digits[8];
+                for (int n = 0; n < 8; ++n) {
+                    uint8_t rgb[3];
+                    Square(picture, wx + jig, y, offset.dx, mirrored, (n + 2) % datakit::kBadgeColumns,
+                           (n + 2) / datakit::kBadgeColumns, rgb);
+                    digits[n] = datakit::BadgeDigitOfColour(rgb, white);
+                }
+                SeenBadge seen;
+                seen.mirrored = mirrored;
+                if (!datakit::BadgeFromDigits(digits, seen.code))
+                    continue;
+                seen.cell = mkinstall::SampleBodyCellOfTag(seen.code.file);
+                if (seen.cell == nullptr || seen.code.cycle >= int(seen.cell->spec.framesPerCycle.size()) ||
+                    seen.code.frame >= seen.cell->spec.framesPerCycle[size_t(seen.code.cycle)])
+                    continue;
+                return seen;
+            }
+    return std::nullopt;
+}
+
+void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string& home, const std::string& what,
+                                      const std::vector<std::string>& names)
+{
+    std::string path;
+    const SampleScreenshot picture = Load(game, home, what, &path);
+    for (const std::string& name : names) {
+        const LoggedBody b = LoggedBodyOf(game, what, name);
+        EXPECT_TRUE(b.shown) << name << " stood on unexplored ground on the picture " << what;
+        ExpectBody(picture, b, path);
+    }
+}
+
+void ExpectVillageBodies(const GameProcess& game, const std::string& home)
+{
+    // Those in the open west of the wall: the fog's soft edge, which dims
+    // the villager's corner at first, leaves them in full light.
+    const std::vector<std::string> west = {"Rowan", "Tamsin", "Bryn", "Corin", "Dalla", "Edda", "Cow", "Pilgrim", "Fisher"};
+    for (const char* what : {"in the village", "walking", "walking on", "standing", "grazing", "grazing on"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, west);
+    ExpectBodiesAsTheirKindsShowThem(game, home, "grazing", {"Villager"});
+    // Rowan walked east, a facing the paper doll draws mirrored, his walking
+    // frames moving on between the two pictures; then he stood.
+    const LoggedBody walking = LoggedBodyOf(game, "walking", "Rowan");
+    const LoggedBody on = LoggedBodyOf(game, "walking on", "Rowan");
+    const LoggedBody standing = LoggedBodyOf(game, "standing", "Rowan");
+    EXPECT_EQ(walking.sequence, 10);
+    EXPECT_EQ(on.sequence, 10);
+    EXPECT_GT(walking.direction, 8) << "Rowan did not walk east";
+    EXPECT_NE(walking.frame, on.frame) << "Rowan's walking frames did not move on";
+    EXPECT_NE(standing.sequence, 10);
+    EXPECT_EQ(standing.direction, walking.direction);
+    // The cow grazed over both pictures, her frames moving on.
+    std::string path, pathOn;
+    const SampleScreenshot grazing = Load(game, home, "grazing", &path);
+    const SampleScreenshot grazingOn = Load(game, home, "grazing on", &pathOn);
+    const LoggedBody cow = LoggedBodyOf(game, "grazing", "Cow"), cowOn = LoggedBodyOf(game, "grazing on", "Cow");
+    const std::optional<SeenBadge> first = FindBadge(grazing, cow.wx, cow.wy, mkinstall::kCowBadge);
+    const std::optional<SeenBadge> second = FindBadge(grazingOn, cowOn.wx, cowOn.wy, mkinstall::kCowBadge);
+    ASSERT_TRUE(first && second) << "the cow's badge is missing on " << path << " or " << pathOn;
+    EXPECT_EQ(cow.sequence, 6);
+    if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
+        EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
+    }
+}

@@ -1,0 +1,494 @@
+#include "tools/mkinstall/SampleBodies.h"
+
+#include "tools/mkinstall/SamplePalette.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace mkinstall {
+namespace {
+
+using datakit::BodyCanvas;
+using datakit::BodyCellShape;
+using datakit::BodyCellSpec;
+using datakit::RangeEntry;
+
+// Colour ranges the pictures use: metal 0, minor 1, major 2 (tunic),
+// skin 3, leather 4, armour 5.
+enum : int { kMetal = 0, kMinor = 1, kMajor = 2, kSkin = 3, kLeather = 4, kArmour = 5 };
+
+// The humanoid frame: 56 x 68, the foot at (28, 66); the shield's column
+// left of the body (0-15), the body's (16-39), the weapon's (40-55).
+constexpr BodyCellShape HumanShape(int badgeX, int badgeY) { return {56, 68, 28, 66, badgeX, badgeY}; }
+constexpr BodyCellShape kHumanBody = HumanShape(29, 24);
+constexpr BodyCellShape kHumanWeapon = HumanShape(41, 48);
+constexpr BodyCellShape kHumanShield = HumanShape(0, 48);
+
+enum class Pose { Stand, Walk, HeadTurn, Damage, Die, Twitch, Awake, Sleep, Cast, Attack, Shoot };
+
+// The paper doll's cycle groups as its files hold them (nine stored
+// facings each).
+Pose GroupPose(int group)
+{
+    switch (group) {
+    case 0: return Pose::Walk;
+    case 2:
+    case 7:
+    case 8: return Pose::HeadTurn;
+    case 4: return Pose::Damage;
+    case 5: return Pose::Die;
+    case 6: return Pose::Twitch;
+    case 9: return Pose::Awake;
+    case 10: return Pose::Sleep;
+    default: return Pose::Stand;
+    }
+}
+
+int PoseFrames(Pose pose)
+{
+    switch (pose) {
+    case Pose::Walk: return 8;
+    case Pose::Stand: return 4;
+    case Pose::HeadTurn: return 6;
+    case Pose::Damage: return 3;
+    case Pose::Die: return 6;
+    case Pose::Twitch: return 3;
+    case Pose::Awake:
+    case Pose::Sleep: return 5;
+    case Pose::Cast: return kPaperDollCastFrames;
+    case Pose::Attack:
+    case Pose::Shoot: return kPaperDollAttackFrames;
+    }
+    return 1;
+}
+
+// How far down a falling or lying figure's top is (0 standing).
+int Sink(Pose pose, int frame)
+{
+    switch (pose) {
+    case Pose::Die: return frame * 7;
+    case Pose::Awake: return (4 - frame) * 8;
+    case Pose::Sleep: return 32 + frame;
+    case Pose::Twitch: return 34;
+    default: return 0;
+    }
+}
+
+// The figure of the humanoid bodies: head, tunic, arms and legs, drawn for
+// the pose's frame.
+void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
+{
+    const int sink = Sink(pose, frame);
+    const int lean = pose == Pose::Damage ? -2 * (frame + 1) : pose == Pose::Twitch ? (frame % 2 ? 1 : -1) : 0;
+    const int x0 = 28 + lean;
+    const int squash = sink * 2 / 3;
+    // Legs, apart by the step.
+    static constexpr int kStride[8] = {-3, -2, 0, 2, 3, 2, 0, -2};
+    const int step = pose == Pose::Walk ? kStride[frame % 8] : 0;
+    const int hip = 45 + sink - squash / 3;
+    c.Fill(x0 - 8 + step, hip, x0 - 2 + step, 67, RangeEntry(kLeather));
+    c.Fill(x0 + 2 - step, hip, x0 + 8 - step, 67, RangeEntry(kLeather, -2));
+    // Tunic, with the armour's plates over it.
+    const int top = 18 + sink;
+    c.Fill(x0 - 9, top, x0 + 10, hip, RangeEntry(kMajor));
+    c.Fill(x0 - 9, top, x0 + 10, top + 2, RangeEntry(kMajor, 3));
+    if (armour)
+        for (int y = top + 3; y < hip - 2; y += 5)
+            c.Fill(x0 - 8, y, x0 + 9, y + 2, RangeEntry(kArmour, 2));
+    // Arms: down, raised in a cast, forward in a shot or a blow.
+    const int armTop = top + 1;
+    if (pose == Pose::Cast) {
+        const int lift = 4 + 3 * frame;
+        c.Fill(x0 - 12, armTop - lift, x0 - 9, armTop + 8, RangeEntry(kSkin));
+        c.Fill(x0 + 10, armTop - lift, x0 + 13, armTop + 8, RangeEntry(kSkin));
+    } else if (pose == Pose::Attack || pose == Pose::Shoot) {
+        c.Fill(x0 - 12, armTop, x0 - 9, armTop + 18, RangeEntry(kSkin));
+        c.Fill(x0 + 10, armTop + 4, x0 + 12 + 2 * frame, armTop + 7, RangeEntry(kSkin));
+    } else {
+        const int swing = pose == Pose::Walk ? step : (pose == Pose::Stand ? frame % 2 : 0);
+        c.Fill(x0 - 12, armTop + swing, x0 - 9, armTop + 18 + swing, RangeEntry(kSkin));
+        c.Fill(x0 + 10, armTop - swing, x0 + 13, armTop + 18 - swing, RangeEntry(kSkin));
+    }
+    // Head, turning in a head turn.
+    static constexpr int kTurn[6] = {-2, -1, 0, 1, 2, 1};
+    const int headX = x0 + (pose == Pose::HeadTurn ? kTurn[frame % 6] : 0);
+    c.Disc(headX, 11 + sink, 6, RangeEntry(kSkin));
+    c.Set(headX + 3, 10 + sink, RangeEntry(kSkin, -5));
+}
+
+// A line of a given width from (x0, y0) towards the angle (degrees, 0
+// pointing up, clockwise), `length` long.
+void Blade(BodyCanvas& c, int x0, int y0, double degrees, int length, uint8_t entry)
+{
+    const double a = degrees * 3.14159265358979 / 180.0;
+    for (int i = 0; i < length; ++i) {
+        const int x = x0 + int(std::lround(std::sin(a) * i)), y = y0 - int(std::lround(std::cos(a) * i));
+        c.Fill(x - 1, y - 1, x + 1, y + 1, entry);
+    }
+}
+
+// The sword: upright in the hand while walking and standing, swung from
+// behind the shoulder to straight out in an attack (the hit frame), then
+// back; on the ground while the body lies.
+void PaintSword(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    if (pose == Pose::Attack) {
+        static constexpr double kSwing[kPaperDollAttackFrames] = {-20, 20, 60, 90, 60, 20};
+        Blade(c, 46, 44, kSwing[frame], 13, RangeEntry(kMetal, 3));
+        c.Fill(44, 42, 48, 46, RangeEntry(kMinor));
+        if (frame == kPaperDollHitFrame)
+            c.Fill(53, 39, 56, 45, RangeEntry(kMetal, 5));
+        return;
+    }
+    if (sink > 20) {
+        c.Fill(40, 62, 56, 64, RangeEntry(kMetal, 3));
+        return;
+    }
+    const int bob = pose == Pose::Walk ? (frame % 2) : 0;
+    c.Fill(46, 12 + sink + bob, 49, 40 + sink + bob, RangeEntry(kMetal, 3));
+    c.Fill(43, 40 + sink + bob, 52, 42 + sink + bob, RangeEntry(kMinor));
+    c.Fill(46, 42 + sink + bob, 49, 46 + sink + bob, RangeEntry(kMinor, -2));
+}
+
+// The bow: an arc held upright, drawn back while shooting.
+void PaintBow(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    if (sink > 20) {
+        c.Fill(40, 62, 56, 64, RangeEntry(kMinor));
+        return;
+    }
+    const int draw = pose == Pose::Shoot ? std::min(frame, 3) : 0;
+    for (int y = 8; y < 46; ++y) {
+        const int bend = int(6.0 * std::sin((y - 8) * 3.14159265358979 / 38.0));
+        c.Fill(44 + bend, y + sink, 47 + bend, y + sink + 1, RangeEntry(kMinor));
+    }
+    c.Fill(44 - draw * 2, 8 + sink, 45 - draw * 2, 46 + sink, RangeEntry(kMetal, 5));
+}
+
+// The shield: a board with a boss, lowered with the body.
+void PaintShield(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = std::min(Sink(pose, frame), 30);
+    const int push = pose == Pose::Attack ? frame % 3 : 0;
+    c.Fill(2 + push, 18 + sink, 14 + push, 46 + sink, RangeEntry(kArmour));
+    c.Fill(2 + push, 18 + sink, 14 + push, 20 + sink, RangeEntry(kArmour, 4));
+    c.Disc(8 + push, 32 + sink, 2, RangeEntry(kMinor, 3));
+}
+
+enum class Layer { Body, Armoured, Sword, Bow, Shield };
+
+void PaintLayer(BodyCanvas& c, Layer layer, Pose pose, int frame)
+{
+    switch (layer) {
+    case Layer::Body: PaintFigure(c, pose, frame, false); break;
+    case Layer::Armoured: PaintFigure(c, pose, frame, true); break;
+    case Layer::Sword: PaintSword(c, pose, frame); break;
+    case Layer::Bow: PaintBow(c, pose, frame); break;
+    case Layer::Shield: PaintShield(c, pose, frame); break;
+    }
+}
+
+class Catalogue {
+public:
+    // A file of the paper doll: its groups (nine facings each) with their
+    // poses; the other cycles stay empty.
+    void PaperDoll(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups)
+    {
+        BodyCellSpec spec;
+        spec.shape = layer == Layer::Sword || layer == Layer::Bow ? kHumanWeapon
+                     : layer == Layer::Shield                     ? kHumanShield
+                                                                  : kHumanBody;
+        std::map<int, Pose> poses;
+        int last = 0;
+        for (const auto& [group, pose] : groups) {
+            poses[group] = pose;
+            last = std::max(last, group);
+        }
+        spec.framesPerCycle.assign(size_t(9 * (last + 1)), 0);
+        for (const auto& [group, pose] : poses)
+            for (int s = 0; s < 9; ++s)
+                spec.framesPerCycle[size_t(9 * group + s)] = PoseFrames(pose);
+        spec.paint = [layer, poses](BodyCanvas& c, int cycle, int frame) {
+            PaintLayer(c, layer, poses.at(cycle / 9), frame);
+        };
+        Add(name, std::move(spec));
+    }
+
+    void Add(const std::string& name, BodyCellSpec spec)
+    {
+        spec.file = int(m_cells.size()) + 1;
+        m_cells.push_back({name, std::move(spec)});
+    }
+
+    std::vector<SampleBodyCell> Take() { return std::move(m_cells); }
+
+private:
+    std::vector<SampleBodyCell> m_cells;
+};
+
+// The files of one armour level of the paper doll's body: the standing
+// file (ready), the split files by their digit, the casting file, the
+// one-handed attack files and the shooting files.
+void PaperDollBody(Catalogue& out, const std::string& prefix, Layer layer)
+{
+    out.PaperDoll(prefix + "G1", layer, {{1, Pose::Stand}});
+    const std::pair<char, std::vector<int>> split[] = {
+        {'1', {0}}, {'2', {2}}, {'4', {4}}, {'5', {5}}, {'6', {6}}, {'7', {7}}, {'8', {8}}, {'9', {9, 10}},
+    };
+    for (const auto& [digit, groups] : split) {
+        std::vector<std::pair<int, Pose>> posed;
+        for (const int g : groups)
+            posed.push_back({g, GroupPose(g)});
+        out.PaperDoll(prefix + "G1" + digit, layer, posed);
+    }
+    std::vector<std::pair<int, Pose>> cast;
+    for (int g = 0; g < 8; ++g)
+        cast.push_back({g, Pose::Cast});
+    out.PaperDoll(prefix + "CA", layer, cast);
+    for (const char* attack : {"A1", "A3", "A5"})
+        out.PaperDoll(prefix + attack, layer, {{0, Pose::Attack}});
+    for (const char* shot : {"SA", "SX", "SS"})
+        out.PaperDoll(prefix + shot, layer, {{0, Pose::Shoot}});
+}
+
+// A weapon or shield layer: its standing file with every group the body's
+// standing and split files have, and its attack or shooting files.
+void PaperDollLayer(Catalogue& out, const std::string& prefix, Layer layer,
+                    const std::vector<std::pair<const char*, Pose>>& attacks)
+{
+    std::vector<std::pair<int, Pose>> standing;
+    for (int g = 0; g <= 10; ++g)
+        standing.push_back({g, GroupPose(g)});
+    out.PaperDoll(prefix + "G1", layer, standing);
+    for (const auto& [suffix, pose] : attacks)
+        out.PaperDoll(prefix + suffix, layer, {{0, pose}});
+}
+
+// The town-static figures: sixteen facings in each of five groups
+// (stand, head turn, damage, lying down, twitch), one file.
+BodyCellSpec TownFigure(uint32_t tunic)
+{
+    static constexpr Pose kGroups[5] = {Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+    BodyCellSpec spec;
+    spec.shape = kHumanBody;
+    for (const Pose pose : kGroups)
+        spec.framesPerCycle.insert(spec.framesPerCycle.end(), 16, PoseFrames(pose));
+    spec.paint = [](BodyCanvas& c, int cycle, int frame) { PaintFigure(c, kGroups[cycle / 16], frame, false); };
+    spec.ranges = {SampleColourRgb(kColourSteel), SampleColourRgb(kColourLeather), tunic, SampleColourRgb(kColourSkin),
+                   SampleColourRgb(kColourLeather), SampleColourRgb(kColourSteel)};
+    return spec;
+}
+
+// The cow: 48 x 46, the foot at (24, 44). Groups of eight facing pairs:
+// walk, ready, graze (the head turn), damage, lying down, twitch; the
+// base file holds pairs 0 to 4, the extend file 5 to 7. Her head is on
+// the side she faces.
+constexpr int kCowGroups = 6;
+constexpr Pose kCowPoses[kCowGroups] = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+
+void PaintCow(BodyCanvas& c, int cycle, int frame)
+{
+    const Pose pose = kCowPoses[cycle / 8];
+    const int pair = cycle % 8;
+    const int side = pair >= 1 && pair <= 3 ? -1 : pair >= 5 ? 1 : 0;
+    const int down = pose == Pose::Die ? 2 * frame : pose == Pose::Twitch ? 10 : 0;
+    static constexpr int kStride[8] = {-2, -1, 0, 1, 2, 1, 0, -1};
+    const int step = pose == Pose::Walk ? kStride[frame % 8] : 0;
+    if (down < 8)
+        for (const int leg : {10, 16, 30, 36})
+            c.Fill(leg + (leg < 24 ? step : -step), 32 + down, leg + 3 + (leg < 24 ? step : -step), 45,
+                   RangeEntry(kLeather, -3));
+    c.Fill(6, 16 + down, 42, 33 + down, RangeEntry(kMajor));
+    c.Disc(13, 21 + down, 3, RangeEntry(kLeather, -5));
+    c.Disc(34, 27 + down, 4, RangeEntry(kLeather, -5));
+    const int graze = pose == Pose::HeadTurn ? 2 * frame : 0;
+    const int headX = side < 0 ? 4 : side > 0 ? 43 : 24;
+    const int headY = (side == 0 ? 12 : 16) + graze + down;
+    c.Disc(headX, headY, 5, RangeEntry(kMajor, 1));
+    c.Disc(headX + (side == 0 ? 0 : side * 3), headY + 3, 2, RangeEntry(kSkin));
+}
+
+BodyCellSpec CowFile(bool extend)
+{
+    BodyCellSpec spec;
+    spec.shape = {48, 46, 24, 44, 25, 23};
+    for (int g = 0; g < kCowGroups; ++g)
+        for (int pair = 0; pair < 8; ++pair)
+            spec.framesPerCycle.push_back((pair >= 5) == extend ? PoseFrames(kCowPoses[g]) : 0);
+    spec.paint = PaintCow;
+    spec.ranges = {SampleColourRgb(kColourSteel), 0x303030, 0xF0F0F0, 0xE0A0A0, 0x282018, 0x808080};
+    return spec;
+}
+
+// The birds: 24 x 26, the foot at (12, 25); two groups of nine stored
+// facings (flapping, gliding), four frames of the wings.
+void PaintBird(BodyCanvas& c, int cycle, int frame)
+{
+    const bool glide = cycle >= 9;
+    c.Fill(8, 14, 17, 19, RangeEntry(kMajor));
+    c.Disc(17, 14, 2, RangeEntry(kMajor, 2));
+    c.Set(20, 14, RangeEntry(kMinor, 4));
+    static constexpr int kWing[4] = {-5, -2, 2, -2};
+    const int lift = glide ? 0 : kWing[frame % 4];
+    for (int x = 0; x < 10; ++x) {
+        const int y = 15 + lift * (10 - x) / 10;
+        c.Fill(x, y, x + 1, y + 2, RangeEntry(kMajor, -2));
+        c.Fill(23 - x, y, 24 - x, y + 2, RangeEntry(kMajor, -2));
+    }
+}
+
+BodyCellSpec BirdFile()
+{
+    BodyCellSpec spec;
+    spec.shape = {30, 26, 12, 25, 13, 1};
+    spec.framesPerCycle.assign(18, 4);
+    spec.paint = PaintBird;
+    spec.ranges = {0x606060, 0xE0B020, 0x384858, 0x808080, 0x404040, 0x808080};
+    return spec;
+}
+
+// The beast: 144 x 78 with the foot at (72, 76), drawn in three parts of
+// 26 rows, one above another, each placed by its own centre. Its five
+// group files hold: walking (group 0), standing (0), attacks (0), damage
+// (0), dying (1) and twitching (2), casting (1).
+constexpr int kBeastParts = 3, kBeastPartRows = 26;
+
+Pose BeastPose(int groupFile, int cycle)
+{
+    switch (groupFile) {
+    case 1: return Pose::Walk;
+    case 3: return Pose::Attack;
+    case 4: return cycle < 9 ? Pose::Damage : cycle < 18 ? Pose::Die : Pose::Twitch;
+    case 5: return Pose::Cast;
+    default: return Pose::Stand;
+    }
+}
+
+void PaintBeast(BodyCanvas& c, Pose pose, int frame)
+{
+    const int down = pose == Pose::Die ? 4 * frame : pose == Pose::Twitch ? 22 : 0;
+    const int recoil = pose == Pose::Damage ? 3 * (frame + 1) : 0;
+    const int lunge = pose == Pose::Attack ? std::min(frame, 6 - frame) * 4 : 0;
+    static constexpr int kStride[8] = {-4, -2, 0, 2, 4, 2, 0, -2};
+    const int step = pose == Pose::Walk ? kStride[frame % 8] : 0;
+    if (down < 16)
+        for (const int leg : {34, 52, 92, 110}) {
+            const int s = (leg == 34 || leg == 92) ? step : -step;
+            c.Fill(leg + s + recoil, 50 + down, leg + 8 + s + recoil, 77, RangeEntry(kLeather, -2));
+        }
+    for (int y = 20; y < 56; ++y) {
+        const double dy = (y - 38) / 18.0;
+        const int half = int(52 * std::sqrt(std::max(0.0, 1 - dy * dy)));
+        c.Fill(72 - half + recoil, y + down, 72 + half + recoil, y + down + 1, RangeEntry(kMajor, y < 30 ? 2 : 0));
+    }
+    for (int x = 36; x < 108; x += 12)
+        c.Fill(x + recoil, 14 + down, x + 4 + recoil, 21 + down, RangeEntry(kMetal, 2));
+    const int headX = 16 - lunge + recoil, headY = 26 + down + (pose == Pose::Stand ? frame % 2 : 0);
+    c.Disc(headX, headY, 12, RangeEntry(kMajor, 1));
+    c.Fill(headX - 12, headY + 2, headX - 2, headY + 6, RangeEntry(kSkin, -3));
+    c.Set(headX - 4, headY - 5, RangeEntry(kMinor, 5));
+    c.Fill(124 + recoil, 30 + down, 142, 34 + down, RangeEntry(kMajor, -2));
+    if (pose == Pose::Cast)
+        c.Disc(72, 8 + frame, 3 + frame, RangeEntry(kArmour, 5));
+}
+
+} // namespace
+
+std::array<uint32_t, 6> SampleBeastColours(int groupFile)
+{
+    // Its own colours (0), then those of the palettes of its group files:
+    // moss while walking, olive standing, rust attacking, ash hurt or dying,
+    // violet casting.
+    static constexpr uint32_t kHide[6] = {0x6A7A3A, 0x4A8A3A, 0x6A7A3A, 0x9A4A2A, 0x7A7A78, 0x7A4AA0};
+    const uint32_t hide = kHide[groupFile >= 0 && groupFile <= 5 ? groupFile : 0];
+    return {0xC0C8D0, 0xF0E060, hide, 0xD08868, 0x3A2A1A, 0xE0D0FF};
+}
+
+namespace {
+
+BodyCellSpec BeastPart(int groupFile, int part)
+{
+    BodyCellSpec spec;
+    const int top = part * kBeastPartRows;
+    spec.shape = {144, kBeastPartRows, 72, 76 - top, 73, 6};
+    const int cycles = groupFile == 4 ? 27 : groupFile == 5 ? 18 : 9;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const bool empty = groupFile == 5 && cycle < 9;
+        spec.framesPerCycle.push_back(empty ? 0 : PoseFrames(BeastPose(groupFile, cycle)));
+    }
+    spec.paint = [groupFile, top](BodyCanvas& c, int cycle, int frame) {
+        BodyCanvas whole;
+        whole.width = 144;
+        whole.height = 78;
+        whole.pixels.assign(size_t(144 * 78), 0);
+        PaintBeast(whole, BeastPose(groupFile, cycle), frame);
+        std::copy(whole.pixels.begin() + top * 144, whole.pixels.begin() + (top + kBeastPartRows) * 144,
+                  c.pixels.begin());
+    };
+    spec.ranges = SampleBeastColours(0);
+    return spec;
+}
+
+std::vector<SampleBodyCell> BuildCatalogue()
+{
+    Catalogue out;
+    // Armour level 1, the body's own letter; level 2 is the top level the
+    // body has, which takes the armoured letter.
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "B1", Layer::Body);
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "C2", Layer::Armoured);
+    const std::string layers = kPaperDollLayerPrefix;
+    constexpr Pose kHit = Pose::Attack, kShot = Pose::Shoot;
+    PaperDollLayer(out, layers + kSwordCode, Layer::Sword, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}});
+    PaperDollLayer(out, layers + kBowCode, Layer::Bow, {{"SA", kShot}, {"SX", kShot}, {"SS", kShot}});
+    PaperDollLayer(out, layers + kShieldCode, Layer::Shield, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}, {"SS", kShot}});
+    out.Add(kVillagerCell, TownFigure(SampleColourRgb(kColourBrown)));
+    out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));
+    out.Add(std::string(kCowPrefix) + "G1", CowFile(false));
+    out.Add(std::string(kCowPrefix) + "G1E", CowFile(true));
+    out.Add(kBirdCell, BirdFile());
+    for (int groupFile = 1; groupFile <= 5; ++groupFile)
+        for (int part = 0; part < kBeastParts; ++part)
+            out.Add(std::string(kBeastPrefix) + "G" + char('0' + groupFile) + char('1' + part), BeastPart(groupFile, part));
+    return out.Take();
+}
+
+} // namespace
+
+int PaperDollFrames(int group) { return PoseFrames(GroupPose(group)); }
+
+const std::vector<SampleBodyCell>& SampleBodyCells()
+{
+    static const std::vector<SampleBodyCell> cells = BuildCatalogue();
+    return cells;
+}
+
+const SampleBodyCell* SampleBodyCellOfTag(int tag)
+{
+    const auto& cells = SampleBodyCells();
+    return tag >= 1 && size_t(tag) <= cells.size() ? &cells[size_t(tag) - 1] : nullptr;
+}
+
+const SampleBodyCell* SampleBodyCellNamed(const std::string& name)
+{
+    for (const SampleBodyCell& cell : SampleBodyCells())
+        if (cell.name == name)
+            return &cell;
+    return nullptr;
+}
+
+std::vector<SampleAreaFile> SampleBodyFiles()
+{
+    std::vector<SampleAreaFile> files;
+    for (const SampleBodyCell& cell : SampleBodyCells()) {
+        std::string file = cell.name;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        files.push_back({file + ".cev", datakit::WriteBodyCell(cell.spec)});
+    }
+    return files;
+}
+
+} // namespace mkinstall

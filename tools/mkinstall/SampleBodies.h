@@ -1,0 +1,88 @@
+#pragma once
+// The cells of the sample's creature bodies, every frame marked with a
+// badge (tools/datakit BodyCellWriter.h) that names its file, cycle and
+// frame, so that a screenshot tells which frame of which file the game
+// drew and whether it drew it mirrored:
+// - the party's paper doll (the character kind): a body of the figure's
+//   head, tunic and legs in its member's colours for each armour level,
+//   its sequences in the files the kind names (split walking, head turn,
+//   damage, dying, twitching and lying files, the casting file, the three
+//   attack files of one-handed fighting and the three shooting files),
+//   and the sword, bow and shield layers drawn beside it;
+// - the villagers' and the pilgrim's town-static figures, sixteen facings
+//   in one file;
+// - the cow of the ambient kind, its extend file holding the facings that
+//   face away;
+// - the birds of the flying kind;
+// - the beast of the multi-part kind: three parts one above another, each
+//   in five group files;
+// Tags run 1, 2, ... in the catalogue's order.
+
+#include "tools/datakit/BodyCellWriter.h"
+#include "tools/mkinstall/SampleArea.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mkinstall {
+
+struct SampleBodyCell {
+    std::string name;  // the resource name, upper case
+    datakit::BodyCellSpec spec;
+};
+
+// Every marked cell of the sample.
+const std::vector<SampleBodyCell>& SampleBodyCells();
+// The cell a badge's tag names; null for none.
+const SampleBodyCell* SampleBodyCellOfTag(int tag);
+const SampleBodyCell* SampleBodyCellNamed(const std::string& name);
+// The cells as override files ("<name>.cev").
+std::vector<SampleAreaFile> SampleBodyFiles();
+
+// Where a layer's badge lies from the foot point, in the file's own
+// orientation: the offset of its top-left corner. Every badge lies wholly
+// on one side of the foot point, so that a mirrored draw puts it where no
+// badge lies unmirrored.
+struct BadgeOffset {
+    int dx = 0, dy = 0;
+};
+// The paper doll's layers, and the town-static figures' body.
+constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanHelmetBadge{1, -66}, kHumanWeaponBadge{13, -18},
+    kHumanShieldBadge{-28, -18};
+constexpr BadgeOffset kCowBadge{1, -21};
+constexpr BadgeOffset kBirdBadge{1, -24};
+// The beast's three parts, top to bottom.
+constexpr BadgeOffset kBeastPartBadges[3] = {{1, -70}, {1, -44}, {1, -18}};
+
+// The paper doll's names: body prefix (the fourth letter the armour
+// letter), weapon, shield and helmet prefix, and the item codes it has
+// layers for.
+inline constexpr const char* kPaperDollPrefix = "CPM";
+inline constexpr const char* kPaperDollLayerPrefix = "WPQ";
+inline constexpr const char* kSwordCode = "SW";
+inline constexpr const char* kBowCode = "BW";
+inline constexpr const char* kShieldCode = "D1";
+
+// Cell names of the other bodies.
+inline constexpr const char* kVillagerCell = "VILLGBDY";
+inline constexpr const char* kPilgrimCell = "MSPLG1";  // the town-static kind's own name for the id
+inline constexpr const char* kCowPrefix = "ACOW";
+inline constexpr const char* kBirdCell = "ABIRDG1";
+inline constexpr const char* kBeastPrefix = "MBST";
+constexpr uint32_t kPilgrimTunic = 0x20B0B0;
+// The beast's hide and the other colours of its ranges: its own (0) and
+// those of the replacement palettes of group files 1 to 5.
+std::array<uint32_t, 6> SampleBeastColours(int groupFile);
+
+// Frames of each cycle group of the paper doll's standing file and its
+// split files: walk 0, ready 1, head turn 2, 7 and 8, two-handed ready 3,
+// damage 4, die 5, twitch 6, awake 9, sleep 10.
+int PaperDollFrames(int group);
+// Frames of an attack, a shot and a cast.
+constexpr int kPaperDollAttackFrames = 6, kPaperDollCastFrames = 5;
+// The attack frame on which the blow lands: the blade fully out.
+constexpr int kPaperDollHitFrame = 3;
+
+} // namespace mkinstall
