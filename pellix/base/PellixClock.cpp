@@ -5,6 +5,8 @@
 namespace {
 bool g_frozen = false;
 uint32_t g_frozenMs = 0;
+PellixSleepHandler g_sleepHandler = nullptr;
+void* g_sleepContext = nullptr;
 }
 
 uint32_t PellixGetTicks()
@@ -30,8 +32,17 @@ void PellixUnfreezeTicks()
 
 void PellixSleep(uint32_t ms)
 {
-    if (g_frozen)
-        g_frozenMs += ms;
-    else
+    if (!g_frozen) {
         SDL_Delay(ms);
+        return;
+    }
+    g_frozenMs += ms;
+    if (g_sleepHandler)
+        g_sleepHandler(ms, g_sleepContext);
+}
+
+void PellixSetSleepHandler(PellixSleepHandler handler, void* context)
+{
+    g_sleepHandler = handler;
+    g_sleepContext = context;
 }

@@ -155,12 +155,13 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
 {
     if (target == nullptr)
         return STEP_FAILED;
-    // 1. The attacked and hit triggers name the attacker as it is now; they
+    // The attacked and hit triggers name the attacker as it is now; they
     // are made on the hit frame, the only one that sends them.
-    // 2.
+    // A target that has burrowed out of reach cannot be attacked.
     if (IsBurrowedOut(*target))
         return STEP_FAILED;
-    // 3.
+    // The weapon slot: the selected one, or the off hand on its turn unless a
+    // two-handed weapon or the held slot keeps it clear.
     int32_t slot = m_nSelectedWeaponSlot;
     int16_t abilityIndex = int16_t(m_nSelectedWeaponAbility);
     if (slot == kSlotNoWeaponChange && m_items[kSlotNoWeaponChange] != nullptr &&
@@ -175,14 +176,15 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
             abilityIndex = 0;
         }
     }
-    // 4.
+    // A burrowed attacker comes up first.
     if (IsBurrowedOut(*this)) {
         Emerge();
         return STEP_INTERRUPTIBLE;
     }
     if (m_nSequence == kSeqEmerge)
         return STEP_INTERRUPTIBLE;
-    // 5.
+    // Without a weapon in the slot the best one is chosen and the fist strikes
+    // now.
     CItem* weapon = slot >= 0 && slot < kSlotCount ? m_items[slot] : nullptr;
     if (weapon == nullptr) {
         SelectBestWeapon();
@@ -195,9 +197,10 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     const uint8_t* ability = weapon->GetAbility(abilityIndex);
     if (ability == nullptr)
         ability = kEmptyAbility;
-    // 6.
+    // Count the weapon's use for the statistics screen.
     m_statistics.CountWeaponUse(weapon->GetResRef());
-    // 7.
+    // A ranged ability shoots from its launcher; a launcher alone does not
+    // attack.
     const uint8_t type = ability[Fight::kType];
     const bool ranged = type == Fight::kRanged;
     CItem* launcher = nullptr;
@@ -207,10 +210,10 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     } else if (type == Fight::kLauncher) {
         return STEP_FAILED;
     }
-    // 8.
+    // Face the target.
     if (GetDirectionTo(target->m_position) != m_nDirection)
         GamePostMessage(new CMessageSetDirection(target->m_position, m_id, m_id));
-    // 9.
+    // The weapon-type bonuses that apply against this target.
     CWeaponProtectionKey protection;
     weapon->GetWeaponProtectionKey(protection);
     CWeaponIdentification key;
@@ -219,7 +222,9 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     key.m_enchantment = protection.m_value;
     const CEffectiveStats& stats = GetActiveStats();
     stats.m_weaponTypeBonuses.Apply(target->GetAIType(), slot, weapon->GetItemType(), key);
-    // 10.
+    // A new round: its speed factor, by the ability's speed, the attacker's
+    // physical speed and a luck-biased roll, and the projectile of a ranged
+    // ability.
     if (m_nAttackStepCounter == -1) {
         m_nAttackStepCounter = 0;
         const int32_t speed = std::max(0, int32_t(ability[Fight::kSpeed]) - int32_t(stats.m_physicalSpeed));
@@ -231,7 +236,8 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
             m_attackProjectile = CProjectile::CreateProjectile(Fight::U16(ability, Fight::kProjectile), this);
         }
     }
-    // 11.
+    // What this step of the round does, from the animation's round bitmaps; the
+    // cosmetic swings may be switched off.
     const int32_t attacks = stats.m_attacks;
     int32_t kind = 0;
     if (attacks >= 1 && m_pAnimation != nullptr) {
@@ -246,7 +252,8 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
         GamePostMessage(new CMessageSetSequence(uint8_t(sequence), m_id, m_id));
     };
     const bool standing = m_nSequence == kSeqSwing || m_nSequence == kSeqReady || m_nSequence == kSeqShoot;
-    // 12.
+    // Each kind of step: stand, swing in the air, the hit frame and the
+    // recovery steps.
     switch (kind) {
     case 0:
         m_bExtendedReach = 0;
@@ -327,24 +334,25 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     }
     }
 
-    // The hit frame. 1.
+    // The hit frame: the attacker is named as the target's last attacker and
+    // comes out of invisibility and sanctuary.
     const CAITrigger attacked(kTriggerAttacked, GetAIType(), 0);
     const CAITrigger hit(kTriggerHit, GetAIType(), 0);
     m_bExtendedReach = 1;
     GamePostMessage(new CMessageSetLastAttacker(GetAIType(), target->m_id, m_id));
     BreakInvisibility();
     BreakSanctuary();
-    // 2.
+    // An off-hand weapon that is no shield rolls once more.
     const int32_t offHandRolls =
         m_bOffHandAttack && offHand != nullptr && offHand->GetItemType() != CItem::kTypeShield ? 1 : 0;
-    // 3-4.
+    // The shot or the blow.
     if (ranged) {
         if (!HitFrameRanged(target, weapon, launcher, abilityIndex, ability, key, offHandRolls))
             return STEP_BUSY;
     } else {
         HitFrameMelee(target, weapon, slot, abilityIndex, ability, key, offHandRolls, hit);
     }
-    // 5.
+    // A charged ability spends a charge, and the quick slot's count follows.
     if (m_bAttackDue && Fight::U16(ability, Fight::kCharges) != 0) {
         // A count already at 0 stays there; the ability is settled as spent
         // below instead of wrapping to a full count.
@@ -360,12 +368,12 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
             RefreshButtonArray(255);
         }
     }
-    // 6.
+    // An item with no charges left is settled, and the game may pause for it.
     if (UseItemCharges(slot, abilityIndex))
         AutoPause(kAutoPauseItemSpent);
-    // 7.
+    // The target learns it was attacked.
     GamePostMessage(new CMessageSetTrigger(attacked, m_id, target->m_id));
-    // 8.
+    // An attack by the good side on a creature in dialog may end that dialog.
     if (GetAIType().m_ea <= kGoodSideLastEA && (target->IsInDialogAction() || target->m_nInDialog != 0))
         GamePostMessage(new CMessageCheckForForcedDialogEnd(m_id, target->m_id));
     return STEP_BUSY;
@@ -374,17 +382,19 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
 bool CGameSprite::HitFrameRanged(CGameSprite* target, CItem* weapon, CItem* launcher, int16_t abilityIndex,
                                  const uint8_t* ability, const CWeaponIdentification& key, int32_t offHand)
 {
-    // a.
+    // The shooting sequence, once the shot is due.
     if (m_bAttackDue && m_nSequence != kSeqShoot)
         GamePostMessage(new CMessageSetSequence(uint8_t(kSeqShoot), m_id, m_id));
-    // b.
+    // The projectile in hand; only a due shot goes on.
     if (m_attackProjectile == nullptr)
         m_attackProjectile = CProjectile::CreateProjectile(Fight::U16(ability, Fight::kProjectile), this);
     if (m_attackProjectile == nullptr)
         return false;
     if (!m_bAttackDue)
         return true;
-    // c.
+    // A hit carries the damage and the weapon's on-hit effects, unless the
+    // target is immune to the weapon; the shot flies, and a new projectile is
+    // made ready.
     int32_t critical = 0;
     if (RollToHit(target, weapon, abilityIndex, critical, offHand)) {
         if (target->GetActiveStats().m_weaponImmunities.Matches(key)) {
@@ -419,12 +429,13 @@ void CGameSprite::HitFrameMelee(CGameSprite* target, CItem* weapon, int32_t slot
                                 const uint8_t* ability, const CWeaponIdentification& key, int32_t offHand,
                                 const CAITrigger& hit)
 {
-    // a.
+    // The swing, and only a due blow goes on.
     if (m_nSequence != kSeqSwing)
         GamePostMessage(new CMessageSetSequence(uint8_t(kSeqSwing), m_id, m_id));
     if (!m_bAttackDue)
         return;
-    // b.
+    // A hit tells the target; unless it is immune to the weapon, the damage and
+    // the weapon's effects follow.
     int32_t critical = 0;
     if (!RollToHit(target, weapon, abilityIndex, critical, offHand))
         return;

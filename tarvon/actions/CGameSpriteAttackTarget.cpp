@@ -124,10 +124,11 @@ int16_t CGameSprite::AttackTarget(CGameSprite* target)
 {
     const int16_t actionId = m_curAction.m_actionId;
     const bool firstStep = m_nActionStepCount == 0;
-    // 1.
+    // A creature between areas follows its target only for a few steps.
     if (m_area == nullptr && m_nCrossAreaFollowCount++ >= Fight::kCrossAreaSteps)
         return STEP_FAILED;
-    // 2.
+    // A target gone, flying out of reach or absent ends the attack, once
+    // reported.
     if (target == nullptr || (target->m_pAnimation != nullptr && target->m_pAnimation->GetListType() == Fight::kListTypeFlying) ||
         !target->IsPresent() || target->m_area == nullptr) {
         if (m_lastTarget.SameIdentity(m_curAction.m_target))
@@ -137,26 +138,28 @@ int16_t CGameSprite::AttackTarget(CGameSprite* target)
         m_lastTarget = m_curAction.m_target;
         return STEP_FAILED;
     }
-    // 3.
+    // A target it cannot see (invisible or in sanctuary) ends the attack and
+    // the group's.
     if (IsHiddenFrom(*target)) {
         ClearGroupAttackTarget(*target);
         AutoPause(kAutoPauseTargetGone);
         GamePostMessage(new CMessageSetTrigger(CAITrigger(kTriggerTargetGone, m_curAction.m_target, 0), m_id, m_id));
         return STEP_FAILED;
     }
-    // 4.
+    // Nobody attacks itself.
     if (target == this)
         return STEP_FAILED;
-    // 5.
+    // A dead target ends the attack; the walk toward it stops.
     if (target->GetActiveStats().m_stateFlags & Fight::kStateDead) {
         ClearGroupAttackTarget(*target);
         AutoPause(kAutoPauseTargetGone);
         GamePostMessage(new CMessageDropPath(m_id, m_id));
         return STEP_FINISHED;
     }
-    // 6.
+    // The target stops waiting for its dialog.
     target->m_nDialogWait = 0;
-    // 7.
+    // The weapon in hand and its ability; without them the best weapon is
+    // chosen and this attack ends.
     CItem* weapon = m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount
                         ? m_items[m_nSelectedWeaponSlot]
                         : nullptr;
@@ -171,23 +174,23 @@ int16_t CGameSprite::AttackTarget(CGameSprite* target)
         AutoPause(kAutoPauseWeapon);
         return STEP_FAILED;
     }
-    // 8-9.
+    // A launcher alone, or an ability used up, cannot attack.
     if (ability[Fight::kType] == Fight::kLauncher || IsDrainedAbility(*weapon, abilityIndex, ability)) {
         PostItemUsedUp(CString(weapon->GetResRef().GetResRefStr()));
         return STEP_FAILED;
     }
-    // 10.
+    // The first step reports the attack, unless quietly.
     if (firstStep && actionId != Fight::kActionAttackQuietly)
         DisplayFeedback(Fight::kFeedbackAttacking, 0, 0, 0, int32_t(target->GetNameStrRef()));
-    // 11.
+    // A fight involving the party plays battle music.
     if (m_area != nullptr && (IsPartyMemberOrFamiliar() || target->IsPartyMemberOrFamiliar()))
         m_area->SetSong(3, 3, 1);
-    // 12.
+    // The first step of a plain attack cries out.
     if (firstStep && actionId == Fight::kActionAttack)
         BattleCry();
-    // 13-15.
+    // Within reach of the weapon's ability?
     const bool inReach = InAttackReach(*target, ability);
-    // 16. Sight over the visual range here; the nearest match looks over
+    // Sight over the visual range here; the nearest match looks over
     // the visible distance.
     if (inReach && m_area != nullptr &&
         m_area->HasLineOfSight(target->m_position, m_position, GetVisibleTerrainTable(), 0, GetVisualRange())) {
@@ -203,7 +206,8 @@ int16_t CGameSprite::AttackTarget(CGameSprite* target)
         m_nLastAttackStepKind = actionId;
         return result;
     }
-    // 17.
+    // Out of reach or out of sight: walk toward the target; too many steps
+    // without sight end the attack.
     int16_t result = MoveToObject(target);
     if (result == STEP_FINISHED)
         result = STEP_INTERRUPTIBLE;

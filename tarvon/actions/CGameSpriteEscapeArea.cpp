@@ -50,27 +50,28 @@ int16_t CGameSprite::LeaveAreaNow()
 
 int16_t CGameSprite::EscapeArea(CGameObject* target)
 {
-    // 1.
+    // A creature in no area has nowhere to escape from.
     if (m_area == nullptr)
         return STEP_FAILED;
     CGameArea* area = m_area;
     CAIAction& action = m_curAction;
     const int16_t id = action.m_actionId;
-    // 2. The part of the area the player sees.
+    // The part of the area the player sees.
     const CAreaView& view = area->m_view;
     const CPoint at = view.GetViewPosition();
     CRect visible(view.m_viewRect.left + at.x, view.m_viewRect.top + at.y, view.m_viewRect.right + at.x,
                   view.m_viewRect.bottom + at.y);
     visible.left = std::max(visible.left, 0);
     visible.top = std::max(visible.top, 0);
-    // 3. The other machines learn that it is on its way out.
+    // The other machines learn that it is on its way out.
     // Alone there is nobody to tell: no message each step.
     if (GameInSession())
         GamePostMessage(new CMessageEscapeArea(m_id, m_id));
     m_bEscapeAnnounced = 1;
     if (CVasGame* game = GameGetGame(); game && game->GetPortraitSlot(m_id) != -1)
         LeaveParty();
-    // 4-7.
+    // It leaves at once when its steps run out or it is no longer seen, or once
+    // out of the player's view; a creature escaping to nowhere expires now.
     const int32_t limit = id == kActionTimedEscape ? action.m_int1 * kEscapeStepsPerUnit : kEscapeStepLimit;
     if (m_nActionStepCount >= limit)
         return LeaveAreaNow();
@@ -83,11 +84,11 @@ int16_t CGameSprite::EscapeArea(CGameObject* target)
     const CPoint& here = m_position;
     if (here.x < visible.left || here.x >= visible.right || here.y < visible.top || here.y >= visible.bottom)
         return LeaveAreaNow();
-    // 8a. Parameter 2 marks a planned escape when no area is named.
+    // Parameter 2 marks a planned escape when no area is named.
     const bool walking = m_pPath != nullptr;
     if (!walking && action.m_name1.IsEmpty())
         action.m_int2 = 0;
-    // 8b-d. Through a target or a travel region where there is one.
+    // Through a target or a travel region where there is one.
     if (id == kActionEscapeToTarget && target != nullptr) {
         const int16_t result = MoveToObject(target);
         return result == STEP_FINISHED || result == STEP_FAILED ? LeaveAreaNow() : int16_t(STEP_BUSY);
@@ -104,7 +105,7 @@ int16_t CGameSprite::EscapeArea(CGameObject* target)
             return result == STEP_FINISHED || result == STEP_FAILED ? LeaveAreaNow() : int16_t(STEP_BUSY);
         }
     }
-    // 8e. Plan a goal out of the view and walk there.
+    // Plan a goal out of the view and walk there.
     const CPoint& planned = action.m_point;
     const bool plannedInView = planned.x >= visible.left && planned.x < visible.right && planned.y >= visible.top
                                && planned.y < visible.bottom;
@@ -183,7 +184,8 @@ int16_t CGameSprite::EscapeArea(CGameObject* target)
         if (action.m_name1.IsEmpty())
             action.m_int2 = 1;
     }
-    // 8f.
+    // Standing on its goal cell it leaves; otherwise it walks there (with
+    // nowhere to walk it goes all the same).
     if (ownCell == cell)
         return LeaveAreaNow();
     action.m_point = goal;

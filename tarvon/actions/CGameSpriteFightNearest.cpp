@@ -29,18 +29,22 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
 {
     CAIAction& action = m_curAction;
     const bool firstStep = m_nActionStepCount == 0;
-    // 1-2.
+    // The creature counts as fighting; between areas it follows only for a few
+    // steps.
     m_nCreatureValue = 1;
     if (m_area == nullptr && m_nCrossAreaFollowCount++ >= Fight::kCrossAreaSteps)
         return STEP_FAILED;
-    // 3.
+    // The first step decodes the specifier once; later steps fight what it
+    // named.
     if (firstStep) {
         CAIObjectType decoded = action.m_target;
         decoded.Decode(this);
         action.m_target2 = decoded;
     }
     CGameSprite* target = Fight::AsCreature(FindTargetOfType(action.m_target2, Fight::kTypeCreature));
-    // 4.
+    // A target it cannot fight: gone, flying, absent, held by the area's
+    // overrides, hidden, itself, dead, or asleep before a bare fist that is not
+    // a monk's.
     bool unusable = target == nullptr;
     if (!unusable) {
         const CEffectiveStats& stats = target->GetActiveStats();
@@ -54,7 +58,8 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
                    ((stats.m_stateFlags & kStateSleeping) && m_nSelectedWeaponSlot == kSlotFist &&
                     GetAIType().GetClass() != kClassMonk);
     }
-    // 5.
+    // Asked to, or without a usable target, it looks for the nearest match in
+    // sight; none ends the action.
     if (lookAgain != 0 || unusable) {
         CAIObjectType spec = action.m_target;
         spec.Decode(this);
@@ -68,12 +73,12 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
         action.m_target2 = spec;
         return FindTargetOfType(action.m_target2, Fight::kTypeCreature) != nullptr ? STEP_INTERRUPTIBLE : STEP_FAILED;
     }
-    // 6.
+    // The first step cries out and reports the attack.
     if (firstStep) {
         BattleCry();
         DisplayFeedback(Fight::kFeedbackAttacking, 0, 0, 0, int32_t(target->GetNameStrRef()));
     }
-    // 7.
+    // The weapon in hand and a usable ability, else the action fails.
     CItem* weapon = m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount
                         ? m_items[m_nSelectedWeaponSlot]
                         : nullptr;
@@ -88,12 +93,12 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
         PostItemUsedUp(CString(weapon->GetResRef().GetResRefStr()));
         return STEP_FAILED;
     }
-    // 9.
+    // A fight involving the party plays battle music.
     if (m_area != nullptr && (IsPartyMemberOrFamiliar() || target->IsPartyMemberOrFamiliar()))
         m_area->SetSong(3, 3, 1);
-    // 8, 10.
+    // Within reach of the weapon's ability?
     const bool inReach = InAttackReach(*target, ability);
-    // 11. Sight over the visible distance, where the attack action uses
+    // Sight over the visible distance, where the attack action uses
     // the visual range.
     if (inReach && m_area != nullptr &&
         m_area->HasLineOfSight(target->m_position, m_position, GetVisibleTerrainTable(), 0, GetVisibleDistance())) {
@@ -107,7 +112,9 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
         }
         return result;
     }
-    // 12.
+    // Out of reach or sight: every few steps the specifier is decoded again (a
+    // match lost for long ends the action), and the creature walks toward its
+    // target.
     const int16_t n = ++m_nNoSightCount;
     const int32_t every = std::max(action.m_int1, 5);
     if (n % every == 0) {
@@ -130,7 +137,7 @@ int16_t CGameSprite::AttackNearestMatching(int32_t lookAgain)
 
 int16_t CGameSprite::BerserkStep()
 {
-    // 1.
+    // A berserk's steps run out, or end once it has no target.
     CAIAction& action = m_curAction;
     const int32_t old = action.m_int1--;
     if (old < 2 || m_bBerserkHasTarget == 0)
@@ -141,7 +148,7 @@ int16_t CGameSprite::BerserkStep()
                                                             CanSeeInvisible(), 0, 0, 1)
                                  : -1;
     };
-    // 2. One roll in four, or always in the second stage, anyone will do.
+    // One roll in four, or always in the second stage, anyone will do.
     if (((PellixRand() & 0x7FFF) * 100) < 819200 || GetActiveStats().m_berserkStage2 != 0) {
         const int32_t id = nearest(CAIObjectType());
         if (id != -1) {
@@ -152,7 +159,7 @@ int16_t CGameSprite::BerserkStep()
         }
         return STEP_FINISHED;
     }
-    // 3.
+    // Otherwise the nearest of the opposing side, or a short wait.
     const int32_t id = nearest(GetAIType().GetOpposingEAType());
     InsertAction(self);
     if (id != -1)

@@ -102,18 +102,19 @@ void CGameSprite::WalkBackToGuard()
 
 int16_t CGameSprite::GuardArea()
 {
-    // 1.
+    // The guard needs a weapon ability; its post and radius come with the
+    // action.
     const uint8_t* ability = GuardingAbility();
     if (ability == nullptr)
         return STEP_INTERRUPTIBLE;
     const int32_t radius = m_curAction.m_int1 / 16;
     const CPoint& post = m_curAction.m_point;
-    // 2.
+    // Too far from the post to strike from it: walk back first.
     if (AttackDistance2(post, ability[Fight::kType] == Fight::kRanged) > radius * radius) {
         WalkBackToGuard();
         return STEP_FINISHED;
     }
-    // 3.
+    // The nearest enemy in sight.
     const int32_t id = m_area != nullptr
                            ? m_area->GetNearestObject(m_id, GetAIType().GetOpposingEAType(), GetVisibleDistance(),
                                                       GetVisibleTerrainTable(), 1, CanSeeInvisible(), 0, 0)
@@ -124,12 +125,12 @@ int16_t CGameSprite::GuardArea()
         if (game->m_objectRegistry.GetShared(uint32_t(id), &object) == CGameObjectRegistry::kSuccess)
             enemy = Fight::AsCreature(object);
     }
-    // 4.
+    // An enemy is fought within the guarded radius and the weapon's reach.
     if (enemy != nullptr) {
         const int32_t reach = int32_t(Fight::U16(ability, Fight::kRange)) + (((PersonalSpace() - 1) >> 1) & 0xFF) + 1;
         return EngageWithin(enemy, ability, radius, reach);
     }
-    // 5.
+    // Without one, a guard strayed from its post walks back.
     if (Chebyshev(m_position, post) >= kGuardReturnCells) {
         WalkBackToGuard();
         return STEP_FINISHED;
@@ -146,7 +147,8 @@ CGameSprite* CGameSprite::ResolveAttacker(const CAIObjectType& record)
 
 int16_t CGameSprite::ProtectObject(CGameObject* ward)
 {
-    // 1.
+    // The ward must be there, and the protector needs a weapon ability; radius
+    // 0 protects at any distance.
     if (ward == nullptr)
         return STEP_FAILED;
     CGameSprite* wardCreature = Fight::AsCreature(ward);
@@ -158,7 +160,9 @@ int16_t CGameSprite::ProtectObject(CGameObject* ward)
     int32_t radius = m_curAction.m_int1 / 16;
     if (radius == 0)
         radius = kProtectRadiusUnbounded;
-    // 2.
+    // The opponent: who last attacked the ward or the protector; with both, the
+    // protector's alignment chooses (by chance, always the protector's
+    // attacker, or the ward's).
     const bool scripted = (ward->GetObjectType() & 0x01) != 0;
     const CAIObjectType& wardRecord =
         scripted ? static_cast<CGameAIBase*>(ward)->m_lastAttacker : CAIObjectType::NoObject;
@@ -188,13 +192,13 @@ int16_t CGameSprite::ProtectObject(CGameObject* ward)
             break;
         }
     }
-    // 3.
+    // An opponent is fought, unless both are party members.
     if (opponent != nullptr && opponent != this && !(IsMember(*this) && IsMember(*opponent))) {
         const int32_t reach =
             int32_t(Fight::U16(ability, Fight::kRange)) + ReachCells(PersonalSpace(), opponent->PersonalSpace()) + 1;
         return EngageWithin(opponent, ability, radius, reach);
     }
-    // 4.
+    // Without one, the protector stays near the ward.
     if (Chebyshev(m_position, ward->m_position) > std::min(kProtectKeepCells, radius))
         return KeepOn(MoveToObject(ward));
     return STEP_INTERRUPTIBLE;
@@ -216,14 +220,14 @@ bool CGameSprite::NextToEdgeTerrain() const
 int16_t CGameSprite::RunAwayFrom(CGameObject* from)
 {
     const int16_t id = m_curAction.m_actionId;
-    // 1.
+    // Running needs something to run from in the same area.
     const int16_t running = id == kActionRunAwayNoInterrupt || id == kActionRunAwayNoLeave ? STEP_BUSY : STEP_INTERRUPTIBLE;
     if (from == nullptr || m_area == nullptr || from->m_area != m_area)
         return STEP_FAILED;
     CGameSprite* fromCreature = Fight::AsCreature(from);
     if (fromCreature != nullptr && !fromCreature->IsPresent())
         return STEP_FAILED;
-    // 2.
+    // The run lasts its count of steps, then the creature stands ready.
     const int16_t old = m_nRunAwayCounter++;
     if (old > m_curAction.m_int1) {
         m_nRunAwayCounter = 0;
@@ -233,7 +237,7 @@ int16_t CGameSprite::RunAwayFrom(CGameObject* from)
         }
         return STEP_FINISHED;
     }
-    // 3.
+    // A stranger running for good leaves by the area's edge or a travel region.
     if ((id == kActionRunAway || id == kActionRunAwayNoInterrupt) && !IsMember(*this)) {
         if (id == kActionRunAwayNoInterrupt && NextToEdgeTerrain()) {
             if (m_nCreatureKind == kKindVanishes) {
@@ -258,14 +262,14 @@ int16_t CGameSprite::RunAwayFrom(CGameObject* from)
             }
         }
     }
-    // 4.
+    // A goal away from the threat.
     const CPoint cellHere = SearchCellOfPoint(m_position);
     const CPoint cellThere = SearchCellOfPoint(from->m_position);
     const int32_t dx = cellHere.x - cellThere.x;
     const int32_t dy = cellHere.y - cellThere.y;
     bool accepted = false;
     if (dx * dx + dy * dy < kCloseCells2) {
-        // a.
+        // Close to it, now and then the point mirrored away from it.
         if (m_nRunAwayCounter % kMirrorEvery == 0) {
             const CPoint goal = ClampIntoArea(*m_area, m_position + m_position - from->m_position);
             m_lastSearchDestination = goal;
@@ -273,7 +277,7 @@ int16_t CGameSprite::RunAwayFrom(CGameObject* from)
             accepted = true;
         }
     } else if (m_pPath == nullptr && m_pPathSearch == nullptr) {
-        // b. Away on both axes first, then away on one, then toward.
+        // Away on both axes first, then away on one, then toward.
         const int32_t signX = from->m_position.x <= m_position.x ? 1 : -1;
         const int32_t signY = from->m_position.y <= m_position.y ? 1 : -1;
         for (int32_t attempt = 0; attempt < kGoalTries && !accepted; ++attempt) {
@@ -301,7 +305,7 @@ int16_t CGameSprite::RunAwayFrom(CGameObject* from)
         if (accepted)
             return running;
     }
-    // c.
+    // With nowhere to go, a melee weapon strikes the nearest enemy in reach.
     if (!accepted) {
         CItem* weapon = m_nSelectedWeaponSlot >= 0 && m_nSelectedWeaponSlot < kSlotCount
                             ? m_items[m_nSelectedWeaponSlot]

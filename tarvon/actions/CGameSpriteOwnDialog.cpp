@@ -78,39 +78,43 @@ int16_t CGameSprite::StartOwnDialog(CGameSprite* target)
     for (const COwnDialogKind& k : kOwnDialogKinds)
         if (k.m_id == m_curAction.m_actionId)
             kind = &k;
-    // 1.
+    // The dialog needs a present target and a speaker that may speak.
     if (game == nullptr || world == nullptr || kind == nullptr || target == nullptr || !target->IsPresent()
         || !MaySpeakForDialog())
         return STEP_FAILED;
-    // 2.
+    // The dialog: the one the action names, or the creature's own; the start
+    // value and flag where the kind carries them.
     const CString named = m_curAction.m_name1;
     const CResRef dialog = kind->m_named ? CResRef(named.GetString()) : m_dialog;
     const int32_t startValue = kind->m_startValue ? m_curAction.m_int3 : 0;
     const int32_t startFlag = kind->m_startFlag ? 1 : 0;
-    // 3.
+    // A real-time dialog waits until the target's machine is out of its own
+    // dialog.
     if (kind->m_waitsForController && RealTimeDialog(dialog, *game)
         && !IsControllerOutOfDialog(game->m_machineStates, target->m_id))
         return STEP_BUSY;
-    // 4.
+    // A creature charmed with no charmer to speak for it does not talk.
     const CEffectiveStats& stats = GetActiveStats();
     if ((stats.m_stateFlags & kStateCharmedBit) != 0 && stats.m_charmed == 0)
         return STEP_FAILED;
-    // 5.
+    // The answer of the machine a start was offered to decides, once it came.
     bool decided = false;
     const int16_t answered = AnswerOfDialogWait(target, decided);
     if (decided)
         return answered;
-    // 6.
+    // The kind that names the dialog keeps the name; both remember who talked
+    // to them.
     if (kind->m_keepsName)
         m_dialog = CResRef(named.GetString());
     const CString text = kind->m_startValue ? named : CString();
     m_lastTalker = target->m_liveType;
     target->m_lastTalker = m_liveType;
-    // 7.
+    // The session's rules (the dialog lock, a busy controller) may hold the
+    // start back.
     int16_t held = STEP_BUSY;
     if (!TalkSessionAllows(target, m_dialog, RealTimeDialog(m_dialog, *game), held))
         return held;
-    // 8.
+    // The world screen starts the dialog.
     if (!world->StartDialog(target, this, 0, 0, text, startFlag, startValue))
         return STEP_FAILED;
     PostTalkBookkeeping(target);
@@ -129,29 +133,30 @@ int16_t CGameSprite::StartInteraction(CGameSprite* target)
 {
     CVasGame* game = GameGetGame();
     CScreenWorld* world = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    // 1.
+    // The interaction needs a present target.
     if (game == nullptr || world == nullptr || target == nullptr || !target->IsPresent())
         return STEP_FAILED;
-    // 2.
+    // Without its own interaction dialog the creature takes the one the rules
+    // table names for its script name.
     if (!m_interactionDialog.IsValid())
         m_interactionDialog = CResRef(game->m_ruleTables.GetInteractionDialogFile(CString(m_scriptName)).GetString());
-    // 3.
+    // The target's machine must be out of its own dialog.
     if (!IsControllerOutOfDialog(game->m_machineStates, target->m_id))
         return STEP_BUSY;
-    // 4.
+    // Both remember the interaction.
     m_lastInteraction = target->m_liveType;
     m_lastTalker = target->m_liveType;
     target->m_lastTalker = m_liveType;
-    // 5.
+    // The answer of the machine a start was offered to decides, once it came.
     bool decided = false;
     const int16_t answered = AnswerOfDialogWait(target, decided);
     if (decided)
         return answered;
-    // 6.
+    // The session's rules may hold the start back.
     int16_t held = STEP_BUSY;
     if (!TalkSessionAllows(target, m_dialog, RealTimeDialog(m_dialog, *game), held))
         return held;
-    // 7.
+    // The world screen starts the interaction dialog.
     if (!world->StartDialog(target, this, 0, 1, CString(), 0, 0))
         return STEP_FAILED;
     PostTalkBookkeeping(target);

@@ -38,14 +38,15 @@ int16_t CGameSprite::ReplaceWithCreature()
     if (!game)
         return STEP_FAILED;
     const CAIAction& action = m_curAction;
-    // 1. A party member stays beside its replacement.
+    // A party member stays beside its replacement.
     if (game->GetPortraitSlot(m_id) == -1)
         m_bRemoveMe = 1;
     // A creature outside every area has nowhere to put its replacement:
     // one made anyway would be registered and never placed.
     if (m_area == nullptr)
         return STEP_FAILED;
-    // 2-3.
+    // The replacement is built from the named creature file with this
+    // creature's placement.
     const CResRef name(action.m_name1);
     if (!dimmResExists(name.GetResRefStr().GetString(), kReplacementResourceType))
         return STEP_FAILED;
@@ -60,7 +61,7 @@ int16_t CGameSprite::ReplaceWithCreature()
                             m_distance2, m_hoursMask, m_placementPoint, facingAndScripts);
     if (replacement == nullptr)
         return STEP_FAILED;
-    // 4. One that cannot be changed is not left behind: a party member's
+    // One that cannot be changed is not left behind: a party member's
     // action would make another every step.
     CGameObject* locked = nullptr;
     if (game->m_objectRegistry.GetExclusive(uint32_t(replacement->m_id), &locked) != CGameObjectRegistry::kSuccess
@@ -72,7 +73,7 @@ int16_t CGameSprite::ReplaceWithCreature()
         return STEP_FAILED;
     }
     replacement->m_restingPoint = m_restingPoint;
-    // 5-6.
+    // It takes the name, the hit points and, when dead, the dead state.
     replacement->SetResRef(name);
     replacement->m_baseStats.m_hitPoints = m_baseStats.m_hitPoints;
     replacement->m_nHitPoints = m_baseStats.m_hitPoints;
@@ -83,7 +84,8 @@ int16_t CGameSprite::ReplaceWithCreature()
         replacement->GetActiveStats().m_stateFlags |= kStateDead;
         replacement->m_derivedState |= kStateDead;
     }
-    // 7-8.
+    // It stands where this one stood, lying when dead, and answers to its
+    // script name.
     if (m_area) {
         const bool lying = (replacement->m_baseStats.m_generalState & kStateDead) != 0
                            && replacement->m_pAnimation != nullptr && replacement->m_pAnimation->CanLieDown();
@@ -95,11 +97,11 @@ int16_t CGameSprite::ReplaceWithCreature()
         std::memcpy(scriptName, replacement->m_scriptName, 32);
         m_area->AddScriptingName(scriptName, replacement->m_id);
     }
-    // 9.
+    // It keeps this creature's timed effects.
     for (POSITION pos = m_timedEffectList.GetHeadPosition(); pos;)
         if (CGameEffect* copy = m_timedEffectList.GetNext(pos)->Copy())
             replacement->m_timedEffectList.AddTail(copy);
-    // 10.
+    // The replacement with visuals shows them on arrival.
     if (action.m_actionId == kActionReplaceWithVisuals) {
         CItemEffectRecord record;
         record.InitForOpcode(kOpcodeSpellHitVisual);

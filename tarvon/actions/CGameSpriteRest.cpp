@@ -72,7 +72,8 @@ void RechargeBag(const CResRef& name)
 
 int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
 {
-    // 1-3. Fatigue goes.
+    // Fatigue goes: the effect, the portrait icon and the byte; the time of the
+    // rest is kept.
     uint8_t record[CItemEffectRecord::kSize];
     CItemEffectRecord::InitForOpcode(record, kOpcodeFatigue);
     const int32_t param2 = 1;
@@ -86,11 +87,11 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
     reinterpret_cast<uint8_t*>(&m_baseStats)[kFatigueByte] = 0;
     if (CVasGame* game = GameGetGame())
         m_nLastRestTime = game->m_worldTime.GetCurrentTime();
-    // 4.
+    // The quick-spell buttons count from nothing.
     for (CButtonData& button : m_quickSpells)
         button.m_nCount = 0;
 
-    // 5. Spells castable again.
+    // Spells castable again.
     if (bRestoreSpells) {
         const uint8_t spellClass = GetAIType().GetClass();
         // The quick-spell buttons count the castable copies again.
@@ -161,7 +162,7 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
         }
     }
 
-    // 6. Items whose charges come back with a rest, also inside bags; the
+    // Items whose charges come back with a rest, also inside bags; the
     // quick-item buttons count what came back.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         CItem* item = m_items[slot];
@@ -192,12 +193,12 @@ int16_t CGameSprite::Rest(int32_t bRestoreSpells, int32_t bSaveAfter)
         }
     }
 
-    // 7-8.
+    // The action bar follows, and the other machines learn the rested creature.
     RefreshButtonArray(255);
     if (!GameInSession() || m_bLocal)
         GamePostMessage(new CMessageSpriteUpdate(m_id));
 
-    // 9. The leader's rest after character creation saves the game under
+    // The leader's rest after character creation saves the game under
     // the automatic save's kind (its expansion twin in the expansion).
     CVasGame* game = GameGetGame();
     if (bRestoreSpells && bSaveAfter && game && (!GameInSession() || m_bLocal) && game->GetPartyLeaderId() == m_id)

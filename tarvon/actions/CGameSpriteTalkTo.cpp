@@ -72,20 +72,22 @@ void CGameSprite::PostTalkBookkeeping(CGameSprite* target)
 int16_t CGameSprite::TalkTo(CGameSprite* target)
 {
     CVasGame* game = GameGetGame();
-    // 1.
+    // Talking needs a present target and an area.
     if (game == nullptr || target == nullptr || !target->IsPresent() || m_area == nullptr)
         return STEP_FAILED;
-    // 2. A creature meant for every player speaks through the shared
+    // A creature meant for every player speaks through the shared
     // dialogs when it has none of its own.
     const bool shared = !m_dialog.IsValid() && (m_creatureFlags & kMultiplayerDialogs) != 0
         && game->GetPortraitSlot(m_id) == -1;
     const CResRef dialog = shared ? CResRef("MULTIG") : m_dialog;
     const bool pausing = (CGameDialog::ReadDialogFlags(dialog) & 0x7) != 0 && !game->m_options.m_bForceDialogPause;
-    // 3.
+    // A pausing dialog waits until the target's machine is out of its own
+    // dialog, unless the talk is forced.
     if (m_curAction.m_actionId != kTalkAnyway && pausing
         && !IsControllerOutOfDialog(game->m_machineStates, target->m_id))
         return STEP_BUSY;
-    // 4.
+    // The speaker must be able to speak (a dialog may interrupt it for this
+    // test).
     int32_t reason = -1;
     const uint8_t allow = m_bAllowDialogInterrupt;
     m_bAllowDialogInterrupt = 1;
@@ -95,7 +97,8 @@ int16_t CGameSprite::TalkTo(CGameSprite* target)
         return STEP_FAILED;
     if ((GetActiveStats().m_stateFlags & kStateCharmed) != 0 && GetActiveStats().m_charmed == 0)
         return STEP_FAILED;
-    // 5.
+    // A start offered to another machine: wait for its answer, fail on a
+    // refusal, finish once it is accepted.
     switch (m_nDialogStartState) {
     case kOfferWaiting:
         return STEP_BUSY;
@@ -107,18 +110,19 @@ int16_t CGameSprite::TalkTo(CGameSprite* target)
     default:
         break;
     }
-    // 6.
+    // The shared dialogs' talk goes on in "MULTIJ"; the first step greets
+    // aloud.
     if (shared)
         m_dialog = CResRef("MULTIJ");
     if (m_nActionStepCount == 0 && g_engineIdentity.engineMode == 0)
         PlayDialogStartSound(this);
-    // 7.
+    // The talking reach from both footprints, and sight of the target.
     const int32_t reach =
         ((((GetFootprintSize() - 1) >> 1) + ((target->GetFootprintSize() - 1) >> 1) - 1) & 0xFF) + 2;
     const int32_t d = CellDistance(m_position, target->m_position);
     const bool inSight =
         m_area->HasLineOfSight(target->m_position, m_position, m_visibleTerrainTable, 0, m_nVisibleDistance) != 0;
-    // 8.
+    // Within reach and sight the talk starts, when the session's rules allow.
     if (d * d <= reach * reach && inSight) {
         m_lastTalker = target->m_liveType;
         target->m_lastTalker = m_liveType;
@@ -127,7 +131,8 @@ int16_t CGameSprite::TalkTo(CGameSprite* target)
             return held;
         return StartTalk(target, true);
     }
-    // 10.
+    // Otherwise walk toward the target; a walk that fails ends the talk out of
+    // sight, and within sight starts it from here.
     int16_t walked = MoveToObject(target);
     if (walked == STEP_FINISHED)
         walked = STEP_INTERRUPTIBLE;

@@ -44,15 +44,15 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
 {
     CVasGame* game = GameGetGame();
     CScreenWorld* world = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenWorld : nullptr;
-    // 1.
+    // Talking needs a present target and an area.
     if (game == nullptr || world == nullptr || target == nullptr || !target->IsPresent() || m_area == nullptr)
         return STEP_FAILED;
-    // 2. A target that would not wait for a dialog is told so.
+    // A target that would not wait for a dialog is told so.
     if (!target->ShouldWaitForDialog()) {
         DisplayFeedback(kFeedbackWillNotTalk, 0, 0, 0, target->GetNameStrRef());
         return STEP_FAILED;
     }
-    // 3. Both must be able to speak.
+    // Both must be able to speak.
     int32_t reason = -1;
     const uint8_t allow = m_bAllowDialogInterrupt;
     m_bAllowDialogInterrupt = 1;
@@ -64,13 +64,13 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
             DisplayTextRef(int32_t(GetNameStrRef()), targetReason, 255, 255);
         return STEP_FAILED;
     }
-    // 4. Nor may a target whose state keeps it from talking; a berserk one
+    // Nor may a target whose state keeps it from talking; a berserk one
     // only with a talker that is not berserk itself.
     const uint32_t targetState = target->GetActiveStats().m_stateFlags;
     if (target->m_bMoraleFailure || (targetState & kStatesNoTalk) != 0
         || ((targetState & kStateBerserkBit) != 0 && (GetActiveStats().m_stateFlags & kStateBerserkBit) != 0))
         return STEP_FAILED;
-    // 5. Within reach and sight, else walk on.
+    // Within reach and sight, else walk on.
     const int32_t reach =
         ((((GetFootprintSize() - 1) >> 1) + ((target->GetFootprintSize() - 1) >> 1) - 1) & 0xFF) + 2;
     const bool inReach = TalkCellDistance(m_position, target->m_position) <= reach;
@@ -83,7 +83,8 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
         if (result != STEP_FAILED || !inSight)
             return result;
     }
-    // 6.
+    // The talker stops walking, comes out of invisibility and sanctuary, and
+    // both remember the talk.
     GamePostMessage(new CMessageDropPath(m_id, m_id));
     BreakInvisibility();
     BreakSanctuary();
@@ -112,7 +113,7 @@ int16_t CGameSprite::TalkToTarget(CGameSprite* target)
         DisplayTextRef(int32_t(target->GetNameStrRef()), kNoDialogText, 255, 255);
         return STEP_FAILED;
     }
-    // 7. The dialog bookkeeping.
+    // The dialog bookkeeping.
     GamePostMessage(new CMessageClearDialogActions(target->m_id, target->m_id));
     const bool charmed = (GetActiveStats().m_stateFlags & kCharmedState) != 0;
     if (m_liveType.m_ea != 2 && !charmed)

@@ -159,7 +159,7 @@ int16_t CGameSprite::UseTravelRegion()
     if (!game)
         return STEP_FAILED;
     const int32_t regionId = m_curAction.m_int1;
-    // 1.
+    // The region must exist and be active.
     CGameObject* object = nullptr;
     if (regionId == -1 || game->m_objectRegistry.GetShared(uint32_t(regionId), &object) != CGameObjectRegistry::kSuccess
         || object->GetObjectType() != CGameTrigger::kTypeRegion)
@@ -169,18 +169,20 @@ int16_t CGameSprite::UseTravelRegion()
         return STEP_FAILED;
     const bool gathering = (region->m_flags & CGameTrigger::kPartyRequired) != 0;
     const CPoint reference = region->m_position;
-    // 2-3.
+    // Only a party member or familiar the player controls, near enough to the
+    // region, travels.
     const bool member = game->GetPortraitSlot(m_id) != -1;
     if ((!member && !IsFamiliarOf(*game, m_id)) || !IsControllable(0))
         return STEP_FINISHED;
     if (TravelDistance(reference, m_position) > kGatherLimit)
         return STEP_FINISHED;
-    // 4.
+    // A gathering in a session needs the player's travel permission.
     if (gathering && GameInSession() && !GetPlayerPermission(game->m_localPermissions, kPermissionTravel)) {
         ShowTravelRefusal(*game, game->m_engineText2.m_text);
         return STEP_FINISHED;
     }
-    // 5-7.
+    // Every other member and familiar going must be out of dialog and stores,
+    // and able to travel; at least one traveller must stand near the region.
     bool near = TravelDistance(reference, m_position) <= kRegionNearLimit;
     bool companion = false;
     auto refuse = [&](bool showText) {
@@ -232,17 +234,18 @@ int16_t CGameSprite::UseTravelRegion()
             return refuse(gathering);
         near = near || TravelDistance(reference, other->m_position) <= kRegionNearLimit;
     }
-    // 8.
+    // Nobody near enough: the travel is refused.
     if (!near)
         return refuse(gathering);
-    // 9.
+    // The region's destination and entrance; without a destination there is
+    // nowhere to go.
     const CString destination = region->m_newArea.GetResRefStr();
     char entranceName[33] = {};
     std::memcpy(entranceName, region->m_newEntryPoint, 32);
     const CString entrance(entranceName);
     if (destination.IsEmpty())
         return STEP_FAILED;
-    // 10. A familiar alone does not open an area the party is not in.
+    // A familiar alone does not open an area the party is not in.
     if (!member && !companion && game->GetLoadedArea(destination) == nullptr) {
         DisplayTextRef(-1, int32_t(kTextFamiliarAlone), 0xFF, 0xFF);
         return STEP_FINISHED;
@@ -253,7 +256,7 @@ int16_t CGameSprite::UseTravelRegion()
                && self == this;
     };
     CGameMessenger* messenger = GameGetMessenger();
-    // 11. In a session the host moves everybody together.
+    // In a session the host moves everybody together.
     if (gathering && GameInSession() && messenger) {
         const uint8_t reply = messenger->RequestMoveToArea(m_id, regionId, destination);
         if (!stillHere())
@@ -265,13 +268,14 @@ int16_t CGameSprite::UseTravelRegion()
         if (reply == kRegionCarriedOut)
             return STEP_FINISHED;
     }
-    // 12. Another machine still holds the destination back.
+    // Another machine still holds the destination back.
     if (!gathering) {
         CGameArea* loadedNow = game->GetLoadedArea(destination);
         if (loadedNow && !loadedNow->m_loaded)
             return stillHere() ? STEP_BUSY : STEP_FAILED;
     }
-    // 13.
+    // The request is settled; the area map gives way to the world; the areas
+    // fall silent.
     CTarvonPellix* app = g_pTarvonPellix;
     if (messenger)
         messenger->ResetMoveToAreaRequest();
@@ -281,12 +285,13 @@ int16_t CGameSprite::UseTravelRegion()
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetActiveArea(nullptr);
     SilenceVisibleArea(*game, 1);
-    // 14.
+    // A gathering saves the game automatically.
     if (gathering) {
         game->m_sLastSaveName = game->GetSaveGameName(game->m_bExpansionCampaign ? 3 : 0, 1);
         game->SaveGame(1, false, true, false);
     }
-    // 15.
+    // The loading picture, and a loading display for a destination not in
+    // memory.
     const bool loaded = game->GetLoadedArea(destination) != nullptr;
     game->m_nLoadingPicture = g_nLoadingPictureCount > 0 ? uint8_t(PellixRand() % g_nLoadingPictureCount) : 0;
     const bool showProgress = gathering && !loaded;
@@ -305,13 +310,13 @@ int16_t CGameSprite::UseTravelRegion()
         SilenceVisibleArea(*game, 0);
         return STEP_FAILED;
     };
-    // 16.
+    // The destination and its entrance; either missing ends the travel.
     CGameArea* area = game->LoadArea(destination, 255, 0, showProgress ? 1 : 0);
     CPoint entryPoint;
     uint16_t entryFacing = 0;
     if (!stillHere() || !area || !area->GetEntryPoint(entrance, entryPoint, entryFacing))
         return fail();
-    // 17.
+    // The formation at the entrance, turned to its facing.
     const CPoint entryCell = SearchCellOfPoint(entryPoint);
     const auto facing = int16_t(entryFacing);
     const int32_t formation = GameInSession() ? kSessionFormationPlaces : game->m_nCurrentFormation;
@@ -323,7 +328,7 @@ int16_t CGameSprite::UseTravelRegion()
     bool saved = false;
     CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
 
-    // 18-19. One traveller into the destination; false when it vanished.
+    // One traveller into the destination; false when it vanished.
     auto place = [&](int32_t id, int32_t index, bool familiar) {
         CGameSprite* traveller = ChangeableTraveller(*game, id);
         if (!traveller)
@@ -435,7 +440,8 @@ int16_t CGameSprite::UseTravelRegion()
         if (!place(id, 0, true))
             return vanished();
     }
-    // 20-21.
+    // The loading display ends; the new area's sounds start and the action bar
+    // follows the selection.
     offsets.reset();
     if (saved || progressStarted)
         CompleteTravelProgress();
@@ -443,7 +449,7 @@ int16_t CGameSprite::UseTravelRegion()
         mixer->SetActiveArea(area);
     SilenceVisibleArea(*game, 0);
     game->UpdateButtonArrayForSelection();
-    // 22.
+    // The other machines learn where the traveller went.
     const bool unplaced = m_area == nullptr
                           && ((GameInSession() && !ControlledOnThisMachine(*this)) || m_position == CPoint(-1, -1));
     if (!unplaced)
@@ -458,7 +464,8 @@ int16_t CGameSprite::OpenWorldMap()
         return STEP_FINISHED;
     const CPoint reference = m_curAction.m_point;
     const auto direction = int16_t(m_curAction.m_int1);
-    // 1-3.
+    // Only a party member or familiar the player controls, near the edge and
+    // allowed to travel, opens the world map.
     if ((game->GetPortraitSlot(m_id) == -1 && !IsFamiliarOf(*game, m_id)) || !IsControllable(0))
         return STEP_FINISHED;
     if (TravelDistance(reference, m_position) > kGatherLimit)
@@ -467,7 +474,7 @@ int16_t CGameSprite::OpenWorldMap()
         ShowTravelRefusal(*game, game->m_engineText2.m_text);
         return STEP_FINISHED;
     }
-    // 4-6. A selected traveller that is merely too far away was seen by the
+    // A selected traveller that is merely too far away was seen by the
     // player going off: no text for it.
     bool near = TravelDistance(reference, m_position) <= kWorldMapNearLimit;
     auto refuse = [&](const CGameSprite& other, const TravellerCheck& check) {
@@ -516,12 +523,13 @@ int16_t CGameSprite::OpenWorldMap()
             return refuse(*other, check);
         near = near || TravelDistance(reference, other->m_position) <= kWorldMapNearLimit;
     }
-    // 7.
+    // Nobody near the edge: the journey is refused.
     if (!near) {
         ShowTravelRefusal(*game, game->m_engineText1.m_text);
         return STEP_FAILED;
     }
-    // 8.
+    // The selection goes; in a session a client asks the host, who opens the
+    // map for everybody.
     game->UnselectAll();
     CGameMessenger* messenger = GameGetMessenger();
     if (GameInSession()) {
@@ -534,7 +542,7 @@ int16_t CGameSprite::OpenWorldMap()
         if (messenger)
             messenger->SendWorldMapStatus(1, int32_t(GameLocalPlayerId()), direction);
     }
-    // 9.
+    // The world map opens for a journey from this side.
     CTarvonPellix* app = g_pTarvonPellix;
     CScreenWorldMap* map = app ? app->m_pScreenWorldMap : nullptr;
     if (!map)

@@ -133,7 +133,7 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence)
     CVidCell* file = row.file == 1 ? &m_cellG1 : &m_cellG2;
     const bool changed = file != m_groupCell || row.group != m_cycleGroup;
 
-    // 1. The files and the group.
+    // The files and the group.
     if (!row.weapon)
         m_renderWeapon = 0;
     m_groupCell = file;
@@ -143,7 +143,7 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence)
         m_weaponGroupCell = row.file == 1 ? &m_weaponCellG1 : &m_weaponCellG2;
     m_cycleGroup = row.group;
 
-    // 2. Split mode: the group's own file, and the file's palette.
+    // Split mode: the group's own file, and the file's palette.
     if (m_splitCevs) {
         m_splitSuffix = row.digit;
         CString ending = row.file == 1 ? "G1" : "G2";
@@ -156,10 +156,10 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence)
             m_newPalette.SetResRef((row.file == 1 ? m_palette1 : m_palette2).GetResRef());
     }
 
-    // 3. The facing on the chosen files.
+    // The facing on the chosen files.
     SetDirection(m_direction);
 
-    // 4. The start frame.
+    // The start frame.
     int32_t frame = 0;
     if (row.randomStart && changed)
         frame = MonsterAnimRandomFrame(m_currentCell->GetSequenceLength(m_currentCell->m_nCurrentSequence));
@@ -169,7 +169,7 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence)
     if (m_renderWeapon && m_currentWeaponCell != nullptr)
         m_currentWeaponCell->FrameSet(frame);
 
-    // 5. Getting up runs the lying-down cycle from its last frame.
+    // Getting up runs the lying-down cycle from its last frame.
     if (sequence == 1 && m_animationID != kVariantAttacker)
         DecrementFrame();
     return row.returned;

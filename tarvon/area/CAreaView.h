@@ -1,9 +1,9 @@
 #pragma once
-// The camera of one area: where the visible part lies in the world, how
-// large it is on the screen and how far it is zoomed. Converts points
-// between screen, view and world coordinates, keeps the view inside the
-// area and clear of the interface panels, and moves it smoothly. A zoom of
-// 2.0 shows twice as many world pixels across the same screen rectangle.
+// The camera of one area: where the visible part lies in the world, how large
+// it is on the screen and how far it is zoomed. Converts points between screen,
+// view and world coordinates, keeps the view inside the area and clear of the
+// interface panels, and moves it smoothly. A zoom of 2.0 shows twice as many
+// world pixels across the same screen rectangle.
 
 #include "pellix/base/CRect.h"
 

@@ -1856,7 +1856,7 @@ public:
     void ProcessContingencies();
     void UpdateHitPointText(int32_t bForce, int32_t time1, int32_t time2);
     void ShowOverheadText(const CString& text, int32_t time1, int32_t time2);
-    // Step 4 of the update: the one-time grants of a party member.
+    // The update's one-time grants of a party member (ProcessAI).
     void GrantInnateAbilities();
     // The fighting limit: whether this hostile may fight this update, or
     // is sequestered for a while.

@@ -148,14 +148,15 @@ void CGameSprite::ProcessAI()
     const bool controlled = !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId();
     const bool party = game->GetPortraitSlot(m_id) != -1;
 
-    // 1. Party members are on the party's side in all three identities.
+    // Party members are on the party's side in all three identities.
     if (party)
         for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
             if (type->m_ea <= kAILastPartySideEA)
                 type->m_ea = kAIEaPartyMember;
-    // 2.
+    // Party members standing outside the start area gather there while the
+    // world screen asks.
     GatherInStartArea(*this, game);
-    // 3. An item handed over with the creature goes back onto the pointer.
+    // An item handed over with the creature goes back onto the pointer.
     if (m_pHeldItem != nullptr && GameInSession() && controlled && !m_bHeldItemRestored) {
         m_bHeldItemRestored = 1;
         if (CScreenInventory* inventory = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenInventory : nullptr) {
@@ -164,30 +165,31 @@ void CGameSprite::ProcessAI()
             m_pHeldItem = nullptr;
         }
     }
-    // 4.
+    // A party member controlled here is given its one-time innate abilities.
     if (!m_bInnateAbilitiesChecked && controlled) {
         m_bInnateAbilitiesChecked = 1;
         if (party)
             GrantInnateAbilities();
     }
-    // 5. Moves between the area's front and back lists that could not be
+    // Moves between the area's front and back lists that could not be
     // made yet.
     CarryOutPostureRequests();
-    // 6.
+    // The feedback delays and the override timer count down.
     if (m_nFeedbackDelay1 > 0)
         --m_nFeedbackDelay1;
     if (m_nFeedbackDelay2 > 0)
         --m_nFeedbackDelay2;
     if (m_nOverrideTimer > 0)
         --m_nOverrideTimer;
-    // 7-9.
+    // Hit points over the head, the remembered objects sent to the others,
+    // activation, cut-scene clean-up, the viewer and allegiance.
     UpdateHitPointText(0, 75, 75);
     SyncLastObjects();
     UpdateActivation();
     CheckCutSceneClearActions();
     UpdateViewerAndAllegiance();
     UpdateMasterLink();
-    // 10. Store and dialog flags that outlived their screen or dialog.
+    // Store and dialog flags that outlived their screen or dialog.
     const int32_t input = game->m_nGameInputState;
     const bool dialogInput = input == kAIInputDialog || input == kAIInputDialogWait;
     if (controlled) {
@@ -199,36 +201,37 @@ void CGameSprite::ProcessAI()
         if (m_nInDialog && !dialogInput && router)
             router->PostMessage(new CMessageSetInDialog(0, 1, m_id, m_id), 0);
     }
-    // 11. The session dialog is not the leader's outside the add-on.
+    // The session dialog is not the leader's outside the add-on.
     if (game->GetPartyLeaderId() == m_id && !game->m_bMissionPack && m_dialog == CResRef("MULTIG"))
         m_dialog = CResRef();
-    // 12.
+    // A creature whose own logic is off still gets the party hold's clean-up of
+    // disabling states.
     if (!m_bActiveAI)
         ClearStatesWhileHeld();
-    // 13.
+    // A player's order or an idle creature lets its scripts run again.
     if (m_nPlayerOrderCounter > 0 || (m_curAction.m_actionId == 0 && m_actionQueue.IsEmpty()))
         m_creatureFlags &= ~kFlagNoScripts;
-    // 14-16.
+    // The damage countdown, the movement rate and a new random value.
     if (m_nDamageCountdown > 0)
         --m_nDamageCountdown;
     UpdateMovementRate();
     m_nRandomValue = int32_t((uint32_t(PellixRand() & 0x7FFF) * 32767u) / 32768u);
-    // 17.
+    // A creature that is dying or dead goes no further.
     const int16_t sequence = m_nSequence;
     if (UpdateDeathState())
         return;
-    // 18. A walker whose path ended stands, unless something controls it.
+    // A walker whose path ended stands, unless something controls it.
     // Walking home after a push and forced arc or line walks need no path.
     const bool pathlessWalk = m_nBumpReturnTimer != 0 || m_arcTick < m_arcTicks;
     if (m_pPath == nullptr && sequence == kAISeqWalking && !pathlessWalk && GetListType() != DRAW_LIST_FLIGHT &&
         GetActiveStats().m_puppetMasterId == -1)
         SetSequence(kSeqReady);
-    // 19.
+    // A creature the player can no longer order leaves the selection.
     if (m_bSelected && !IsControllable(0)) {
         Unselect();
         game->UpdateButtonArrayForSelection();
     }
-    // 20. The rest is decided by the machine that controls the creature.
+    // The rest is decided by the machine that controls the creature.
     if (!controlled)
         return;
     ShouldWaitForDialog();
@@ -241,7 +244,7 @@ void CGameSprite::ProcessAI()
         --m_nForcedPauseTimer;
     ProcessContingencies();
 
-    // 21. Paused: the destination marker, a new order, and one step of an
+    // Paused: the destination marker, a new order, and one step of an
     // instant action.
     if (!game->m_worldTime.m_active) {
         const bool orderWaits = m_bInterruptRequested && !(m_creatureFlags & kFlagNoScripts);
@@ -265,7 +268,7 @@ void CGameSprite::ProcessAI()
         return;
     }
 
-    // 22. Activity.
+    // Activity.
     if (!m_bActiveAI) {
         AdvanceCounters();
         RefreshDerivedStats(1);
@@ -293,7 +296,7 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
 
     ApplyFightingLimit();
     AdvanceCounters();
-    // 4. A party member waits while a dialog waits for it.
+    // A party member waits while a dialog waits for it.
     if (party) {
         if (input == kAIInputDialogWait) {
             if (m_nDialogWait <= 1)
@@ -302,7 +305,8 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
             GamePostMessage(new CMessageSetDialogWait(0, -1, m_id, m_id));
         }
     }
-    // 5.
+    // Happiness, the berserk stage, item expiry and the party hold's clean-up
+    // of disabling states.
     UpdateHappinessReaction();
     UpdateBerserkStage();
     ExpireItems();
@@ -313,11 +317,11 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
     if (!dead)
         CheckFatigue();
     if (!dead && !CheckMorale()) {
-        // 6. Morale broke.
+        // Morale broke.
         StartPanic();
         statsReady = RefreshStatsPass();
     } else if (WaitsForDialog() && !(GetActiveStats().m_stateFlags & kStateSleeping)) {
-        // 7.1 Waiting for a dialog: stand, face the one waited for.
+        // Waiting for a dialog: stand, face the one waited for.
         EndPanic();
         --m_nDialogWait;
         switch (m_nSequence) {
@@ -336,7 +340,8 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
             GamePostMessage(new CMessageDropPath(m_id, m_id));
         statsReady = RefreshStatsPass();
     } else {
-        // 7.2
+        // Otherwise the timers, the forced behaviours or the scripts, then the
+        // statistics pass.
         EndPanic();
         if (m_nUpdateCount % 15 == uint32_t(m_id) % 15)
             UpdateTimers(1);
@@ -355,7 +360,7 @@ void CGameSprite::ProcessMainBranch(CVasGame* game, bool party, int32_t input)
         return;
     }
 
-    // 8. Actions.
+    // Actions.
     if (m_area == nullptr || m_drawListPosition == nullptr ||
         (WaitsForDialog() && !(GetActiveStats().m_stateFlags & kStateSleeping))) {
         finish();

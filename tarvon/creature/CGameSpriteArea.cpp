@@ -144,10 +144,10 @@ void CGameSprite::CheckSeenByParty()
 void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType)
 {
     CVasGame* game = GameGetGame();
-    // 1. A familiar coming from nowhere forgets its orders.
+    // A familiar coming from nowhere forgets its orders.
     if (!m_area && game && InList(game->m_lstFamiliars, m_id))
         ClearActions(0);
-    // 2. The base entry, once more with the list position cleared.
+    // The base entry, once more with the list position cleared.
     CGameObject::AddToArea(area, point, height, listType);
     if (!m_area) {
         SetListPosition(nullptr);
@@ -163,17 +163,17 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int32_t height
 void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
 {
     CVasGame* game = GameGetGame();
-    // 3. Position copies.
+    // Position copies.
     SyncExactPosition();
     m_lastPosition = m_position;
     m_lastVisibilityPoint = m_position;
     if (!m_area)
         return;
     const bool active = IsActive();
-    // 4. The party may see it come in.
+    // The party may see it come in.
     if (active)
         CheckSeenByParty();
-    // 5. Selection markers, footprint and the lying mark.
+    // Selection markers, footprint and the lying mark.
     if (active) {
         if (listType == DRAW_LIST_BACK) {
             if (m_derivedState & kStateSleeping) {
@@ -188,7 +188,7 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
             AddToSearchMap(0);
         }
     }
-    // 6-7. Sounds bound to the area; the looping sequence sound.
+    // Sounds bound to the area; the looping sequence sound.
     SetSoundChannels();
     CSound& sequence = Sounds().m_sequenceSound;
     const char* loop = m_pAnimation ? m_pAnimation->GetWalkSoundAlt() : "";
@@ -199,10 +199,10 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
     } else {
         Sounds().StopSequenceSound();
     }
-    // 8. Remembered after it leaves, for scripts asking where it is.
+    // Remembered after it leaves, for scripts asking where it is.
     if (!placement)
         m_areaName = m_area->m_resourceName;
-    // 9. A party member looks through the area's fog and marks the area
+    // A party member looks through the area's fog and marks the area
     // visited; another creature counts by its actor value. A member placed
     // by another machine looks only where it is its own or the game is not
     // placing for another machine.
@@ -222,7 +222,7 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
     } else if (m_actorValue == 1 && IsAlive()) {
         ++m_area->m_nCreatureCount;
     }
-    // 10. The other players learn of it, unless it came from one of them.
+    // The other players learn of it, unless it came from one of them.
     bool announce = !(game && (game->m_bRemoteRegistration || game->m_bApplyingSpriteUpdate));
     if (game && game->m_bRemoteRegistration2 && (placement || game->m_bRemoteRegistration2Announces != 1))
         announce = false;
@@ -232,7 +232,7 @@ void CGameSprite::EnterAreaSteps(uint8_t listType, bool placement)
     }
     if (announce && GameInSession() && m_bLocal)
         GamePostMessage(new CMessageSpriteUpdate(m_id));
-    // 11.
+    // Its statistics are worked out again in the new area.
     m_bStatsChanged = 1;
 }
 
@@ -287,20 +287,20 @@ std::vector<uint8_t> CGameSprite::BuildAnnounceData() const
 
 void CGameSprite::RemoveFromArea()
 {
-    // 1.
+    // A creature in no area has nothing to leave.
     CGameArea* area = m_area;
     if (!area)
         return;
     CVasGame* game = GameGetGame();
     const bool alive = IsAlive() != 0;
-    // 2-3. The creature linked to it and the visual effect it carries.
+    // The creature linked to it and the visual effect it carries.
     ReleaseLinkedCreature();
     ReleaseVisualEffect();
-    // 4. Its viewpoints go with it, and the world screen stops showing
+    // Its viewpoints go with it, and the world screen stops showing
     // this creature's dialogs.
     area->RemoveClairvoyance(m_id);
     ReleaseWorldDialog();
-    // 5. Areas count some kinds of living creatures in variables.
+    // Areas count some kinds of living creatures in variables.
     if (alive) {
         const char* variable = ExtraCountName(GetAIType().m_gender);
         CGameArea* loaded = variable && game ? game->GetLoadedArea(area->m_resourceName.GetResRefStr()) : nullptr;
@@ -308,10 +308,10 @@ void CGameSprite::RemoveFromArea()
             GamePostMessage(new CMessageSetVariable(area->m_resourceName.GetResRefStr(), CString(variable), -1, 1, m_id,
                                          m_id));
     }
-    // 6. Its blood sprays end here.
+    // Its blood sprays end here.
     while (!m_lstBlood.IsEmpty())
         delete m_lstBlood.RemoveHead();
-    // 7. Sounds and walking stop.
+    // Sounds and walking stop.
     if (m_pSounds)
         m_pSounds->StopSequenceSound();
     CancelPathSearch();
@@ -322,7 +322,7 @@ void CGameSprite::RemoveFromArea()
         m_nBumpReturnTimer = 0;
         m_bumpHomeCell = CPoint(-1, -1);
     }
-    // 8. Counters.
+    // Counters.
     if (m_bSeen) {
         m_bSeen = 0;
         --area->m_nVisibleEnemies;
@@ -331,17 +331,17 @@ void CGameSprite::RemoveFromArea()
         m_bCounted = 0;
         --area->m_nCountedCreatures;
     }
-    // 9. Its sight leaves with it.
+    // Its sight leaves with it.
     LeaveViewerSlot(area, alive);
-    // 10. No path, facing settled; the game stops keeping it as one of its
+    // No path, facing settled; the game stops keeping it as one of its
     // creatures of the world.
     ClearPath();
     m_nTargetDirection = m_nDirection;
     if (game)
         game->RemoveGlobalCreature(m_id);
-    // 11. Markers, footprint and the lying mark.
+    // Markers, footprint and the lying mark.
     LeaveMarkers(area, alive);
-    // 12. A global creature keeps its place for when it comes back; any
+    // A global creature keeps its place for when it comes back; any
     // other goes, unless asked to stay.
     if (m_bGlobal) {
         const CPoint kept = m_position;
@@ -362,7 +362,7 @@ void CGameSprite::RemoveFromArea()
             return;
         }
     }
-    // 13.
+    // A creature asked to forget its orders on leaving does so.
     if (m_bClearActionsOnLeave)
         ClearActions(0);
 }

@@ -51,7 +51,7 @@ CAreaWeather* VisibleWeather(CVasGame& game, CGameArea** area)
 int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int16_t facing, const CString& picture,
                                   int32_t noVote)
 {
-    // 1.
+    // A travel needs a destination; it is recorded as the creature's area move.
     if (area.IsEmpty())
         return STEP_FAILED;
     m_areaMove = CAreaMove{CAreaMove::kTravel, area, point, facing, picture, noVote};
@@ -59,7 +59,7 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
     if (!game)
         return STEP_FAILED;
     const bool local = CVasGame::IsControlledHere(this);
-    // 2. The leader's familiars come along on their own travel.
+    // The leader's familiars come along on their own travel.
     if (local && game->GetPartyLeaderId() == m_id) {
         if (CMessageRouter* router = GameGetRouter())
             for (POSITION pos = game->m_lstFamiliars.GetHeadPosition(); pos;) {
@@ -69,20 +69,20 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
                 router->PostMessage(new CMessageAddAction(follow, m_id, familiar), 0);
             }
     }
-    // 3. Already there, maybe brought by the host's move of the party: a
+    // Already there, maybe brought by the host's move of the party: a
     // pending travel is over, or it would hold up the next one for good.
     if (m_area && area.CompareNoCase(m_area->m_resourceName.GetResRefStr()) == 0) {
         m_bTravelPending = 0;
         return JumpToPoint(point, 1, 0, 1, 0);
     }
-    // 4. Only creatures the game keeps across areas travel: the global
+    // Only creatures the game keeps across areas travel: the global
     // ones and the party, which the game holds without the global mark.
     if (!m_bGlobal && !IsPartyMember())
         return STEP_FAILED;
-    // 5.
+    // In a session the move is voted on unless the action says not to.
     const bool vote = noVote == 0 && GameInSession();
     CGameArea* loaded = game->GetLoadedArea(area);
-    // 6. The host is moving the party: done once the area is here.
+    // The host is moving the party: done once the area is here.
     if (m_bTravelPending) {
         if (!loaded)
             return STEP_BUSY;
@@ -90,7 +90,9 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
         return STEP_FINISHED;
     }
     CGameMessenger* messenger = GameGetMessenger();
-    // 7.
+    // In a session a move into an area not in memory is asked of the host:
+    // refused, it fails; carried out by the host, it waits for that; left to
+    // this machine, it goes on; otherwise it waits for the answer.
     if (vote && !loaded && messenger) {
         switch (messenger->RequestTravelTransition(m_id, point, facing, area, picture)) {
         case 0:
@@ -104,10 +106,11 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
             return STEP_BUSY;
         }
     }
-    // 8. Another machine is still loading it.
+    // Another machine is still loading it.
     if (local && loaded && !loaded->m_loaded)
         return STEP_BUSY;
-    // 9.
+    // The request is settled; the area map gives way to the world; the areas
+    // fall silent.
     CTarvonPellix* app = g_pTarvonPellix;
     if (messenger)
         messenger->ResetTravelTransitionRequest();
@@ -119,18 +122,18 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
     CGameArea* visible = nullptr;
     if (CAreaWeather* weather = VisibleWeather(*game, &visible))
         weather->UpdateRainSound(visible, 1);
-    // 10.
+    // The loading picture: the one named, else a random one.
     if (picture.IsEmpty()) {
         game->m_nLoadingPicture = g_nLoadingPictureCount > 0 ? uint8_t(rand() % g_nLoadingPictureCount) : 0;
     } else {
         game->m_nLoadingPicture = g_nNamedLoadingPicture;
         game->m_loadingPictureResRef = CResRef(picture);
     }
-    // 11-12.
+    // The destination, with a loading display when it is not in memory.
     if (!loaded)
         StartProgress(kLoadProgressTotal);
     CGameArea* destination = game->LoadArea(area, g_nNamedLoadingPicture, 0, loaded ? 0 : 1);
-    // 13. Loading can change the object tables.
+    // Loading can change the object tables.
     CGameObject* self = nullptr;
     if (!destination || game->m_objectRegistry.GetExclusive(uint32_t(m_id), &self) != CGameObjectRegistry::kSuccess
         || self != this) {
@@ -139,7 +142,7 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
             CompleteProgress();
         return STEP_FAILED;
     }
-    // 14a-b. The travel must not clear the creature's own queue, and the
+    // The travel must not clear the creature's own queue, and the
     // area left is kept as it stands unless it asks not to be.
     m_bClearActionsOnLeave = 0;
     CGameArea* oldArea = m_area;
@@ -152,7 +155,8 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
         if (saved)
             oldArea->m_savedToCache = 1;
     }
-    // 14c-e.
+    // The creature leaves its area and enters the destination at the open cell
+    // nearest the point, lying when dead, facing the way given.
     game->m_bMovingBetweenAreas = 1;
     if (oldArea) {
         RemoveFromArea();
@@ -167,17 +171,18 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
     m_bClearActionsOnLeave = 1;
     game->m_bMovingBetweenAreas = 0;
     SetDirection(facing);
-    // 14f-h.
+    // The map shows the destination; the view, the selection and the action bar
+    // follow the creature.
     game->m_worldMap.SetAreaVisible(0, destination->m_resourceName, 1);
     if (m_area)
         game->CenterViewOnArrival(this, oldArea);
     game->SelectCharacter(m_id, 0);
     game->UpdateButtonArrayForSelection();
-    // 14i.
+    // The other machines learn where it went.
     if (local && (m_area || m_position != CPoint(-1, -1)))
         if (CMessageRouter* router = GameGetRouter())
             router->PostMessage(new CMessageSpriteUpdate(m_id), 0);
-    // 14j-k.
+    // The loading display ends; the new area's sounds and weather start.
     if (!loaded || saved)
         CompleteProgress();
     if (CSoundMixer* mixer = SoundGetMixer())
@@ -199,7 +204,7 @@ void CGameSprite::MoveGlobalToArea(const CString& area, const CPoint& point)
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return;
-    // 1. The leader's familiars come along.
+    // The leader's familiars come along.
     if (CVasGame::IsControlledHere(this) && game->GetPartyLeaderId() == m_id) {
         for (POSITION pos = game->m_lstFamiliars.GetHeadPosition(); pos;) {
             const auto familiar = int32_t(reinterpret_cast<intptr_t>(game->m_lstFamiliars.GetNext(pos)));
@@ -208,7 +213,7 @@ void CGameSprite::MoveGlobalToArea(const CString& area, const CPoint& point)
             GamePostMessage(new CMessageAddAction(follow, m_id, familiar));
         }
     }
-    // 2. Only creatures the game keeps across areas.
+    // Only creatures the game keeps across areas.
     if (!m_bGlobal && !IsPartyMember())
         return;
     CGameArea* target = game->GetLoadedArea(area);

@@ -64,12 +64,12 @@ int32_t CGameSprite::MoveToArea(const CString& areaName, const CPoint& point, in
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return STEP_FINISHED;
-    // 1. A global creature's area and point live with the game.
+    // A global creature's area and point live with the game.
     if (m_bGlobal) {
         GamePostMessage(new CMessageMoveGlobal(area, point, m_id, m_id));
         return STEP_FINISHED;
     }
-    // 2-3. From nowhere only when allowed.
+    // From nowhere only when allowed.
     if (m_area == nullptr) {
         if (!(m_creatureFlags & kFlagMayArriveFromLimbo) && !bAnyway)
             return STEP_FINISHED;
@@ -82,21 +82,21 @@ int32_t CGameSprite::MoveToArea(const CString& areaName, const CPoint& point, in
         }
         return STEP_FINISHED;
     }
-    // 4. Within its own area a move is a jump.
+    // Within its own area a move is a jump.
     if (SameName(area, m_area->m_resourceName)) {
         JumpToPoint(point, 1);
         return STEP_FINISHED;
     }
-    // 5. A creature still loading has no place in the draw lists yet.
+    // A creature still loading has no place in the draw lists yet.
     if (m_bLoading && GetListPosition() == nullptr)
         m_area->SortDrawLists();
-    // 6.
+    // A move with a delay waits in the game's delayed list.
     if (delay >= 1) {
         AddLimboEntry(game->m_delayedMoveList, MoveEntry(m_id, area, point, origin, facing, delay));
         LeaveAreaForMove();
         return STEP_FINISHED;
     }
-    // 7.
+    // A loaded destination takes it at once.
     if (CGameArea* loaded = game->GetLoadedArea(area)) {
         if (loaded == m_area) {
             JumpToPoint(point, 1);
@@ -106,7 +106,7 @@ int32_t CGameSprite::MoveToArea(const CString& areaName, const CPoint& point, in
         }
         return STEP_FINISHED;
     }
-    // 8. It waits for the area; the other machines drop it meanwhile.
+    // It waits for the area; the other machines drop it meanwhile.
     AddLimboEntry(game->m_pendingMoveList, MoveEntry(m_id, area, point, origin, facing, 0));
     LeaveAreaForMove();
     if (CVasGame::IsControlledHere(this))

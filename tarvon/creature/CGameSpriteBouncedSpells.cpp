@@ -36,14 +36,14 @@ void CGameSprite::FreePendingSpellProjectiles()
 void CGameSprite::AddPendingSpellProjectile(CGameEffect* effect, int32_t level, int32_t opcode, int32_t absorbed,
                                             int32_t text, int32_t keep, int32_t regain)
 {
-    // 1.
+    // The effect goes back from this creature to its caster.
     if (effect == nullptr)
         return;
     const int32_t caster = effect->m_sourceId;
     effect->m_source = m_position;
     effect->m_sourceId = m_id;
     effect->m_originatorId = m_id;
-    // 2. Spells of one projectile from one caster go back together; a line
+    // Spells of one projectile from one caster go back together; a line
     // already queued is not queued twice.
     for (CPendingSpellProjectile& entry : m_pendingSpellProjectiles.m_entries) {
         if (entry.m_pProjectile != nullptr && entry.m_pProjectile->GetProjectileType() == effect->m_projectileType &&
@@ -56,7 +56,8 @@ void CGameSprite::AddPendingSpellProjectile(CGameEffect* effect, int32_t level, 
             return;
         }
     }
-    // 3.
+    // Otherwise a new entry for the caster's projectile, with the protection's
+    // level, text and rules.
     CPendingSpellProjectile entry;
     entry.m_sourceId = caster;
     entry.m_projectileType = effect->m_projectileType;
@@ -91,7 +92,7 @@ void CGameSprite::ProcessPendingSpellProjectiles()
         entry.m_pProjectile = nullptr;
         const int32_t casterId = projectile != nullptr ? projectile->m_sourceId : entry.m_sourceId;
         CGameObject* caster = nullptr;
-        // 1. A caster gone takes nothing back, and the protection loses
+        // A caster gone takes nothing back, and the protection loses
         // nothing.
         if (game == nullptr ||
             game->m_objectRegistry.GetShared(uint32_t(casterId), &caster) != CGameObjectRegistry::kSuccess ||
@@ -99,11 +100,13 @@ void CGameSprite::ProcessPendingSpellProjectiles()
             delete projectile;
             continue;
         }
-        // 2.
+        // The protection's line.
         if (entry.m_text != -1)
             DisplayTextRef(GetNameStrRef(), entry.m_text, CreatureColors::GetColor(m_baseStats.m_colors[2]),
                            kFeedbackTextColor);
-        // 3.
+        // Unless kept, the protection loses the spell's levels; a spell not
+        // absorbed flies back to its caster, and one to regain is memorised
+        // again at the next pass.
         if (!entry.m_keep) {
             if (entry.m_level > 0) {
                 m_equipedEffectList.ChangeParam1(entry.m_opcode, -entry.m_level, true, 0, false, false);
@@ -130,10 +133,10 @@ void CGameSprite::ProcessPendingSpellProjectiles()
                 AddEffect(CGameEffect::CreateFromItemEffect(&record, m_position, m_id, m_position, m_id), 1, 1, 1);
             }
         }
-        // 4.
+        // The projectile that was not fired goes.
         delete projectile;
     }
-    // 5. One glow however many spells went back.
+    // One glow however many spells went back.
     if (sentBack)
         PlayVisualEffectOnSelf(CResRef(kTurnedSpellVisual));
 }

@@ -37,18 +37,19 @@ bool CGameSprite::CanSaveGame(uint32_t& strref, int32_t bEnemiesCount)
         return false;
     };
     strref = uint32_t(-1);
-    // 1.
+    // A creature not present holds nothing up.
     if (!IsPresent())
         return true;
     CVasGame* game = GameGetGame();
-    // 2. An enemy that saw the party lately.
+    // An enemy that saw the party lately.
     if (bEnemiesCount && GetAIType().m_ea >= kEaFirstEnemy && m_nSeenCounter != 0 && !(m_derivedState & kStateDead) &&
         !IsPartyMember())
         return refuse(kReasonEnemiesNear);
-    // 3.
+    // Nor may one that is not free to act.
     if (!IsFreeToAct())
         return refuse(kReasonBusy);
-    // 4.
+    // Nor one starting a dialog, in an action that must not be cut, or escaping
+    // to a named area.
     const int16_t local = m_curAction.m_actionId;
     for (int16_t id : kActionStartDialogLocal)
         if (local == id)
@@ -58,7 +59,9 @@ bool CGameSprite::CanSaveGame(uint32_t& strref, int32_t bEnemiesCount)
             return refuse(kReasonBusy);
     if (local == kActionEscapeArea && !m_curAction.m_name1.IsEmpty())
         return refuse(kReasonBusy);
-    // 5.
+    // A creature not leaving with the party, not marked unsaveable and
+    // controlled by nobody or by a party member allows the save, unless it is a
+    // party member helpless, panicking or berserk with a target.
     if (local != kActionLeaveAreaWithParty && m_nCurrentActionId != kActionLeaveAreaWithParty &&
         (m_baseStats.m_flags & kFileFlagNoSave) == 0) {
         const int32_t controller = GetActiveStats().GetStat(kStatController);
@@ -69,6 +72,7 @@ bool CGameSprite::CanSaveGame(uint32_t& strref, int32_t bEnemiesCount)
             return true;
         }
     }
-    // 6.
+    // Any other (leaving with the party, marked unsaveable, controlled by a
+    // stranger) is busy.
     return refuse(kReasonBusy);
 }

@@ -49,20 +49,20 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
     CVasGame* game = GameGetGame();
     const uint32_t now = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
 
-    // 1. Timers and counters.
+    // Timers and counters.
     UpdateTimers(int32_t(t / kTicksPerSecond));
     m_floatingTextId = -1;
     m_nItemCheckCountdown -= int32_t(std::min<uint32_t>(t, INT32_MAX));
     if (t < kCatchUpThreshold)
         return 1;
 
-    // 3. Gone while away.
+    // Gone while away.
     if (m_expiryTime != -1 && uint32_t(m_expiryTime) < now) {
         RemoveFromArea();
         return 0;
     }
 
-    // 4. Sobering up by the hour.
+    // Sobering up by the hour.
     if (game != nullptr) {
         int32_t a = 0, perHour = 0, c = 0;
         game->m_ruleTables.GetIntoxicationConValues(GetActiveStats().m_constitution, a, perHour, c);
@@ -70,12 +70,12 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
         SetIntoxication(uint8_t(std::clamp<int64_t>(int64_t(GetIntoxication()) - sober, 0, 255)));
     }
 
-    // 5. Effects.
+    // Effects.
     CatchUpEffects(t);
     m_bStatsChanged = 1;
     m_bRefreshRequested = 1;
 
-    // 6. Morale returns toward its resting value.
+    // Morale returns toward its resting value.
     const uint32_t step = uint32_t(std::max(0, GetActiveStats().GetStat(kStatMoraleRecoveryTime))) * kTicksPerSecond;
     uint8_t& morale = m_baseStats.m_morale;
     if (step == 0) {
@@ -88,14 +88,14 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
             morale = uint8_t(std::min<int64_t>(kMoraleAtRest, int64_t(morale) + n));
     }
 
-    // 7. Anything in the air has landed.
+    // Anything in the air has landed.
     if (m_height < 0) {
         m_height = 0;
         m_nBounces = 0;
         m_nFallSpeed = 0;
     }
 
-    // 8. Posture.
+    // Posture.
     if (!(GetActiveStats().m_stateFlags & kStateFrozen)) {
         m_nDirection = m_nTargetDirection;
         if (m_pAnimation != nullptr)
@@ -111,7 +111,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
         }
     }
 
-    // 9. Orders given before the absence are over, but for the kept one.
+    // Orders given before the absence are over, but for the kept one.
     const bool partyDying = game != nullptr && game->m_bGameOverStarted;
     if (!partyDying && !m_nInDialog && !(m_curAction.m_flags & 1)) {
         if (m_curAction.m_actionId == 0 && !m_actionQueue.IsEmpty()) {
@@ -133,7 +133,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
         }
     }
 
-    // 10. The hour schedule.
+    // The hour schedule.
     const uint32_t state = GetActiveStats().m_stateFlags;
     if (!(state & kStateOutOfPlay) && m_bActive && m_bActiveAI && m_area != nullptr) {
         const uint32_t hourBit = 1u << (CTimerWorld::ScheduleHour(now));
@@ -169,7 +169,7 @@ int32_t CGameSprite::CatchUpElapsedTime(uint32_t elapsedTicks)
         return 1;
     }
 
-    // 11. A body left for more than an hour is gone, unless kept; a long
+    // A body left for more than an hour is gone, unless kept; a long
     // absence is a full rest.
     if (t > CTimerWorld::kTicksPerHour && !IsAlive()) {
         if (m_creatureFlags & kFlagKeepCorpse)

@@ -235,8 +235,8 @@ void CGameSprite::UpdateClassInnates()
 
 void CGameSprite::ResetAlignmentInnates(int32_t bVariant)
 {
-    // 1. What stays: two of each pair at most, the class-granted ("..CL..")
-    //    abilities and the two kept priest abilities.
+    // What stays: two of each pair at most, the class-granted ("..CL..")
+    // abilities and the two kept priest abilities.
     std::vector<CResRef> kept;
     int counts[3] = {};
     for (POSITION pos = m_memorizedSpellsInnate.GetHeadPosition(); pos;) {
@@ -253,13 +253,13 @@ void CGameSprite::ResetAlignmentInnates(int32_t bVariant)
         if ((text[0] != '\0' && text[1] != '\0' && text[2] == 'C' && text[3] == 'L') || Is(name, "SPPR731") || Is(name, "SPPR732"))
             kept.push_back(name);
     }
-    // 2. Everything innate goes, and what stays is learned again in order.
+    // Everything innate goes, and what stays is learned again in order.
     RemoveAllKnownSpellsInnate();
     for (const CResRef& name : kept)
         AddKnownSpell(name, 1);
     if (counts[0] == 2 && counts[1] == 2 && counts[2] == 2)
         return;
-    // 3. The missing copies, the alignment weighing the better variant.
+    // The missing copies, the alignment weighing the better variant.
     const int32_t chance = BetterChance(GetAIType().m_alignment);
     const int variant = bVariant ? 1 : 0;
     for (int pair = 0; pair < 3; ++pair) {

@@ -192,7 +192,7 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
         return 1;
     }
 
-    // 5. Into the slot, as the player would put it there.
+    // Into the slot, as the player would put it there.
     copy->m_area = nullptr;
     CItem* hand = tried;
     uint32_t strref = 0;
@@ -226,13 +226,13 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
     }
     out = after - before;
 
-    // 8. What the member wears where the item would naturally go.
+    // What the member wears where the item would naturally go.
     CString equipped = "No Item";
     const int32_t natural = CScreenInventory::GetSlotFromButton(CScreenInventory::FindSlotForItem(tried));
     if (natural >= 0 && natural < kSlotCount && m_items[natural] != nullptr)
         equipped = GameFetchText(uint32_t(m_items[natural]->GetNameStrref()));
 
-    // 9. The copy's combat values for the menus.
+    // The copy's combat values for the menus.
     lua_State* L = PellixGetLua();
     if (g_engineIdentity.engineMode != 2 && L != nullptr) {
         lua_getglobal(L, "tempStats");

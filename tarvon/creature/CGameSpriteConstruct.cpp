@@ -76,7 +76,7 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     const int16_t facing = int16_t(facingAndScriptFlag & 15);
     const bool bLoadScripts = (facingAndScriptFlag >> 32) != 0;
 
-    // 1. Members, then the random values of this creature.
+    // Members, then the random values of this creature.
     ConstructEmpty();
     m_nSequence = -1;
     m_nDirection = facing;
@@ -88,7 +88,7 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     for (uint8_t& value : m_randomRolls19)
         value = uint8_t(Roll(5, 13));
 
-    // 2. Registration gives the id.
+    // Registration gives the id.
     CVasGame* game = GameGetGame();
     if (game != nullptr) {
         uint32_t id = uint32_t(-1);
@@ -99,10 +99,10 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
         m_id = int32_t(id);
     }
 
-    // 3. Overlay and state-icon cells.
+    // Overlay and state-icon cells.
     Overlays().BindCells();
 
-    // 4. Placement values and the hours the creature is active.
+    // Placement values and the hours the creature is active.
     m_actorValue = actorValue;
     m_expiryTime = expiryTime;
     m_distance1 = distance1;
@@ -113,14 +113,14 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
     m_bActive = 1;
     m_bActiveAI = 1;
 
-    // 5-6. Empty spell levels and the remaining per-creature state.
+    // Empty spell levels and the remaining per-creature state.
     ClearSpellData();
     m_pLocalVariables = new CVariableHash(kLocalVariables);
     m_creationTime = game != nullptr ? game->GetWorldTimer()->GetCurrentTime() : 0;
     m_liveType = CAIObjectType();
     m_startType = CAIObjectType();
 
-    // 7. The file.
+    // The file.
     if (!Unmarshal(image, size, facing, szName, false)) {
         if (game != nullptr && m_id != -1)
             game->m_objectRegistry.Delete(uint32_t(m_id));
@@ -128,36 +128,36 @@ CGameSprite::CGameSprite(const void* image, uint32_t size, int32_t actorValue, i
         return;
     }
 
-    // 8-9. Scripts, name and voice.
+    // Scripts, name and voice.
     if (bLoadScripts)
         LoadScripts();
     LoadName();
     LoadVoiceStrings();
 
-    // 10. Sounds and frame animation.
+    // Sounds and frame animation.
     Sounds();
     m_nArmorSoundIndex = 0;
     m_bAnimate = (m_baseStats.m_animationType & 0xF000) != 0 ? 1 : 0;
 
-    // 11-12. Statistics, weapon copies and the first sequence.
+    // Statistics, weapon copies and the first sequence.
     m_bStatsChanged = 1;
     m_nSavedWeaponSlot = m_nSelectedWeaponSlot;
     m_nSavedWeaponAbility = m_nSelectedWeaponAbility;
     SetSequence(kSeqHeadTurn);
     SetSequenceFromState();
 
-    // 13-14. Who controls it.
+    // Who controls it.
     m_bLocal = !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId() ? 1 : 0;
     m_creatureFlags &= ~kFlagConstructing;
     m_baseStats.m_flags &= ~kFlagConstructing;
 
-    // 15-16.
+    // The constitution's hit points; no target yet.
     ApplyConstitutionHitPoints();
     m_lastTargetId = -1;
     m_targetId = -1;
     m_nActionCounter = 0;
 
-    // 17.
+    // The leader's replacement portrait where the portraits call for it.
     ReplacePortrait();
     m_bConstructed = true;
 }
@@ -411,7 +411,7 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
     CCreatureFileHeader header;
     std::memcpy(&header, image, sizeof(header));
 
-    // 1. Per-creature state as for a new creature; the animation stays.
+    // Per-creature state as for a new creature; the animation stays.
     m_nSequence = -1;
     ClearPath();
     CancelPathSearch();
@@ -436,7 +436,7 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
     m_bConstitutionBonusPending = 1;
     m_bActiveNow = ActiveInHour(m_hoursMask) ? 1 : 0;
 
-    // 2. Base data.
+    // Base data.
     ClearBaseData(1);
     m_baseStats = header.m_baseStats;
     CVasGame* game = GameGetGame();
@@ -446,15 +446,16 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
         color = CreatureFileColor(randColr, color);
     m_creatureFlags = m_baseStats.m_flags;
 
-    // 3. Identity.
+    // Identity.
     InstallTypeFromHeader(header);
 
-    // 4. Statistics, scripts and name.
+    // Statistics, scripts and name.
     SetStatsFromBase(m_derivedStats);
     LoadScripts();
     LoadName();
 
-    // 5.
+    // Its statistics are worked out at the next pass; the weapon chosen now is
+    // also the one kept; the starting sequence.
     m_bStatsChanged = 1;
     m_nSavedWeaponSlot = m_nSelectedWeaponSlot;
     m_nSavedWeaponAbility = m_nSelectedWeaponAbility;
@@ -463,7 +464,7 @@ bool CGameSprite::LoadFromCreatureData(const void* image, uint32_t size)
     m_creatureFlags &= ~kFlagConstructing;
     m_baseStats.m_flags &= ~kFlagConstructing;
 
-    // 6.
+    // The constitution's hit points; no target yet.
     ApplyConstitutionHitPoints();
     m_lastTargetId = -1;
     m_targetId = -1;

@@ -132,11 +132,11 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
     // does each update): nothing is copied then.
     const CAIAction& next = action;
     const int16_t actionId = next.m_actionId;
-    // 1.
+    // An action that had not finished is told it was interrupted.
     if (m_nLastActionResult != STEP_FINISHED)
         OnActionInterrupted(m_curAction);
     m_nLastActionResult = STEP_FINISHED;
-    // 2. A looter that turns to anything else leaves the container.
+    // A looter that turns to anything else leaves the container.
     if (actionId != 0) {
         CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
         CVasGame* game = GameGetGame();
@@ -147,23 +147,24 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
         m_lastTargetId = -1;
         m_targetId = -1;
     }
-    // 3.
+    // The scratch values of the action in progress go.
     ClearActionScratch();
-    // 4.
+    // A modal state the new action does not keep ends.
     if (!KeepsModalState(actionId) && m_nModalState != 0)
         SetModalState(0, 1);
-    // 5.
+    // The destination marker follows the new order.
     if (m_curAction.m_actionId != 0 || actionId != 0)
         UpdateDestinationMarker(&next, m_actionQueue.GetHeadPosition());
-    // 6.
+    // The weapon in use is remembered, unless the new action itself uses a
+    // weapon.
     if (actionId != kActionUseWeapon) {
         m_nSavedWeaponSlot = m_nSelectedWeaponSlot;
         m_nSavedWeaponAbility = m_nSelectedWeaponAbility;
     }
-    // 7.
+    // The new action becomes current.
     if (&next != &m_curAction)
         m_curAction = next;
-    // 8. The announced id changes by message, so that every machine sees
+    // The announced id changes by message, so that every machine sees
     // the same value.
     if (m_nCurrentActionId != actionId) {
         if (IsAnnouncedAction(actionId))
@@ -171,9 +172,10 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
         else if (m_nCurrentActionId != 0)
             GamePostMessage(new CMessageSetCurrentActionId(int16_t(0), m_id, m_id));
     }
-    // 9.
+    // The marked target's circle is released.
     ReleaseMarkedTarget();
-    // 10.
+    // The spell being cast and the projectile of an attack go; an idle creature
+    // forgets its last response.
     delete m_pCastingSpell;
     m_pCastingSpell = nullptr;
     delete m_attackProjectile;
@@ -184,17 +186,18 @@ void CGameSprite::SetCurrentAction(const CAIAction& action)
         return;
     }
     m_nIdleSteps = 0;
-    // 11.
+    // The action's objects are decoded against this creature, unless its id is
+    // one that is not decoded.
     if (!IsNoDecodeAction(actionId))
         m_curAction.Decode(this);
-    // 12.
+    // The action's own luck roll.
     m_nActionLuckRoll = BiasedRandom(kLuckRange, -GetActiveStats().GetStat(kStatLuck));
-    // 13. Turning the head while one waits, casts or talks keeps the turn.
+    // Turning the head while one waits, casts or talks keeps the turn.
     const bool keepsHeadTurn = m_nSequence == kSeqHeadTurn &&
                                (actionId == 63 || actionId == 146 || actionId == 160 || actionId == 181);
     if (!keepsHeadTurn && !KeepsSequenceOnNewAction(m_nSequence))
         SetSequence(kSeqReady);
-    // 14.
+    // A recent player's order makes the target circle flash.
     if (m_nPlayerOrderCounter > kRecentOrder)
         m_targetMarker.m_nOrderFlash = kOrderFlash;
 }

@@ -54,7 +54,7 @@ void LoadCell(CVidCell& cell, CVidColorPalette& palette, const char* name, int r
 void CGameSprite::PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraFrames)
 {
     CGameSpriteOverlays& o = Overlays();
-    // 1. A fresh visual.
+    // A fresh visual.
     o.m_nSprayEndCounter = 0;
     o.FreeSprayTables();
     o.m_nDamageFlags = 0;
@@ -71,7 +71,7 @@ void CGameSprite::PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraF
             return CResRef();
         return col == 1 ? game->m_ruleTables.m_dmgTypeRes1[row] : game->m_ruleTables.m_dmgTypeRes2[row];
     };
-    // 2. The cells of the kind.
+    // The cells of the kind.
     auto fireLike = [&](int row, int gradient) {
         const CResRef impact = column(1, row);
         if (NamesVisual(impact))
@@ -143,19 +143,19 @@ void CGameSprite::PlayDamageVisual(int32_t kind, int32_t variant, int32_t extraF
             o.m_nSprayLength = kLength[variant];
         }
     }
-    // 3. The spray's frame and position tables.
+    // The spray's frame and position tables.
     const int32_t entries = o.m_nSprayFrameCount * (o.m_nSprayStart + o.m_nSprayLength - 1);
     if (entries >= 1) {
         o.m_sprayFrames = new uint16_t[size_t(entries)];
         o.m_sprayPositions = new CPoint[size_t(entries)];
         std::fill(o.m_sprayFrames, o.m_sprayFrames + entries, uint16_t(0xFFFF));
     }
-    // 4. How long it runs.
+    // How long it runs.
     if (o.m_nSprayFrameCount != 0) {
         const int32_t oneShot = o.m_damageCell.GetResRef()[0] != '\0' ? o.m_damageCell.GetSequenceLength(0) : 0;
         o.m_nSprayEndCounter = (extraFrames + o.m_nSprayFrameCount + oneShot - 2) & 255;
     }
-    // 5. Where it shows.
+    // Where it shows.
     if (m_pAnimation != nullptr)
         m_pAnimation->GetBoundingRect(o.m_sprayRect, o.m_sprayCentre);
 }

@@ -81,12 +81,13 @@ void CGameSprite::FinishDerivedStats()
     const CAIObjectType& type = GetAIType();
     const bool party = IsPartyMember();
 
-    // 1.
+    // The party hold's clean-up of disabling states; a paladin or ranger may
+    // fall from grace.
     ClearStatesWhileHeld();
     CheckFallFromGrace(-1);
-    // 2.
+    // Dexterity's share of the armour class.
     stats.m_armorClass = int16_t(stats.m_armorClass + RowCell(rules.m_tabDEXMOD, stats.m_dexterity, 2));
-    // 3. Thief skills in the rule tables' order, none below 0.
+    // Thief skills in the rule tables' order, none below 0.
     int16_t skills[CRuleTables::kThiefSkillCount] = {
         stats.m_pickPockets,          stats.m_openLocks,           stats.m_findTraps, stats.m_moveSilently,
         int16_t(stats.m_hideInShadows), int16_t(stats.m_detectIllusion), int16_t(stats.m_setTraps)};
@@ -100,9 +101,9 @@ void CGameSprite::FinishDerivedStats()
     stats.m_hideInShadows = skills[4];
     stats.m_detectIllusion = skills[5];
     stats.m_setTraps = skills[6];
-    // 4.
+    // Lore from wisdom and intelligence, never below 0.
     stats.m_lore = int16_t(std::max(0, stats.m_lore + rules.GetLoreBonus(stats.m_wisdom, stats.m_intelligence)));
-    // 5. Wisdom's extra priest spells.
+    // Wisdom's extra priest spells.
     if (type.HasClass(3) || type.HasClass(21) || type.HasClass(11)) {
         for (int level = 1; level <= CEffectiveStats::kDivineLevels; ++level) {
             CCreatureFileMemorizedSpellLevel& record = stats.m_memorizedSpellsLevelDivine[level - 1];
@@ -116,7 +117,7 @@ void CGameSprite::FinishDerivedStats()
         }
     }
 
-    // 6. Hit points follow the constitution's share.
+    // Hit points follow the constitution's share.
     const int32_t d = rules.GetConHitPointTotal(type, stats, stats.m_constitution);
     const int32_t l = m_nConstitutionBonus;
     int32_t current = m_baseStats.m_hitPoints;
@@ -150,7 +151,7 @@ void CGameSprite::FinishDerivedStats()
     m_baseStats.m_hitPoints = int16_t(current);
     m_nMoraleHp = std::max(m_nMoraleHp, current);
 
-    // 7. Levels the experience allows.
+    // Levels the experience allows.
     if (party) {
         CEffectiveStats& copy = m_bonusStats;
         copy.m_level1 = stats.m_level1;
@@ -165,15 +166,15 @@ void CGameSprite::FinishDerivedStats()
             m_bLevelUpAnnounced = 1;
         }
     }
-    // 8.
+    // Exceptional strength counts only at 18.
     if (stats.m_strength != 18)
         stats.m_strengthExtra = 0;
-    // 9.
+    // A blind creature sees two cells; the sight range follows the statistic.
     if (stats.m_stateFlags & kStateBlind)
         stats.m_visualRange = 2;
     if (stats.m_visualRange != m_nVisualRangeFactor)
         SetVisualRangeFactor(uint8_t(stats.m_visualRange));
-    // 10.
+    // An ability fallen below 1 kills.
     // Once: the abilities stay below 1 after the death, and every later
     // pass would add another.
     if ((stats.m_strength < 1 || stats.m_intelligence < 1 || stats.m_wisdom < 1 || stats.m_dexterity < 1 ||
@@ -181,14 +182,14 @@ void CGameSprite::FinishDerivedStats()
         !(stats.m_stateFlags & kStateDead) && !m_timedEffectList.HasEffect(kOpcodeDeath, 4))
         if (CGameEffect* death = MakeDeath(*this))
             AddEffect(death, 1, 1, 1);
-    // 11. A charmed member stays on the party's side.
+    // A charmed member stays on the party's side.
     if (party && (stats.m_stateFlags & kStateCharmed) && type.m_ea <= 30) {
         CAIObjectType ally = type;
         ally.m_ea = 2;
         SetAIType(ally, 0);
         stats.m_stateFlags &= ~kStateCharmed;
     }
-    // 12.
+    // The lowest difficulty gives the party luck.
     if (party) {
         const CGameOptions* options = game->GetOptions();
         const int32_t multiplier =
@@ -196,7 +197,7 @@ void CGameSprite::FinishDerivedStats()
         if (multiplier <= -26)
             stats.m_luck = int16_t(stats.m_luck + 6);
     }
-    // 13.
+    // The weapons' to-hit and damage bonuses of both hands.
     ApplyWeaponBonuses();
     m_derivedState = stats.m_stateFlags;
 }
@@ -306,11 +307,11 @@ void CGameSprite::ApplyHandBonuses(CItem* item, int32_t hand)
         const CAIObjectType& type = GetAIType();
         const uint8_t cls = type.GetClass();
         const int32_t kit = GetKit();
-        // 1.
+        // The weapon ability's own to-hit bonus.
         const int32_t bonus = int16_t(ItemBytes::U16(ability, kAbilityToHit));
         Append(toHitText, "+Weapon Bonus %d", bonus);
         toHit = bonus == 0x7FFF ? 0 : -bonus;
-        // 2. Ammunition and the launcher that fires it.
+        // Ammunition and the launcher that fires it.
         CItem* launcher = nullptr;
         const uint8_t* launcherAbility = nullptr;
         if (hand == 0 && m_nSelectedWeaponSlot >= kSlotFirstQuiver && m_nSelectedWeaponSlot <= kSlotLastQuiver) {
@@ -323,7 +324,7 @@ void CGameSprite::ApplyHandBonuses(CItem* item, int32_t hand)
                 toHit -= h;
             }
         }
-        // 3. Proficiency.
+        // Proficiency.
         int32_t proficiencyType = item->GetProficiencyType();
         int32_t rating = GetWeaponProficiency(item);
         if (launcher != nullptr) {
@@ -359,7 +360,8 @@ void CGameSprite::ApplyHandBonuses(CItem* item, int32_t hand)
             }
         }
         Append(toHitText, "+Proficiency %d", shown);
-        // 4-6.
+        // Ranged attacks add dexterity and the missile bonuses; strength counts
+        // where the ability says; melee attacks add the melee bonuses.
         const bool ranged = ability[0] == kAbilityTypeLauncher || ability[0] == kAbilityTypeRanged;
         if (ranged) {
             const int32_t dex = RowCell(rules.m_tabDEXMOD, stats.m_dexterity, 1);
@@ -384,14 +386,14 @@ void CGameSprite::ApplyHandBonuses(CItem* item, int32_t hand)
             damage += stats.m_meleeDamageBonus;
             toHit -= stats.m_meleeThac0Bonus;
         }
-        // 7.
+        // The fist's own bonuses.
         if (m_nSelectedWeaponSlot == kSlotFist) {
             Append(toHitText, "+Fist bonus %d", stats.m_fistThac0Bonus);
             Append(damageText, "+Fist bonus %d", stats.m_fistDamageBonus);
             damage += stats.m_fistDamageBonus;
             toHit -= stats.m_fistThac0Bonus;
         }
-        // 8.
+        // The race's bonus with this kind of weapon.
         const int32_t racial = rules.GetRacialWeaponBonus(proficiencyType, type.m_race);
         Append(toHitText, "+Racial %d", racial);
         toHit -= racial;

@@ -145,7 +145,7 @@ int32_t CGameSprite::RecomputeDerivedStats()
         m_bWarmBloodedSet = 0;
         m_bBloodColorKept = 0;
         m_bPersonalSpaceOverride = 0;
-        // 1-2. The lists go too: effects fill them again. So does the
+        // The lists go too: effects fill them again. So does the
         // movement scale: a round that runs again must not add its
         // movement effects twice.
         m_derivedStats.Reset();
@@ -161,12 +161,14 @@ int32_t CGameSprite::RecomputeDerivedStats()
         m_derivedStats.m_turnUndeadLevel = GetTurnUndeadLevel();
         m_derivedStats.m_backstabMultiplier = GetBackstabMultiplier();
         m_derivedStats.m_layOnHandsAmount = GetLayOnHandsAmount();
-        // 4. Every attached animation is marked stale; those the effects
+        // Every attached animation is marked stale; those the effects
         // and the glows ask for again stay, the rest go at the visual's
         // next update.
         if (CVisualEffect* visual = GetVisualEffect())
             visual->BeginRefresh();
-        // 5-7.
+        // Both effect lists, the equipped one first, into the fresh block and
+        // the bonus block; the bonuses join the statistics, and another round
+        // runs only when an effect asked for one.
         m_bonusStats.Reset();
         equippedOk = m_equipedEffectList.ProcessEffects(this);
         timedOk = m_timedEffectList.ProcessEffects(this);
@@ -241,12 +243,12 @@ void CGameSprite::TrimMemorizedSpells()
 int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
 {
     CVasGame* game = GameGetGame();
-    // 1. Another machine runs a creature it controls; the host runs those
+    // Another machine runs a creature it controls; the host runs those
     // no player controls.
     if (GameInSession() && !CVasGame::IsControlledHere(this) && !(m_controllerPlayer <= 0 && GameIsHost()))
         return 0;
 
-    // 2. Another creature's time stop.
+    // Another creature's time stop.
     if (game != nullptr) {
         if (game->m_bTimeStop && game->m_nTimeStopCaster != m_id) {
             if (GetActiveStats().m_timeStopImmunity == 0)
@@ -257,29 +259,30 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
         }
     }
 
-    // 3. A call from inside a running pass is one more round of it.
+    // A call from inside a running pass is one more round of it.
     if (!m_bUseCurrentStats) {
         ++m_nPendingStatPasses;
         return 1;
     }
 
-    // 4.
+    // What the rounds below need.
     const int32_t masterLink = m_derivedStats.m_hasPuppet;
     int32_t result = 1;
     bool immunitiesChanged = false;
     const uint32_t now = game != nullptr ? game->m_worldTime.GetCurrentTime() : 0;
 
     for (;;) {
-        // 5.1
+        // While the pass runs, a call from inside it counts as one more round,
+        // at most five.
         m_bUseCurrentStats = 0;
         m_nPendingStatPasses = std::min<int16_t>(m_nPendingStatPasses, 5);
 
-        // 5.2 The periodic part.
+        // The periodic part.
         bool movement = false;
         const bool inPhase = m_nUpdateCount % 15 == uint32_t(m_id) % 15;
         if (game != nullptr && !m_bLoading && (inPhase || m_bStatsChanged || m_bStatsPassPending)) {
             CRuleTables& rules = game->m_ruleTables;
-            // 5.2.1 Regeneration: one hit point per R seconds.
+            // Regeneration: one hit point per R seconds.
             const int32_t rate =
                 std::atoi(rules.m_tabHPCONBon.GetAtPosition(3, m_derivedStats.m_constitution - 1));
             if (rate == 0) {
@@ -297,14 +300,14 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
                     m_nLastRegenTime = now;
                 }
             }
-            // 5.2.2 The rolls of the round.
+            // The rolls of the round.
             for (uint8_t& value : m_randomRolls20)
                 value = uint8_t((((PellixRand() & 0x7FFF) * 5) >> 13) + 1);
             for (uint8_t& value : m_randomRolls100)
                 value = uint8_t(((PellixRand() & 0x7FFF) * 100) >> 15);
             for (uint8_t& value : m_randomRolls19)
                 value = uint8_t(((PellixRand() & 0x7FFF) * 5) >> 13);
-            // 5.2.3 Lore and the weight of a party member (asked only in
+            // Lore and the weight of a party member (asked only in
             // the round's phase: the pass runs every tick).
             if (IsPartyMember()) {
                 m_baseStats.m_skills[0] = rules.GetLoreFromLevels(GetAIType(), m_derivedStats);
@@ -326,7 +329,7 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
             }
         }
 
-        // 5.3 The rebuild.
+        // The rebuild.
         if (CheckEffectListsChanged() || movement || m_bStatsChanged || m_bStatsPassPending ||
             m_derivedStats.m_intoxication > 0 || m_bAnimationChanged) {
             if (RebuildDerivedStats(masterLink, immunitiesChanged))
@@ -335,20 +338,23 @@ int32_t CGameSprite::RefreshDerivedStats(int32_t flag)
                 result = 0;
         }
 
-        // 5.4
+        // The screen showing the character learns of it; the pass's state is
+        // kept for the next one.
         if (g_pTarvonPellix != nullptr)
             if (auto* screen = dynamic_cast<CTarvonEngine*>(g_pTarvonPellix->GetActiveEngine()))
                 screen->OnCharacterUpdate(m_id);
         TakeSavedPassState();
 
-        // 5.5 (Asked for more than five times, it still runs five more.)
+        // (Asked for more than five times, it still runs five more.)
         m_nPendingStatPasses = std::min<int16_t>(m_nPendingStatPasses, 5);
         if (m_nPendingStatPasses < 1)
             break;
         --m_nPendingStatPasses;
     }
 
-    // 6.
+    // The pass is over: the other machines learn changed immunities, the
+    // persistent effects step while the clock runs, and the memorised spells
+    // are trimmed to the slots.
     m_bUseCurrentStats = 1;
     if (immunitiesChanged)
         GamePostMessage(new CMessageUpdateImmunities(m_derivedStats.m_creatureImmunities, m_id, m_id));
@@ -369,7 +375,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
 {
     CVasGame* game = GameGetGame();
     const int32_t input = game != nullptr ? game->m_nGameInputState : CVasGame::kInputNormal;
-    // 5.3.1-2
+    // The previous statistics are kept for what compares against them.
     m_bStatsChanged = 0;
     ++m_nStatsRefreshes;
     m_previousStats = m_derivedStats;
@@ -379,7 +385,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
     }
     const CSavedPassState saved = m_savedPassState;
 
-    // 5.3.3 Appearance.
+    // Appearance.
     if (m_pAnimation != nullptr) {
         m_pAnimation->ResetMoveScale();
         if (m_bColorRangesChanged)
@@ -388,7 +394,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         if (m_bColorsChanged)
             m_pAnimation->ClearColorEffectsAll();
     }
-    // 5.3.4 A new body when the base statistics name another animation
+    // A new body when the base statistics name another animation
     // (an effect changed them): the worn appearance and the footprint move
     // over to it.
     const uint16_t baseAnimation = uint16_t(m_baseStats.m_animationType & 0xFFFF);
@@ -411,7 +417,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         EquipAll(1);
         GamePostMessage(new CMessageAnimationChange(baseAnimation, m_id, m_id));
     }
-    // 5.3.5
+    // The other machines reset the colours when they changed.
     if (m_bColorsChanged || m_bColorResetWanted)
         GamePostMessage(new CMessageColorReset(m_id, m_id));
     m_bColorsChanged = 0;
@@ -419,18 +425,19 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
     m_bColorResetWanted = 0;
     m_bAnimationChanged = 0;
 
-    // 5.3.6
+    // The portrait icons are made again by the effects; the fatigue icon is
+    // remembered for its line.
     const bool hadFatigueIcon = HasPortraitIcon(kPortraitIconFatigue);
     m_portraitIcons.clear();
 
-    // 5.3.7
+    // The statistics rebuilt from the base and both effect lists.
     const bool ok = RecomputeDerivedStats() != 0;
     if (!m_previousStats.m_creatureImmunities.IsEqual(m_derivedStats.m_creatureImmunities))
         immunitiesChanged = true;
     m_bEffectsApplied = 1;
     CEffectiveStats& stats = m_derivedStats;
 
-    // 5.3.8 Berserk with someone to fight.
+    // Berserk with someone to fight.
     if ((stats.m_stateFlags & kStateBerserk) && m_bBerserkHasTarget && m_curAction.m_actionId != kActionAttack &&
         m_curAction.m_actionId != kActionBerserk) {
         ClearActions(0);
@@ -438,7 +445,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         m_bInterruptRequested = 1;
         InsertAction(CAIAction(kActionBerserk, CPoint(-1, -1), 0x7FFFFFFF, 0));
     }
-    // 5.3.9 The panic is over.
+    // The panic is over.
     if ((saved.m_stateFlags & kStatePanic) && !(stats.m_stateFlags & kStatePanic) && !m_bInPanic) {
         if (CVasGame::IsControlledHere(this))
             m_bFullUpdateWanted = 1;
@@ -446,7 +453,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         GamePostMessage(new CMessageDropPath(m_id, m_id));
         TakeNextAction();
     }
-    // 5.3.10 Panic forces its action; without a cause the forced actions go.
+    // Panic forces its action; without a cause the forced actions go.
     if (stats.m_stateFlags & kStatePanic) {
         if (m_curAction.m_actionId != kActionPanic) {
             ClearActions(0);
@@ -459,13 +466,13 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
               m_bBerserkHasTarget))
             SetCurrentAction(CAIAction());
     }
-    // 5.3.11 AI speed.
+    // AI speed.
     const uint8_t speed = (stats.m_stateFlags & kStateSlowed) ? 3 : (stats.m_stateFlags & kStateHasted) ? 0 : 1;
     if (m_nAISpeed != speed) {
         GamePostMessage(new CMessageSetAISpeed(speed, m_id, m_id));
         m_nAISpeed = speed;
     }
-    // 5.3.12 Overlays whose cause is gone.
+    // Overlays whose cause is gone.
     const struct {
         uint8_t type;
         bool gone;
@@ -487,7 +494,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
     for (const auto& overlay : overlays)
         if (overlay.gone && overlay.shown)
             GamePostMessage(new CMessageVisualEffect(overlay.type, 0, m_id, m_id));
-    // 5.3.13 Global creatures.
+    // Global creatures.
     if (game != nullptr) {
         const uint8_t ea = GetAIType().m_ea;
         if (ea == 7 || (ea == 5 && !m_bGlobal && !IsFamiliar() && !IsPartyMember()))
@@ -495,7 +502,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         else if (ea >= 30)
             game->RemoveGlobalCreature(m_id);
     }
-    // 5.3.14 Holds.
+    // Holds.
     const bool frozen = m_bFrozenByTimeStop && stats.m_timeStopImmunity == 0;
     if (stats.m_held != 0 || stats.m_casterPaused != 0 || (stats.m_stateFlags & (kStatePetrified | kStateFrozen)) ||
         frozen) {
@@ -505,7 +512,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
     } else if (IsAlive() || m_nSequence == kSeqDie) {
         m_bMobile = 1;
     }
-    // 5.3.15 Intoxication wears off in the last ten updates of each hour.
+    // Intoxication wears off in the last ten updates of each hour.
     if (game != nullptr && stats.m_intoxication > 0) {
         CRuleTables& rules = game->m_ruleTables;
         if (m_nUpdateCount % kTicksPerHour > kTicksPerHour - 11 && GetIntoxication() > 0) {
@@ -520,7 +527,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         const int32_t morale = CellByRow(rules.m_tabINTOXMOD, stats.m_intoxication, 1);
         m_baseStats.m_morale = uint8_t(std::clamp<int32_t>(int32_t(m_baseStats.m_morale) + morale, 0, 20));
     }
-    // 5.3.16 Fatigue.
+    // Fatigue.
     if (game != nullptr) {
         const int32_t luck = CellByRow(game->m_ruleTables.m_tabFATIGMOD, stats.m_fatigue, 0);
         stats.m_luck = int16_t(stats.m_luck + luck);
@@ -530,13 +537,13 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
                 DisplayFeedback(kFeedbackFatigued);
         }
     }
-    // 5.3.17
+    // The rule tables' share (CGameSpriteDerivedFinish.cpp).
     FinishDerivedStats();
-    // 5.3.18 The action bar of the one selected member.
+    // The action bar of the one selected member.
     if (game != nullptr && IsPartyMember() && m_bSelected && input == CVasGame::kInputNormal &&
         game->GetButtonArray()->m_nState == 0)
         game->GetButtonArray()->UpdateButtons();
-    // 5.3.19 Encumbrance of a party member.
+    // Encumbrance of a party member.
     if (IsPartyMember() && input != CVasGame::kInputCutScene) {
         const int32_t weight = GetTotalWeight();
         const int32_t allowance = GetWeightAllowance();
@@ -553,10 +560,10 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         }
         m_nEncumbranceState = stats.m_woundLevel;
     }
-    // 5.3.20
+    // A walker whose pace changed recomputes its step.
     if (m_pAnimation != nullptr && m_pAnimation->GetMoveScale() != saved.m_moveScale && m_pPath != nullptr)
         ComputeStepVector(int32_t(m_pAnimation->GetMoveScale()));
-    // 5.3.21 Stone and ice.
+    // Stone and ice.
     const uint8_t stoneColor = (stats.m_stateFlags & kStateFrozen)      ? kColorStone
                                : (stats.m_stateFlags & kStatePetrified) ? kColorIce
                                                                         : 0;
@@ -571,7 +578,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         if (stoneColor == kColorIce)
             m_pAnimation->SetColorRanges(kColorIce);
     }
-    // 5.3.22 What the other machines must learn.
+    // What the other machines must learn.
     if (m_area != nullptr && CVasGame::IsControlledHere(this)) {
         m_bFullUpdateWanted = 1;
         const int32_t colors = int32_t(stats.m_colorRanges.GetCount() + stats.m_colorEffects.GetCount());
@@ -585,7 +592,7 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
             m_nWeaponImmunityCount = weapons;
         }
     }
-    // 5.3.23 Glows that show a protection is up.
+    // Glows that show a protection is up.
     if ((stats.m_stateFlags & kStateDead) == 0 && stats.GetStat(kStatNoGlow) == 0
         && CVasGame::IsControlledHere(this)) {
         if (HasTurningProtection(stats))
@@ -593,10 +600,10 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
         if (HasMagicProtection(stats))
             AddVisualEffect(CResRef("spmagglo"));
     }
-    // 5.3.24 The attached animations learn the glow groups asked for.
+    // The attached animations learn the glow groups asked for.
     if (CVisualEffect* visual = GetVisualEffect())
         visual->EndRefresh();
-    // 5.3.25 A creature that stops seeing leaves the visibility map's
+    // A creature that stops seeing leaves the visibility map's
     // viewers; one that sees again joins them.
     if (m_area != nullptr) {
         const bool viewer = m_area->m_visibility.HasViewer(m_id);

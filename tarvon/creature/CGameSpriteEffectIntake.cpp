@@ -32,21 +32,23 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
 {
     if (pEffect == nullptr)
         return;
-    // 1. A creature still carrying the plain object type never became a
+    // A creature still carrying the plain object type never became a
     // scripted object of the world: it takes nothing.
     if (GetAIType().SameIdentity(CAIObjectType::PlainObject)) {
         delete pEffect;
         return;
     }
-    // 2.
+    // The ward table may put another effect in its place, or none.
     pEffect = CheckSevenWards(pEffect);
     if (pEffect == nullptr)
         return;
-    // 3-5.
+    // The target checks (probability, bounces, immunities, saving throws); a
+    // refused effect goes unless forced, a forced one still sends its hit
+    // triggers and its line.
     if (!pEffect->PassesTargetChecks(this, m_randomRolls20, &m_randomRolls100[0], &m_randomRolls100[1])) {
         if (!bForce) {
             delete pEffect;
-            // 4. The refused effect may have touched the statistics through
+            // The refused effect may have touched the statistics through
             // its checks (a bounce, a used-up protection).
             if (bImmediate)
                 RefreshStatsWhilePaused();
@@ -55,14 +57,14 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
         pEffect->SendHitTriggers(this);
         pEffect->DisplayString(this);
     }
-    // 6. The effect's timing runs with the creature's next statistics pass,
+    // The effect's timing runs with the creature's next statistics pass,
     // also for an immediate effect. Running it here re-enters whatever
     // offered it: an effect stepped by the pass that offers a death would
     // see the death empty the list under it, and an equipping effect that
     // replaces or destroys items would free the item still being equipped.
     // The dead are the exception below.
     m_bStatsChanged = 1;
-    // 7. The equipped list takes list 2 and timing 2; any other list number
+    // The equipped list takes list 2 and timing 2; any other list number
     // callers pass (0 from the summoning code) means the timed list. A dead
     // creature keeps only the local variables effects set.
     if (nList != 2 && pEffect->m_durationType != CGameEffect::kTimingEquipped) {
@@ -83,7 +85,7 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
     } else {
         m_equipedEffectList.AddEffect(pEffect);
     }
-    // 8. No per-tick update runs the pass while the clock is stopped: an
+    // No per-tick update runs the pass while the clock is stopped: an
     // effect given "now" shows at once, so the paused player sees it.
     if (bImmediate)
         RefreshStatsWhilePaused();

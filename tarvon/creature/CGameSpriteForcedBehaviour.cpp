@@ -54,13 +54,13 @@ bool IsHoldingAction(int16_t id)
 bool CGameSprite::UpdateDeathState()
 {
     const bool dead = (GetActiveStats().m_stateFlags & kStateDeadBit) != 0;
-    // 1. Kept in the twitch once the dying ends, unless it never gets there.
+    // Kept in the twitch once the dying ends, unless it never gets there.
     if (dead && m_nSequence != kSeqDie && m_nSequence != kSeqTwitch && m_bKeepDeadSequence) {
         SetSequence(kSeqTwitch);
         if (m_nSequence != kSeqTwitch)
             m_bKeepDeadSequence = 0;
     }
-    // 2. The statistics are rebuilt on each of the updates after death.
+    // The statistics are rebuilt on each of the updates after death.
     if (m_nDyingTicks == 1) {
         m_nDyingTicks = 0;
     } else if (m_nDyingTicks >= 2 && dead) {
@@ -69,7 +69,7 @@ bool CGameSprite::UpdateDeathState()
     } else {
         m_nDyingTicks = 0;
     }
-    // 3-4. A dead body nobody holds in an area runs only its statistics.
+    // A dead body nobody holds in an area runs only its statistics.
     if (m_area != nullptr || !dead)
         return false;
     if (RefreshDerivedStats(1))

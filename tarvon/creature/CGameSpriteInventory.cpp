@@ -91,16 +91,16 @@ void CGameSpriteEquipment::Clear(int32_t bUnequip)
 void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, const CItemFileRecord* records,
                             uint32_t count, int32_t bHeldItem)
 {
-    // 1.
+    // The equipment record belongs to this creature.
     equipment.m_pOwner = this;
-    // 2. The default weapon.
+    // The default weapon.
     delete m_items[kSlotFist];
     m_items[kSlotFist] = nullptr;
     if (GetAIType().GetClass() == kClassFistByLevel)
         SetClassFist();
     else
         m_items[kSlotFist] = new CItem(CResRef("FIST"), 0, 0, 0, 0, 0);
-    // 3.
+    // A file without items leaves the fist selected.
     if (count == 0 || records == nullptr) {
         SetSelectedWeapon(kSlotFist, 0);
         // The class fist is put on here, as its own renewal does for a
@@ -109,7 +109,7 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
             m_items[kSlotFist]->Equip(this, kSlotFist, 0);
         return;
     }
-    // 4. The item the pointer held when the file was written.
+    // The item the pointer held when the file was written.
     if (bHeldItem) {
         if (CItem* held = ReadItemRecord(records[0])) {
             CScreenInventory* inventory = g_pTarvonPellix != nullptr ? g_pTarvonPellix->m_pScreenInventory : nullptr;
@@ -137,17 +137,17 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
         delete m_items[slot];
         m_items[slot] = item;
     };
-    // 5. Worn items, each equipped as it is read.
+    // Worn items, each equipped as it is read.
     for (int fileSlot : kReadWornFileSlots) {
         const int slot = kReadSlotOfFileSlot[fileSlot];
         place(slot, take(fileSlot));
         if (m_items[slot] != nullptr)
             m_items[slot]->Equip(this, slot, 0);
     }
-    // 6. Weapons and quivers.
+    // Weapons and quivers.
     for (int fileSlot = 9; fileSlot <= 16; ++fileSlot)
         place(kReadSlotOfFileSlot[fileSlot], take(fileSlot));
-    // 7. Quick items, backpack and the created weapon; a record named
+    // Quick items, backpack and the created weapon; a record named
     // "T2..." is a table of items placed after the selection.
     std::vector<CItem*> tableItems;
     for (int fileSlot = kReadFirstCarriedFileSlot; fileSlot <= kReadLastCarriedFileSlot; ++fileSlot) {
@@ -162,7 +162,7 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
         }
         place(kReadSlotOfFileSlot[fileSlot], take(fileSlot));
     }
-    // 8. The selected weapon, counted from the first weapon slot (0xFFFF,
+    // The selected weapon, counted from the first weapon slot (0xFFFF,
     // -1, the created weapon).
     SetSelectedWeapon(kSlotFist, 0);
     if (slots[kReadSelectedEntry] != kReadSelectFist) {
@@ -171,7 +171,7 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
         if (slot >= 0 && slot < kSlotCount && m_items[slot] != nullptr && ability < m_items[slot]->GetAbilityCount())
             SetSelectedWeapon(slot, ability);
     }
-    // 9. Ammunition in hand brings the launcher that fires it, first.
+    // Ammunition in hand brings the launcher that fires it, first.
     if (CItem* weapon = m_items[m_nSelectedWeaponSlot]) {
         int16_t launcherSlot = -1;
         if (CItem* launcher = GetLauncher(weapon->GetAbility(m_nSelectedWeaponAbility), launcherSlot))
@@ -181,7 +181,7 @@ void CGameSprite::ReadItems(CGameSpriteEquipment& equipment, uint16_t* slots, co
         if (first != nullptr && first[0] == kAbilityTypeLauncher)
             SelectAmmunition(weapon, CString());
     }
-    // 10.
+    // The items of the random tables take the free placed slots last.
     for (CItem* item : tableItems) {
         int slot = kReadFirstPlacedSlot;
         while (slot <= kReadLastPlacedSlot && m_items[slot] != nullptr)

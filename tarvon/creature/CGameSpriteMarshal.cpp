@@ -83,7 +83,8 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
 {
     *ppImage = nullptr;
     *pSize = 0;
-    // 1-2.
+    // The held item goes into the image; the header is the base statistics with
+    // the file flags, the held-item flag and the active state.
     CItem* held = TakeHeldItemForImage();
     CCreatureFileHeader header = {};
     std::memcpy(header.m_signature, "CRE ", 4);
@@ -98,16 +99,16 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
         header.m_baseStats.m_generalState &= ~kStateInactive;
     else
         header.m_baseStats.m_generalState |= kStateInactive;
-    // 3. The constitution's share is added again when the file is read; the
-    // live creature keeps its values, so nothing needs adding back (13).
+    // The constitution's share is added again when the file is read; the live
+    // creature keeps its values, so nothing is added back after writing.
     header.m_baseStats.m_hitPoints = int16_t(m_nHitPoints - m_nConstitutionBonus);
     header.m_baseStats.m_maxHitPoints = int16_t(m_baseStats.m_maxHitPoints - m_nConstitutionBonus);
-    // 4-5.
+    // The effect version of the records below, and the facing for the caller.
     header.m_baseStats.m_effectVersion = 1;
     if (pFacing != nullptr)
         *pFacing = uint16_t(m_nDirection);
 
-    // 6. Known spells: priest levels, wizard levels, then the innate list.
+    // Known spells: priest levels, wizard levels, then the innate list.
     std::vector<uint8_t> known, levels, memorized;
     uint32_t knownCount = 0;
     uint32_t memorizedCount = 0;
@@ -119,7 +120,7 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
                 ++knownCount;
             }
         }
-    // 7. Each memorisation record the creature has, followed in the spell
+    // Each memorisation record the creature has, followed in the spell
     // table by its level's copies.
     for (uint16_t type = 0; type < 3; ++type)
         for (uint16_t level = 0; level < kMemorizationLevels[type]; ++level) {
@@ -136,13 +137,14 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
             }
         }
 
-    // 8-9.
+    // Party members do not keep summoned fire-elemental items; then the slot
+    // table and the item records.
     RemoveFireElementalItems();
     uint16_t slots[CCreatureFileReader::kSlotEntries];
     std::vector<CItemFileRecord> items;
     WriteItems(slots, items, bSavedGame, held);
 
-    // 10. Local variables travel as effects; an exported character keeps no
+    // Local variables travel as effects; an exported character keeps no
     // magically created weapon in its hands.
     if (bSavedGame) {
         if (m_pLocalVariables != nullptr)
@@ -151,14 +153,14 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
         slots[kFileSlotMagicWeapon] = CCreatureFileReader::kSlotEmpty;
     }
 
-    // 11. Effects of equipped items come back with the items; an exported
+    // Effects of equipped items come back with the items; an exported
     // character keeps only what is meant to stay for good.
     uint8_t* effectImage = nullptr;
     const uint32_t effectBytes = m_timedEffectList.Marshal(&effectImage, !bSavedGame, true);
     const std::unique_ptr<uint8_t[]> effects(effectImage);
     const uint32_t effectCount = effectBytes / CGameEffectList::kRecordSize;
 
-    // 12. The object type: GENERAL as the creature is now, the rest as it
+    // The object type: GENERAL as the creature is now, the rest as it
     // started.
     header.m_EA = m_startType.m_ea;
     header.m_General = m_liveType.m_general;
@@ -222,7 +224,7 @@ bool CGameSprite::Marshal(uint8_t** ppImage, uint32_t* pSize, uint16_t* pFacing,
         *pSize = at;
     }
 
-    // 14. Travel effects are spent once the creature has been written.
+    // Travel effects are spent once the creature has been written.
     m_equipedEffectList.RemoveAllOfType(this, kOpcodeJumpToArea, m_equipedEffectList.m_posCurrent);
     m_timedEffectList.RemoveAllOfType(this, kOpcodeJumpToArea, m_timedEffectList.m_posCurrent);
     return image != nullptr;

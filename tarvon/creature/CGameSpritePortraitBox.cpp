@@ -103,7 +103,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     CVasGame* game = GameGetGame();
     CTarvonPellix* app = g_pTarvonPellix;
 
-    // 1. The picture, or the default one.
+    // The picture, or the default one.
     const CResRef own(reinterpret_cast<const uint8_t*>(m_baseStats.m_portraitSmall));
     CVidBitmapImage picture(own.GetResRefStr().GetString());
     const int bits = picture.GetBitCount();
@@ -119,14 +119,14 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     const CRect frameRect(x, y, x + pictureSize.x + 2, y + pictureSize.y + 2);
     const CRect inner(frameRect.left + 1, frameRect.top + 1, frameRect.right - 1, frameRect.bottom - 1);
 
-    // 2-3. What this machine may see, and how much is lost.
+    // What this machine may see, and how much is lost.
     const bool mayShow = MayShowState();
     const int32_t maximum = GetActiveStats().GetStat(kStatMaxHitPoints);
     const int32_t current = m_nHitPoints;
     const bool hidden = IsHealthHidden();
     const int32_t damage = hidden ? 0 : (maximum - current) * pictureSize.y / std::max(1, maximum);
 
-    // 4. The frame colour.
+    // The frame colour.
     uint32_t frameColour = 0;
     CWarp* active = app != nullptr ? app->GetActiveEngine() : nullptr;
     if (worldScreen) {
@@ -142,7 +142,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
         const bool otherPlayer = GameInSession() && !CVasGame::IsControlledHere(this);
         frameColour = otherPlayer || m_nUnselectableCountdown > 0 ? kOtherPlayerColour : kSelectedColour;
     }
-    // 5. A time stop greys it, unless the member stopped time or is immune.
+    // A time stop greys it, unless the member stopped time or is immune.
     if (game != nullptr && (game->m_nTimeStopTint > 0 || game->m_nTimeStopTint2 > 0)
         && !(game->m_bTimeStop && game->m_nTimeStopCaster == m_id)
         && GetActiveStats().GetStat(kStatTimeStopImmunity) == 0) {
@@ -151,7 +151,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
                                                 : Rgb(std::min<uint32_t>(a + 21, 255), a, a >= 32 ? a - 32 : 0);
     }
 
-    // 6. The shade colour; 0 for none.
+    // The shade colour; 0 for none.
     const bool dead = current < 1;
     uint32_t shade = 0;
     if (!dead && mayShow) {
@@ -165,7 +165,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
             shade = 0x1E1E78;
     }
 
-    // 7. The picture, grey when dead.
+    // The picture, grey when dead.
     if (dead) {
         DrawPushState();
         DrawSetProgram(1);
@@ -174,7 +174,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     if (dead)
         DrawPopState();
 
-    // 8-9. The shade over the lost part, and the inventory tint.
+    // The shade over the lost part, and the inventory tint.
     if (shade != 0 && damage > 0) {
         DrawPushState();
         DrawEnable(GL_BLEND);
@@ -194,7 +194,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
         DrawPopState();
     }
 
-    // 10. The frame.
+    // The frame.
     CAppDisplay* display = app != nullptr ? app->GetDisplay() : nullptr;
     if (display != nullptr) {
         if (frame && frameColour != 0)
@@ -203,7 +203,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
             display->m_vid.DrawRectOutline(frameRect, clip, kOutlineColour);
     }
 
-    // 11. Hit points.
+    // Hit points.
     if (game == nullptr || game->m_options.m_bShowCharacterHP) {
         CVidTextFont font;
         font.SetResRef("FLOATTXT");
@@ -220,7 +220,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
     if (dead || !mayShow)
         return;
 
-    // 12. State icons in rows from the top left, wrapping upward.
+    // State icons in rows from the top left, wrapping upward.
     const int iconWidth = LuaInteger("portraitIconWidth", 10);
     const int iconHeight = LuaInteger("portraitIconHeight", 10);
     CVidCell icons(kPortraitIconCell);
@@ -249,7 +249,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
         icons.Render(inner.left + centre.x, inner.top + centre.y, clip, nullptr, 0, 0, 255);
     }
 
-    // 13. What the member is doing.
+    // What the member is doing.
     const CAIAction* action = &m_curAction;
     if (action->m_actionId == 0 && !m_actionQueue.IsEmpty())
         action = m_actionQueue.GetHead();
@@ -303,7 +303,7 @@ void CGameSprite::RenderPortrait(const CPoint& point, const CSize& size, const C
         }
     }
 
-    // 14. The marker icons beside the first.
+    // The marker icons beside the first.
     for (const auto& [on, icon] : {std::pair<bool, int>(m_bPortraitIcon154 != 0, kIconSecondMarker),
                                    std::pair<bool, int>(m_nInDialog != 0, kIconDialog)}) {
         if (!on)

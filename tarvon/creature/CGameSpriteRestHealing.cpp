@@ -148,7 +148,7 @@ int32_t CGameSprite::HealWithSpells(int32_t casterId, int32_t margin, int32_t bA
         return result;
     };
 
-    // 1. Innate abilities, each as its own spell.
+    // Innate abilities, each as its own spell.
     for (POSITION at = caster.m_memorizedSpellsInnate.GetHeadPosition(); at;) {
         CCreatureFileMemorizedSpell* entry = caster.m_memorizedSpellsInnate.GetNext(at);
         if (entry == nullptr)
@@ -163,7 +163,7 @@ int32_t CGameSprite::HealWithSpells(int32_t casterId, int32_t margin, int32_t bA
             return finish(met ? 1 : 0);
     }
 
-    // 2. Mage levels from the highest, then priest levels: each castable
+    // Mage levels from the highest, then priest levels: each castable
     // entry is spent on the level's healing spell.
     auto level = [&](CKnownList& known, CMemorizedList& memorized, int32_t failureStat) -> bool {
         if (memorized.IsEmpty())

@@ -164,7 +164,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
 {
     const uint32_t state = GetActiveStats().m_stateFlags;
     const uint32_t frame = g_pTarvonPellix ? uint32_t(g_pTarvonPellix->m_nUpdateCount) : 0;
-    // 1-2. The casting and attack counters.
+    // The casting and attack counters.
     if (m_nCastCounter >= 0) {
         if (!(state & kStateHasted) || m_nCastCounter == 0 || ((frame ^ uint32_t(m_id)) & 1) == 0)
             ++m_nCastCounter;
@@ -173,7 +173,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
     }
     if (m_nAttackStepCounter >= -1 && ++m_nAttackStepCounter > 99)
         m_nAttackStepCounter = -2;
-    // 3. Asleep or dead, only what the rules allow the helpless to do.
+    // Asleep or dead, only what the rules allow the helpless to do.
     if (state & (kStateSleeping | kStateDead)) {
         CVasGame* game = GameGetGame();
         const int16_t id = m_curAction.m_actionId;
@@ -181,13 +181,15 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
             (id == kScriptsActionTravel && GameInSession()))
             return;
     }
-    // 4-5.
+    // The object types name this creature; a busy creature the player orders
+    // keeps the party from getting bored.
     for (CAIObjectType* type : {&m_aiObjectType, &m_liveType, &m_startType})
         type->m_instance = m_id;
     if ((m_curAction.m_actionId != 0 || m_nModalState == 1 || m_nModalState == 5) && IsControllable(0))
         if (CScreenWorld* world = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr)
             world->m_nBoredCounter = 0;
-    // 6-9.
+    // The action's step: an ended step takes the next action; an interruptible
+    // one gives way at once to a player's order.
     const int16_t result = ExecuteAction();
     if (m_curAction.m_actionId != 3)
         m_nPreviousActionId = m_curAction.m_actionId;
@@ -210,7 +212,7 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
     } else {
         ++m_nActionStepCount;
     }
-    // 10. Idle for a while: a sequence that suits the moment.
+    // Idle for a while: a sequence that suits the moment.
     if (bIdleSequence && !m_bNoIdleSequence && m_nIdleSteps > 60) {
         switch (m_nSequence) {
         case 1: case 4: case 5: case 6: case 9: case 16:

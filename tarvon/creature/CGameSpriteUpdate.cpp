@@ -114,7 +114,7 @@ void CGameSprite::AIUpdate()
     const int32_t slot = game != nullptr ? game->GetPortraitSlot(m_id) : -1;
     const bool party = slot != -1;
 
-    // 1. Statistics asked for again.
+    // Statistics asked for again.
     if (m_bPathUpdate && m_pPath != nullptr) {
         m_bRefreshRequested = 1;
         m_bPathUpdate = 0;
@@ -125,7 +125,7 @@ void CGameSprite::AIUpdate()
     }
     m_bRefreshRequested = 0;
 
-    // 2. Control moved between machines: placed again, statistics anew.
+    // Control moved between machines: placed again, statistics anew.
     const uint8_t controlled = !GameInSession() || uint32_t(m_controllerPlayer) == GameLocalPlayerId() ? 1 : 0;
     if (controlled != m_bLocal) {
         if (m_area != nullptr)
@@ -138,7 +138,7 @@ void CGameSprite::AIUpdate()
         m_bLocal = controlled;
     }
 
-    // 3. A paused world still notices the party once.
+    // A paused world still notices the party once.
     if (!running && !m_bPausedSeenCheckDone && m_bActiveNow && m_area) {
         CheckSeenByParty();
         m_bPausedSeenCheckDone = 1;
@@ -146,7 +146,7 @@ void CGameSprite::AIUpdate()
 
     const CEffectiveStats& stats = GetActiveStats();
     if (running) {
-        // 4.1 New random values each running tick.
+        // New random values each running tick.
         for (uint8_t& value : m_randomRolls20)
             value = uint8_t(1 + Roll(5, 13));
         for (uint8_t& value : m_randomRolls100)
@@ -154,7 +154,7 @@ void CGameSprite::AIUpdate()
         for (uint8_t& value : m_randomRolls19)
             value = uint8_t(Roll(5, 13));
         m_bPausedSeenCheckDone = 0;
-        // 4.2 Timers, and what its protections stopped since the last tick.
+        // Timers, and what its protections stopped since the last tick.
         ProcessPendingSpellProjectiles();
         // An effect waiting for the creature to walk acts at once.
         if (m_bApplySpellOnMove && m_pPath != nullptr) {
@@ -166,10 +166,10 @@ void CGameSprite::AIUpdate()
         if (m_nProjectileTimer < 1)
             m_nProjectileTimer = 25;
         --m_nProjectileTimer;
-        // 4.3
+        // The action bar's delayed refresh comes due.
         if (m_nButtonRefreshCountdown > 0 && --m_nButtonRefreshCountdown == 0)
             RefreshButtonArray(255);
-        // 4.4 Now and then a remark while the party sees it.
+        // Now and then a remark while the party sees it.
         const int32_t input = game->m_nGameInputState;
         const bool quiet = std::find(std::begin(kQuietInputStates), std::end(kQuietInputStates), input) !=
                            std::end(kQuietInputStates);
@@ -181,14 +181,15 @@ void CGameSprite::AIUpdate()
                     PlaySound(35, 1, 1, 0);
             }
         }
-        // 4.5
+        // The countdowns of the hurt sound and of the two held-back feedback
+        // lines.
         if (m_nHurtCooldown > 0)
             --m_nHurtCooldown;
         if (m_nFeedbackDelay1 > 0)
             --m_nFeedbackDelay1;
         if (m_nFeedbackDelay2 > 0)
             --m_nFeedbackDelay2;
-        // 4.6 Expiry: gone once unseen or inactive, or at once when a
+        // Expiry: gone once unseen or inactive, or at once when a
         // script took it out of the game.
         if (m_bRemoveMe
             || (m_expiryTime != -1 && uint32_t(m_expiryTime) < now && (!m_bActiveNow || m_subclassCounter < 1))) {
@@ -197,7 +198,7 @@ void CGameSprite::AIUpdate()
             RemoveFromArea();
             return;
         }
-        // 4.7 Schedule by the hour.
+        // Schedule by the hour.
         if ((stats.m_stateFlags & (kStateDead | kStateFrozen)) == 0) {
             const uint32_t hourBit = 1u << (CTimerWorld::ScheduleHour(now));
             if (m_bActiveNow) {
@@ -220,7 +221,7 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 5. Creatures outside the party do the rest one cycle in three; the
+    // Creatures outside the party do the rest one cycle in three; the
     // update test may still ask for a sight check meanwhile.
     if (m_nUpdateCounter != 0 && !party) {
         if (m_bRefreshVisibility) {
@@ -231,15 +232,15 @@ void CGameSprite::AIUpdate()
         return;
     }
 
-    // 6. Its own logic: bookkeeping, the scripts and the action steps
+    // Its own logic: bookkeeping, the scripts and the action steps
     // (the pending list moves among them).
     ProcessAI();
 
-    // 7.
+    // The talking countdown.
     if (m_nTalkTicks > 0)
         --m_nTalkTicks;
 
-    // 8. The other machines learn of changed hit points.
+    // The other machines learn of changed hit points.
     if (m_syncState.m_sent.m_hitPoints != m_baseStats.m_hitPoints) {
         SendSpriteUpdate();
     } else if (m_bSyncWanted) {
@@ -256,7 +257,7 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 9. The update's own posture flags.
+    // The update's own posture flags.
     if (m_bStandUpRequest) {
         m_bStandUpRequest = 0;
         ReleaseGroundPosition();
@@ -267,18 +268,18 @@ void CGameSprite::AIUpdate()
         TakeGroundPosition();
     }
 
-    // 10.
+    // A creature that escaped leaves its area now.
     if (m_bEscaping) {
         EndEscape();
         RemoveFromArea();
         return;
     }
 
-    // 11.
+    // What follows needs an area.
     if (m_area == nullptr)
         return;
 
-    // 12. Hovered or no longer: the portrait shows it.
+    // Hovered or no longer: the portrait shows it.
     if (m_area->m_hoverObjectId == m_id) {
         m_bHovered = 1;
         if (slot != -1)
@@ -289,13 +290,13 @@ void CGameSprite::AIUpdate()
             game->UpdatePortraitOnAllScreens(uint8_t(slot), 0);
     }
 
-    // 13. The circles are recoloured every update; the destination's only
+    // The circles are recoloured every update; the destination's only
     // while somebody looks at it.
     m_targetMarker.UpdateColor(*this);
     if ((IsControllable(0) || m_bSelected || m_area->m_hoverObjectId == m_id) && m_destinationMarker.x != -1)
         m_destinationCircle.UpdateColor(*this);
 
-    // 14. Selected party members who see by infravision are counted in the
+    // Selected party members who see by infravision are counted in the
     // area's third counter.
     const bool infravision =
         m_bSelected && party && game->GetOptions()->m_bInfravision && HasInfravision();
@@ -305,7 +306,7 @@ void CGameSprite::AIUpdate()
     }
     m_bInfravisionCounted = m_bCounted;
 
-    // 15. A paused world: only the count of party members is noted.
+    // A paused world: only the count of party members is noted.
     if (!running) {
         if (m_bActiveNow && m_nLastPartyCount != m_area->m_nPartyCount)
             CheckSeenByParty();
@@ -313,7 +314,7 @@ void CGameSprite::AIUpdate()
         return;
     }
 
-    // 16. Whether others may push it; its marks follow the kind.
+    // Whether others may push it; its marks follow the kind.
     const bool bumpable = IsBumpable();
     if (bumpable != (m_bBumpable != 0) && IsAlive() && m_bActiveNow) {
         if (!bumpable && m_nBumpReturnTimer != 0) {
@@ -329,7 +330,7 @@ void CGameSprite::AIUpdate()
             MarkFootprint(SearchCellOfPoint(m_position), true);
     }
 
-    // 17. Back home once the cell it was pushed from is free.
+    // Back home once the cell it was pushed from is free.
     if (m_nBumpReturnTimer != 0) {
         if (m_nBumpReturnTimer > 1 && --m_nBumpReturnTimer == 1)
             SetSequence(kSeqReady);
@@ -349,7 +350,7 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 18. The hit marker fades and blinks.
+    // The hit marker fades and blinks.
     if (m_nHitMarkerIntensity > 0) {
         m_nHitMarkerIntensity = int16_t(m_nHitMarkerIntensity > 5 ? m_nHitMarkerIntensity - 5 : 0);
         if (slot != -1)
@@ -360,7 +361,7 @@ void CGameSprite::AIUpdate()
         --m_nHitMarkerCountdown;
     }
 
-    // 19. Blood sprays run out.
+    // Blood sprays run out.
     for (POSITION position = m_lstBlood.GetHeadPosition(); position != nullptr;) {
         const POSITION at = position;
         CBlood* blood = m_lstBlood.GetNext(position);
@@ -370,7 +371,7 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 20. Seen checks are spread over ticks by the id, and run at once
+    // Seen checks are spread over ticks by the id, and run at once
     // when party members come or go.
     if (m_bActiveNow) {
         const bool ownTick = m_updateMask == 3 ? ((now >> 1) & 1) == ((uint32_t(m_id) / 2) & 1)
@@ -385,14 +386,14 @@ void CGameSprite::AIUpdate()
     }
     m_nLastPartyCount = m_area->m_nPartyCount;
 
-    // 21. The seen timer runs down.
+    // The seen timer runs down.
     if (m_subclassCounter > 0)
         LowerSeenTimer();
 
-    // 22.
+    // The attached animations step.
     UpdateEffectAnimations();
 
-    // 23-24. Frames only while animated; a dropped creature falls and
+    // Frames only while animated; a dropped creature falls and
     // bounces.
     if (!m_bAnimate)
         return;
@@ -412,7 +413,7 @@ void CGameSprite::AIUpdate()
         }
     }
 
-    // 25. Frozen by another's time stop.
+    // Frozen by another's time stop.
     if (m_bActiveNow) {
         if (game->m_bTimeStop && game->m_nTimeStopCaster != m_id && stats.GetStat(kStatTimeStopImmunity) == 0)
             return;

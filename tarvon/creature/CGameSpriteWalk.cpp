@@ -216,7 +216,7 @@ bool CGameSprite::AreStepSoundsAllowed() const
 
 void CGameSprite::WalkStep()
 {
-    // 1. Waiting for a search.
+    // Waiting for a search.
     if (m_pPath == nullptr) {
         CSearchRequest* request = m_pPathSearch;
         if (request == nullptr)
@@ -293,7 +293,7 @@ void CGameSprite::WalkStep()
         }
     }
 
-    // 3-5. Arrival at the node walked to, and the step toward the next.
+    // Arrival at the node walked to, and the step toward the next.
     const CPoint position = m_position;
     const bool reached =
         m_nextNodePoint.x / 8 == (position.x + 4) / 8 && m_nextNodePoint.y / 6 == (position.y + 3) / 6;
@@ -335,12 +335,12 @@ void CGameSprite::WalkStep()
         setStep(NodeCell(m_pPath[m_nPathIndex - 1]), speed < kWholeTickSpeed);
     }
 
-    // 7. A turn of a third of the compass or more while walking.
+    // A turn of a third of the compass or more while walking.
     const int32_t turn = std::abs(m_nTargetDirection - m_nDirection);
     m_bSharpTurn = !m_bShortPath && turn >= 5 && turn <= 8 ? 1 : 0;
     SetSequence(kSeqWalk);
 
-    // 8. Move.
+    // Move.
     SyncExactPosition();
     const CPoint oldExact = m_posExact;
     const CPoint oldPosition = m_position;
@@ -352,7 +352,7 @@ void CGameSprite::WalkStep()
     const CPoint oldCell = SearchCellOfPoint(oldPosition);
     const CPoint newCell = SearchCellOfPoint(m_position);
     if (newCell != oldCell && !IsFlat() && m_area != nullptr && !(GameInSession() && !m_bLocal)) {
-        // 10. Every cell crossed is tested, a sub-step each.
+        // Every cell crossed is tested, a sub-step each.
         CAreaSearchMap& map = m_area->m_searchMap;
         CVasGame* game = Game();
         // Asked only of a cell that holds creatures that cannot be pushed.
@@ -383,7 +383,7 @@ void CGameSprite::WalkStep()
             }
         }
         if (blocked) {
-            // 11. Back to where it stood, and a new search for the goal.
+            // Back to where it stood, and a new search for the goal.
             m_position = oldPosition;
             DrawOrderRenew();
             MarkFootprint(oldCell, true);
@@ -420,7 +420,7 @@ void CGameSprite::WalkStep()
         }
     }
 
-    // 12. Footsteps every few walk ticks, the two sounds in turn.
+    // Footsteps every few walk ticks, the two sounds in turn.
     if (AreStepSoundsAllowed()) {
         const int32_t count = m_nFootstepCount++;
         const int32_t freq = m_pAnimation != nullptr ? m_pAnimation->GetSoundFreq() : -1;
@@ -438,7 +438,7 @@ void CGameSprite::WalkStep()
         }
     }
 
-    // 13. Looping sounds follow the creature; one never started is given
+    // Looping sounds follow the creature; one never started is given
     // its place when it starts.
     if (m_pSounds != nullptr && m_position != oldPosition) {
         if (m_pSounds->m_bSequenceSoundStarted)

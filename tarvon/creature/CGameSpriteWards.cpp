@@ -73,15 +73,15 @@ CGameEffect* CGameSprite::CheckSevenWards(CGameEffect* effect)
         }
         if (!matches)
             continue;
-        // 1.
+        // The ward's line.
         const uint32_t text = uint32_t(std::strtoul(table.GetAtPosition(1, row).GetString(), nullptr, 10));
         GamePostMessage(new CMessageDisplayTextRef(GetNameStrRef(), text,
                                                    int32_t(CreatureColors::GetColor(m_baseStats.m_colors[2])),
                                                    kWardTextColor, -1, 0, 0, 0, 1, m_id, m_id));
-        // 2. The ward is spent.
+        // The ward is spent.
         m_equipedEffectList.RemoveAllOfType(this, kOpcodeWard, nullptr, row);
         m_timedEffectList.RemoveAllOfType(this, kOpcodeWard, nullptr, row);
-        // 3.
+        // The effect is replaced by an immunity to its source spell.
         CItemEffectRecord record;
         record.InitForOpcode(uint16_t(kOpcodeSpellImmunity));
         const CString source = effect->m_sourceRes.GetResRefStr();

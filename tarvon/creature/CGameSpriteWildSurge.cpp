@@ -143,10 +143,11 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
                                     int32_t bKitBonus)
 {
     CVasGame* game = GameGetGame();
-    // 1.
+    // A surge forced by an effect is spent.
     m_timedEffectList.RemoveOneOfType(this, kOpcodeForceSurge, nullptr);
     m_equipedEffectList.RemoveOneOfType(this, kOpcodeForceSurge, nullptr);
-    // 2.
+    // Whether the spell may surge, and the spell a row of the surge table
+    // names.
     const bool surgeable = IsSurgeable(spell);
     const C2DATable* table = game != nullptr ? &game->m_ruleTables.m_tabWILDMAG : nullptr;
     auto tableSpell = [table](int32_t roll) {
@@ -157,7 +158,9 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
     };
     const bool session = GameInSession();
 
-    // 3.
+    // Each pass rolls the surge (with the kit's level bonus, or the debug
+    // number in its place) and sets what the result does; some results repeat
+    // the pass.
     int32_t repeats = -1;
     for (;;) {
         int32_t score = GetActiveStats().GetStat(kStatSurgeModifier) + 1 + RandomBelow(100);
@@ -316,7 +319,7 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
             }
         }
 
-        // 5.
+        // A result that picks a target takes one within hearing.
         int32_t target = Resolve(targetId) != nullptr ? targetId : -1;
         if (pass.pick && target == -1) {
             std::vector<int32_t> ids;
@@ -326,7 +329,7 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
                 targetId = target;
             }
         }
-        // 6.
+        // The surge's line from the table.
         int32_t description = -1;
         if (table != nullptr && pass.row - 1 >= 0 && pass.row - 1 < table->GetRowCount()
             && table->GetColumnCount() > 1)
@@ -334,7 +337,7 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
         else if (table != nullptr)
             description = int32_t(std::strtol(table->GetDefault(), nullptr, 10));
         DisplayFeedback(kSurgeReport, 0, 0, 0, description);
-        // 7.
+        // Where it aims: the caster, the point the result names, or the target.
         CPoint aimPoint = pass.self ? m_position : targetPoint;
         int32_t aimId = pass.self ? m_id : target;
         if (pass.pointAim) {
@@ -342,7 +345,7 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
             aimId = -1;
         }
         CGameObject* aimed = Resolve(aimId);
-        // 8.
+        // The surge's visual on the caster and on the target, or at the point.
         if (pass.visual) {
             const CResRef name(kSurgeVisuals[RandomBelow(139)]);
             const int32_t flag = VisualFlag(name);
@@ -367,14 +370,14 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
                 AddEffect(effect, 1, 0, 1);
             }
         }
-        // 9.
+        // The spell the row names.
         if (pass.extra.IsValid()) {
             if (aimed != nullptr)
                 FireSpellAtObject(pass.extra, aimed, false, -1, &modifier);
             else
                 FireSpellAtPoint(pass.extra, aimPoint, false, -1, &modifier);
         }
-        // 10.
+        // The spell itself, at the target or where the result sends it.
         if (pass.cast) {
             CGameObject* at = pass.redirect ? Resolve(pass.redirectId) : Resolve(target);
             if (at != nullptr)
@@ -382,13 +385,13 @@ int32_t CGameSprite::WildMagicSurge(const CResRef& spell, int32_t targetId, cons
             else
                 FireSpellAtPoint(spell, targetPoint, false, -1, &modifier);
         }
-        // 11.
+        // Another pass while repeats are left.
         if (repeats < 1)
             break;
         --repeats;
     }
 
-    // 4.
+    // The flash over the caster, on every machine.
     const CResRef flash("SPFLESHS");
     CVisualEffect::StartByResRef(flash, m_area, m_position, -1, CPoint(-1, -1), kVisualSize, 0, -1);
     const CString areaName = m_area != nullptr ? m_area->m_resourceName.GetResRefStr() : CString();

@@ -32,13 +32,13 @@ static_assert(sizeof(kWriteOrder) / sizeof(kWriteOrder[0]) == CGameSprite::kSlot
 
 void CGameSprite::WriteItems(uint16_t* slots, std::vector<CItemFileRecord>& records, int32_t bSavedGame, CItem* held)
 {
-    // 1.
+    // Every slot starts empty, the default weapon selected.
     for (int entry = 0; entry < CCreatureFileReader::kSlotEntries; ++entry)
         slots[entry] = CCreatureFileReader::kSlotEmpty;
     slots[CCreatureFileReader::kSlotSelectedWeapon] = kSelectDefaultWeapon;
     slots[CCreatureFileReader::kSlotSelectedAbility] = 0;
     records.clear();
-    // 2-4. The held item is record 0 and has no slot; it is spent here.
+    // The held item is record 0 and has no slot; it is spent here.
     if (held != nullptr) {
         records.push_back(held->GetFileRecord());
         delete held;
@@ -53,7 +53,8 @@ void CGameSprite::WriteItems(uint16_t* slots, std::vector<CItemFileRecord>& reco
         slots[place.fileSlot] = uint16_t(records.size());
         records.push_back(item->GetFileRecord());
     }
-    // 5.
+    // A weapon other than the fist is written as the selected one, counted from
+    // the first weapon slot.
     if (m_nSelectedWeaponSlot != kSlotFist) {
         slots[CCreatureFileReader::kSlotSelectedWeapon] = uint16_t(m_nSelectedWeaponSlot - kFirstWeaponSlot);
         slots[CCreatureFileReader::kSlotSelectedAbility] = uint16_t(m_nSelectedWeaponAbility);

@@ -8,29 +8,13 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/network/CNetworkTransport.h"
+#include "tarvon/network/DPSessionTable.h"
 
 #include <lua.hpp>
 
 #include <cstdio>
 
 namespace {
-
-// Pushes mp_sessions[index] (nil when either is missing); the caller pops
-// it with the value under it.
-bool PushListedSession(lua_State* L, int index)
-{
-    lua_getglobal(L, "mp_sessions");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_rawgeti(L, -1, index);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 2);
-        return false;
-    }
-    return true;
-}
 
 CString ListedText(lua_State* L, const char* key)
 {
@@ -209,8 +193,8 @@ bool CNetwork::ActivatePendingPlayers()
 
 bool CNetwork::SelectListedSession(int index)
 {
-    lua_State* L = PellixGetLua();
-    if (!L || !PushListedSession(L, index)) {
+    lua_State* L = DPSessionPushEntry(index);
+    if (!L) {
         // The flags and password of a session chosen before must not carry
         // over to a join of another.
         ClearSessionSelection();

@@ -36,11 +36,11 @@ public:
     // ground shrinks, kFinished when it is done (or its lifetime ran out).
     int Update();
 
-    // Kind 0: a line from one step back (x - vx, y - vy, z - vz) to here in
-    // the colour word as it is (its owner gives the alpha). Kind 1: opaque
-    // points here and along the trail, traced back as if under a gravity of
-    // 1024. Kind 2: the same after asking for a point size of 1, 1, 2, 2 or 3
-    // for sizes 1 to 5. Only points with left <= x < right and top <= y <
+    // Kind 0: a line from one step back (x - vx, y - vy, z - vz) to here in the
+    // colour word as it is (its owner gives the alpha). Kind 1: opaque points
+    // here and along the trail, traced back as if under a gravity of 1024. The
+    // third kind, 2, is the same after asking for a point size of 1, 1, 2, 2 or
+    // 3 for sizes 1 to 5. Only points with left <= x < right and top <= y <
     // bottom of the clip are drawn. False when nothing could be drawn.
     bool Render(CVidDisplay& display, CPoint origin, const CRect& clip, int kind, int size) const;
 

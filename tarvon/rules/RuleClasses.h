@@ -13,7 +13,7 @@ enum : uint8_t {
     kSorcerer = 19, kMonk = 20, kShaman = 21,
 };
 
-// 1-6, 11, 12, 19, 20, 21.
+// The base classes: 1-6, 11, 12, 19, 20 and 21.
 bool IsBaseClass(uint8_t nClass);
 // 7-10 and 13-18.
 bool IsMultiClass(uint8_t nClass);

@@ -78,7 +78,7 @@ void EndHover()
         uiRunItemAction(item, item->actionExit);
 }
 
-// Step 6: pointer motion over one menu. False when a portrait's member does
+// Pointer motion over one menu. False when a portrait's member does
 // not resolve (the event then goes on unconsumed).
 bool TrackHover(MenuRecord* menu, const MenuRect& origin, int x, int y)
 {
@@ -118,7 +118,7 @@ bool TrackHover(MenuRecord* menu, const MenuRect& origin, int x, int y)
     return true;
 }
 
-// Step 9: the editor keys, on key up with the edit-mode setting on.
+// The editor keys, on key up with the edit-mode setting on.
 bool EditorKey(const SDL_Event* e)
 {
     MenuInputState& in = g_input;
@@ -144,7 +144,7 @@ bool EditorKey(const SDL_Event* e)
     return false;
 }
 
-// Step 11: pan and wheel scroll the item under the point.
+// Pan and wheel scroll the item under the point.
 bool ScrollAt(MenuRecord* menu, const MenuRect& origin, const SDL_Event* e, int x, int y)
 {
     float amount = e->type == SDL_MOUSEWHEEL ? float(e->wheel.y * 60) : GetGesturePoint(*e).y;
@@ -203,7 +203,7 @@ void EditorPress(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x
     }
 }
 
-// Step 12 for one item under the point (not in the editor).
+// A press on one item under the point (not in the editor).
 void PressAt(MenuItem* item, MenuRecord* menu, const MenuRect& origin, int x, int y, SDL_Event* e)
 {
     MenuInputState& in = g_input;

@@ -47,6 +47,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_store", StoreSeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
+        {"fuzz_session_layer", SessionLayerSeeds},
         {"fuzz_tile_map_doors", TileMapDoorSeeds},
         {"fuzz_tile_map", TileMapSeeds},
         {"fuzz_effect_file", EffectFileSeeds},

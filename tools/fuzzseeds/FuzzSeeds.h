@@ -81,6 +81,8 @@ Seeds CompiledScriptSeeds();
 Seeds StatusTriggerSeeds();
 Seeds CreatureSeeds();
 Seeds SessionFrameSeeds();
+// Events and packets of the session layer, on a host and on a client.
+Seeds SessionLayerSeeds();
 // The script, variable and text messages (part of SessionFrameSeeds).
 Seeds ScriptTextFrameSeeds();
 // The area-object, sight and store messages (part of SessionFrameSeeds).

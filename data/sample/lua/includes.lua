@@ -222,6 +222,15 @@ end
 -- keep them for the menus.
 mpPlayers = {}
 mpCharacters = {}
+-- The number of entries of a table. The session list mp_sessions starts
+-- at 0 (the direct entry), which # would not count.
+function length(t)
+	local n = 0
+	for _ in pairs(t) do
+		n = n + 1
+	end
+	return n
+end
 mpSession = { name = '', gameType = '', chapter = '', time = '', difficulty = 0 }
 -- The session's game type as the lobby names it.
 translations.MAIN_GAME_LABEL = translations.MAIN_GAME_LABEL or 'The sample game'

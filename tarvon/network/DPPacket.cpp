@@ -1,0 +1,60 @@
+#include "tarvon/network/DPPacket.h"
+
+#include <cstring>
+
+DPPacket::DPPacket(uint64_t size, uint32_t flags)
+    : m_nFlags(flags), m_pBytes(size ? new uint8_t[size] : nullptr), m_nSize(size)
+{
+}
+
+DPPacket::DPPacket(uint8_t* bytes, uint64_t size, uint32_t flags, Release release, void* owner)
+    : m_nFlags(flags), m_pBytes(bytes), m_nSize(size), m_nFilled(size), m_pRelease(release), m_pOwner(owner)
+{
+}
+
+DPPacket::~DPPacket()
+{
+    if (m_pRelease)
+        m_pRelease(m_pOwner);
+    else
+        delete[] m_pBytes;
+}
+
+bool DPPacket::Append(const void* bytes, uint64_t length)
+{
+    if (bytes == nullptr || length == 0 || length > m_nSize - m_nFilled)
+        return false;
+    memcpy(m_pBytes + m_nFilled, bytes, length);
+    m_nFilled += length;
+    return true;
+}
+
+void DPPacketQueue::Push(DPPacket* packet)
+{
+    packet->m_pNext = nullptr;
+    if (m_pTail)
+        m_pTail->m_pNext = packet;
+    else
+        m_pHead = packet;
+    m_pTail = packet;
+    ++m_nCount;
+}
+
+DPPacket* DPPacketQueue::Pop()
+{
+    DPPacket* packet = m_pHead;
+    if (packet == nullptr)
+        return nullptr;
+    m_pHead = packet->m_pNext;
+    if (m_pHead == nullptr)
+        m_pTail = nullptr;
+    packet->m_pNext = nullptr;
+    --m_nCount;
+    return packet;
+}
+
+void DPPacketQueue::Clear()
+{
+    while (DPPacket* packet = Pop())
+        delete packet;
+}

@@ -1,0 +1,41 @@
+#include "tarvon/network/DPPacket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DPPacketTest, AppendFillsUpToTheSizeAndNoFurther)
+{
+    DPPacket packet(5, DP_PACKET_RELIABLE);
+    EXPECT_FALSE(packet.IsComplete());
+    EXPECT_FALSE(packet.Append("ab", 0));
+    EXPECT_FALSE(packet.Append(nullptr, 2));
+    EXPECT_TRUE(packet.Append("abc", 3));
+    EXPECT_FALSE(packet.Append("xyz", 3));
+    EXPECT_EQ(packet.m_nFilled, 3u);
+    EXPECT_TRUE(packet.Append("de", 2));
+    EXPECT_TRUE(packet.IsComplete());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(packet.m_pBytes), 5), "abcde");
+    EXPECT_FALSE(packet.Append("f", 1));
+    DPPacket empty(0, 0);
+    EXPECT_TRUE(empty.IsComplete());
+    EXPECT_FALSE(empty.Append("a", 1));
+}
+
+TEST(DPPacketTest, AQueueHandsPacketsBackInTheirOrder)
+{
+    DPPacketQueue queue;
+    EXPECT_EQ(queue.Pop(), nullptr);
+    for (uint64_t size = 1; size <= 3; ++size)
+        queue.Push(new DPPacket(size, 0));
+    EXPECT_EQ(queue.GetCount(), 3u);
+    DPPacket* first = queue.Pop();
+    EXPECT_EQ(first->m_nSize, 1u);
+    delete first;
+    EXPECT_EQ(queue.Front()->m_nSize, 2u);
+    queue.Push(new DPPacket(4, 0));
+    EXPECT_EQ(queue.GetCount(), 3u);
+    // The rest are freed with the queue.
+}
+
+} // namespace
