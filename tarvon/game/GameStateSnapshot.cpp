@@ -94,7 +94,6 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         delete[] ids;
     }
     snapshot.partyGold = game.m_nPartyGold;
-    snapshot.clockRunning = game.m_worldTime.m_active != 0;
     for (int32_t chapter = 0; chapter < CGameJournal::GAME_JOURNAL_CHAPTERS; ++chapter)
         for (const CGameJournalEntry& entry : game.m_journal.GetChapter(chapter))
             snapshot.journal.push_back(entry.m_strref);
@@ -127,7 +126,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         return;
     }
     const CGameStateSnapshot snapshot = GameTakeStateSnapshot(*game);
-    lua_createtable(L, 0, 13);
+    lua_createtable(L, 0, 12);
     lua_pushboolean(L, snapshot.hasArea);
     lua_setfield(L, -2, "hasArea");
     lua_pushstring(L, snapshot.areaName.GetString());
@@ -190,8 +189,6 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     SetInteger(L, "height", snapshot.view.Height());
     lua_setfield(L, -2, "view");
     SetInteger(L, "partyGold", snapshot.partyGold);
-    lua_pushboolean(L, snapshot.clockRunning);
-    lua_setfield(L, -2, "clockRunning");
     lua_createtable(L, int(snapshot.journal.size()), 0);
     for (size_t i = 0; i < snapshot.journal.size(); ++i) {
         lua_pushinteger(L, lua_Integer(snapshot.journal[i]));

@@ -66,8 +66,6 @@ struct CGameStateSnapshot {
     // The view's position and size in world pixels.
     CRect view;
     uint32_t partyGold = 0;
-    // The game clock runs (the game is not paused).
-    bool clockRunning = false;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
 };

@@ -152,6 +152,16 @@ std::vector<Layer> CowLayers(const LoggedBody& b)
     return {layer};
 }
 
+// A bird: nine stored facings in each of its two groups, which a flight
+// picks anew; the others drawn mirrored.
+std::vector<Layer> BirdLayers(const LoggedBody& b)
+{
+    Layer layer = MakeLayer("body", mkinstall::kBirdBadge, {mkinstall::kBirdCell, mkinstall::kBirdCell});
+    layer.cycles = {StoredNine(b.direction), 9 + StoredNine(b.direction)};
+    layer.mirrored = b.direction > 8;
+    return {layer};
+}
+
 std::vector<Layer> ExpectedLayers(const LoggedBody& b)
 {
     switch (b.id) {
@@ -159,6 +169,7 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimVillager: return TownLayers(b, mkinstall::kVillagerCell);
     case mkinstall::kAnimPilgrim: return TownLayers(b, mkinstall::kPilgrimCell);
     case mkinstall::kAnimCow: return CowLayers(b);
+    case mkinstall::kAnimBird: return BirdLayers(b);
     default: return {};
     }
 }
@@ -328,5 +339,20 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     EXPECT_EQ(cow.sequence, 6);
     if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
         EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
+    }
+    // The birds flew over both pictures of them, their wings moving on.
+    ExpectBodiesAsTheirKindsShowThem(game, home, "birds", {"Lark", "Swift"});
+    ExpectBodiesAsTheirKindsShowThem(game, home, "birds on", {"Lark", "Swift"});
+    for (const char* bird : {"Lark", "Swift"}) {
+        SCOPED_TRACE(bird);
+        const LoggedBody before = LoggedBodyOf(game, "birds", bird), after = LoggedBodyOf(game, "birds on", bird);
+        const SampleScreenshot a = Load(game, home, "birds", &path), b = Load(game, home, "birds on", &pathOn);
+        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
+        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
+        ASSERT_TRUE(wings && later);
+        EXPECT_EQ(before.sequence, 10);
+        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
+            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "tools/mkinstall/SampleLayout.h"
 #include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleVillage.h"
+#include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -197,7 +198,10 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     AreaRecord pilgrimActor = datakit::AreaSectionRecord(AreaSection::Actors);
     pilgrimActor.Text(0, "Pilgrim", 32).I16(0x20, kPilgrimX).I16(0x22, kPilgrimY).I16(0x24, kPilgrimX);
     pilgrimActor.I16(0x26, kPilgrimY).U16(0x34, 2).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "PILGRIM", 8);
-    writer.Section(AreaSection::Actors, {villagerActor, fisherActor, cowActor, pilgrimActor});
+    std::vector<AreaRecord> actors = {villagerActor, fisherActor, cowActor, pilgrimActor};
+    for (const AreaRecord& bird : SampleVillageBirdActors())
+        actors.push_back(bird);
+    writer.Section(AreaSection::Actors, actors);
 
     // Outlines and cell lists, in one vertex table.
     const auto vertices = datakit::AreaFileWriter::Vertices({

@@ -25,6 +25,7 @@ constexpr BodyCellShape HumanShape(int badgeX, int badgeY) { return {56, 68, 28,
 constexpr BodyCellShape kHumanBody = HumanShape(29, 24);
 constexpr BodyCellShape kHumanWeapon = HumanShape(41, 48);
 constexpr BodyCellShape kHumanShield = HumanShape(0, 48);
+constexpr BodyCellShape kHumanHelmet = HumanShape(29, 0);
 
 enum class Pose { Stand, Walk, HeadTurn, Damage, Die, Twitch, Awake, Sleep, Cast, Attack, Shoot };
 
@@ -76,9 +77,12 @@ int Sink(Pose pose, int frame)
     }
 }
 
+// What a humanoid figure wears over its tunic.
+enum class Look { Plain, Leather, Chain, Hood, Cap };
+
 // The figure of the humanoid bodies: head, tunic, arms and legs, drawn for
 // the pose's frame.
-void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
+void PaintFigure(BodyCanvas& c, Pose pose, int frame, Look look)
 {
     const int sink = Sink(pose, frame);
     const int lean = pose == Pose::Damage ? -2 * (frame + 1) : pose == Pose::Twitch ? (frame % 2 ? 1 : -1) : 0;
@@ -94,9 +98,13 @@ void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
     const int top = 18 + sink;
     c.Fill(x0 - 9, top, x0 + 10, hip, RangeEntry(kMajor));
     c.Fill(x0 - 9, top, x0 + 10, top + 2, RangeEntry(kMajor, 3));
-    if (armour)
-        for (int y = top + 3; y < hip - 2; y += 5)
-            c.Fill(x0 - 8, y, x0 + 9, y + 2, RangeEntry(kArmour, 2));
+    if (look == Look::Leather)
+        for (int y = top + 3; y < hip - 2; y += 6)
+            c.Fill(x0 - 8, y, x0 + 9, y + 2, RangeEntry(kLeather, 2));
+    if (look == Look::Chain)
+        for (int y = top + 3; y < hip - 1; y += 2)
+            for (int x = x0 - 8 + (y / 2) % 2; x < x0 + 9; x += 2)
+                c.Set(x, y, RangeEntry(kArmour, 3));
     // Arms: down, raised in a cast, forward in a shot or a blow.
     const int armTop = top + 1;
     if (pose == Pose::Cast) {
@@ -116,6 +124,23 @@ void PaintFigure(BodyCanvas& c, Pose pose, int frame, bool armour)
     const int headX = x0 + (pose == Pose::HeadTurn ? kTurn[frame % 6] : 0);
     c.Disc(headX, 11 + sink, 6, RangeEntry(kSkin));
     c.Set(headX + 3, 10 + sink, RangeEntry(kSkin, -5));
+    if (look == Look::Hood)
+        for (int y = 3; y < 12; ++y)
+            c.Fill(headX - 7 + (12 - y) / 2, y + sink, headX + 7 - (12 - y) / 2, y + sink + 1, RangeEntry(kMinor));
+    if (look == Look::Cap)
+        c.Fill(headX - 7, 4 + sink, headX + 7, 8 + sink, RangeEntry(kMinor, 2));
+}
+
+// A glow over a body: a ring of light around the head and the shoulders.
+void PaintGlow(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    for (int a = 0; a < 36; ++a) {
+        const double t = a * 3.14159265358979 / 18.0;
+        const int r = 10 + frame % 3;
+        c.Fill(28 + int(r * std::cos(t)), 12 + sink + int(r * std::sin(t)), 29 + int(r * std::cos(t)),
+               13 + sink + int(r * std::sin(t)), RangeEntry(kArmour, 5));
+    }
 }
 
 // A line of a given width from (x0, y0) towards the angle (degrees, 0
@@ -179,43 +204,65 @@ void PaintShield(BodyCanvas& c, Pose pose, int frame)
     c.Disc(8 + push, 32 + sink, 2, RangeEntry(kMinor, 3));
 }
 
-enum class Layer { Body, Armoured, Sword, Bow, Shield };
+enum class Layer { Body, Leather, Chain, Hooded, Capped, Sword, Bow, Shield, Glow };
 
 void PaintLayer(BodyCanvas& c, Layer layer, Pose pose, int frame)
 {
     switch (layer) {
-    case Layer::Body: PaintFigure(c, pose, frame, false); break;
-    case Layer::Armoured: PaintFigure(c, pose, frame, true); break;
+    case Layer::Body: PaintFigure(c, pose, frame, Look::Plain); break;
+    case Layer::Leather: PaintFigure(c, pose, frame, Look::Leather); break;
+    case Layer::Chain: PaintFigure(c, pose, frame, Look::Chain); break;
+    case Layer::Hooded: PaintFigure(c, pose, frame, Look::Hood); break;
+    case Layer::Capped: PaintFigure(c, pose, frame, Look::Cap); break;
     case Layer::Sword: PaintSword(c, pose, frame); break;
     case Layer::Bow: PaintBow(c, pose, frame); break;
     case Layer::Shield: PaintShield(c, pose, frame); break;
+    case Layer::Glow: PaintGlow(c, pose, frame); break;
+    }
+}
+
+BodyCellShape LayerShape(Layer layer)
+{
+    switch (layer) {
+    case Layer::Sword:
+    case Layer::Bow: return kHumanWeapon;
+    case Layer::Shield: return kHumanShield;
+    case Layer::Glow: return kHumanHelmet;
+    default: return kHumanBody;
     }
 }
 
 class Catalogue {
 public:
-    // A file of the paper doll: its groups (nine facings each) with their
-    // poses; the other cycles stay empty.
-    void PaperDoll(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups)
+    // A file of a humanoid body or layer: its groups with their poses,
+    // `facings` cycles a group, of which those from `first` to `last` are
+    // in this file; the other cycles stay empty. The ranges are the
+    // colours of the file's own palette.
+    void Grouped(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups,
+                 int facings = 9, int first = 0, int last = 8, const std::array<uint32_t, 6>* ranges = nullptr)
     {
         BodyCellSpec spec;
-        spec.shape = layer == Layer::Sword || layer == Layer::Bow ? kHumanWeapon
-                     : layer == Layer::Shield                     ? kHumanShield
-                                                                  : kHumanBody;
+        spec.shape = LayerShape(layer);
         std::map<int, Pose> poses;
-        int last = 0;
+        int top = 0;
         for (const auto& [group, pose] : groups) {
             poses[group] = pose;
-            last = std::max(last, group);
+            top = std::max(top, group);
         }
-        spec.framesPerCycle.assign(size_t(9 * (last + 1)), 0);
+        spec.framesPerCycle.assign(size_t(facings * (top + 1)), 0);
         for (const auto& [group, pose] : poses)
-            for (int s = 0; s < 9; ++s)
-                spec.framesPerCycle[size_t(9 * group + s)] = PoseFrames(pose);
-        spec.paint = [layer, poses](BodyCanvas& c, int cycle, int frame) {
-            PaintLayer(c, layer, poses.at(cycle / 9), frame);
+            for (int s = first; s <= last; ++s)
+                spec.framesPerCycle[size_t(facings * group + s)] = PoseFrames(pose);
+        spec.paint = [layer, poses, facings](BodyCanvas& c, int cycle, int frame) {
+            PaintLayer(c, layer, poses.at(cycle / facings), frame);
         };
+        if (ranges)
+            spec.ranges = *ranges;
         Add(name, std::move(spec));
+    }
+    void PaperDoll(const std::string& name, Layer layer, const std::vector<std::pair<int, Pose>>& groups)
+    {
+        Grouped(name, layer, groups);
     }
 
     void Add(const std::string& name, BodyCellSpec spec)
@@ -277,7 +324,7 @@ BodyCellSpec TownFigure(uint32_t tunic)
     spec.shape = kHumanBody;
     for (const Pose pose : kGroups)
         spec.framesPerCycle.insert(spec.framesPerCycle.end(), 16, PoseFrames(pose));
-    spec.paint = [](BodyCanvas& c, int cycle, int frame) { PaintFigure(c, kGroups[cycle / 16], frame, false); };
+    spec.paint = [](BodyCanvas& c, int cycle, int frame) { PaintFigure(c, kGroups[cycle / 16], frame, Look::Plain); };
     spec.ranges = {SampleColourRgb(kColourSteel), SampleColourRgb(kColourLeather), tunic, SampleColourRgb(kColourSkin),
                    SampleColourRgb(kColourLeather), SampleColourRgb(kColourSteel)};
     return spec;
@@ -433,18 +480,80 @@ BodyCellSpec BeastPart(int groupFile, int part)
     return spec;
 }
 
+// The colours of a hostile's own palette: its tunic and its hood or cap.
+std::array<uint32_t, 6> HostileColours(uint32_t tunic, uint32_t minor)
+{
+    return {SampleColourRgb(kColourSteel), minor, tunic, SampleColourRgb(kColourSkin), 0x3A2A1A,
+            SampleColourRgb(kColourSteel)};
+}
+
+// A general monster: its two files of nine stored facings (walking,
+// standing, head turn, damage, lying down and twitching in the first;
+// three attacks, two shots and two casts in the second), and its layer
+// files of the same groups.
+void GeneralMonster(Catalogue& out, const std::string& prefix, Layer layer, const std::array<uint32_t, 6>& colours,
+                    const std::vector<std::pair<std::string, Layer>>& weapons, const std::string& glow = "")
+{
+    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                     {3, Pose::Damage}, {4, Pose::Die},   {5, Pose::Twitch}};
+    const std::vector<std::pair<int, Pose>> second = {{0, Pose::Attack}, {1, Pose::Attack}, {2, Pose::Attack},
+                                                      {3, Pose::Shoot},  {4, Pose::Shoot},  {5, Pose::Cast},
+                                                      {6, Pose::Cast}};
+    out.Grouped(prefix + "G1", layer, first, 9, 0, 8, &colours);
+    out.Grouped(prefix + "G2", layer, second, 9, 0, 8, &colours);
+    for (const auto& [code, drawn] : weapons) {
+        out.Grouped(prefix + "G1" + code, drawn, first, 9, 0, 8, &colours);
+        out.Grouped(prefix + "G2" + code, drawn, second, 9, 0, 8, &colours);
+    }
+    if (!glow.empty()) {
+        out.Grouped(glow + "G1", Layer::Glow, first, 9, 0, 8, &colours);
+        out.Grouped(glow + "G2", Layer::Glow, second, 9, 0, 8, &colours);
+    }
+}
+
+// A layered monster: its two files of eight facing pairs (walking,
+// standing, head turn, damage, lying down, twitching; two attacks and the
+// shot), the pairs beyond the fifth in the extend files, and its weapons'
+// files named by their codes' first letters, laid out alike.
+void LayeredMonster(Catalogue& out, const std::string& prefix, Layer layer, const std::array<uint32_t, 6>& colours,
+                    const std::vector<std::pair<char, Layer>>& weapons)
+{
+    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                     {3, Pose::Damage}, {4, Pose::Die},   {5, Pose::Twitch}};
+    const std::vector<std::pair<int, Pose>> second = {{0, Pose::Attack}, {1, Pose::Attack}, {2, Pose::Shoot}};
+    const auto files = [&](const std::string& name, Layer drawn) {
+        out.Grouped(name + "G1", drawn, first, 8, 0, 4, &colours);
+        out.Grouped(name + "G2", drawn, second, 8, 0, 4, &colours);
+        out.Grouped(name + "G1E", drawn, first, 8, 5, 7, &colours);
+        out.Grouped(name + "G2E", drawn, second, 8, 5, 7, &colours);
+    };
+    files(prefix, layer);
+    for (const auto& [letter, drawn] : weapons)
+        files(prefix + letter, drawn);
+}
+
 std::vector<SampleBodyCell> BuildCatalogue()
 {
     Catalogue out;
-    // Armour level 1, the body's own letter; level 2 is the top level the
-    // body has, which takes the armoured letter.
+    // Armour levels 1 (no armour) and 2 (leather) take the body's own
+    // letter; level 3 (chain mail), the top level the body has, the
+    // armoured letter.
     PaperDollBody(out, std::string(kPaperDollPrefix) + "B1", Layer::Body);
-    PaperDollBody(out, std::string(kPaperDollPrefix) + "C2", Layer::Armoured);
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "B2", Layer::Leather);
+    PaperDollBody(out, std::string(kPaperDollPrefix) + "C3", Layer::Chain);
     const std::string layers = kPaperDollLayerPrefix;
     constexpr Pose kHit = Pose::Attack, kShot = Pose::Shoot;
     PaperDollLayer(out, layers + kSwordCode, Layer::Sword, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}});
     PaperDollLayer(out, layers + kBowCode, Layer::Bow, {{"SA", kShot}, {"SX", kShot}, {"SS", kShot}});
     PaperDollLayer(out, layers + kShieldCode, Layer::Shield, {{"A1", kHit}, {"A3", kHit}, {"A5", kHit}, {"SS", kShot}});
+    // The riverbank's raiders: the swordsman and the lookout general
+    // monsters with their sword layers (the lookout's glow over him), the
+    // poacher a layered monster with a bow or a sword.
+    GeneralMonster(out, kRaiderPrefix, Layer::Hooded, HostileColours(0x801818, 0x402020), {{kSwordCode, Layer::Sword}});
+    GeneralMonster(out, kLookoutPrefix, Layer::Capped, HostileColours(0x303030, 0x606070), {{kSwordCode, Layer::Sword}},
+                   kLookoutGlowPrefix);
+    LayeredMonster(out, kPoacherPrefix, Layer::Hooded, HostileColours(0x2C4818, 0x486030),
+                   {{kBowCode[0], Layer::Bow}, {kSwordCode[0], Layer::Sword}});
     out.Add(kVillagerCell, TownFigure(SampleColourRgb(kColourBrown)));
     out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));
     out.Add(std::string(kCowPrefix) + "G1", CowFile(false));

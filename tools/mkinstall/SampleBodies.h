@@ -48,7 +48,8 @@ std::vector<SampleAreaFile> SampleBodyFiles();
 struct BadgeOffset {
     int dx = 0, dy = 0;
 };
-// The paper doll's layers, and the town-static figures' body.
+// The paper doll's and the monsters' layers (a glow where the helmet's
+// badge lies), and the town-static figures' body.
 constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanHelmetBadge{1, -66}, kHumanWeaponBadge{13, -18},
     kHumanShieldBadge{-28, -18};
 constexpr BadgeOffset kCowBadge{1, -21};
@@ -71,6 +72,12 @@ inline constexpr const char* kPilgrimCell = "MSPLG1";  // the town-static kind's
 inline constexpr const char* kCowPrefix = "ACOW";
 inline constexpr const char* kBirdCell = "ABIRDG1";
 inline constexpr const char* kBeastPrefix = "MBST";
+// The riverbank's raiders: a swordsman and a lookout (his glow over him)
+// of the general monster kind, a poacher of the layered kind.
+inline constexpr const char* kRaiderPrefix = "MRDR";
+inline constexpr const char* kLookoutPrefix = "MLKT";
+inline constexpr const char* kLookoutGlowPrefix = "MLKG";
+inline constexpr const char* kPoacherPrefix = "MPOC";
 constexpr uint32_t kPilgrimTunic = 0x20B0B0;
 // The beast's hide and the other colours of its ranges: its own (0) and
 // those of the replacement palettes of group files 1 to 5.

@@ -44,7 +44,7 @@ SampleAreaFile PaperDollIni()
                              {"walk_sound", "PQSTEP"}}},
                 {"character",
                  {{"resref", prefix}, {"resref_paperdoll", prefix}, {"height_code", kPaperDollLayerPrefix},
-                  {"height_code_helmet", kPaperDollLayerPrefix}, {"armor_max_code", "2"},
+                  {"height_code_helmet", kPaperDollLayerPrefix}, {"armor_max_code", "3"},
                   {"resref_armor_base", "B"}, {"resref_armor_specific", "C"}, {"split_cevs", "1"},
                   {"false_color", "1"}}},
                 {"sounds",
@@ -88,6 +88,24 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
+// The raiders.
+SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
+{
+    std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};
+    if (glow)
+        keys.push_back({"glow", glow});
+    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}}},
+                    {"monster", keys},
+                    {"sounds", {{"attack", "PQSWING"}, {"attack_frame", "2"}, {"die", "PQFALL"}}}});
+}
+
+SampleAreaFile PoacherIni()
+{
+    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}}},
+                              {"monster_layered",
+                               {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
+}
+
 // A replacement palette: a one-pixel bitmap whose colour table is the
 // cell's palette with the beast's hide of that group file.
 SampleAreaFile BeastPalette(int groupFile)
@@ -104,7 +122,14 @@ SampleAreaFile BeastPalette(int groupFile)
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
 {
-    std::vector<SampleAreaFile> files = {PaperDollIni(), VillagerIni(), CowIni(), BirdIni(), BeastIni(),
+    std::vector<SampleAreaFile> files = {PaperDollIni(),
+                                         VillagerIni(),
+                                         CowIni(),
+                                         BirdIni(),
+                                         BeastIni(),
+                                         MonsterIni(kAnimRaider, kRaiderPrefix, nullptr),
+                                         MonsterIni(kAnimLookout, kLookoutPrefix, kLookoutGlowPrefix),
+                                         PoacherIni(),
                                          SamplePaletteFile()};
     for (int k = 1; k <= 5; ++k)
         files.push_back(BeastPalette(k));

@@ -16,6 +16,9 @@
 // - The birds fly in the flying kind's one file.
 // - The beast of the multi-part kind stands in three parts, its colours
 //   changed with each group file by a palette of its own.
+// - The riverbank's swordsman and lookout are general monsters with a
+//   sword layer (the lookout with a glow over him), the poacher a layered
+//   monster whose bow or sword the INI names.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -32,6 +35,10 @@ enum : uint16_t {
     kAnimCow = 0xC100,
     kAnimBird = 0xD300,
     kAnimBeast = 0x1200,
+    // The riverbank's raiders.
+    kAnimRaider = 0x7F50,
+    kAnimLookout = 0x7F51,
+    kAnimPoacher = 0x8300,
 };
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles();

@@ -9,6 +9,7 @@
 #include "tools/mkinstall/SampleSmokeBolt.h"
 #include "tools/mkinstall/SampleTiles.h"
 #include "tools/mkinstall/SampleVillage.h"
+#include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
@@ -349,7 +350,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleSmokeBoltFiles})
+                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleWildlifeFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

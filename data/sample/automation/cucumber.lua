@@ -49,7 +49,7 @@
 -- opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
--- (Vastrium_GetGameState): the area holds the sample's eight creatures,
+-- (Vastrium_GetGameState): the area holds the sample's twelve creatures,
 -- each once, and the object registry holds no other; the party slots name
 -- the six members (Rowan, Tamsin, Bryn, Corin, Dalla, Edda), who stand in
 -- the area; nothing waits to enter a draw
@@ -293,7 +293,8 @@ local function mapNote()
 end
 
 -- The game's state as the invariants read it.
-local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim'}
+local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
+	'Lark', 'Swift'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -1822,6 +1823,18 @@ local function villageBodies()
 	check('the bodies in the village')
 end
 
+-- The birds over the village, east of the wall (in sight once Rowan stands
+-- beyond the doorway), pictured twice a few frames apart as they fly.
+local function villageBirds()
+	waitFor('the birds to fly', function()
+		local lark, swift = creature('Lark'), creature('Swift')
+		return lark ~= nil and swift ~= nil and lark.body.sequence == 10 and swift.body.sequence == 10
+	end, WALK_FRAMES)
+	bodiesShown('birds')
+	frames(3)
+	bodiesShown('birds on')
+end
+
 local function scenario()
 	logoMovie()
 	startMenu()
@@ -1831,6 +1844,7 @@ local function scenario()
 	mapNote()
 	villageBodies()
 	walk()
+	villageBirds()
 	walkAmongVillagers()
 	escapeAndBack()
 	movieAndDream()

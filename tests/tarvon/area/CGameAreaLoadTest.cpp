@@ -348,9 +348,11 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(m_area->m_searchMap.m_nWidth, 40);
     // One villager from its creature file, one carried in the area file;
     // a pilgrim whose body his animation id names and a cow whose INI names
-    // hers, their cells found in the install root (front list by y).
+    // hers, their cells found in the install root (front list by y); the
+    // birds fly in the flight list.
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
     ASSERT_EQ(creatures.size(), 4u);
+    EXPECT_EQ(Listed<CGameSprite>(m_area->m_flightList).size(), 2u);
     EXPECT_EQ(creatures[0]->m_position, CPoint(80, 48));
     EXPECT_EQ(creatures[1]->m_position, CPoint(184, 96));
     EXPECT_EQ(creatures[2]->m_position, CPoint(560, 120));
@@ -378,14 +380,14 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Chest01")), containers.end());
     EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Pile01")), containers.end());
 
-    // Written back, the area keeps its creatures, doors, containers and
-    // bridge.
+    // Written back, the area keeps its creatures (the birds of the flight
+    // list among them), doors, containers and bridge.
     uint8_t* saved = nullptr;
     uint32_t size = 0;
     m_area->Marshal(&saved, &size, 1);
     ASSERT_NE(saved, nullptr);
     CAreaFileReader reader(saved, size, "AR0100");
-    EXPECT_EQ(reader.m_actors.GetCount(), 4u);
+    EXPECT_EQ(reader.m_actors.GetCount(), 6u);
     EXPECT_EQ(reader.m_doors.GetCount(), 2u);
     EXPECT_EQ(reader.m_containers.GetCount(), 2u);
     EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);
