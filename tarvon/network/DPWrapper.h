@@ -145,9 +145,9 @@ private:
     DPPlayerInfo* FindPlayerByPeer(const IDPPeer* peer) const;
     void ClearPlayers();
     void DeleteProvider();
-    // One line naming the refused packet, its length, its connection and
-    // why; the packet is freed.
-    void Refuse(DPEvent* event, int32_t type, const char* reason);
+    // One line naming the refused packet (its type, for a control packet),
+    // its length, its connection and why; the packet is freed.
+    void Refuse(DPEvent* event, const char* reason);
 
     std::vector<DPPlayerInfo*> m_players;
     DPPacketQueue m_received;

@@ -48,7 +48,7 @@ void DPWrapper::HandleEvent(DPEvent* event)
         else if (event->m_nChannel == DP_CHANNEL_CONTROL)
             HandleControlPacket(event);
         else
-            Refuse(event, -1, "it came on a channel the session layer does not use");
+            Refuse(event, "it came on a channel the session layer does not use");
         event->m_pPacket = nullptr;
         break;
     case DP_EVENT_DISCONNECTED:
@@ -83,7 +83,7 @@ void DPWrapper::HandleDataPacket(DPEvent* event)
 {
     DPPacket* packet = event->m_pPacket;
     if (packet->m_nSize < DP_ENVELOPE_SIZE) {
-        Refuse(event, -1, "it is shorter than its envelope");
+        Refuse(event, "it is shorter than its envelope");
         return;
     }
     const int32_t sender = DPReadInt32(packet->m_pBytes);
@@ -91,15 +91,15 @@ void DPWrapper::HandleDataPacket(DPEvent* event)
     if (m_bHosting) {
         const DPPlayerInfo* record = event->m_pPeer ? FindPlayerByPeer(event->m_pPeer) : nullptr;
         if (record == nullptr) {
-            Refuse(event, -1, "its connection has no player");
+            Refuse(event, "its connection has no player");
             return;
         }
         if (record->m_nId != sender) {
-            Refuse(event, -1, "its sender is not the player of its connection");
+            Refuse(event, "its sender is not the player of its connection");
             return;
         }
     } else if (event->m_pPeer == nullptr || event->m_pPeer != m_pHostConnection) {
-        Refuse(event, -1, "it did not come from the host");
+        Refuse(event, "it did not come from the host");
         return;
     }
     if (receiver == m_nLocalPlayerId || m_nLocalPlayerId == -1) {
@@ -119,26 +119,22 @@ void DPWrapper::HandleDataPacket(DPEvent* event)
 void DPWrapper::HandleControlPacket(DPEvent* event)
 {
     DPPacket* packet = event->m_pPacket;
-    const uint8_t* bytes = packet->m_pBytes;
-    const int32_t type = packet->m_nSize >= 2 ? int32_t(bytes[0] | (bytes[1] << 8))
-                         : packet->m_nSize == 1 ? int32_t(bytes[0])
-                                                : -1;
     DPControlFields fields;
-    if (!DPReadControl(bytes, packet->m_nSize, &fields)) {
-        Refuse(event, type, "it is shorter than its type's layout");
+    if (!DPReadControl(packet->m_pBytes, packet->m_nSize, &fields)) {
+        Refuse(event, "it is shorter than its type's layout");
         return;
     }
     if (m_bHosting) {
         if (event->m_pPeer == nullptr) {
-            Refuse(event, type, "it came without a connection");
+            Refuse(event, "it came without a connection");
             return;
         }
         if (IsSentByHostOnly(fields.m_nType)) {
-            Refuse(event, type, "only a host sends it");
+            Refuse(event, "only a host sends it");
             return;
         }
         if (const char* refused = HandleHostControl(event, fields)) {
-            Refuse(event, type, refused);
+            Refuse(event, refused);
             return;
         }
     } else {
@@ -146,11 +142,11 @@ void DPWrapper::HandleControlPacket(DPEvent* event)
         const bool fromHost = event->m_pPeer == nullptr || event->m_pPeer == m_pHostConnection ||
                               (m_pHostConnection == nullptr && fields.m_nType == DP_CONTROL_SESSION_INFO);
         if (!fromHost) {
-            Refuse(event, type, "it did not come from the host");
+            Refuse(event, "it did not come from the host");
             return;
         }
         if (const char* refused = HandleClientControl(event, fields)) {
-            Refuse(event, type, refused);
+            Refuse(event, refused);
             return;
         }
     }
@@ -362,7 +358,7 @@ void DPWrapper::OnConnectedToHost(DPEvent* event)
     }
 }
 
-void DPWrapper::Refuse(DPEvent* event, int32_t type, const char* reason)
+void DPWrapper::Refuse(DPEvent* event, const char* reason)
 {
     const DPPacket* packet = event->m_pPacket;
     char name[48] = "";
@@ -376,13 +372,20 @@ void DPWrapper::Refuse(DPEvent* event, int32_t type, const char* reason)
         else
             snprintf(peer, sizeof peer, "%s", name[0] ? name : "a connection");
     }
-    const unsigned length = packet ? unsigned(packet->m_nSize) : 0;
-    if (type < 0)
-        PellixLog("DPWrapper: refused a data packet of %u bytes on channel %d from %s: %s", length,
+    const uint64_t size = packet ? packet->m_nSize : 0;
+    const unsigned length = unsigned(size);
+    if (event->m_nChannel == DP_CHANNEL_CONTROL && size > 0) {
+        // As much of the type as arrived.
+        const int type = packet->m_pBytes[0] | (size >= 2 ? packet->m_pBytes[1] << 8 : 0);
+        PellixLog("DPWrapper: refused a control packet of type %d (%u bytes) from %s: %s", type, length, peer, reason);
+    } else if (event->m_nChannel == DP_CHANNEL_CONTROL) {
+        PellixLog("DPWrapper: refused a control packet of 0 bytes from %s: %s", peer, reason);
+    } else if (event->m_nChannel == DP_CHANNEL_DATA) {
+        PellixLog("DPWrapper: refused a data packet of %u bytes from %s: %s", length, peer, reason);
+    } else {
+        PellixLog("DPWrapper: refused a packet of %u bytes on channel %d from %s: %s", length,
                   int(event->m_nChannel), peer, reason);
-    else
-        PellixLog("DPWrapper: refused a control packet of type %d (%u bytes) from %s: %s", int(type), length, peer,
-                  reason);
+    }
     delete packet;
     event->m_pPacket = nullptr;
 }

@@ -183,6 +183,7 @@ TEST(DPWrapperHandleEventTest, AClientTakesPacketsFromItsHostOrItsProviderOnly)
         {2, datakit::SessionEnvelope(1, 2, "elsewhere")},
         {1, datakit::PlayerIdPacket(10, 1)},
         {1, datakit::BareControlPacket(7)},
+        {1, ""},
     };
     for (const Case& test : refused) {
         DPEvent event;
@@ -193,8 +194,9 @@ TEST(DPWrapperHandleEventTest, AClientTakesPacketsFromItsHostOrItsProviderOnly)
         machines.On(1, [&] { client.HandleEvent(&event); });
     }
     EXPECT_EQ(log.Count("did not come from the host"), 3u);
-    EXPECT_EQ(log.Count("data packet of 17 bytes on channel 2 from 10.1.2.3: it came on a channel"), 1u);
-    EXPECT_EQ(log.Count("from 10.1.2.3"), 4u);
+    EXPECT_EQ(log.Count("a control packet of 0 bytes from 10.1.2.3: it is shorter"), 1u);
+    EXPECT_EQ(log.Count("a packet of 17 bytes on channel 2 from 10.1.2.3: it came on a channel"), 1u);
+    EXPECT_EQ(log.Count("from 10.1.2.3"), 5u);
     EXPECT_EQ(client.GetJoinState(), DPWrapper::kJoined);
     EXPECT_EQ(client.GetPlayers().size(), 2u);
     EXPECT_EQ(client.GetReceivedCount(), 0u);
