@@ -71,6 +71,16 @@ Layer MakeLayer(const char* name, BadgeOffset offset, std::vector<std::string> f
 // draw the others mirrored.
 int StoredNine(int direction) { return direction <= 8 ? direction : 16 - direction; }
 
+// The kinds that keep the facings past an extend direction in extend files
+// draw them mirrored from their base files instead while the program's
+// mirror switch ("Sprite Mirror") is on, as the sample plays: the facing
+// pair a direction draws, and whether mirrored. `shift` is 17 for the kinds
+// that count pairs from 17 - facing and 15 for the one that counts from 15.
+int MirroredPair(int direction, int extend, int shift)
+{
+    return direction > extend ? ((shift - direction) % 16) / 2 : direction / 2;
+}
+
 // The paper doll: the file and cycle group of each sequence (the split
 // digit names the group's file), nine stored facings.
 std::vector<Layer> PaperDollLayers(const LoggedBody& b)
@@ -126,8 +136,8 @@ std::vector<Layer> TownLayers(const LoggedBody& b, const char* cell)
     return {layer};
 }
 
-// The cow: groups of eight facing pairs, the pairs beyond the fifth in the
-// extend file; never mirrored while the program draws no mirrored bodies.
+// The cow: groups of eight facing pairs, the facings past the ninth drawn
+// mirrored.
 std::vector<Layer> CowLayers(const LoggedBody& b)
 {
     int group = -1;
@@ -144,11 +154,58 @@ std::vector<Layer> CowLayers(const LoggedBody& b)
     case 9: group = 5; break;
     default: break;
     }
-    const int pair = b.direction / 2;
-    Layer layer =
-        MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + (b.direction > 9 ? "G1E" : "G1")});
+    Layer layer = MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + "G1"});
     if (group >= 0)
-        layer.cycles = {8 * group + pair};
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
+    return {layer};
+}
+
+// The horse: groups of eight facing pairs, the facings past the seventh
+// drawn mirrored.
+std::vector<Layer> HorseLayers(const LoggedBody& b)
+{
+    int group = 0;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 3; break;
+    case 4: group = 2; break;
+    case 6: group = 1; break;
+    case 9: group = 4; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kHorseBadge, {std::string(mkinstall::kHorsePrefix) + "G1"});
+    layer.cycles = {8 * group + MirroredPair(b.direction, 7, 15)};
+    layer.mirrored = b.direction > 7;
+    return {layer};
+}
+
+// The dog: two files of eight facing pairs, the facings past the ninth
+// drawn mirrored.
+std::vector<Layer> DogLayers(const LoggedBody& b)
+{
+    int group = -1;
+    bool attacks = false;
+    switch (b.sequence) {
+    case 10: group = 0; break;
+    case 2:
+    case 3:
+    case 7: group = 1; break;
+    case 6: group = 2; break;
+    case 4: group = 3; break;
+    case 1:
+    case 5:
+    case 16: group = 4; break;
+    case 9: group = 5; break;
+    case 8: group = 2, attacks = true; break;
+    case 0: group = b.requested == 12 ? 1 : 0, attacks = true; break;
+    default: break;
+    }
+    Layer layer = MakeLayer("body", mkinstall::kDogBadge, {std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1")});
+    if (group >= 0)
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
     return {layer};
 }
 
@@ -170,6 +227,8 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimPilgrim: return TownLayers(b, mkinstall::kPilgrimCell);
     case mkinstall::kAnimCow: return CowLayers(b);
     case mkinstall::kAnimBird: return BirdLayers(b);
+    case mkinstall::kAnimHorse: return HorseLayers(b);
+    case mkinstall::kAnimDog: return DogLayers(b);
     default: return {};
     }
 }
@@ -215,6 +274,32 @@ std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedB
         }
     }
     return seen;
+}
+
+// The colour left of a badge (its first row) is the coat's, lit as the
+// badge's white marker is.
+void ExpectCoat(const SampleScreenshot& picture, const LoggedBody& b, BadgeOffset offset, uint32_t coat,
+                const std::string& path)
+{
+    const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, offset);
+    ASSERT_TRUE(badge);
+    // The badge's row as found: search the rows the lift allows.
+    for (int lift = 0; lift <= 9; ++lift) {
+        uint8_t white[3], black[3];
+        const int y = b.wy + offset.dy - lift;
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, 0, 0, white);
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, 1, 0, black);
+        if (!Marker(white, black))
+            continue;
+        uint8_t seen[3];
+        Square(picture, b.wx, y, offset.dx, badge->mirrored, -1, 0, seen);
+        for (int c = 0; c < 3; ++c) {
+            const int expected = int(coat >> (16 - 8 * c) & 0xFF) * white[c] / 255;
+            EXPECT_NEAR(seen[c], expected, 12) << b.name << "'s coat, channel " << c << ", on " << path;
+        }
+        return;
+    }
+    ADD_FAILURE() << "no marker row of " << b.name << " on " << path;
 }
 
 SampleScreenshot Load(const GameProcess& game, const std::string& home, const std::string& what, std::string* path)
@@ -340,13 +425,14 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
         EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
     }
-    // The birds flew over both pictures of them, their wings moving on.
-    ExpectBodiesAsTheirKindsShowThem(game, home, "birds", {"Lark", "Swift"});
-    ExpectBodiesAsTheirKindsShowThem(game, home, "birds on", {"Lark", "Swift"});
+    // The birds flew over both pictures of them, their wings moving on; the
+    // horse and the dog stood by.
+    for (const char* what : {"animals", "animals on"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog"});
     for (const char* bird : {"Lark", "Swift"}) {
         SCOPED_TRACE(bird);
-        const LoggedBody before = LoggedBodyOf(game, "birds", bird), after = LoggedBodyOf(game, "birds on", bird);
-        const SampleScreenshot a = Load(game, home, "birds", &path), b = Load(game, home, "birds on", &pathOn);
+        const LoggedBody before = LoggedBodyOf(game, "animals", bird), after = LoggedBodyOf(game, "animals on", bird);
+        const SampleScreenshot a = Load(game, home, "animals", &path), b = Load(game, home, "animals on", &pathOn);
         const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
         const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
         ASSERT_TRUE(wings && later);
@@ -355,4 +441,12 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
             EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
         }
     }
+    // The dog wears the grey coat of the palette its id names, not its
+    // file's own brown: its coat left of the badge, against the badge's
+    // white as the light leaves both.
+    const SampleScreenshot animals = Load(game, home, "animals", &path);
+    const LoggedBody dog = LoggedBodyOf(game, "animals", "Dog");
+    const std::optional<SeenBadge> badge = FindBadge(animals, dog.wx, dog.wy, mkinstall::kDogBadge);
+    ASSERT_TRUE(badge) << "no badge of the dog on " << path;
+    ExpectCoat(animals, dog, mkinstall::kDogBadge, mkinstall::SampleDogColours()[2], path);
 }

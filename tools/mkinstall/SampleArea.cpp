@@ -199,8 +199,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     pilgrimActor.Text(0, "Pilgrim", 32).I16(0x20, kPilgrimX).I16(0x22, kPilgrimY).I16(0x24, kPilgrimX);
     pilgrimActor.I16(0x26, kPilgrimY).U16(0x34, 2).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, "PILGRIM", 8);
     std::vector<AreaRecord> actors = {villagerActor, fisherActor, cowActor, pilgrimActor};
-    for (const AreaRecord& bird : SampleVillageBirdActors())
-        actors.push_back(bird);
+    for (const AreaRecord& animal : SampleVillageAnimalActors())
+        actors.push_back(animal);
     writer.Section(AreaSection::Actors, actors);
 
     // Outlines and cell lists, in one vertex table.

@@ -330,46 +330,83 @@ BodyCellSpec TownFigure(uint32_t tunic)
     return spec;
 }
 
-// The cow: 48 x 46, the foot at (24, 44). Groups of eight facing pairs:
-// walk, ready, graze (the head turn), damage, lying down, twitch; the
-// base file holds pairs 0 to 4, the extend file 5 to 7. Her head is on
-// the side she faces.
-constexpr int kCowGroups = 6;
-constexpr Pose kCowPoses[kCowGroups] = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+// The four-legged bodies: the cow, the horse and the dog. A body between
+// its legs, its head on the side it faces (the facing pair's side: pairs 1
+// to 3 face west, 5 to 7 east, 0 and 4 down and up the screen).
+struct Quadruped {
+    int width, height;     // the frame; the foot at the middle of its bottom row
+    int bodyTop, bodyBottom, legLength, headRadius;
+    bool patches;          // black patches on the hide
+};
+constexpr Quadruped kCow{48, 46, 16, 33, 12, 5, true};
+constexpr Quadruped kHorse{64, 52, 14, 32, 18, 6, false};
+constexpr Quadruped kDog{40, 32, 12, 22, 8, 5, false};
 
-void PaintCow(BodyCanvas& c, int cycle, int frame)
+void PaintQuadruped(BodyCanvas& c, const Quadruped& q, Pose pose, int frame, int pair)
 {
-    const Pose pose = kCowPoses[cycle / 8];
-    const int pair = cycle % 8;
     const int side = pair >= 1 && pair <= 3 ? -1 : pair >= 5 ? 1 : 0;
     const int down = pose == Pose::Die ? 2 * frame : pose == Pose::Twitch ? 10 : 0;
     static constexpr int kStride[8] = {-2, -1, 0, 1, 2, 1, 0, -1};
     const int step = pose == Pose::Walk ? kStride[frame % 8] : 0;
+    const int left = 6, right = q.width - 6, middle = q.width / 2;
+    const int lunge = pose == Pose::Attack ? std::min(frame, 6 - frame) * 2 * (side == 0 ? 1 : side) : 0;
     if (down < 8)
-        for (const int leg : {10, 16, 30, 36})
-            c.Fill(leg + (leg < 24 ? step : -step), 32 + down, leg + 3 + (leg < 24 ? step : -step), 45,
-                   RangeEntry(kLeather, -3));
-    c.Fill(6, 16 + down, 42, 33 + down, RangeEntry(kMajor));
-    c.Disc(13, 21 + down, 3, RangeEntry(kLeather, -5));
-    c.Disc(34, 27 + down, 4, RangeEntry(kLeather, -5));
+        for (const int leg : {left + 4, left + 10, right - 12, right - 6}) {
+            const int s = leg < middle ? step : -step;
+            c.Fill(leg + s, q.bodyBottom - 1 + down, leg + 3 + s, q.height - 1, RangeEntry(kLeather, -3));
+        }
+    c.Fill(left, q.bodyTop + down, right, q.bodyBottom + down, RangeEntry(kMajor));
+    if (q.patches) {
+        c.Disc(left + 7, q.bodyTop + 5 + down, 3, RangeEntry(kLeather, -5));
+        c.Disc(right - 8, q.bodyBottom - 6 + down, 4, RangeEntry(kLeather, -5));
+    }
     const int graze = pose == Pose::HeadTurn ? 2 * frame : 0;
-    const int headX = side < 0 ? 4 : side > 0 ? 43 : 24;
-    const int headY = (side == 0 ? 12 : 16) + graze + down;
-    c.Disc(headX, headY, 5, RangeEntry(kMajor, 1));
+    const int headX = (side < 0 ? left - 2 : side > 0 ? right + 1 : middle) + lunge;
+    const int headY = (side == 0 ? q.bodyTop - 4 : q.bodyTop) + graze + down;
+    c.Disc(headX, headY, q.headRadius, RangeEntry(kMajor, 1));
     c.Disc(headX + (side == 0 ? 0 : side * 3), headY + 3, 2, RangeEntry(kSkin));
 }
 
-BodyCellSpec CowFile(bool extend)
+// A four-legged body's file: groups of eight facing pairs with their poses,
+// the pairs from `first` to `last` in this file.
+BodyCellSpec QuadrupedFile(const Quadruped& q, const std::vector<Pose>& groups, int first, int last,
+                           const std::array<uint32_t, 6>& colours)
 {
     BodyCellSpec spec;
-    spec.shape = {48, 46, 24, 44, 25, 23};
-    for (int g = 0; g < kCowGroups; ++g)
+    spec.shape = {q.width, q.height, q.width / 2, q.height - 2, q.width / 2 + 1, q.height / 2 - 2};
+    for (const Pose pose : groups)
         for (int pair = 0; pair < 8; ++pair)
-            spec.framesPerCycle.push_back((pair >= 5) == extend ? PoseFrames(kCowPoses[g]) : 0);
-    spec.paint = PaintCow;
-    spec.ranges = {SampleColourRgb(kColourSteel), 0x303030, 0xF0F0F0, 0xE0A0A0, 0x282018, 0x808080};
+            spec.framesPerCycle.push_back(pair >= first && pair <= last ? PoseFrames(pose) : 0);
+    spec.paint = [q, groups](BodyCanvas& c, int cycle, int frame) {
+        PaintQuadruped(c, q, groups[size_t(cycle / 8)], frame, cycle % 8);
+    };
+    spec.ranges = colours;
     return spec;
 }
+
+// The cow of the ambient kind: walk, ready, graze (the head turn), damage,
+// lying down, twitch; the base file holds pairs 0 to 4, the extend file 5
+// to 7.
+const std::vector<Pose> kCowPoses = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+constexpr std::array<uint32_t, 6> kCowColours = {0xA8B0B8, 0x303030, 0xF0F0F0, 0xE0A0A0, 0x282018, 0x808080};
+
+BodyCellSpec CowFile(bool extend)
+{
+    return QuadrupedFile(kCow, kCowPoses, extend ? 5 : 0, extend ? 7 : 4, kCowColours);
+}
+
+// The horse of the ambient-static kind: stand, head turn, damage, lying
+// down, twitch; pairs 0 to 3 in the base file, 4 to 7 in the extend file.
+const std::vector<Pose> kHorsePoses = {Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+constexpr std::array<uint32_t, 6> kHorseColours = {0xA8B0B8, 0x202020, 0x7A4A28, 0xC0A080, 0x1C140C, 0x808080};
+
+// The dog of the old-style monster kind: its first files walk, stand, turn
+// its head, take damage, lie down and twitch, its second bite twice and
+// bark (the shot); pairs 0 to 4 in the base files, 5 to 7 in the extend
+// files.
+const std::vector<Pose> kDogPoses = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
+const std::vector<Pose> kDogAttacks = {Pose::Attack, Pose::Attack, Pose::Shoot};
+constexpr std::array<uint32_t, 6> kDogColours = {0xA8B0B8, 0x202020, 0x9A7A4A, 0x303030, 0x3A2A1A, 0x808080};
 
 // The birds: 24 x 26, the foot at (12, 25); two groups of nine stored
 // facings (flapping, gliding), four frames of the wings.
@@ -444,6 +481,14 @@ void PaintBeast(BodyCanvas& c, Pose pose, int frame)
 }
 
 } // namespace
+
+std::array<uint32_t, 6> SampleDogColours()
+{
+    // The replacement palette of the dog's id: a grey coat.
+    std::array<uint32_t, 6> colours = kDogColours;
+    colours[kMajor] = 0x8A8A80;
+    return colours;
+}
 
 std::array<uint32_t, 6> SampleBeastColours(int groupFile)
 {
@@ -558,6 +603,12 @@ std::vector<SampleBodyCell> BuildCatalogue()
     out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));
     out.Add(std::string(kCowPrefix) + "G1", CowFile(false));
     out.Add(std::string(kCowPrefix) + "G1E", CowFile(true));
+    out.Add(std::string(kHorsePrefix) + "G1", QuadrupedFile(kHorse, kHorsePoses, 0, 3, kHorseColours));
+    out.Add(std::string(kHorsePrefix) + "G1E", QuadrupedFile(kHorse, kHorsePoses, 4, 7, kHorseColours));
+    out.Add(std::string(kDogPrefix) + "G1", QuadrupedFile(kDog, kDogPoses, 0, 4, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G1E", QuadrupedFile(kDog, kDogPoses, 5, 7, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G2", QuadrupedFile(kDog, kDogAttacks, 0, 4, kDogColours));
+    out.Add(std::string(kDogPrefix) + "G2E", QuadrupedFile(kDog, kDogAttacks, 5, 7, kDogColours));
     out.Add(kBirdCell, BirdFile());
     for (int groupFile = 1; groupFile <= 5; ++groupFile)
         for (int part = 0; part < kBeastParts; ++part)

@@ -7,12 +7,16 @@
 //   head, tunic and legs in its member's colours for each armour level,
 //   its sequences in the files the kind names (split walking, head turn,
 //   damage, dying, twitching and lying files, the casting file, the three
-//   attack files of one-handed fighting and the three shooting files),
-//   and the sword, bow and shield layers drawn beside it;
+//   attack files of one-handed fighting and the three shooting files, for
+//   no armour, leather and chain mail), and the sword, bow and shield
+//   layers drawn beside it;
+// - the raiders: two general monsters and a layered one with their weapon
+//   layers and a glow;
 // - the villagers' and the pilgrim's town-static figures, sixteen facings
 //   in one file;
 // - the cow of the ambient kind, its extend file holding the facings that
-//   face away;
+//   face east; the horse of the ambient-static kind and the dog of the
+//   old-style monster kind likewise;
 // - the birds of the flying kind;
 // - the beast of the multi-part kind: three parts one above another, each
 //   in five group files;
@@ -52,7 +56,7 @@ struct BadgeOffset {
 // badge lies), and the town-static figures' body.
 constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanHelmetBadge{1, -66}, kHumanWeaponBadge{13, -18},
     kHumanShieldBadge{-28, -18};
-constexpr BadgeOffset kCowBadge{1, -21};
+constexpr BadgeOffset kCowBadge{1, -23}, kHorseBadge{1, -26}, kDogBadge{1, -16};
 constexpr BadgeOffset kBirdBadge{1, -24};
 // The beast's three parts, top to bottom.
 constexpr BadgeOffset kBeastPartBadges[3] = {{1, -70}, {1, -44}, {1, -18}};
@@ -70,6 +74,13 @@ inline constexpr const char* kShieldCode = "D1";
 inline constexpr const char* kVillagerCell = "VILLGBDY";
 inline constexpr const char* kPilgrimCell = "MSPLG1";  // the town-static kind's own name for the id
 inline constexpr const char* kCowPrefix = "ACOW";
+// The horse of the ambient-static kind and the dog of the old-style
+// monster kind, named by their ids alone; the dog's colours come from the
+// replacement palette its id names.
+inline constexpr const char* kHorsePrefix = "AHRS";
+inline constexpr const char* kDogPrefix = "MDOG";
+inline constexpr const char* kDogPalette = "MDOG_WI";
+std::array<uint32_t, 6> SampleDogColours();
 inline constexpr const char* kBirdCell = "ABIRDG1";
 inline constexpr const char* kBeastPrefix = "MBST";
 // The riverbank's raiders: a swordsman and a lookout (his glow over him)

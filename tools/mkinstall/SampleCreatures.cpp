@@ -10,6 +10,7 @@
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
+#include <cctype>
 #include <string>
 
 namespace mkinstall {
@@ -106,16 +107,25 @@ SampleAreaFile PoacherIni()
                                {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
 }
 
-// A replacement palette: a one-pixel bitmap whose colour table is the
-// cell's palette with the beast's hide of that group file.
-SampleAreaFile BeastPalette(int groupFile)
+// A replacement palette: a one-pixel bitmap whose colour table is a body
+// cell's palette in other colours (the beast's hide of a group file, the
+// dog's coat).
+SampleAreaFile ReplacementPalette(const std::string& name, const std::array<uint32_t, 6>& colours)
 {
     datakit::BmpImage image;
     image.width = image.height = 1;
     image.bits = 8;
-    image.palette = datakit::BodyCellPalette(SampleBeastColours(groupFile));
+    image.palette = datakit::BodyCellPalette(colours);
     image.pixels = {0};
-    return {std::string("mbstpl") + char('0' + groupFile) + ".bmp", datakit::WriteBmp(image)};
+    std::string file = name;
+    for (char& c : file)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return {file + ".bmp", datakit::WriteBmp(image)};
+}
+
+SampleAreaFile BeastPalette(int groupFile)
+{
+    return ReplacementPalette(std::string(kBeastPrefix) + "PL" + char('0' + groupFile), SampleBeastColours(groupFile));
 }
 
 } // namespace
@@ -133,6 +143,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
                                          SamplePaletteFile()};
     for (int k = 1; k <= 5; ++k)
         files.push_back(BeastPalette(k));
+    files.push_back(ReplacementPalette(kDogPalette, SampleDogColours()));
     // The sounds the INIs name: footsteps in three variants, the blows,
     // hurts, falls and spells, the cow's, the birds' and the beast's.
     const struct {

@@ -12,7 +12,10 @@
 //   their blows, hurts, falls and spells.
 // - The villagers stand in the town-static kind's figure of one file, as
 //   does the pilgrim, whose id alone names his cell.
-// - The cow walks, grazes and lies down in the ambient kind's two files.
+// - The cow walks, grazes and lies down in the ambient kind's two files;
+//   the horse stands in the ambient-static kind's, the dog of the
+//   old-style monster kind in its four, coloured by the palette its id
+//   names.
 // - The birds fly in the flying kind's one file.
 // - The beast of the multi-part kind stands in three parts, its colours
 //   changed with each group file by a palette of its own.
@@ -33,6 +36,10 @@ enum : uint16_t {
     kAnimVillager = 0x4003,
     kAnimPilgrim = 0x4310,
     kAnimCow = 0xC100,
+    // Named by their ids alone: a horse of the ambient-static kind and a
+    // dog of the old-style monster kind.
+    kAnimHorse = 0xB100,
+    kAnimDog = 0x7400,
     kAnimBird = 0xD300,
     kAnimBeast = 0x1200,
     // The riverbank's raiders.

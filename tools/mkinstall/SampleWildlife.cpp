@@ -10,23 +10,26 @@
 
 namespace mkinstall {
 
-const std::vector<SampleBird>& SampleVillageBirds()
+const std::vector<SampleAnimal>& SampleVillageAnimals()
 {
-    static const std::vector<SampleBird> birds = {
-        {"Lark", "LARK", 600, 320, 80},
-        {"Swift", "SWIFT", 601, 392, 150},
+    // The birds face east, across the village; the horse faces the chest,
+    // the dog the way to the clearing.
+    static const std::vector<SampleAnimal> animals = {
+        {"Lark", "LARK", 600, kAnimBird, 320, 80, 12},
+        {"Swift", "SWIFT", 601, kAnimBird, 392, 150, 12},
+        {"Horse", "HORSE", 602, kAnimHorse, 344, 336, 12},
+        {"Dog", "DOG", 603, kAnimDog, 600, 300, 3},
     };
-    return birds;
+    return animals;
 }
 
-std::vector<datakit::AreaRecord> SampleVillageBirdActors()
+std::vector<datakit::AreaRecord> SampleVillageAnimalActors()
 {
     std::vector<datakit::AreaRecord> actors;
-    for (const SampleBird& b : SampleVillageBirds()) {
+    for (const SampleAnimal& a : SampleVillageAnimals()) {
         datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
-        // Facing east, across the village.
-        actor.Text(0, b.scriptName, 32).I16(0x20, b.x).I16(0x22, b.y).I16(0x24, b.x).I16(0x26, b.y);
-        actor.U16(0x34, 12).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, b.resref, 8);
+        actor.Text(0, a.scriptName, 32).I16(0x20, a.x).I16(0x22, a.y).I16(0x24, a.x).I16(0x26, a.y);
+        actor.U16(0x34, a.facing).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, a.resref, 8);
         actors.push_back(actor);
     }
     return actors;
@@ -35,16 +38,16 @@ std::vector<datakit::AreaRecord> SampleVillageBirdActors()
 std::vector<SampleAreaFile> SampleWildlifeFiles()
 {
     std::vector<SampleAreaFile> files;
-    for (const SampleBird& b : SampleVillageBirds()) {
-        datakit::CreatureFile bird;
-        bird.name = bird.apparentName = b.name;
-        bird.scriptName = b.scriptName;
-        bird.ea = 128;  // neutral
-        bird.animation = kAnimBird;
-        bird.hitPoints = bird.maxHitPoints = 3;
-        std::string file = b.resref;
+    for (const SampleAnimal& a : SampleVillageAnimals()) {
+        datakit::CreatureFile animal;
+        animal.name = animal.apparentName = a.name;
+        animal.scriptName = a.scriptName;
+        animal.ea = 128;  // neutral
+        animal.animation = a.animation;
+        animal.hitPoints = animal.maxHitPoints = a.animation == kAnimBird ? 3 : 12;
+        std::string file = a.resref;
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        files.push_back({file + ".cre", datakit::WriteCreatureFile(bird)});
+        files.push_back({file + ".cre", datakit::WriteCreatureFile(animal)});
     }
     return files;
 }

@@ -49,7 +49,7 @@
 -- opened again and confirmed.
 --
 -- Invariants, checked after every step from the game's own state
--- (Vastrium_GetGameState): the area holds the sample's twelve creatures,
+-- (Vastrium_GetGameState): the area holds the sample's fourteen creatures,
 -- each once, and the object registry holds no other; the party slots name
 -- the six members (Rowan, Tamsin, Bryn, Corin, Dalla, Edda), who stand in
 -- the area; nothing waits to enter a draw
@@ -294,7 +294,7 @@ end
 
 -- The game's state as the invariants read it.
 local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
-	'Lark', 'Swift'}
+	'Lark', 'Swift', 'Horse', 'Dog'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -1823,16 +1823,17 @@ local function villageBodies()
 	check('the bodies in the village')
 end
 
--- The birds over the village, east of the wall (in sight once Rowan stands
--- beyond the doorway), pictured twice a few frames apart as they fly.
-local function villageBirds()
+-- The animals east of the wall (in sight once Rowan stands beyond the
+-- doorway): the birds, pictured twice a few frames apart as they fly, the
+-- horse by the chest and the dog.
+local function villageAnimals()
 	waitFor('the birds to fly', function()
 		local lark, swift = creature('Lark'), creature('Swift')
 		return lark ~= nil and swift ~= nil and lark.body.sequence == 10 and swift.body.sequence == 10
 	end, WALK_FRAMES)
-	bodiesShown('birds')
+	bodiesShown('animals')
 	frames(3)
-	bodiesShown('birds on')
+	bodiesShown('animals on')
 end
 
 local function scenario()
@@ -1844,7 +1845,7 @@ local function scenario()
 	mapNote()
 	villageBodies()
 	walk()
-	villageBirds()
+	villageAnimals()
 	walkAmongVillagers()
 	escapeAndBack()
 	movieAndDream()

@@ -4,11 +4,13 @@
 // with its layers where the sample's items name them.
 
 #include "tarvon/anim/CGameAnimationTypeAmbient.h"
+#include "tarvon/anim/CGameAnimationTypeAmbientStatic.h"
 #include "tarvon/anim/CGameAnimationTypeCharacter.h"
 #include "tarvon/anim/CGameAnimationTypeFlying.h"
 #include "tarvon/anim/CGameAnimationTypeMonster.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterLayered.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterMulti.h"
+#include "tarvon/anim/CGameAnimationTypeMonsterOld.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 #include "tests/support/GameProcess.h"
 #include "tests/tarvon/anim/MonsterTestSupport.h"
@@ -76,6 +78,8 @@ const std::vector<Body>& Bodies()
         {kAnimVillager, "the villager", Is<CGameAnimationTypeTownStatic>, nullptr, 1},
         {kAnimPilgrim, "the pilgrim", Is<CGameAnimationTypeTownStatic>, nullptr, 1},
         {kAnimCow, "the cow", Is<CGameAnimationTypeAmbient>, nullptr, 0},
+        {kAnimHorse, "the horse", Is<CGameAnimationTypeAmbientStatic>, nullptr, 1},
+        {kAnimDog, "the dog", Is<CGameAnimationTypeMonsterOld>, nullptr, 1},
         {kAnimBird, "a bird", Is<CGameAnimationTypeFlying>, nullptr, 0},
         {kAnimBeast, "the beast", Is<CGameAnimationTypeMonsterMulti>, nullptr, 1},
         {kAnimRaider, "the swordsman", Is<CGameAnimationTypeMonster>,

@@ -348,15 +348,17 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     EXPECT_EQ(m_area->m_searchMap.m_nWidth, 40);
     // One villager from its creature file, one carried in the area file;
     // a pilgrim whose body his animation id names and a cow whose INI names
-    // hers, their cells found in the install root (front list by y); the
-    // birds fly in the flight list.
+    // hers, their cells found in the install root (front list by y), and
+    // the horse and the dog; the birds fly in the flight list.
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
-    ASSERT_EQ(creatures.size(), 4u);
+    ASSERT_EQ(creatures.size(), 6u);
     EXPECT_EQ(Listed<CGameSprite>(m_area->m_flightList).size(), 2u);
     EXPECT_EQ(creatures[0]->m_position, CPoint(80, 48));
     EXPECT_EQ(creatures[1]->m_position, CPoint(184, 96));
     EXPECT_EQ(creatures[2]->m_position, CPoint(560, 120));
-    EXPECT_EQ(creatures[3]->m_position, CPoint(216, 320));
+    EXPECT_EQ(creatures[3]->m_position, CPoint(600, 300));
+    EXPECT_EQ(creatures[4]->m_position, CPoint(216, 320));
+    EXPECT_EQ(creatures[5]->m_position, CPoint(344, 336));
     const auto* pilgrim = dynamic_cast<const CGameAnimationTypeTownStatic*>(creatures[0]->m_pAnimation);
     ASSERT_NE(pilgrim, nullptr);
     EXPECT_EQ(pilgrim->m_animationID, 0x4310);
@@ -387,7 +389,7 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     m_area->Marshal(&saved, &size, 1);
     ASSERT_NE(saved, nullptr);
     CAreaFileReader reader(saved, size, "AR0100");
-    EXPECT_EQ(reader.m_actors.GetCount(), 6u);
+    EXPECT_EQ(reader.m_actors.GetCount(), 8u);
     EXPECT_EQ(reader.m_doors.GetCount(), 2u);
     EXPECT_EQ(reader.m_containers.GetCount(), 2u);
     EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);
