@@ -209,6 +209,46 @@ std::vector<Layer> DogLayers(const LoggedBody& b)
     return {layer};
 }
 
+// The fisher: eight facing pairs, the facings past the ninth drawn
+// mirrored; his walking takes the second walking file at odd facings; his
+// shadow, drawn first, takes the pair of the facing as it stands from its
+// own files of the mirrored pairs.
+std::vector<Layer> FisherLayers(const LoggedBody& b)
+{
+    const std::string body = std::string(mkinstall::kFisherPrefix) + "1", shadow = mkinstall::kFisherShadow;
+    std::vector<std::pair<std::string, std::vector<int>>> files;  // suffix, groups
+    bool walking = false;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: files = {{"G1", {6}}}; break;
+    case 2: files = {{"CA", {1, 3, 5, 7}}}; break;
+    case 3: files = {{"CA", {0, 2, 4, 6}}}; break;
+    case 4: files = {{"G1", {5}}}; break;
+    case 6: files = {{"G1", {2}}}; break;
+    case 7: files = {{"G1", {1}}}; break;
+    case 8: files = {{"A1", {0}}}; break;
+    case 9: files = {{"G1", {7}}}; break;
+    case 10: files = {{b.direction % 2 ? "W2" : "G1", {0}}}, walking = true; break;
+    case 0: files = {{b.requested == 12 ? "A3" : b.requested == 13 ? "A5" : "A1", {0}}}; break;
+    default: break;
+    }
+    const bool mirrored = b.direction > 9;
+    const int pair = mirrored ? ((walking ? 16 : 17) - b.direction) % 16 / 2 : b.direction / 2;
+    Layer figure = MakeLayer("body", mkinstall::kHumanBodyBadge);
+    Layer ground = MakeLayer("shadow", mkinstall::kHumanShadowBadge);
+    for (const auto& [suffix, groups] : files)
+        for (const int group : groups) {
+            figure.files.push_back(body + suffix);
+            figure.cycles.push_back(8 * group + pair);
+            ground.files.push_back(shadow + suffix + (mirrored ? "X" : ""));
+            ground.cycles.push_back(8 * group + b.direction / 2);
+        }
+    figure.frame = ground.frame = b.frame;
+    figure.mirrored = ground.mirrored = mirrored;
+    return {figure, ground};
+}
+
 // A bird: nine stored facings in each of its two groups, which a flight
 // picks anew; the others drawn mirrored.
 std::vector<Layer> BirdLayers(const LoggedBody& b)
@@ -228,6 +268,7 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimCow: return CowLayers(b);
     case mkinstall::kAnimBird: return BirdLayers(b);
     case mkinstall::kAnimHorse: return HorseLayers(b);
+    case mkinstall::kAnimFisher: return FisherLayers(b);
     case mkinstall::kAnimDog: return DogLayers(b);
     default: return {};
     }

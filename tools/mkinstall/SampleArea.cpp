@@ -176,6 +176,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     datakit::CreatureFile fisher = villager;
     fisher.name = fisher.apparentName = kNameFisher;
     fisher.scriptName = "Fisher";
+    fisher.animation = kAnimFisher;
+    fisher.colors = SampleColourChoices(kColourWood, kColourGreen);
     // The villager talks (a greeting and two replies); the fisher has
     // nothing to say.
     villager.dialog = "VILLAGER";

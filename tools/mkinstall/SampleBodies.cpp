@@ -26,6 +26,8 @@ constexpr BodyCellShape kHumanBody = HumanShape(29, 24);
 constexpr BodyCellShape kHumanWeapon = HumanShape(41, 48);
 constexpr BodyCellShape kHumanShield = HumanShape(0, 48);
 constexpr BodyCellShape kHumanHelmet = HumanShape(29, 0);
+// The shadow's frame reaches below the feet, where its badge lies.
+constexpr BodyCellShape kHumanShadow{56, 76, 28, 66, 29, 69};
 
 enum class Pose { Stand, Walk, HeadTurn, Damage, Die, Twitch, Awake, Sleep, Cast, Attack, Shoot };
 
@@ -204,7 +206,20 @@ void PaintShield(BodyCanvas& c, Pose pose, int frame)
     c.Disc(8 + push, 32 + sink, 2, RangeEntry(kMinor, 3));
 }
 
-enum class Layer { Body, Leather, Chain, Hooded, Capped, Sword, Bow, Shield, Glow };
+enum class Layer { Body, Leather, Chain, Hooded, Capped, Sword, Bow, Shield, Glow, Shadow };
+
+// A shadow on the ground around the feet (the cell's shadow entry, drawn
+// half dark), stretched as the body lies down.
+void PaintShadow(BodyCanvas& c, Pose pose, int frame)
+{
+    const int sink = Sink(pose, frame);
+    const int half = 12 + sink / 3;
+    for (int y = 62; y < 70; ++y) {
+        const int dy = y - 66;
+        const int reach = int(half * std::sqrt(std::max(0.0, 1.0 - dy * dy / 16.0)));
+        c.Fill(28 - reach, y, 28 + reach, y + 1, 1);
+    }
+}
 
 void PaintLayer(BodyCanvas& c, Layer layer, Pose pose, int frame)
 {
@@ -218,6 +233,7 @@ void PaintLayer(BodyCanvas& c, Layer layer, Pose pose, int frame)
     case Layer::Bow: PaintBow(c, pose, frame); break;
     case Layer::Shield: PaintShield(c, pose, frame); break;
     case Layer::Glow: PaintGlow(c, pose, frame); break;
+    case Layer::Shadow: PaintShadow(c, pose, frame); break;
     }
 }
 
@@ -228,6 +244,7 @@ BodyCellShape LayerShape(Layer layer)
     case Layer::Bow: return kHumanWeapon;
     case Layer::Shield: return kHumanShield;
     case Layer::Glow: return kHumanHelmet;
+    case Layer::Shadow: return kHumanShadow;
     default: return kHumanBody;
     }
 }
@@ -577,6 +594,37 @@ void LayeredMonster(Catalogue& out, const std::string& prefix, Layer layer, cons
         files(prefix + letter, drawn);
 }
 
+// An old-style character: the body's files (standing and most sequences,
+// the odd facings' walking, casting, the attack slots) and their shadows,
+// eight facing pairs per group, the pairs past the fifth in the extend
+// files, and, for the mirrored drawing, the shadows' own files of those
+// pairs.
+void OldCharacter(Catalogue& out, const std::string& body, const std::string& shadow,
+                  const std::array<uint32_t, 6>& colours)
+{
+    const std::vector<std::pair<int, Pose>> standing = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
+                                                        {3, Pose::Stand},  {5, Pose::Damage}, {6, Pose::Die},
+                                                        {7, Pose::Twitch}};
+    std::vector<std::pair<int, Pose>> casting;
+    for (int g = 0; g < 8; ++g)
+        casting.push_back({g, Pose::Cast});
+    const std::vector<std::pair<std::string, std::vector<std::pair<int, Pose>>>> files = {
+        {"G1", standing},
+        {"W2", {{0, Pose::Walk}}},
+        {"CA", casting},
+        {"A1", {{0, Pose::Attack}, {1, Pose::Shoot}}},
+        {"A3", {{0, Pose::Attack}}},
+        {"A5", {{0, Pose::Attack}}},
+    };
+    for (const auto& [suffix, groups] : files) {
+        out.Grouped(body + suffix, Layer::Body, groups, 8, 0, 4, &colours);
+        out.Grouped(body + suffix + "E", Layer::Body, groups, 8, 5, 7, &colours);
+        out.Grouped(shadow + suffix, Layer::Shadow, groups, 8, 0, 4);
+        out.Grouped(shadow + suffix + "E", Layer::Shadow, groups, 8, 5, 7);
+        out.Grouped(shadow + suffix + "X", Layer::Shadow, groups, 8, 5, 7);
+    }
+}
+
 std::vector<SampleBodyCell> BuildCatalogue()
 {
     Catalogue out;
@@ -600,6 +648,7 @@ std::vector<SampleBodyCell> BuildCatalogue()
     LayeredMonster(out, kPoacherPrefix, Layer::Hooded, HostileColours(0x2C4818, 0x486030),
                    {{kBowCode[0], Layer::Bow}, {kSwordCode[0], Layer::Sword}});
     out.Add(kVillagerCell, TownFigure(SampleColourRgb(kColourBrown)));
+    OldCharacter(out, std::string(kFisherPrefix) + "1", kFisherShadow, HostileColours(SampleColourRgb(kColourWood), 0x4A5A30));
     out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));
     out.Add(std::string(kCowPrefix) + "G1", CowFile(false));
     out.Add(std::string(kCowPrefix) + "G1E", CowFile(true));

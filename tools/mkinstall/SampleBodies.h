@@ -13,7 +13,8 @@
 // - the raiders: two general monsters and a layered one with their weapon
 //   layers and a glow;
 // - the villagers' and the pilgrim's town-static figures, sixteen facings
-//   in one file;
+//   in one file, and the fisher of the old-style character kind with his
+//   shadow's files;
 // - the cow of the ambient kind, its extend file holding the facings that
 //   face east; the horse of the ambient-static kind and the dog of the
 //   old-style monster kind likewise;
@@ -55,7 +56,7 @@ struct BadgeOffset {
 // The paper doll's and the monsters' layers (a glow where the helmet's
 // badge lies), and the town-static figures' body.
 constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanHelmetBadge{1, -66}, kHumanWeaponBadge{13, -18},
-    kHumanShieldBadge{-28, -18};
+    kHumanShieldBadge{-28, -18}, kHumanShadowBadge{1, 3};
 constexpr BadgeOffset kCowBadge{1, -23}, kHorseBadge{1, -26}, kDogBadge{1, -16};
 constexpr BadgeOffset kBirdBadge{1, -24};
 // The beast's three parts, top to bottom.
@@ -89,6 +90,9 @@ inline constexpr const char* kRaiderPrefix = "MRDR";
 inline constexpr const char* kLookoutPrefix = "MLKT";
 inline constexpr const char* kLookoutGlowPrefix = "MLKG";
 inline constexpr const char* kPoacherPrefix = "MPOC";
+// The fisher, an old-style character with his shadow.
+inline constexpr const char* kFisherPrefix = "CFSH";
+inline constexpr const char* kFisherShadow = "CFSD";
 constexpr uint32_t kPilgrimTunic = 0x20B0B0;
 // The beast's hide and the other colours of its ranges: its own (0) and
 // those of the replacement palettes of group files 1 to 5.

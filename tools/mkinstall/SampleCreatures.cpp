@@ -61,6 +61,19 @@ SampleAreaFile VillagerIni()
     return {datakit::AnimationIniName(kAnimVillager) + ".ini", datakit::WriteAnimationIni(ini)};
 }
 
+SampleAreaFile FisherIni()
+{
+    return Ini(kAnimFisher, {{"general", {{"move_scale", "8"}, {"personal_space", "3"}}},
+                             {"character_old",
+                              {{"resref", kFisherPrefix},
+                               {"shadow", kFisherShadow},
+                               {"height_code", "WFQ"},
+                               {"height_code_helmet", "WFQ"},
+                               {"armor_max_code", "1"},
+                               {"equip_helmet", "0"},
+                               {"false_color", "1"}}}});
+}
+
 SampleAreaFile CowIni()
 {
     return Ini(kAnimCow, {{"general", {{"personal_space", "5"}, {"sound_freq", "3"}, {"walk_sound", "*"}}},
@@ -134,6 +147,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
 {
     std::vector<SampleAreaFile> files = {PaperDollIni(),
                                          VillagerIni(),
+                                         FisherIni(),
                                          CowIni(),
                                          BirdIni(),
                                          BeastIni(),

@@ -10,8 +10,9 @@
 //   the armoured letter at the top armour level, layers for the sword, the
 //   bow and the shield, a footstep sound every second step and sounds for
 //   their blows, hurts, falls and spells.
-// - The villagers stand in the town-static kind's figure of one file, as
-//   does the pilgrim, whose id alone names his cell.
+// - The villager stands in the town-static kind's figure of one file, in
+//   his colour choices, as does the pilgrim, whose id alone names his cell;
+//   the fisher is an old-style character with a shadow.
 // - The cow walks, grazes and lies down in the ambient kind's two files;
 //   the horse stands in the ambient-static kind's, the dog of the
 //   old-style monster kind in its four, coloured by the palette its id
@@ -34,6 +35,7 @@ namespace mkinstall {
 enum : uint16_t {
     kAnimPartyMember = 0x6000,
     kAnimVillager = 0x4003,
+    kAnimFisher = 0x5440,
     kAnimPilgrim = 0x4310,
     kAnimCow = 0xC100,
     // Named by their ids alone: a horse of the ambient-static kind and a

@@ -6,6 +6,7 @@
 #include "tarvon/anim/CGameAnimationTypeAmbient.h"
 #include "tarvon/anim/CGameAnimationTypeAmbientStatic.h"
 #include "tarvon/anim/CGameAnimationTypeCharacter.h"
+#include "tarvon/anim/CGameAnimationTypeCharacterOld.h"
 #include "tarvon/anim/CGameAnimationTypeFlying.h"
 #include "tarvon/anim/CGameAnimationTypeMonster.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterLayered.h"
@@ -77,6 +78,7 @@ const std::vector<Body>& Bodies()
          2, true},
         {kAnimVillager, "the villager", Is<CGameAnimationTypeTownStatic>, nullptr, 1},
         {kAnimPilgrim, "the pilgrim", Is<CGameAnimationTypeTownStatic>, nullptr, 1},
+        {kAnimFisher, "the fisher", Is<CGameAnimationTypeCharacterOld>, nullptr, 1},
         {kAnimCow, "the cow", Is<CGameAnimationTypeAmbient>, nullptr, 0},
         {kAnimHorse, "the horse", Is<CGameAnimationTypeAmbientStatic>, nullptr, 1},
         {kAnimDog, "the dog", Is<CGameAnimationTypeMonsterOld>, nullptr, 1},
@@ -92,41 +94,47 @@ const std::vector<Body>& Bodies()
     return bodies;
 }
 
+// With the program's mirror switch off (extend files) and on (the facings
+// past the extend direction drawn mirrored from the base files), as the
+// sample plays.
 TEST_F(SampleBodiesTest, EveryBodyOfTheSampleFindsAFrameForEverySequenceAtEveryFacing)
 {
     const uint8_t colours[7] = {0, 0, 0, 0, 0, 0, 0};
-    for (const Body& b : Bodies()) {
-        SCOPED_TRACE(b.what);
-        std::unique_ptr<CGameAnimationType> body(CGameAnimationType::CreateAnimationType(b.id, colours, 0));
-        ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(b.isKind(*body));
-        if (b.dress)
-            b.dress(*body);
-        for (int16_t sequence = 0; sequence <= 16; ++sequence)
-            for (int32_t facing = 0; facing < 16; ++facing) {
-                SCOPED_TRACE(testing::Message() << "sequence " << sequence << ", facing " << facing);
-                body->SetSequence(sequence);
-                body->SetDirection(facing);
-                CRect frame;
-                CPoint centre;
-                body->GetBoundingRect(frame, centre);
-                EXPECT_GT(frame.Width(), 2) << "no frame drawn";
-                CString names[4];
-                if (b.names == 0 || !body->GetCurrentResRefs(names[0], names[1], names[2], names[3]))
-                    continue;
-                // Casting and twitching put the weapons away; the others
-                // show every layer the dress named (a bow only in the
-                // attacks it makes).
-                int found = 0;
-                for (const CString& name : names)
-                    found += name.IsEmpty() ? 0 : 1;
-                EXPECT_GE(found, 1) << "no body cell";
-                const bool bowless = b.ranged && (sequence == 12 || sequence == 13);
-                if (b.id == kAnimPartyMember && sequence != 2 && sequence != 3 && sequence != 9 && !bowless) {
-                    EXPECT_EQ(found, b.names) << names[0].GetString() << " " << names[1].GetString() << " "
-                                              << names[2].GetString();
+    for (const bool mirror : {false, true}) {
+        SpriteMirror(mirror);
+        for (const Body& b : Bodies()) {
+            SCOPED_TRACE(testing::Message() << b.what << (mirror ? ", mirrored" : ""));
+            std::unique_ptr<CGameAnimationType> body(CGameAnimationType::CreateAnimationType(b.id, colours, 0));
+            ASSERT_NE(body, nullptr);
+            EXPECT_TRUE(b.isKind(*body));
+            if (b.dress)
+                b.dress(*body);
+            for (int16_t sequence = 0; sequence <= 16; ++sequence)
+                for (int32_t facing = 0; facing < 16; ++facing) {
+                    SCOPED_TRACE(testing::Message() << "sequence " << sequence << ", facing " << facing);
+                    body->SetSequence(sequence);
+                    body->SetDirection(facing);
+                    CRect frame;
+                    CPoint centre;
+                    body->GetBoundingRect(frame, centre);
+                    EXPECT_GT(frame.Width(), 2) << "no frame drawn";
+                    CString names[4];
+                    if (b.names == 0 || !body->GetCurrentResRefs(names[0], names[1], names[2], names[3]))
+                        continue;
+                    // Casting and twitching put the weapons away; the others
+                    // show every layer the dress named (a bow only in the
+                    // attacks it makes).
+                    int found = 0;
+                    for (const CString& name : names)
+                        found += name.IsEmpty() ? 0 : 1;
+                    EXPECT_GE(found, 1) << "no body cell";
+                    const bool bowless = b.ranged && (sequence == 12 || sequence == 13);
+                    if (b.id == kAnimPartyMember && sequence != 2 && sequence != 3 && sequence != 9 && !bowless) {
+                        EXPECT_EQ(found, b.names) << names[0].GetString() << " " << names[1].GetString() << " "
+                                                  << names[2].GetString();
+                    }
                 }
-            }
+        }
     }
 }
 
