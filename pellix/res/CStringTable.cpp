@@ -97,8 +97,14 @@ bool CStringTable::Fetch(uint32_t strref, CStringTableEntry& entry, bool plain)
     if (m_overrides.Fetch(strref, entry.m_text))
         return true;
     const uint32_t low = strref & 0xFFFFFF;
-    if (low >= m_nEngineBase && low - m_nEngineBase < m_engineStrings.size())
+    if (low >= m_nEngineBase && low - m_nEngineBase < m_engineStrings.size()) {
         strref = m_engineStrings[low - m_nEngineBase];
+        // An engine string the data maps to no string (an ENGINEST row left
+        // out, or one of 0 or -1) says nothing, as those references do
+        // themselves; reading the table's entry 0 would show its filler.
+        if (strref == 0 || strref == 0xFFFFFFFFu)
+            return true;
+    }
 
     const Table& t = m_tables[m_nCurrentTable ? 1 : 0];
     if (!t)

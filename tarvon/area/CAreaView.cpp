@@ -130,19 +130,16 @@ void CAreaView::SetViewPosition(int32_t x, int32_t y, bool bSetSmooth)
     m_bViewMoved = 1;
 }
 
-void CAreaView::ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect)
+CAreaView::PanelMargins CAreaView::CurrentPanelMargins() const
 {
-    const int32_t vw = viewRect.Width(), vh = viewRect.Height();
-    const bool black = ShowBlackSpace();
-    const int32_t hx = black ? vw / 2 : 0, hy = black ? vh / 2 : 0;
-    const bool shown = !uiIsGuiHidden();
-    double left = hx, right = hx;
-    if (shown && uiIsMenuOnStack("LEFT_SIDEBAR"))
-        left += ItemSize("leftSidebarBackground", false) * m_fZoom;
-    if (shown && uiIsMenuOnStack("RIGHT_SIDEBAR"))
-        right += ItemSize("rightSidebarBackground", false) * m_fZoom;
-    int32_t bottom = 0;
-    if (shown && uiIsMenuOnStack("WORLD_ACTIONBAR")) {
+    PanelMargins margins;
+    if (uiIsGuiHidden())
+        return margins;
+    if (uiIsMenuOnStack("LEFT_SIDEBAR"))
+        margins.left = ItemSize("leftSidebarBackground", false) * m_fZoom;
+    if (uiIsMenuOnStack("RIGHT_SIDEBAR"))
+        margins.right = ItemSize("rightSidebarBackground", false) * m_fZoom;
+    if (uiIsMenuOnStack("WORLD_ACTIONBAR")) {
         double panel = int32_t(m_fZoom * 60.0f);
         if (uiIsMenuOnStack("WORLD_QUICKLOOT"))
             panel *= 2;
@@ -150,9 +147,27 @@ void CAreaView::ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect)
             panel += m_fZoom * ItemSize("worldDialogBackground", true);
         else if (uiIsMenuOnStack("WORLD_MESSAGES"))
             panel += m_fZoom * ItemSize("messagesRect", true);
-        bottom = int32_t(panel);
+        margins.bottom = int32_t(panel);
     }
-    const int32_t leftMargin = int32_t(left), rightMargin = int32_t(right);
+    return margins;
+}
+
+void CAreaView::KeepClearOfPanels()
+{
+    if (CurrentPanelMargins() == m_clampedMargins)
+        return;
+    SetViewPosition(m_viewPosition.x, m_viewPosition.y, false);
+}
+
+void CAreaView::ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect)
+{
+    const int32_t vw = viewRect.Width(), vh = viewRect.Height();
+    const bool black = ShowBlackSpace();
+    const int32_t hx = black ? vw / 2 : 0, hy = black ? vh / 2 : 0;
+    const PanelMargins panels = CurrentPanelMargins();
+    m_clampedMargins = panels;
+    const int32_t bottom = panels.bottom;
+    const int32_t leftMargin = int32_t(hx + panels.left), rightMargin = int32_t(hx + panels.right);
     bool bound = false;
     // An area that fits inside the view on an axis (beside the side bars,
     // above the bottom panel) sits centred on that axis, black space or

@@ -52,6 +52,11 @@ public:
 
     void SetViewPosition(int32_t x, int32_t y, bool bSetSmooth);
     void ClampViewPosition(int32_t& x, int32_t& y, const CRect& viewRect);
+    // Clamps the view position again when the side bars or the bottom
+    // panel changed since the last clamp (a menu that took the action bar
+    // away closed): an area smaller than the view stays centred in the
+    // space they leave, wherever the last menu left it.
+    void KeepClearOfPanels();
     void SetScrollDestination(const CPoint& target);
     // One smooth-scroll step toward the target: speed > 0 in steps scaled by
     // the time since the last step, < 0 a fraction of the distance, 0 a jump.
@@ -345,6 +350,16 @@ public:
     static int32_t s_nOverlayAlpha;
 
 private:
+    // What the side bars and the bottom panel take from the view, in view
+    // pixels (the side bars' widths before truncation, as they are added
+    // to the black-space margins).
+    struct PanelMargins {
+        double left = 0, right = 0;
+        int32_t bottom = 0;
+        bool operator==(const PanelMargins&) const = default;
+    };
+    PanelMargins CurrentPanelMargins() const;
+    PanelMargins m_clampedMargins;
     bool FadedOut() const;
     // Whether wall polygon record `wall` (vertices at `points`) stands in
     // front of the foot point.

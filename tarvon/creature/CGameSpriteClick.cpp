@@ -310,6 +310,11 @@ void CGameSprite::OnLeftClick(const CPoint& point)
     }
     // A leader whose talk button an effect took away does not start one.
     CGameSprite* leader = Leader(*game);
-    if (leader && leader->MayUseActionButton(kTalkButton))
+    if (leader && leader->MayUseActionButton(kTalkButton)) {
+        // The talk replaces the selection's walk: a later click on the
+        // ground it was walking to is a new order, not a repeat of one in
+        // force.
+        ResetLastOrder(*game);
         OfferTalk();
+    }
 }

@@ -264,8 +264,15 @@ void CScreenLoad::OnMainCancelButtonClick()
         FreeSlotsAndInput();
         game->DestroyGame(0, 0);
         break;
-    case kModeFromStart:
     case kModeSingleGame:
+        FreeSlotsAndInput();
+        // The list was opened over the game, which waits under it.
+        if (game->m_bGameInProgress && app->m_pScreenWorld) {
+            SelectEngine(app->m_pScreenWorld);
+            return;
+        }
+        break;
+    case kModeFromStart:
         FreeSlotsAndInput();
         break;
     default:

@@ -217,12 +217,17 @@ void CScreenOptions::LoadGame()
             settings.SetMultiplayerFromInGame(1);
         }
     }
-    ScreensStopMusic(0);
-    game->DestroyGame(1, 0);
-    // The other machines forget the objects of the game that went.
-    if (GameInSession() && GameIsHost())
-        if (CGameMessenger* messenger = GameGetMessenger())
-            messenger->SendObjectPurge();
+    // A game played alone stays until a saved game is picked (the load
+    // replaces it then), so that cancelling the list goes back to it with
+    // its music; a session's game leaves at once, as every player's does,
+    // and the host tells the other machines to forget its objects.
+    if (mode == CScreenLoad::kModeSessionGame) {
+        ScreensStopMusic(0);
+        game->DestroyGame(1, 0);
+        if (GameIsHost())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendObjectPurge();
+    }
     app->m_pScreenLoad->RefreshForMode(mode);
     SelectEngine(app->m_pScreenLoad);
 }

@@ -268,6 +268,10 @@ void CScreenWorld::OnEscapeKey()
     if (!CanEscapeAct()) {
         if (m_bConsoleOpen)
             CloseCheatConsole();
+        // An open container closes too, or its panel would stay up with
+        // the action bar hidden until another member is selected.
+        if (m_bContainerOpen)
+            StopContainer();
         if (m_bDialogMode)
             StepDialog();
         return;

@@ -285,6 +285,10 @@ void CScreenWorld::UpdateArea(int32_t slot, int32_t worldFlag)
     const CRect screen(0, 0, VidVirtualWidth(), VidVirtualHeight());
     if (screen.Width() > 0 && screen.Height() > 0 && !(area->m_view.m_screenRect == screen))
         area->m_view.SetViewRect(screen);
+    // Back on the world screen after a menu that took the action bar away,
+    // the view keeps clear of the bar again.
+    if (worldFlag && visible)
+        area->m_view.KeepClearOfPanels();
 }
 
 void CScreenWorld::FollowObject()

@@ -221,6 +221,10 @@ void CTarvonEngine::OnLeftPanelButtonClick(int32_t button)
             switchTo(world);
         else if (uiIsMenuOnStack(kHelpMenu))
             world->OnHelpButtonClick();
+        else if (world->m_bContainerOpen)
+            // The world button leaves an open container for the world, as
+            // it leaves the other screens.
+            world->StopContainer();
         return;
     case kButtonAreaMap:
         target = app->m_pScreenMap;

@@ -431,18 +431,10 @@ void uiPostKey(int keyCode)
     g_services.pPostEvent(event);
 }
 
-int uiKeyCodeForName(const char* name)
-{
-    if (name == nullptr || name[0] == '\0')
-        return 0;
-    if (strcasecmp(name, "escape") == 0)
-        return SDLK_ESCAPE;
-    if (strcasecmp(name, "space") == 0)
-        return SDLK_SPACE;
-    return static_cast<unsigned char>(name[0]);
-}
+namespace {
 
-int uiScenarioKeyCode(const char* name)
+// The keys the scenarios name by word (any case); 0 for another text.
+int NamedKeyCode(const char* name)
 {
     static const struct {
         const char* name;
@@ -458,11 +450,29 @@ int uiScenarioKeyCode(const char* name)
         {"f7", SDLK_F7},         {"f8", SDLK_F8},               {"f9", SDLK_F9},
         {"f10", SDLK_F10},       {"f11", SDLK_F11},             {"f12", SDLK_F12},
     };
-    if (name == nullptr || name[0] == '\0')
-        return 0;
     for (const auto& named : kNamed)
         if (strcasecmp(name, named.name) == 0)
             return named.code;
+    return 0;
+}
+
+} // namespace
+
+int uiKeyCodeForName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    if (const int code = NamedKeyCode(name))
+        return code;
+    return static_cast<unsigned char>(name[0]);
+}
+
+int uiScenarioKeyCode(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    if (const int code = NamedKeyCode(name))
+        return code;
     if (name[1] == '\0')
         return static_cast<unsigned char>(name[0]);
     // A longer name that is no key would otherwise press its first letter,

@@ -53,10 +53,10 @@ void uiPostClick(int windowX, int windowY);
 void uiPostRightClick(int windowX, int windowY);
 void uiPostMotion(int windowX, int windowY);
 void uiPostKey(int keyCode);
-// Key code of a key name as the play tests' key press takes it: "escape"
-// and "space" (any case), any other text the code of its first byte.
+// Key code of a key name as the play tests' key press takes it: a named
+// key (escape, space, return, the arrows, F1 to F12, ...; any case), any
+// other text the code of its first byte.
 int uiKeyCodeForName(const char* name);
-// The scenario-only key calls (held keys, Ctrl presses) also know the
-// named keys (return, the arrows, F1 to F12, ...); a longer name that is
-// no key gives 0 and one log line.
+// The scenario-only key calls (held keys, Ctrl presses) know the same
+// named keys; a longer name that is no key gives 0 and one log line.
 int uiScenarioKeyCode(const char* name);

@@ -3,6 +3,7 @@
 
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleBodyChecks.h"
+#include "tests/e2e/SampleFaultChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
@@ -321,6 +322,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     ExpectLogoFrame(Shot(game, "the logo"));
     ExpectStartMenuScreenshot(Shot(game, "start menu"));
+    // Escape on the start menu left it up, and its buttons answered after.
+    EXPECT_EQ(game.LinesWith("SCENARIO: start menu stays after Escape").size(), 1u) << game.Log();
+    ExpectStartMenuScreenshot(Shot(game, "start menu after Escape"));
     // No game was saved yet: the continue button is greyed.
     ExpectGreyedLabel(Shot(game, "start menu"), 395, 606, 629, 658, "the continue button");
     ExpectMoviesList(Shot(game, "the movies list"), game);
@@ -410,6 +414,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // opened over the action bar's place and its command added gold.
     ExpectPriestBook(game, m_home / "home");
     ExpectDebugKeysAndConsole(game, m_home / "home");
+    ExpectEscapeClosesBookAndConsole(game, m_home / "home");
+    ExpectCowAnswers(game);
+    ExpectChestClosed(game, m_home / "home");
+    ExpectCancelledLoad(game, m_home / "home");
     // The escape menu's save and quit saved over "Sample" and ended the
     // game; the start menu's multiplayer button led to the connection
     // screen, which waited for the TCP/IP provider; "Sample" was hosted
@@ -424,7 +432,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // shaders, Lua and menus.
     for (const char* complaint : {"can't open", "Could not compile", "Invalid token in menu", "Error loading menu",
                                   "Err: ", "truncated", "outside the archive", " refused", "budget",
-                                  "MENU THAT DOES NOT EXIST"})
+                                  "MENU THAT DOES NOT EXIST", "<NO TEXT>"})
         EXPECT_TRUE(game.LinesWith(complaint).empty()) << complaint << " in:\n" << game.Log();
 }
 
@@ -535,13 +543,13 @@ TEST_F(SampleRunTest, ABrokenInvariantFailsThePlayTest)
 }
 
 // A scenario step that fails ends the run at once with a failure status and
-// names what failed: here the start menu lacks the options button the
-// scenario clicks.
+// names what failed: here the start menu (which stays up on Escape, as the
+// sample's does) lacks the options button the scenario clicks.
 TEST_F(SampleRunTest, AFailedScenarioStepEndsTheRunWithAFailureStatus)
 {
     const std::string root = CopyOfSampleRoot();
     std::ofstream(root + "/override/UI.menu")
-        << "menu { name 'START' label { area 0 0 1024 768 fill 24 40 88 255 } }\n";
+        << "menu { name 'START' ignoreEsc label { area 0 0 1024 768 fill 24 40 88 255 } }\n";
     GameProcess game(Options(root));
     ASSERT_TRUE(game.Start());
     const int status = game.Wait(kStartTimeoutMs);

@@ -146,10 +146,24 @@ local function memberPoint()
 	return Vastrium_GetObjectPoint(MEMBER)
 end
 
+-- Escape on the start menu: nothing lies under the title, so the menu
+-- stays up (screenshot) and its buttons still answer (the options button
+-- clicked next).
+local function escapeOnStartMenu()
+	Vastrium_PressKeyboardButton('escape')
+	frames(10)
+	if Vastrium_IsMenuOnStack('START') == nil then
+		error('Escape took the start menu away', 0)
+	end
+	screenshot('start menu after Escape')
+	say('start menu stays after Escape')
+end
+
 local function startMenu()
 	waitFor('the start menu', onStack('START'))
 	say('start menu is up')
 	screenshot('start menu')
+	escapeOnStartMenu()
 
 	click('optionsButton')
 	waitFor('the options menu', onStack('OPTIONS'))
@@ -325,6 +339,34 @@ local function creature(name)
 	return found and #found == 1 and found[1] or nil
 end
 
+-- No line of the message box reads as the talk table's filler: a text
+-- that names no string says nothing.
+local function messageFaults(faults)
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find('<NO TEXT>', 1, true) then
+			table.insert(faults, 'the message box shows ' .. line)
+		end
+	end
+	return faults
+end
+
+-- The view each area showed first, by area name: an area smaller than
+-- the window keeps its place on the screen at the same zoom, whichever
+-- menu was opened last.
+local firstViews = {}
+
+local function viewFaults(faults, s)
+	local v = s.view
+	local first = firstViews[s.areaName]
+	if first == nil then
+		firstViews[s.areaName] = {x = v.x, y = v.y, width = v.width, height = v.height}
+	elseif first.width == v.width and first.height == v.height and (first.x ~= v.x or first.y ~= v.y) then
+		table.insert(faults, string.format('the view of %s moved from %d %d to %d %d', s.areaName, first.x, first.y,
+			v.x, v.y))
+	end
+	return faults
+end
+
 -- The broken invariants of the state, as lines.
 local function invariantFaults(s)
 	local faults = {}
@@ -396,6 +438,10 @@ local function invariantFaults(s)
 	end
 	axis('x', v.x, v.width, s.areaWidth)
 	axis('y', v.y, v.height, s.areaHeight)
+	if s.areaWidth <= v.width and s.areaHeight <= v.height then
+		viewFaults(faults, s)
+	end
+	messageFaults(faults)
 	return faults
 end
 
@@ -771,6 +817,30 @@ local function zoomAndScroll()
 	check('the zoom')
 end
 
+-- Escape, "Load" and the load list's "Cancel": the list was opened over
+-- the game, so the game goes on with everyone where they stood and its
+-- clock running as before (screenshot).
+local function cancelledLoad()
+	local saved = positions()
+	local clock = timer:GetCurrentTime()
+	frames(5)
+	local running = timer:GetCurrentTime() ~= clock
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escLoad')
+	waitFor('the load list', onStack('LOAD'))
+	click('loadCancel')
+	waitFor('the load list to close', offStack('LOAD'))
+	waitFor('the game back', onStack('WORLD_ACTIONBAR'))
+	clock = timer:GetCurrentTime()
+	frames(10)
+	say(string.format('load cancelled: the game goes on, its clock %s', (timer:GetCurrentTime() ~= clock) == running
+		and 'as before' or 'changed'))
+	samePositions(saved, 'the cancelled load')
+	check('the cancelled load')
+	screenshot('after the cancelled load')
+end
+
 -- Escape opens the escape menu over the paused world (screenshot); its
 -- save button leads to the save list, where the game is saved as "Sample"
 -- into a new slot. The member walks away; Escape and the load button open
@@ -870,16 +940,41 @@ local function memberItems(name)
 	return c and c.items or {}
 end
 
-local function lootChest()
-	local gold = state().partyGold
+-- The chest's panel closed by a player's way out: the action bar comes
+-- back in its place (screenshot).
+local function closeChest(how, close)
+	close()
+	waitFor('the chest to close by ' .. how, offStack('WORLD_CONTAINER'))
+	waitFor('the action bar after the chest', onStack('WORLD_ACTIONBAR'))
+	say('chest closed by ' .. how)
+	screenshot('the chest closed by ' .. how)
+end
+
+local function openChest(what)
 	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(CHEST_X, CHEST_Y)
-	waitFor('the chest to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	waitFor(what, onStack('WORLD_CONTAINER'), WALK_FRAMES)
 	waitFor('the chest\'s items', function()
 		return lootIcon('containerItems', 0) ~= '' and lootIcon('containerItems', 1) ~= ''
 	end)
+end
+
+-- The chest shows its gold and ring (screenshot); Escape closes it
+-- (screenshot), and opened again, "Take all" empties it and the side bar's
+-- world button closes it (screenshot).
+local function lootChest()
+	local gold = state().partyGold
+	openChest('the chest to open')
 	say(string.format('chest shows %s and %s', lootIcon('containerItems', 0), lootIcon('containerItems', 1)))
 	screenshot('the chest')
+	closeChest('Escape', function() Vastrium_PressKeyboardButton('escape') end)
+	check('the chest closed by Escape')
+	-- Rowan stands on the chest's point: he steps aside, out of its
+	-- reach, so that the next click finds the chest and not him.
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(CHEST_X - 20, CHEST_Y + 50)
+	followWalk(MEMBER, false)
+	openChest('the chest to open again')
 	click('takeAll')
 	waitFor('the ring in the pack', function() return hasValue(memberItems(MEMBER), RING) end)
 	local now = state().partyGold
@@ -888,8 +983,7 @@ local function lootChest()
 	if now ~= gold + 25 then
 		error(string.format('the purse grew by %d, not 25', now - gold), 0)
 	end
-	selectByClick(OTHER, MEMBER)
-	waitFor('the chest to close', offStack('WORLD_CONTAINER'))
+	closeChest('the world button', function() click('worldButton') end)
 	check('the chest')
 	return now
 end
@@ -1088,6 +1182,48 @@ local function lootKept(gold, note)
 	end
 end
 
+-- A creature without a dialog, clicked: Rowan steps up beside the cow,
+-- sets off for the grass south of it and, on his way, is sent to the cow
+-- instead, which answers that it has nothing to say, under its name. Sent
+-- to the grass again, he walks there: the talk was his order since, not
+-- the walk.
+local GRASS_X, GRASS_Y = 208, 168
+
+local function talkToCow()
+	local cx, cy = Vastrium_GetObjectPoint('Cow')
+	if cx == nil then
+		error('no Cow in the area', 0)
+	end
+	selectByClick(MEMBER, OTHER)
+	Vastrium_ClickWorldAt(cx + 48, cy + 24)
+	followWalk(MEMBER, false)
+	local before = worldMessageBoxText or ''
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	frames(5)
+	Vastrium_ClickWorldAt(cx, cy)
+	waitFor('the cow\'s answer', function()
+		return (worldMessageBoxText or '') ~= before and plain(lastMessage()):find('^Cow: ') ~= nil
+	end, WALK_FRAMES)
+	say('cow answers: ' .. plain(lastMessage()))
+	-- He may still be stepping up to the cow.
+	local lastX, lastY, still = nil, nil, 0
+	waitFor('Rowan to stand still', function()
+		local x, y = memberPoint()
+		still = (x == lastX and y == lastY) and still + 1 or 0
+		lastX, lastY = x, y
+		return still >= STILL_FRAMES
+	end, WALK_FRAMES)
+	Vastrium_ClickWorldAt(GRASS_X, GRASS_Y)
+	local x, y = followWalk(MEMBER, false)
+	local ax, ay = cellOf(x, y)
+	local bx, by = cellOf(GRASS_X, GRASS_Y)
+	if math.abs(ax - bx) > 2 or math.abs(ay - by) > 2 then
+		error(string.format('sent again to %d %d after the talk, %s stopped at %d %d', GRASS_X, GRASS_Y, MEMBER, x, y), 0)
+	end
+	say('walked to the point ordered before the talk')
+	check('the talk to the cow')
+end
+
 -- The world map (a block of its own). The map picture (800 x 500) sits
 -- centred in the map item (1000 x 564 at 12, 40 of WORLD_MAP): a map
 -- point (x, y) shows at window (x + 112, y + 72), and is item point
@@ -1203,7 +1339,7 @@ local function journey()
 		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
 	end
 	screenshot('the riverbank')
-	local faults = arrivalFaults(s)
+	local faults = viewFaults(arrivalFaults(s), s)
 	noteFaults('the journey', faults)
 	if #faults == 0 then
 		say('the party holds together after the journey')
@@ -1295,6 +1431,57 @@ local function cheatConsole()
 	if #faults == 0 then
 		say('the party holds together after the priest book and the console')
 	end
+end
+
+-- Each party member's point and window point, logged under the prefix,
+-- for the checks of a screenshot taken next.
+local function logPartyPoints(prefix)
+	for _, c in ipairs(state().areaCreatures) do
+		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+		say(string.format('%s %s at %d %d, window %d %d', prefix, c.name, c.x, c.y, wx or -1, wy or -1))
+	end
+end
+
+-- The party holds together and stands where it stood before the step.
+local function riverbankChecks(step, before)
+	local s = state()
+	local faults = viewFaults(messageFaults(movedFaults(arrivalFaults(s), PARTY, before, positions())), s)
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the party holds together after ' .. step)
+	end
+end
+
+-- Escape in the priest book closes it as its "Done" does: the world comes
+-- back with its action bar and the party where it stood (screenshot).
+local function priestBookEscape()
+	local before = positions()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	say('priest book closed by Escape')
+	logPartyPoints('after the book\'s Escape')
+	screenshot('the world after the priest book\'s Escape')
+	riverbankChecks('the priest book\'s Escape', before)
+end
+
+-- Escape in the cheat console closes it and brings the action bar with its
+-- message box back (screenshot).
+local function cheatConsoleEscape()
+	local before = positions()
+	Vastrium_PressKeyWithCtrl('space')
+	waitFor('the cheat console', onStack('cheatConsole'))
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the cheat console to close', offStack('cheatConsole'))
+	frames(2)
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		error('the action bar stayed hidden after Escape closed the console', 0)
+	end
+	say('cheat console closed by Escape')
+	screenshot('the world after the console\'s Escape')
+	riverbankChecks('the console\'s Escape', before)
 end
 
 local function quit()
@@ -1854,6 +2041,7 @@ local function scenario()
 	pauseAndJournal()
 	helpAndOptions()
 	zoomAndScroll()
+	cancelledLoad()
 	saveAndLoadByMenus()
 	local note = journalNote()
 	local gold = lootChest()
@@ -1861,11 +2049,14 @@ local function scenario()
 	talkToVillager()
 	villagerJoins()
 	lootKept(gold, note)
+	talkToCow()
 	worldMapView()
 	journey()
 	priestBook()
+	priestBookEscape()
 	debugKeys()
 	cheatConsole()
+	cheatConsoleEscape()
 	screensMenus()
 	session()
 	connectionMenus()

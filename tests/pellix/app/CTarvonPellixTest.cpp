@@ -709,7 +709,7 @@ TEST_F(CTarvonPellixTest, StartUpMapsEngineStringsOntoTheTalkTable)
     struct Case {
         uint32_t strref;
         const char* plain;
-    } cases[] = {{0xF00000, "text 1"}, {0xF00001, "text 2"}, {0xF00002, "text 0"}, {0xF00500, "text 0"}, {3, "text 3"}};
+    } cases[] = {{0xF00000, "text 1"}, {0xF00001, "text 2"}, {0xF00002, ""}, {0xF00500, ""}, {3, "text 3"}};
     for (const Case& c : cases) {
         CStringTableEntry entry;
         ASSERT_TRUE(app.m_stringTable.Fetch(c.strref, entry, true)) << std::hex << c.strref;
@@ -729,8 +729,9 @@ TEST_F(CTarvonPellixTest, StartUpMapsEngineStringsOntoTheTalkTable)
     EXPECT_STREQ(a.GetString(), "text 5");
     EXPECT_STREQ(b.GetString(), "text 7");
     EXPECT_STREQ(c.GetString(), "text 6");
+    // An engine string mapped to no string says nothing.
     app.OnSessionStart(a, b, c);
-    EXPECT_STREQ(a.GetString(), "text 0");
+    EXPECT_STREQ(a.GetString(), "");
     EXPECT_STREQ(b.GetString(), "text 4");
     EXPECT_STREQ(c.GetString(), "text 3");
     const CString pieces = app.BuildPieceText();

@@ -21,6 +21,7 @@ protected:
         m_lua = luaL_newstate();
         PellixSetLua(m_lua);
         std::vector<TlkEntry> entries(1300);
+        entries[0] = {1, "", 0, 0, "<NO TEXT>"};
         entries[1] = {1, "", 0, 0, "Normal one"};
         entries[2] = {2, "SNDHELLO", 7, 9, ""};
         entries[3] = {5, "", 0, 0, "Hello <CHARNAME>!\n\n"};
@@ -30,8 +31,8 @@ protected:
         m_female = Bytes(datakit::WriteTlk(entries));
         ASSERT_TRUE(m_table.OpenData(0, m_normal));
         ASSERT_TRUE(m_table.OpenData(1, m_female));
-        uint32_t engine[6] = {0, 0, 0, 0, 0, 1234};
-        m_table.SetEngineStrings(CStringTable::kEngineBase, 6, engine);
+        uint32_t engine[7] = {0, 0, 0, 0, 0, 1234, 0xFFFFFFFFu};
+        m_table.SetEngineStrings(CStringTable::kEngineBase, 7, engine);
     }
     void TearDown() override
     {
@@ -62,6 +63,13 @@ TEST_F(CStringTableTest, FetchesTextsSoundsAndEngineStrings)
     }
     EXPECT_EQ(Text(1), "Normal one");
     EXPECT_EQ(Text(0xF00005), "Engine text");
+    // Engine strings the data maps to no string say nothing, not the text
+    // of the table's entry 0.
+    for (uint32_t unmapped : {0xF00001u, 0xF00006u}) {
+        EXPECT_TRUE(m_table.Fetch(unmapped, e)) << unmapped;
+        EXPECT_EQ(e.m_text, "") << unmapped;
+        EXPECT_EQ(e.m_soundResRef, "") << unmapped;
+    }
     EXPECT_EQ(Text(0x5000001), "Normal one");   // only the low 24 bits index
     ASSERT_TRUE(m_table.Fetch(2, e));
     EXPECT_EQ(e.m_text, "");

@@ -152,6 +152,28 @@ TEST_F(CAreaViewTest, ClampingKeepsTheViewInsideTheAreaAndClearOfPanels)
     EXPECT_EQ(Clamped(-600, 0), CPoint(-512, -192));
 }
 
+// A small area was placed while a screen without the action bar was up;
+// back with the bar, the view keeps clear of it again, and only a change of
+// the panels moves it.
+TEST_F(CAreaViewTest, ViewKeepsClearOfPanelsThatCameBack)
+{
+    CAreaView& view = View();
+    view.SetAreaSize(10, 6);
+    LoadPanels();
+    view.SetViewPosition(0, 0, true);
+    EXPECT_EQ(view.GetViewPosition(), CPoint(-192, -192));
+    uiPushMenu("WORLD_ACTIONBAR");
+    view.KeepClearOfPanels();
+    EXPECT_EQ(view.GetViewPosition(), CPoint(-192, -(768 - 60 - 384) / 2));
+    EXPECT_EQ(view.m_nSmoothY, -(768 - 60 - 384) / 2 * 10000);
+    view.m_bViewMoved = 0;
+    view.KeepClearOfPanels();
+    EXPECT_EQ(view.m_bViewMoved, 0);
+    uiPopMenu("WORLD_ACTIONBAR");
+    view.KeepClearOfPanels();
+    EXPECT_EQ(view.GetViewPosition(), CPoint(-192, -192));
+}
+
 TEST_F(CAreaViewTest, ZoomRequestsAndSettling)
 {
     CAreaView& view = View();

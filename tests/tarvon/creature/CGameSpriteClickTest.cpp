@@ -9,6 +9,8 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/script/CAIAction.h"
+#include "tarvon/script/CSelectionGroup.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
@@ -137,6 +139,38 @@ TEST_F(CGameSpriteClickTest, APendingOrderTakesItsTargetsOneByOne)
     m_game->m_nGameInputState = 0;
     ASSERT_EQ(m_member->m_actionQueue.GetCount(), 1) << "the completed order is given once";
     EXPECT_EQ(m_member->m_actionQueue.GetHead()->m_target.m_instance, m_guard->m_id);
+}
+
+// A member sent to a point and then to talk to a creature takes the next
+// order to that same point: the talk was the order in force, not the walk.
+// A second click on the point while its walk stands is still no new order.
+TEST_F(CGameSpriteClickTest, AnOrderToThePointWalkedToBeforeATalkIsTaken)
+{
+    SetEA(m_guard, 128);
+    m_member->Select();
+    m_game->m_group.Add(m_member);
+    const CPoint ground(m_member->m_position.x + 48, m_member->m_position.y);
+    auto walksThere = [&] {
+        for (POSITION at = m_member->m_actionQueue.GetHeadPosition(); at;) {
+            const CAIAction* action = m_member->m_actionQueue.GetNext(at);
+            if (action->m_actionId == CSelectionGroup::kActionMove && action->m_point == ground)
+                return true;
+        }
+        return false;
+    };
+    m_member->ClearActions(0);
+    m_area->OnGroundClick(ground);
+    EXPECT_TRUE(walksThere());
+    m_member->ClearActions(0);
+    m_area->OnGroundClick(ground);
+    EXPECT_FALSE(walksThere()) << "a repeated click on the point of the order in force";
+
+    m_app->m_router.DiscardMessages();
+    m_guard->OnLeftClick(m_guard->m_position);
+    EXPECT_EQ(GivenActions(), (std::vector<Given>{{m_member->m_id, 139, m_guard->m_id}}));
+    m_member->ClearActions(0);
+    m_area->OnGroundClick(ground);
+    EXPECT_TRUE(walksThere()) << "the order to the point after the talk";
 }
 
 TEST_F(CGameSpriteClickTest, APlainClickAttacksTalksOrAnswers)

@@ -45,12 +45,14 @@ TEST_F(CScreenLoadTest, ALoadedSaveBringsThePartyBackAndNamesTheSessionGame)
     SaveRunningGame("000000007-My Game");
     Character(0)->m_position = CPoint(30, 30);
 
-    // The options screen ends the game and opens the list.
+    // The options screen opens the list over the running game, which the
+    // load then replaces.
     m_app->SelectEngine(m_options);
     m_options->LoadGame();
     ASSERT_TRUE(Active(m_load));
     EXPECT_EQ(m_load->GetEngineState(), CScreenLoad::kModeSingleGame);
-    EXPECT_EQ(m_game->m_nCharacters, 0);
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    EXPECT_EQ(Character(0)->m_position, CPoint(30, 30));
     EXPECT_EQ(LuaText("gameSaves.files[1].fileName"), "000000007-My Game");
     EXPECT_EQ(LuaText("gameSaves.files[1].slotIndex"), "0");
     EXPECT_EQ(LuaText("gameSaves.isImporting"), "0");
@@ -136,9 +138,12 @@ TEST_F(CScreenLoadTest, CancelLeavesByTheWayTheScreenWasOpened)
     };
     const Case cases[] = {
         {CScreenLoad::kModeImport, creation, -1, 2},
-        {CScreenLoad::kModeSingleGame, start, 1, 2},
+        // Opened over a running game: back to it.
+        {CScreenLoad::kModeSingleGame, m_app->m_pScreenWorld, -1, 2},
         {CScreenLoad::kModeFromStart, start, 1, 2},
         {CScreenLoad::kModeImportNewGame, start, 1, 0},
+        // The game it was opened over is gone: the start screen.
+        {CScreenLoad::kModeSingleGame, start, 1, 0},
     };
     for (const Case& c : cases) {
         start->m_nEngineState = -1;
@@ -152,6 +157,22 @@ TEST_F(CScreenLoadTest, CancelLeavesByTheWayTheScreenWasOpened)
         EXPECT_EQ(creation->m_bImportFromSave, c.mode == CScreenLoad::kModeImport ? 0 : 1) << c.mode;
         EXPECT_EQ(m_load->m_slots.GetCount(), 0);
     }
+}
+
+// Escape's menu, "Load" and "Cancel": the game it was opened over goes on,
+// the party where it stood.
+TEST_F(CScreenLoadTest, ACancelledLoadFromTheGameGoesBackToIt)
+{
+    Character(0)->m_position = CPoint(42, 48);
+    m_app->SelectEngine(m_options);
+    m_options->LoadGame();
+    ASSERT_TRUE(Active(m_load));
+    m_load->OnMainCancelButtonClick();
+    EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+    EXPECT_EQ(m_game->m_bGameInProgress, 1);
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    ASSERT_NE(Character(0), nullptr);
+    EXPECT_EQ(Character(0)->m_position, CPoint(42, 48));
 }
 
 TEST_F(CScreenLoadTest, DeletingASlotRemovesItsFolderAndListsAgain)

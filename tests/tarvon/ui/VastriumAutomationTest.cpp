@@ -89,8 +89,9 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     const struct {
         const char* name;
         int code;
-    } cases[] = {{"Escape", 27}, {"ESCAPE", 27}, {"space", 32}, {"Space", 32},
-                 {"b", 98},      {"R", 82},      {"Bx", 66},    {"right", 'r'}};
+    } cases[] = {{"Escape", 27},          {"ESCAPE", 27},     {"space", 32},       {"Space", 32},
+                 {"b", 98},               {"R", 82},          {"Bx", 66},          {"right", SDLK_RIGHT},
+                 {"return", SDLK_RETURN}, {"F1", SDLK_F1},    {"f12", SDLK_F12},   {"Tab", SDLK_TAB}};
     for (const auto& c : cases) {
         g_posted.clear();
         Run(std::string("Vastrium_PressKeyboardButton('") + c.name + "')");

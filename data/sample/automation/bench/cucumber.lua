@@ -61,6 +61,14 @@ local function scenario()
 		Vastrium_ClickItem(button)
 	end
 	waitFor('the party in the sample area', function() return Vastrium_GetObjectPoint(MEMBER) ~= nil end)
+	-- A first game shows its help and pauses: closed, and the game resumed,
+	-- or the member would never walk.
+	waitFor('the first-game help', function() return Vastrium_IsMenuOnStack('HELP') ~= nil end)
+	Vastrium_ClickItem(Vastrium_GetMenuItemByName('helpClose'))
+	waitFor('the help to close', function() return Vastrium_IsMenuOnStack('HELP') == nil end)
+	if ((worldMessageBoxText or ''):match('([^\n]*)$') or ''):find('Paused: day') then
+		Vastrium_PressKeyboardButton('space')
+	end
 	frames(30)
 	Vastrium_ClickObjectInWorld(MEMBER)
 	frames(3)
