@@ -66,6 +66,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumAutomation.h"
+#include "tarvon/game/GameEffectSnapshot.h"
 #include "tarvon/game/GameStateSnapshot.h"
 #include "tarvon/ui/VastriumLibrary.h"
 #include "tarvon/ui/VastriumSettings.h"
@@ -280,6 +281,15 @@ int LuaGetGameState(lua_State* L)
     return 1;
 }
 
+// The magic of the visible area for a play test's checks: effects, hit
+// points, icons, spells, charges, projectiles and visuals
+// (GameEffectSnapshot.h).
+int LuaGetEffectState(lua_State* L)
+{
+    GamePushMagicSnapshot(L, ServiceGame());
+    return 1;
+}
+
 // Copies a game saved alone into the session saves, as a player copies a
 // save folder to host that game: the lobby's load list shows the session
 // saves only, and the sample's play test hosts the game it saved this way.
@@ -310,6 +320,39 @@ int LuaCopySaveForSessions(lua_State* L)
     return 1;
 }
 
+// Moves a party member's item from one slot to another as the inventory's
+// drag does: the item is picked up into the hand and put down in the other
+// slot (whatever lay there comes back to the first), each through the
+// game's rules for that slot. Arguments: portrait slot, from, to (numbers,
+// refused otherwise with a log line). Returns the text reference of a
+// refusal, or -1 when the item moved.
+int LuaSwapItemSlots(lua_State* L)
+{
+    int isNumber[3] = {0, 0, 0};
+    const lua_Integer portrait = lua_tointegerx(L, 1, &isNumber[0]);
+    const lua_Integer from = lua_tointegerx(L, 2, &isNumber[1]);
+    const lua_Integer to = lua_tointegerx(L, 3, &isNumber[2]);
+    CVasGame* game = ServiceGame();
+    if (game == nullptr || !isNumber[0] || !isNumber[1] || !isNumber[2]) {
+        PellixLog("Item move refused: the portrait slot and both item slots must be numbers");
+        lua_pushinteger(L, -2);
+        return 1;
+    }
+    CItem* hand = nullptr;
+    uint32_t strref = uint32_t(-1);
+    int32_t moved = game->SwapItemWithCharacterSlot(int32_t(portrait), int32_t(from), &hand, strref, 0, 0);
+    if (moved && hand != nullptr) {
+        moved = game->SwapItemWithCharacterSlot(int32_t(portrait), int32_t(to), &hand, strref, 0, 0);
+        // Whatever is left in the hand goes back where the item came from.
+        if (hand != nullptr) {
+            uint32_t back = uint32_t(-1);
+            game->SwapItemWithCharacterSlot(int32_t(portrait), int32_t(from), &hand, back, 0, 0);
+        }
+    }
+    lua_pushinteger(L, moved && hand == nullptr ? -1 : lua_Integer(int32_t(strref)));
+    return 1;
+}
+
 // The name of the movie the movie screen shows now; nil while it is not
 // the active screen. A play test waits on it to picture a movie's frame.
 int LuaGetPlayingMovie(lua_State* L)
@@ -331,6 +374,8 @@ void RegisterInterfaceFunctions()
         lua_register(L, "Vastrium_AutomationFailed", LuaAutomationFailed);
         lua_register(L, "Vastrium_GetFrameCpuTimes", LuaGetFrameCpuTimes);
         lua_register(L, "Vastrium_GetGameState", LuaGetGameState);
+        lua_register(L, "Vastrium_GetEffectState", LuaGetEffectState);
+        lua_register(L, "Vastrium_SwapItemSlots", LuaSwapItemSlots);
         lua_register(L, "Vastrium_GetPlayingMovie", LuaGetPlayingMovie);
         lua_register(L, "Vastrium_CopySaveForSessions", LuaCopySaveForSessions);
     }

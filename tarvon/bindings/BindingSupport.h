@@ -47,6 +47,8 @@ void BindRegisterApplicationMapJournal(lua_State* L);
 void BindRegisterApplicationGame(lua_State* L);
 void BindRegisterGame(lua_State* L);
 void BindRegisterGameOptions(lua_State* L);
+// The action bar and the game object's getter of it (BindButtonArray.cpp).
+void BindRegisterButtonArray(lua_State* L);
 // The application variable g_pTarvonPellix (getter and setter).
 void BindRegisterApplicationVariable(lua_State* L);
 // The connection and lobby screens and the application's getters of them

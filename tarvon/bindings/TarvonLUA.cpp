@@ -33,7 +33,8 @@ const char kEmbeddedChunk[] =
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
     "timer = game:GetWorldTimer()\n"
-    "gameOptions = game:GetOptions()\n";
+    "gameOptions = game:GetOptions()\n"
+    "buttonArray = game:GetButtonArray()\n";
 
 // Runs the chunk; a failure is logged and its message taken off the stack,
 // so the stack is left as found.
@@ -81,6 +82,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     tolua_usertype(L, "CVasGame");
     tolua_usertype(L, "CTimerWorld");
     tolua_usertype(L, "CGameOptions");
+    tolua_usertype(L, "CVasButtonArray");
     tolua_usertype(L, "CTarvonProjector");
     tolua_usertype(L, "CScreenChapter");
 
@@ -107,6 +109,7 @@ extern "C" int tolua_TarvonLUA_open(lua_State* L)
     BindRegisterConsole(L);
     BindRegisterGame(L);
     BindRegisterGameOptions(L);
+    BindRegisterButtonArray(L);
     BindRegisterScreenChapter(L);
     RunEmbeddedChunk(L);
     tolua_endmodule(L);

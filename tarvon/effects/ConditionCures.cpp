@@ -39,6 +39,9 @@ int32_t ApplyCure(CGameEffect& cure, CGameSprite* target, const CureRow& row)
                 Cond::RemoveFromBoth(*target, opcode);
         if (row.icon >= 0)
             Cond::RemoveIconEffects(*target, row.icon);
+        // The pass that steps the cure has already applied what it took
+        // away (the state, the icons): the next pass rebuilds without it.
+        target->m_bStatsChanged = 1;
     }
     cure.m_done = 1;
     return 1;

@@ -14,6 +14,8 @@ int32_t CGameEffectRemoveEffectOfResource::ApplyEffect(CGameSprite* target)
         equipped.RemoveBySourceRes(target, equipped.m_posCurrent, m_res);
     if (m_dWFlags != 1)
         timed.RemoveBySourceRes(target, timed.m_posCurrent, m_res);
+    // What the removed effects gave in this pass goes with the next one.
+    target->m_bStatsChanged = 1;
     m_done = 1;
     return 1;
 }
@@ -25,6 +27,7 @@ int32_t CGameEffectRemoveAllOfType::ApplyEffect(CGameSprite* target)
     CGameEffectList& timed = target->m_timedEffectList;
     equipped.RemoveAllOfType(target, opcode, equipped.m_posCurrent, m_effectAmount);
     timed.RemoveAllOfType(target, opcode, timed.m_posCurrent, m_effectAmount);
+    target->m_bStatsChanged = 1;
     m_done = 1;
     return 1;
 }

@@ -611,6 +611,16 @@ void CVasButtonArray::OnLButtonPressed(int index)
     if (f == kSong || f == kThieving || f == kStealth || f == kTurnUndead) {
         ToggleModalState(f);
         UpdateButtons();
+    } else if (f == kTargetTalk || f == kTargetGuard || f == kTargetSpecial) {
+        // Talk, guard, and the thief's (or singer's) target action: disarm
+        // and pick, or the song's target for a singer.
+        const bool singer = creature->GetAIType().GetClass() == 5;
+        const int action = f == kTargetTalk ? 18 : f == kTargetGuard ? 12 : singer ? 40 : 36;
+        ToggleTargetMode(f, CVasGame::kTargetAction, action);
+        UpdateButtons();
+    } else if (f == kAttack) {
+        ToggleTargetMode(f, CVasGame::kTargetAttack, 0);
+        UpdateButtons();
     } else if (f == kCastSpell || f == kSpecialAbilities || f == kUseItem) {
         m_pGame->m_nTargetMode = CVasGame::kTargetNone;
         creature->SetModalState(0, 1);

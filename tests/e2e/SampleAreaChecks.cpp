@@ -477,13 +477,15 @@ void ExpectJournalNoteAndLoot(const std::string& journal, const std::string& che
     int before = -1, after = -1;
     ASSERT_EQ(std::sscanf(took[0].c_str() + took[0].find("gold "), "gold %d to %d", &before, &after), 2) << took[0];
     EXPECT_EQ(after, before + 25) << took[0];
-    EXPECT_NE(took[0].find("Rowan carries RING0100"), std::string::npos) << took[0];
+    // The ring joins what Rowan carries (his draught and wand before it).
+    EXPECT_NE(took[0].find("Rowan carries "), std::string::npos) << took[0];
+    EXPECT_NE(took[0].find(" RING0100", took[0].find("Rowan carries ")), std::string::npos) << took[0];
     const auto loaded = game.LinesWith("SCENARIO: loaded: gold ");
     ASSERT_EQ(loaded.size(), 1u) << game.Log();
     int kept = -1;
     ASSERT_EQ(std::sscanf(loaded[0].c_str() + loaded[0].find("gold "), "gold %d", &kept), 1) << loaded[0];
     EXPECT_EQ(kept, after) << loaded[0];
-    EXPECT_NE(loaded[0].find("Rowan carries RING0100"), std::string::npos) << loaded[0];
+    EXPECT_NE(loaded[0].find(" RING0100", loaded[0].find("Rowan carries ")), std::string::npos) << loaded[0];
     EXPECT_NE(loaded[0].find("note 3000000: " + note), std::string::npos) << "the note after the load: " << loaded[0];
     // The villager's entry, written by the dialog's first reply, came back
     // with the load.

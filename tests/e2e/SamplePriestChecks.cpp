@@ -97,11 +97,15 @@ std::string SampleScreenshotFor(const GameProcess& game, const std::string& home
 void ExpectPriestBook(const GameProcess& game, const std::string& home)
 {
     EXPECT_EQ(game.LinesWith("SCENARIO: priest book of Tamsin, level 1, enabled true: known Dawn Blessing, Mending "
-                             "Touch; slots - free slot -, - free slot -")
+                             "Touch, Sun Spark, Ember Burst, Still Hand, Loosen; slots - free slot -, - free slot -, "
+                             "- free slot -, - free slot -, - free slot -, - free slot -")
                   .size(),
               1u)
         << game.Log();
-    EXPECT_EQ(game.LinesWith("SCENARIO: priest book memorised: Dawn Blessing (after rest), - free slot -").size(), 1u)
+    EXPECT_EQ(game.LinesWith("SCENARIO: priest book memorised: Dawn Blessing (after rest), - free slot -, - free slot "
+                             "-, - free slot -, - free slot -, - free slot -")
+                  .size(),
+              1u)
         << game.Log();
 
     PriestShot book, memorised, copy;
@@ -111,14 +115,13 @@ void ExpectPriestBook(const GameProcess& game, const std::string& home)
     ASSERT_EQ(book.width, 1024);
     ASSERT_EQ(memorised.width, 1024);
     ASSERT_EQ(copy.width, 1024);
-    // Two known spells and two free slots, nothing below them.
-    ExpectSpots(book, {{"first known spell", kKnownX + kRowEnd, RowY(1), kKnownRow},
-                       {"second known spell", kKnownX + kRowEnd, RowY(2), kKnownRow},
-                       {"no third known spell", kKnownX + kRowEnd, RowY(3), kBookPanel},
-                       {"first free slot", kSlotsX + kRowEnd, RowY(1), kSlotRow},
-                       {"second free slot", kSlotsX + kRowEnd, RowY(2), kSlotRow},
-                       {"no third slot", kSlotsX + kRowEnd, RowY(3), kBookPanel}});
-    for (int row : {1, 2})
+    // Six known spells and six free slots, nothing below them.
+    for (int row = 1; row <= 6; ++row)
+        ExpectSpots(book, {{"known spell", kKnownX + kRowEnd, RowY(row), kKnownRow},
+                           {"free slot", kSlotsX + kRowEnd, RowY(row), kSlotRow}});
+    ExpectSpots(book, {{"no seventh known spell", kKnownX + kRowEnd, RowY(7), kBookPanel},
+                       {"no seventh slot", kSlotsX + kRowEnd, RowY(7), kBookPanel}});
+    for (int row = 1; row <= 6; ++row)
         EXPECT_GT(PriestInkOver(book, kKnownX + 2, RowY(row) - 12, kKnownX + 200, RowY(row) + 12, kKnownRow), 40)
             << "no name on known row " << row;
     // The first slot holds the new copy under its sparkle; the second is

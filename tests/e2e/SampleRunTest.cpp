@@ -4,6 +4,7 @@
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleFaultChecks.h"
+#include "tests/e2e/SampleMagicChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
@@ -418,6 +419,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectCowAnswers(game);
     ExpectChestClosed(game, m_home / "home");
     ExpectCancelledLoad(game, m_home / "home");
+    // On the riverbank Tamsin cast her spells from the action bar and
+    // Rowan used his draught, his wand and the ring; each step's checks
+    // held, and the screenshots show the sparks and the hold's glow.
+    ExpectMagic(game, m_home / "home");
     // The escape menu's save and quit saved over "Sample" and ended the
     // game; the start menu's multiplayer button led to the connection
     // screen, which waited for the TCP/IP provider; "Sample" was hosted
@@ -538,6 +543,45 @@ TEST_F(SampleRunTest, ABrokenInvariantFailsThePlayTest)
                           line.find("Villager") != std::string::npos && line.find("Fisher") != std::string::npos);
     EXPECT_TRUE(named) << game.Log();
     EXPECT_FALSE(game.LinesWith("Automation failed: ").empty()) << game.Log();
+    for (const char* mark : {"AddressSanitizer", "runtime error:"})
+        EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
+}
+
+// The spell file of the blessing with its strength made permanent: the
+// 48-byte feature (opcode 44, to the projectile's target, +2) gets timing
+// 1 in place of its seconds.
+void MakeTheBlessingPermanent(const std::string& root)
+{
+    const std::string path = root + "/override/sppr101.spl";
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::string feature("\x2c\x00\x02\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
+    const size_t at = bytes.find(feature);
+    ASSERT_NE(at, std::string::npos) << "no strength feature in " << path;
+    file.clear();
+    file.seekp(std::streamoff(at + 12));
+    file.put('\x01');
+}
+
+// The magic's checks catch a statistic that does not fall back: with the
+// blessing's strength permanent, the short play of the magic names
+// Rowan's strength after the blessing's end and fails.
+TEST_F(SampleRunTest, AStatisticThatDoesNotFallBackFailsThePlayTest)
+{
+    const std::string root = CopyOfSampleRoot();
+    MakeTheBlessingPermanent(root);
+    GameProcess::Options options = Options(root);
+    options.arguments.insert(options.arguments.end(), {"--set", "Program Options", "Cucumber Magic", "1"});
+    GameProcess game(options);
+    ASSERT_TRUE(game.Start());
+    const int status = game.Wait(kStartTimeoutMs);
+    EXPECT_NE(status, 0) << game.Log();
+    EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 15 to 17").empty()) << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 17 after "
+                                "the blessing, not 15")
+                     .empty())
+        << game.Log();
     for (const char* mark : {"AddressSanitizer", "runtime error:"})
         EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
 }

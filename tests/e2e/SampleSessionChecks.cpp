@@ -118,8 +118,8 @@ void ExpectLobby(const std::string& path)
     ExpectGreyedLabel(path, 552, 680, 812, 744, "the start button");
 }
 
-// The session's screenshot shows the party where the journey left it:
-// the session's members stand at the arrival points.
+// The session's screenshot shows the party where the saved game left it:
+// the session's members stand where the save and quit found them.
 void ExpectPartyWhereSaved(const GameProcess& game)
 {
     auto points = [&game](const std::string& prefix) {
@@ -133,10 +133,10 @@ void ExpectPartyWhereSaved(const GameProcess& game)
         }
         return found;
     };
-    const auto arrived = points("arrived");
+    const auto saved = points("saved member");
     const auto session = points("session member");
     ASSERT_EQ(session.size(), 6u) << game.Log();
-    EXPECT_EQ(session, arrived);
+    EXPECT_EQ(session, saved);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleLayout.h"
+#include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleVillage.h"
 #include "tools/mkinstall/SampleWildlife.h"
@@ -30,8 +31,6 @@ enum : uint8_t { kTerrainWall = 0, kTerrainGround = 1, kTerrainDeepWater = 8, kT
 enum : uint32_t { kNameRowan = 13, kNameTamsin = 14, kNameVillager = 15, kNameFisher = 16 };
 enum : uint32_t { kNameBryn = 26, kNameCorin = 27, kNameDalla = 28, kNameEdda = 29 };
 enum : uint32_t { kNameCow = 72, kNamePilgrim = 73 };
-// Names of the priest's spells.
-enum : uint32_t { kNameDawnBlessing = 100, kNameMendingTouch = 101 };
 // Texts of the map notes at the well.
 enum : uint32_t { kNoteWell = 20, kNoteWater = 21 };
 
@@ -98,25 +97,23 @@ datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, Sampl
     return c;
 }
 
-// Tamsin serves as the party's priest: a cleric who knows two spells of
-// the first level and has two slots there, both free, for the priest book.
+// Tamsin serves as the party's priest: a cleric who knows the sample's six
+// spells of the first level and has six slots there, all free, for the
+// priest book.
 datakit::CreatureFile Priest(datakit::CreatureFile c)
 {
     c.klass = 3; // cleric
     c.wis = 16;
-    c.knownSpells = {{"SPPR101", 0, 0}, {"SPPR102", 0, 0}};
-    c.memorizationLevels = {{0, 2, 2, 0, 0, 0}};
+    TeachPriestMagic(c, 6);
     return c;
 }
 
-// A priest spell of the first level with its name.
-std::string PriestSpell(uint32_t name)
+// Rowan carries a healing draught and a wand of sparks in his quick-item
+// slots.
+datakit::CreatureFile Carrier(datakit::CreatureFile c)
 {
-    datakit::SpellFileData spell;
-    spell.name = name;
-    spell.spellType = 2;
-    spell.level = 1;
-    return datakit::SpellFile(spell);
+    GiveQuickItems(c);
+    return c;
 }
 
 // A plain portrait of one colour (0xRRGGBB), as large as the party
@@ -307,10 +304,8 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"cow.cre", datakit::WriteCreatureFile(Human(kNameCow, "Cow", 128, kAnimCow))},
         {"pilgrim.cre", datakit::WriteCreatureFile(Human(kNamePilgrim, "Pilgrim", 128, kAnimPilgrim))},
         // The party: the members a new game starts with.
-        {"rowan.cre", datakit::WriteCreatureFile(Member(kNameRowan, "Rowan", kColourBlue, "ROWANS"))},
+        {"rowan.cre", datakit::WriteCreatureFile(Carrier(Member(kNameRowan, "Rowan", kColourBlue, "ROWANS")))},
         {"tamsin.cre", datakit::WriteCreatureFile(Priest(Member(kNameTamsin, "Tamsin", kColourRed, "TAMSINS")))},
-        {"sppr101.spl", PriestSpell(kNameDawnBlessing)},
-        {"sppr102.spl", PriestSpell(kNameMendingTouch)},
         // The four more who make the start party six.
         {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS"))},
         {"corin.cre", datakit::WriteCreatureFile(Member(kNameCorin, "Corin", kColourPurple, "CORINS"))},

@@ -1,9 +1,11 @@
 #include "tools/mkinstall/SampleInstall.h"
 
+#include "tools/mkinstall/SampleActionBar.h"
 #include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
+#include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
 #include "tools/mkinstall/SampleSmokeBolt.h"
@@ -350,7 +352,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleWildlifeFiles})
+                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleWildlifeFiles, &SampleMagicFiles,
+                       &SampleActionBarFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

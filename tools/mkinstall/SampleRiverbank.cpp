@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
+#include "tools/mkinstall/SampleMagic.h"
+
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CevWriter.h"
@@ -94,6 +96,8 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
+    // The hedge witch stands by the river's bend in the south-west.
+    writer.Section(datakit::AreaSection::Actors, {SampleWitchActor(kWitchX, kWitchY)});
     return writer.Image();
 }
 

@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleSmokeBolt.h"
 
+#include "tools/mkinstall/SampleMagic.h"
+
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -70,6 +72,16 @@ std::string Projectile()
     return datakit::WriteProjectileFile(bolt);
 }
 
+// The projectile list: the bolt and the spells' projectiles.
+std::string ProjectileIds()
+{
+    datakit::IdsWriter ids;
+    ids.Entry(kSmokeBoltProjectile - 1, kSmokeBoltName);
+    for (const auto& [type, name] : SampleMagicProjectileIds())
+        ids.Entry(type, name);
+    return ids.Build();
+}
+
 } // namespace
 
 std::vector<SampleAreaFile> SampleSmokeBoltFiles()
@@ -83,7 +95,7 @@ std::vector<SampleAreaFile> SampleSmokeBoltFiles()
         // its own palette gives the shade a pale grey for viewers of the
         // file.
         {"spsmpuff.cev", SquareCell(kSmokePuffSide, kFirstRangeShade, 0xD0D4DC, 8)},
-        {"projectl.ids", datakit::IdsWriter().Entry(kSmokeBoltProjectile - 1, kSmokeBoltName).Build()},
+        {"projectl.ids", ProjectileIds()},
     };
 }
 

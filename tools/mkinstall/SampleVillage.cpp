@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/mkinstall/SampleLayout.h"
+#include "tools/mkinstall/SampleMagic.h"
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/DialogFileWriter.h"
@@ -108,6 +109,7 @@ std::vector<SampleAreaFile> SampleVillageFiles()
     ring.identifiedName = ring.unidentifiedName = kRingName;
     ring.price = 60;
     ring.icon = "IRING01";
+    GiveRingFeature(ring);
     return {
         {"villager.dlg", VillagerDialog()},
         {"action.ids", ActionIds()},

@@ -1262,16 +1262,21 @@ local function worldMapView()
 	check('the world map')
 end
 
+-- The riverbank's own creatures: the hedge witch by the river's bend.
+local RIVERBANK_CREATURES = {'Witch'}
+
 -- What the riverbank must hold on arrival: the six members, each once and
--- in a cell of its own, in the party's slots, near the east side's entry.
+-- in a cell of its own, in the party's slots, near the east side's entry,
+-- and its own creatures.
 local function arrivalFaults(s)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
 	end
 	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY then
-		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, #PARTY))
+	if #s.areaCreatures ~= #PARTY + #RIVERBANK_CREATURES then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
+			#PARTY + #RIVERBANK_CREATURES))
 	end
 	local cells = {}
 	for slot, name in ipairs(PARTY) do
@@ -1336,7 +1341,8 @@ local function journey()
 	say('arrival line: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Arrived on day[^\n]*)')))
 	for _, c in ipairs(s.areaCreatures) do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('arrived %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		say(string.format('%s %s at %d %d, window %d %d', c.partySlot ~= -1 and 'arrived' or 'on the riverbank stands',
+			c.name, c.x, c.y, wx or -1, wy or -1))
 	end
 	screenshot('the riverbank')
 	local faults = viewFaults(arrivalFaults(s), s)
@@ -1349,7 +1355,7 @@ end
 -- The priest book, the debug keys and the cheat console (a block of their
 -- own). Tamsin is the party's priest: the book opens with the sample's
 -- priest book key, shows her on '2' (the second portrait's key), lists her
--- two spells of level 1 and two free slots (screenshot); a click on the
+-- six spells of level 1 and six free slots (screenshot); a click on the
 -- first spell memorises it (screenshot: it in the first slot, sparkling;
 -- and once the sparkle is over, its name in the slot).
 -- "Done" returns to the world. With the sample's "Debug Mode" (from its
@@ -1357,7 +1363,7 @@ end
 -- the position line; Ctrl + Space opens the cheat console over the action
 -- bar (screenshot), and a command run there adds gold and closes it.
 local PRIEST_KEY = 'p'
-local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch'}
+local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch', 'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen'}
 local DEBUG_HOUR_TICKS = 4500
 local CONSOLE_GOLD = 25
 
@@ -1381,7 +1387,7 @@ local function priestBook()
 	say(string.format('priest book of %s, level %d, enabled %s: known %s; slots %s', priestName,
 		priestScreen:GetSpellLevel() + 1, tostring(priestBookEnabled), known, memorized))
 	if known ~= table.concat(PRIEST_SPELLS, ', ') or not priestBookEnabled then
-		error('the priest book does not list the priest\'s two spells', 0)
+		error('the priest book does not list the priest\'s six spells', 0)
 	end
 	screenshot('the priest book')
 	Vastrium_SelectListItem(PRIEST_SPELLS[1])
@@ -1437,8 +1443,10 @@ end
 -- for the checks of a screenshot taken next.
 local function logPartyPoints(prefix)
 	for _, c in ipairs(state().areaCreatures) do
-		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('%s %s at %d %d, window %d %d', prefix, c.name, c.x, c.y, wx or -1, wy or -1))
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('%s %s at %d %d, window %d %d', prefix, c.name, c.x, c.y, wx or -1, wy or -1))
+		end
 	end
 end
 
@@ -1551,6 +1559,9 @@ local SAVED = 'Sample'
 
 local function saveAndQuit()
 	local saved = positions()
+	for _, name in ipairs(PARTY) do
+		say(string.format('saved member %s at %d %d,', name, saved[name][1], saved[name][2]))
+	end
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the escape menu', onStack('ESC_MENU'))
 	click('escSaveQuit')
@@ -1659,8 +1670,10 @@ local function startSession(saved)
 		say('the party holds together after the session start')
 	end
 	for _, c in ipairs(state().areaCreatures) do
-		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-		say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		if c.partySlot ~= -1 then
+			local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+			say(string.format('session member %s at %d %d, window %d %d', c.name, c.x, c.y, wx or -1, wy or -1))
+		end
 	end
 	screenshot('the session game')
 end
@@ -1955,6 +1968,623 @@ local function startMenus()
 	say('party creation after the delete: ' .. table.concat(names, ' '))
 end
 
+-- The magic on the riverbank (a block of its own): Tamsin memorises the
+-- sample's spells in the priest book and rests; from the action bar's
+-- spell button she throws a spark at the hedge witch (the spark in
+-- flight, screenshot; her hit points drop by the damage, halved when she
+-- saves; the memorised copy spent), bursts an ember where Rowan stands
+-- beside her (both hurt, each by its own roll), holds Rowan (he stops
+-- acting; the hold's icon and glow, screenshot) and releases him, and
+-- blesses him (strength up by the blessing's 2, and back when its time
+-- is over); Rowan drinks his draught from the quick-item button (healed by
+-- its 8, never past his maximum), empties his wand of sparks at the witch
+-- (one charge a use, the empty wand refuses), puts the ring from the chest
+-- on (dexterity up by 1) and off again; the party rests (healed by the
+-- rest rules, the spells back), is
+-- blessed again, quick-saves and quick-loads: spells, charges, effects
+-- with their time, conditions and hit points as they were.
+--
+-- After each step the riverbank's whole state is checked as on arrival,
+-- and the magic of every creature from the game's own state
+-- (Vastrium_GetEffectState): strength and dexterity equal the base plus
+-- what each effect in force adds (each contribution logged), hit points
+-- within the maximum, the effect lists' lengths logged, and no projectile
+-- or visual left in the area once a cast is over but the glows that
+-- creatures carry.
+local WITCH = RIVERBANK_CREATURES[1]
+local MAGIC_SPELLS = {'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen', 'Mending Touch'}
+local SPARK, EMBER, HOLD, RELEASE, BLESSING = 'SPPR103', 'SPPR104', 'SPPR105', 'SPPR106', 'SPPR101'
+-- The spells' numbers (SampleMagic.h): the spark's two dice of six, the
+-- ember's one of eight, the blessing's strength and seconds, the ring's
+-- dexterity, the draught's healing, the wand's charges.
+local SPARK_MOST, EMBER_MOST = 12, 8
+local BLESSING_STRENGTH, BLESSING_SECONDS, RING_DEXTERITY = 2, 12, 1
+local DRAUGHT_HEALING, WAND_CHARGES = 8, 3
+local HOLD_ICON = 13
+-- Effect opcodes whose contributions the checks add: strength, dexterity.
+local OP_STRENGTH, OP_DEXTERITY, RUNNING = 44, 15, 4096
+-- Action-bar functions: cast a spell, the first two quick items.
+local BAR_CAST, BAR_ITEM1, BAR_ITEM2 = 3, 21, 22
+-- Inventory slots: the left ring, the pack.
+local SLOT_RING, FIRST_PACK_SLOT, LAST_PACK_SLOT = 7, 18, 33
+local FLIGHT_FRAMES = 400
+
+local function magicState()
+	local m = Vastrium_GetEffectState()
+	if m == nil or not m.hasArea then
+		error('the game has no area for its magic', 0)
+	end
+	return m
+end
+
+local function magicOf(name, m)
+	for _, c in ipairs((m or magicState()).creatures) do
+		if c.name == name then
+			return c
+		end
+	end
+	return nil
+end
+
+-- The strength or dexterity an effect in force adds: its amount when it
+-- adds (mode 0) and runs (its time started) or is worn.
+local function contribution(e, opcode)
+	if e.opcode ~= opcode or e.param2 ~= 0 then
+		return 0
+	end
+	if e.equipped or e.timing == RUNNING then
+		return e.param1
+	end
+	return 0
+end
+
+-- The magic faults of the state, each creature's contributions logged.
+local function magicFaults(step)
+	local faults = {}
+	local m = magicState()
+	for _, c in ipairs(m.creatures) do
+		local strength, dexterity, named = c.strengthBase, c.dexterityBase, {}
+		local timed, worn = 0, 0
+		for _, e in ipairs(c.effects) do
+			if e.equipped then
+				worn = worn + 1
+			else
+				timed = timed + 1
+			end
+			local s, d = contribution(e, OP_STRENGTH), contribution(e, OP_DEXTERITY)
+			strength, dexterity = strength + s, dexterity + d
+			if s ~= 0 or d ~= 0 then
+				table.insert(named, string.format('%s %+d from effect %d (%s)', s ~= 0 and 'strength' or 'dexterity',
+					s ~= 0 and s or d, e.opcode, e.equipped and 'worn' or (e.secondsLeft .. ' s left')))
+			end
+		end
+		say(string.format('magic after %s: %s hit points %d/%d, strength %d (base %d), dexterity %d (base %d), ' ..
+			'%d timed and %d worn effects%s', step, c.name, c.hitPoints, c.maxHitPoints, c.strength,
+			c.strengthBase, c.dexterity, c.dexterityBase, timed, worn,
+			#named > 0 and (': ' .. table.concat(named, ', ')) or ''))
+		if c.strength ~= strength then
+			table.insert(faults, string.format('%s has strength %d, not its base %d plus its effects\' %d', c.name,
+				c.strength, c.strengthBase, strength - c.strengthBase))
+		end
+		if c.dexterity ~= dexterity then
+			table.insert(faults, string.format('%s has dexterity %d, not its base %d plus its effects\' %d', c.name,
+				c.dexterity, c.dexterityBase, dexterity - c.dexterityBase))
+		end
+		if c.hitPoints > c.maxHitPoints then
+			table.insert(faults, string.format('%s has %d hit points, above its maximum %d', c.name, c.hitPoints,
+				c.maxHitPoints))
+		end
+	end
+	if m.projectiles ~= 0 then
+		table.insert(faults, string.format('%d projectiles outlived their flight', m.projectiles))
+	end
+	if m.visualEffects ~= 0 then
+		table.insert(faults, string.format('%d visual effects outlived what started them', m.visualEffects))
+	end
+	return faults
+end
+
+-- The riverbank's whole state: the party as on arrival (each member once,
+-- in its slot and a cell of its own), the witch once, the search map's
+-- counts, the action bar; and the magic.
+local function riverbankCheck(step)
+	local s = state()
+	local faults = {}
+	local names = byName(s)
+	if s.areaName ~= 'AR0200' then
+		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
+	end
+	if #s.areaCreatures ~= #PARTY + #RIVERBANK_CREATURES then
+		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
+			#PARTY + #RIVERBANK_CREATURES))
+	end
+	local cells = {}
+	for slot, name in ipairs(PARTY) do
+		local found = names[name]
+		if found == nil or #found ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		else
+			if s.partySlots[slot] ~= found[1].id then
+				table.insert(faults, string.format('party slot %d does not hold %s', slot - 1, name))
+			end
+			local key = string.format('%d %d', cellOf(found[1].x, found[1].y))
+			if cells[key] then
+				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
+			end
+			cells[key] = name
+		end
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		end
+	end
+	if s.searchMarks ~= s.footprintMarks then
+		table.insert(faults, string.format('the search map counts %d creature marks where the creatures put %d',
+			s.searchMarks, s.footprintMarks))
+	end
+	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		table.insert(faults, 'the action bar is gone')
+	end
+	for _, text in ipairs(magicFaults(step)) do
+		table.insert(faults, text)
+	end
+	noteFaults(step, faults)
+	if #faults == 0 then
+		say('the riverbank and its magic hold after ' .. step)
+	end
+end
+
+local function barIndex(test)
+	for i = 0, 11 do
+		if test(i) then
+			return i
+		end
+	end
+	return nil
+end
+
+-- Presses the action bar's button as a click on its menu item does.
+local function pressBar(index, what)
+	if index == nil then
+		error('the action bar shows no button for ' .. what, 0)
+	end
+	click('actionBar' .. index)
+	frames(2)
+end
+
+-- The member alone selected, by a click on it.
+local function selectAlone(name)
+	Vastrium_ClickObjectInWorld(name)
+	frames(3)
+	local s = state()
+	local member = creature(name)
+	if member == nil or #s.selected ~= 1 or s.selected[1] ~= member.id then
+		error('a click on ' .. name .. ' did not select it alone', 0)
+	end
+end
+
+local function castable(name, spell)
+	local n = 0
+	for _, copy in ipairs(magicOf(name).memorized) do
+		if copy.name == spell and copy.castable then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The caster casts the spell from the action bar: its spell button, the
+-- spell's entry (the button showing the spell's icon), then a click on the
+-- target point.
+local function castFromBar(caster, spell, x, y)
+	selectAlone(caster)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_CAST end), 'casting')
+	pressBar(barIndex(function(i) return buttonArray:GetButtonCev(i) == 'I' .. spell end), spell)
+	Vastrium_ClickWorldAt(x, y)
+	say(string.format('%s casts %s at %d %d', caster, spell, x, y))
+end
+
+-- A creature's point, the pointer's place over its body.
+local function bodyPoint(name)
+	local c = magicOf(name)
+	return c.x, c.y - 20
+end
+
+-- Waits for a projectile in the area and for the area to be free of them
+-- again; the flight's first frames are pictured when asked. Gives the
+-- sequences the caster showed while it cast.
+local function waitFlight(caster, picture)
+	local sequences = {}
+	waitFor('the projectile', function()
+		local c = magicOf(caster)
+		if c ~= nil and c.currentAction ~= 0 then
+			sequences[c.sequence] = true
+		end
+		return magicState().projectiles > 0
+	end, FLIGHT_FRAMES)
+	local shown = {}
+	for sequence in pairs(sequences) do
+		table.insert(shown, sequence)
+	end
+	table.sort(shown)
+	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
+		table.concat(shown, ', '), magicState().projectiles))
+	if picture then
+		screenshot(picture)
+	end
+	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
+	frames(20)
+	return shown
+end
+
+local function hitPoints(name)
+	return magicOf(name).hitPoints
+end
+
+-- The saving throws the message box has told of so far.
+local function savesTold()
+	local _, count = (worldMessageBoxText or ''):gsub('Saved against spell', '')
+	return count
+end
+
+local function memorizeAndRest()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	for _, spell in ipairs(MAGIC_SPELLS) do
+		Vastrium_SelectListItem(spell)
+		frames(20)
+	end
+	local _, memorized = priestPage()
+	say('memorised for the riverbank: ' .. memorized)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function() return castable(OTHER, SPARK) == 1 end)
+	frames(10)
+	say('rested: Tamsin\'s spells are ready')
+	riverbankCheck('the memorising and the rest')
+end
+
+local function magicMissile()
+	local before, saves = hitPoints(WITCH), savesTold()
+	local wx, wy = bodyPoint(WITCH)
+	castFromBar(OTHER, SPARK, wx, wy)
+	local sequences = waitFlight(OTHER, 'the spark in flight')
+	local after = hitPoints(WITCH)
+	local saved = savesTold() > saves
+	local damage = before - after
+	say(string.format('the spark burns the witch for %d (%d to %d), %s', damage, before, after,
+		saved and 'halved by her save' or 'no save'))
+	if damage < 1 or damage > (saved and math.floor(SPARK_MOST / 2) or SPARK_MOST) then
+		error(string.format('the spark\'s damage %d is not a roll of its dice%s', damage, saved and ', halved' or ''), 0)
+	end
+	if #sequences == 0 then
+		error('Tamsin showed no casting sequence', 0)
+	end
+	if castable(OTHER, SPARK) ~= 0 then
+		error('the spark\'s memorised copy was not spent', 0)
+	end
+	riverbankCheck('the spark')
+end
+
+-- Rowan stands beside the witch; the ember bursts between them and hurts
+-- both, each by its own roll, and nobody else of the party.
+local function magicBurst()
+	local wx, wy = bodyPoint(WITCH)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(wx + 48, wy + 20)
+	followWalk(MEMBER, false)
+	local before = {}
+	for _, c in ipairs(magicState().creatures) do
+		before[c.name] = c.hitPoints
+	end
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	local tx, ty = Vastrium_GetObjectPoint(WITCH)
+	local saves = savesTold()
+	castFromBar(OTHER, EMBER, math.floor((rx + tx) / 2), math.floor((ry + ty) / 2))
+	waitFlight(OTHER, nil)
+	-- A save halves a roll of 1 to nothing.
+	local saved = savesTold() > saves
+	for _, c in ipairs(magicState().creatures) do
+		local lost = before[c.name] - c.hitPoints
+		local inside = c.name == MEMBER or c.name == WITCH
+		say(string.format('the ember burst: %s loses %d', c.name, lost))
+		if inside and (lost < (saved and 0 or 1) or lost > EMBER_MOST) then
+			error(string.format('the ember burst took %d from %s, standing within it', lost, c.name), 0)
+		elseif not inside and lost ~= 0 then
+			error(string.format('the ember burst reached %s, far from it', c.name), 0)
+		end
+	end
+	riverbankCheck('the ember burst')
+end
+
+-- Rowan held on his way: sent far off as the hold is cast at him, he is held
+-- while he walks and stops
+-- where the hold finds him, his walk still his current action; the hold's
+-- icon is on his portrait and its glow on him (screenshot). The release
+-- ends it: icon and glow gone, and his walk goes on to its end.
+local function magicHold()
+	local x, y = Vastrium_GetObjectPoint(MEMBER)
+	local gx, gy = x + 320, y - 240
+	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(gx, gy)
+	waitFor('the hold on Rowan', function()
+		local c = magicOf(MEMBER)
+		for _, icon in ipairs(c.icons) do
+			if icon == HOLD_ICON then
+				return c.visualCells > 0
+			end
+		end
+		return false
+	end, FLIGHT_FRAMES)
+	-- The step he was taking when the hold came ends first.
+	frames(10)
+	local hx, hy = Vastrium_GetObjectPoint(MEMBER)
+	frames(60)
+	local nx, ny = Vastrium_GetObjectPoint(MEMBER)
+	local c = magicOf(MEMBER)
+	say(string.format('held: Rowan at %d %d for 60 frames (held at %d %d, sent to %d %d), action %d, %d queued, ' ..
+		'icons %s, glow cells %d', nx, ny, hx, hy, gx, gy, c.currentAction, c.queuedActions,
+		table.concat(c.icons, ' '), c.visualCells))
+	if nx ~= hx or ny ~= hy then
+		error('the held Rowan walked on', 0)
+	end
+	if c.currentAction == 0 then
+		error('the held Rowan lost his walk', 0)
+	end
+	screenshot('the hold on Rowan')
+	riverbankCheck('the hold')
+	castFromBar(OTHER, RELEASE, nx, ny - 20)
+	waitFor('the hold to end', function()
+		local r = magicOf(MEMBER)
+		return #r.icons == 0 and r.visualCells == 0
+	end, FLIGHT_FRAMES)
+	local ex, ey = followWalk(MEMBER, false)
+	say(string.format('released: Rowan walked on to %d %d', ex, ey))
+	if ex == nx and ey == ny then
+		error('the released Rowan did not walk on', 0)
+	end
+	riverbankCheck('the release')
+end
+
+local function strengthEffects(name)
+	local n = 0
+	for _, e in ipairs(magicOf(name).effects) do
+		if e.opcode == OP_STRENGTH then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The blessing: Rowan's strength up at once by 2, and back once its time
+-- is over (the clock runs on while the scenario waits); the effect leaves
+-- his list.
+local function magicBlessing()
+	local base = magicOf(MEMBER).strength
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return magicOf(MEMBER).strength == base + BLESSING_STRENGTH end,
+		FLIGHT_FRAMES)
+	say(string.format('blessed: Rowan\'s strength %d to %d', base, magicOf(MEMBER).strength))
+	riverbankCheck('the blessing')
+	waitFor('the blessing to wear off', function() return strengthEffects(MEMBER) == 0 end,
+		(BLESSING_SECONDS + 6) * 30)
+	local now = magicOf(MEMBER).strength
+	say(string.format('the blessing has worn off: Rowan\'s strength %d', now))
+	if now ~= base then
+		noteFaults('the blessing\'s end', {string.format('Rowan\'s strength stays %d after the blessing, not %d', now,
+			base)})
+	end
+	riverbankCheck('the blessing\'s end')
+end
+
+local function itemCharges(name, item)
+	for _, it in ipairs(magicOf(name).items) do
+		if it.name == item then
+			return it.charges, it.slot
+		end
+	end
+	return nil
+end
+
+-- The draught from the first quick-item button: healed by 8, never past the
+-- maximum, and the draught gone. The wand from the second at the witch:
+-- one charge a use, till none is left; then the empty wand does nothing.
+local function magicItems()
+	local c = magicOf(MEMBER)
+	local before, most = c.hitPoints, c.maxHitPoints
+	selectAlone(MEMBER)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM1 end), 'the draught')
+	waitFor('the draught drunk', function() return itemCharges(MEMBER, 'POTN01') == nil end, FLIGHT_FRAMES)
+	frames(20)
+	local after = hitPoints(MEMBER)
+	say(string.format('Rowan drank the draught: %d to %d of %d', before, after, most))
+	if after ~= math.min(most, before + DRAUGHT_HEALING) then
+		error(string.format('the draught healed Rowan from %d to %d, not by %d up to %d', before, after,
+			DRAUGHT_HEALING, most), 0)
+	end
+	riverbankCheck('the draught')
+	for use = 1, WAND_CHARGES do
+		local witch = hitPoints(WITCH)
+		selectAlone(MEMBER)
+		pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end), 'the wand')
+		Vastrium_ClickWorldAt(bodyPoint(WITCH))
+		waitFlight(MEMBER, use == 1 and 'the wand\'s spark in flight' or nil)
+		local charges = itemCharges(MEMBER, 'WAND01')
+		say(string.format('the wand\'s use %d: %s charges left, the witch %d to %d', use, tostring(charges), witch,
+			hitPoints(WITCH)))
+		if charges ~= WAND_CHARGES - use then
+			error(string.format('the wand holds %s charges after %d uses', tostring(charges), use), 0)
+		end
+	end
+	selectAlone(MEMBER)
+	local index = barIndex(function(i) return buttonArray:GetButtonType(i) == BAR_ITEM2 end)
+	say(string.format('the empty wand\'s button: enabled %s', tostring(buttonArray:GetButtonEnabled(index))))
+	riverbankCheck('the wand')
+end
+
+-- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
+-- off again it falls back.
+local function magicRing()
+	local _, slot = itemCharges(MEMBER, 'RING0100')
+	if slot == nil then
+		error('Rowan carries no ring', 0)
+	end
+	local base = magicOf(MEMBER).dexterity
+	local refused = Vastrium_SwapItemSlots(0, slot, SLOT_RING)
+	say(string.format('the ring from slot %d to %d', slot, SLOT_RING))
+	frames(5)
+	local worn = magicOf(MEMBER).dexterity
+	say(string.format('the ring on (refusal %d): Rowan\'s dexterity %d to %d', refused, base, worn))
+	if worn ~= base + RING_DEXTERITY then
+		error('the ring did not raise Rowan\'s dexterity', 0)
+	end
+	riverbankCheck('the ring on')
+	Vastrium_SwapItemSlots(0, SLOT_RING, slot)
+	frames(5)
+	say(string.format('the ring off: Rowan\'s dexterity %d', magicOf(MEMBER).dexterity))
+	if magicOf(MEMBER).dexterity ~= base then
+		error('Rowan\'s dexterity did not fall back when the ring came off', 0)
+	end
+	riverbankCheck('the ring off')
+end
+
+-- What a save must keep: each creature's hit points, state, icons,
+-- spells, charges and effects with their time.
+local function magicRecord()
+	local record = {}
+	for _, c in ipairs(magicState().creatures) do
+		local parts = {c.hitPoints, c.maxHitPoints, c.state, table.concat(c.icons, ',')}
+		for _, copy in ipairs(c.memorized) do
+			table.insert(parts, copy.name .. (copy.castable and '+' or '-'))
+		end
+		for _, it in ipairs(c.items) do
+			table.insert(parts, it.name .. ':' .. it.charges)
+		end
+		for _, e in ipairs(c.effects) do
+			table.insert(parts, string.format('%d/%d/%d/%s', e.opcode, e.param1, e.param2, e.equipped and 'worn' or
+				(e.timing == RUNNING and 'running' or tostring(e.timing))))
+		end
+		record[c.name] = {text = table.concat(parts, ' '), effects = c.effects}
+	end
+	return record
+end
+
+-- The rest heals by the rest rules (one hit point a member a night, or
+-- fully when the party heals on rest) and gives the spells back; Rowan is
+-- blessed again, and a quick save and load keep everything.
+local function magicRestAndReload()
+	local hurt = {}
+	for _, c in ipairs(magicState().creatures) do
+		hurt[c.name] = {c.hitPoints, c.maxHitPoints}
+	end
+	Vastrium_PressKeyboardButton(REST_KEY)
+	waitFor('the spells after the rest', function()
+		return castable(OTHER, SPARK) == 1 and Vastrium_GetPlayingMovie() == nil
+	end)
+	frames(10)
+	local heals = gameOptions.m_bRestHealParty ~= 0
+	for _, name in ipairs(PARTY) do
+		local was, most = hurt[name][1], hurt[name][2]
+		local now = hitPoints(name)
+		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
+		local expected = heals and most or math.min(most, was + 1)
+		if now ~= expected then
+			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
+		end
+	end
+	riverbankCheck('the rest on the riverbank')
+	local rx, ry = bodyPoint(MEMBER)
+	castFromBar(OTHER, BLESSING, rx, ry)
+	waitFor('the blessing', function() return strengthEffects(MEMBER) == 1 end, FLIGHT_FRAMES)
+	frames(10)
+	local saved = magicRecord()
+	local positionsSaved = positions()
+	local sx, sy = positionsSaved[MEMBER][1], positionsSaved[MEMBER][2]
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(sx - 60, sy)
+	waitFor('Rowan to walk away', function()
+		local x, y = memberPoint()
+		return x ~= nil and (x ~= sx or y ~= sy)
+	end)
+	Vastrium_PressKeyboardButton(LOAD_KEY)
+	waitForLoad(sx, sy)
+	local faults = {}
+	local loaded = magicRecord()
+	for name, was in pairs(saved) do
+		local now = loaded[name]
+		if now == nil or now.text ~= was.text then
+			table.insert(faults, string.format('%s was saved as [%s] and loads as [%s]', name, was.text,
+				now and now.text or 'nothing'))
+		else
+			for i, e in ipairs(was.effects) do
+				if e.secondsLeft >= 0 and math.abs(now.effects[i].secondsLeft - e.secondsLeft) > 1 then
+					table.insert(faults, string.format('%s\'s effect %d had %d s left and loads with %d', name,
+						e.opcode, e.secondsLeft, now.effects[i].secondsLeft))
+				end
+			end
+		end
+	end
+	noteFaults('the magic\'s save and load', faults)
+	if #faults == 0 then
+		say('the spells, charges, effects and hit points are as they were saved')
+	end
+	riverbankCheck('the magic\'s load')
+end
+
+-- The short play of the magic alone ("Cucumber Magic" 1 in the program
+-- options): a new game, the rest with its dream, the party moved to the
+-- riverbank through the console's move, the priest book and the rest, and
+-- the blessing with its end.
+local function magicAlone()
+	logoMovie()
+	startMenu()
+	newGame()
+	movieAndDream()
+	Vastrium_PressKeyboardButton('a')
+	waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+	C:MoveToArea('AR0200')
+	waitFor('the party in the riverbank', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #RIVERBANK_CREATURES
+	end, WALK_FRAMES)
+	frames(30)
+	say('moved to the riverbank for the magic alone')
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	Vastrium_SelectListItem(PRIEST_SPELLS[1])
+	frames(20)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	-- Rowan stands apart, where a click finds him alone.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(420, 200)
+	followWalk(MEMBER, false)
+	memorizeAndRest()
+	magicBlessing()
+	quit()
+end
+
+local function magic()
+	memorizeAndRest()
+	magicMissile()
+	magicBurst()
+	magicHold()
+	magicBlessing()
+	magicItems()
+	magicRing()
+	magicRestAndReload()
+end
+
 -- The creatures' bodies (a block of their own). Every frame of the
 -- sample's bodies carries a badge naming its file, cycle and frame; the
 -- end-to-end test reads the badges on the pictures taken here and checks
@@ -2024,6 +2654,10 @@ local function villageAnimals()
 end
 
 local function scenario()
+	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
+		magicAlone()
+		return
+	end
 	logoMovie()
 	startMenu()
 	moviesList()
@@ -2057,6 +2691,7 @@ local function scenario()
 	debugKeys()
 	cheatConsole()
 	cheatConsoleEscape()
+	magic()
 	screensMenus()
 	session()
 	connectionMenus()

@@ -11,6 +11,7 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CScreenWorldMap.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackAudio.h"
@@ -176,6 +177,30 @@ TEST_F(TarvonLUATest, TheGameItsClockAndItsOptionsAreGlobals)
     EXPECT_EQ(game->m_worldTime.m_gameTime, 108000u + 27000u);
     EXPECT_THAT(Run("timer:AdvanceCurrentTime()"), HasSubstr("error in function 'AdvanceCurrentTime'."));
     EXPECT_THAT(Run("game.GetWorldTimer(nil)"), HasSubstr("invalid 'self' in function 'GetWorldTimer'"));
+}
+
+// The action bar as the menus reach it: the global names the game's bar,
+// a press through it acts on the bar, its reads give the slot's function,
+// cell and fill, and a missing index is the binding's error.
+TEST_F(TarvonLUATest, TheActionBarIsAGlobalTheMenusPressAndRead)
+{
+    CTarvonPellix& app = MakeWithEngines();
+    OpenTarvonLUABindings(PellixGetLua());
+    CVasButtonArray& bar = app.m_pGame->m_cButtonArray;
+    EXPECT_EQ(Global("buttonArray"), &bar);
+    EXPECT_EQ(Run("assert(game:GetButtonArray() == buttonArray)"), "");
+    // The group layout: talk, guard, stop in the first three slots.
+    bar.SetState(CVasButtonArray::kStateGroup);
+    EXPECT_EQ(Run("assert(buttonArray:GetButtonType(0) == 5) assert(buttonArray:GetButtonType(2) == 15)\n"
+                  "assert(buttonArray:GetButtonType(3) == 100) assert(buttonArray:GetButtonCev(0) == 'GUIBTACT')\n"
+                  "assert(buttonArray:GetButtonEnabled(0)) assert(not buttonArray:GetButtonEnabled(3))"),
+              "");
+    // The guard button starts its target mode, a second press ends it.
+    EXPECT_EQ(Run("buttonArray:OnLButtonPressed(1)"), "");
+    EXPECT_EQ(bar.m_nActiveFunction, 8);
+    EXPECT_EQ(Run("buttonArray:OnRButtonPressed(1) buttonArray:OnLButtonPressed(12)"), "");
+    EXPECT_THAT(Run("buttonArray:OnLButtonPressed()"), HasSubstr("error in function 'OnLButtonPressed'."));
+    EXPECT_THAT(Run("buttonArray.GetButtonType(nil, 0)"), HasSubstr("invalid 'self' in function 'GetButtonType'"));
 }
 
 TEST_F(TarvonLUATest, OptionFieldsReadAndWriteByTheirKinds)

@@ -82,6 +82,36 @@ TEST_F(CGameSpriteModalStateTest, OnlyTheGroupLeadersRefreshRebuildsTheActionBar
     EXPECT_EQ(bar.m_buttons[3].m_bActive, 1);
 }
 
+// The target buttons of a class layout set the game's target mode for
+// their action and a second press ends it: talk 18, guard 12, the thief's
+// disarm 36 (40 for a singer), attack the attack mode.
+TEST_F(CGameSpriteModalStateTest, TheTargetButtonsOfAClassLayoutToggleTheTargetMode)
+{
+    CGameSprite& leader = Creature(4);
+    Game().m_group.Add(leader.m_id);
+    CVasButtonArray& bar = *Game().GetButtonArray();
+    const struct {
+        int state, slot, mode, action;
+    } cases[] = {
+        {4, 0, CVasGame::kTargetAction, 18}, {4, 4, CVasGame::kTargetAction, 36},
+        {2, 5, CVasGame::kTargetAttack, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        bar.SetState(c.state);
+        const int function = bar.GetButtonType(c.slot);
+        bar.OnLButtonPressed(c.slot);
+        EXPECT_EQ(Game().m_nTargetMode, c.mode);
+        if (c.mode == CVasGame::kTargetAction) {
+            EXPECT_EQ(Game().m_nTargetAction, c.action);
+        }
+        EXPECT_EQ(bar.m_nActiveFunction, function);
+        bar.OnLButtonPressed(c.slot);
+        EXPECT_EQ(Game().m_nTargetMode, CVasGame::kTargetNone);
+        EXPECT_EQ(bar.m_nActiveFunction, CVasButtonArray::kFunctionEmpty);
+    }
+}
+
 // The bar's modal buttons switch the leader's state: the search button
 // announces itself first, a second click leaves the state.
 TEST_F(CGameSpriteModalStateTest, TheModalButtonsToggleTheLeadersState)

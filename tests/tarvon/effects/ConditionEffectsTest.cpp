@@ -65,6 +65,23 @@ TEST_F(ConditionEffectsTest, CuresClearTheirBitsAndTakeTheirEffectsAndIconsAway)
     }
 }
 
+// A cure in the pass that stepped its condition before it: what the
+// condition gave in that pass (the held state, the hold's icon) is gone
+// with the creature's next pass of its own, without anything else asking
+// for it.
+TEST_F(ConditionEffectsTest, TheNextPassAfterACureShowsTheCreatureCured)
+{
+    CGameSprite* creature = Monster();
+    Give(*creature, {175, 0, 0});
+    Pass(*creature);
+    ASSERT_TRUE(creature->HasPortraitIcon(13));
+    Apply(*creature, {162});
+    creature->RefreshDerivedStats(1);
+    EXPECT_FALSE(creature->HasPortraitIcon(13));
+    EXPECT_EQ(creature->m_derivedStats.m_stateFlags & 0x20, 0u);
+    EXPECT_EQ(creature->m_derivedStats.GetStat(58), 0);
+}
+
 TEST_F(ConditionEffectsTest, CuresSpareWhatTheyDoNotName)
 {
     // The hold of 185 outlives the hold cure.

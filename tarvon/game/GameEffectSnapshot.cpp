@@ -1,0 +1,207 @@
+#include "tarvon/game/GameEffectSnapshot.h"
+
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
+#include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CGameEffectList.h"
+#include "tarvon/game/CVasGame.h"
+#include "tarvon/projectiles/CProjectile.h"
+#include "tarvon/projectiles/CVisualEffect.h"
+#include "tarvon/rules/CItem.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMagicStatStrength = 36;
+constexpr int32_t kMagicStatDexterity = 40;
+constexpr uint32_t kMagicTicksPerSecond = 15;
+
+CGameObject* MagicResolve(CVasGame& game, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+        return nullptr;
+    return object;
+}
+
+void MagicTakeEffects(const CGameEffectList& list, bool equipped, uint32_t now, std::vector<CGameEffectState>& out)
+{
+    for (POSITION at = list.GetHeadPosition(); at;) {
+        const CGameEffect* effect = list.GetNext(at);
+        CGameEffectState state;
+        state.opcode = effect->m_effectId;
+        state.param1 = effect->m_effectAmount;
+        state.param2 = effect->m_dWFlags;
+        state.timing = effect->m_durationType;
+        if (effect->m_durationType == CGameEffect::kTimingRunning)
+            state.secondsLeft = effect->m_duration > now ? int32_t((effect->m_duration - now) / kMagicTicksPerSecond) : 0;
+        state.resource = effect->m_res.GetResRefStr();
+        state.equipped = equipped;
+        out.push_back(state);
+    }
+}
+
+void MagicTakeCreature(CVasGame& game, CGameSprite& creature, CGameMagicSnapshot& snapshot)
+{
+    const uint32_t now = game.m_worldTime.m_gameTime;
+    const CEffectiveStats& stats = creature.GetActiveStats();
+    CGameCreatureMagic entry;
+    entry.id = creature.m_id;
+    entry.name = creature.m_scriptName;
+    entry.position = creature.m_position;
+    entry.hitPoints = creature.m_baseStats.m_hitPoints;
+    entry.maxHitPoints = stats.m_maxHitPoints;
+    entry.stateFlags = creature.m_derivedState;
+    entry.strengthBase = creature.m_baseStats.m_str;
+    entry.strength = stats.GetStat(kMagicStatStrength);
+    entry.dexterityBase = creature.m_baseStats.m_dex;
+    entry.dexterity = stats.GetStat(kMagicStatDexterity);
+    MagicTakeEffects(creature.m_timedEffectList, false, now, entry.effects);
+    MagicTakeEffects(creature.m_equipedEffectList, true, now, entry.effects);
+    for (const CGameSprite::CPortraitIcon& icon : creature.m_portraitIcons)
+        entry.icons.push_back(icon.m_id);
+    if (const CVisualEffect* visual = creature.GetVisualEffect())
+        entry.visualCells = visual->GetCells().GetCount();
+    entry.currentAction = creature.m_curAction.m_actionId;
+    entry.queuedActions = creature.m_actionQueue.GetCount();
+    for (POSITION at = creature.m_memorizedSpellsPriest[0].GetHeadPosition(); at;) {
+        const CCreatureFileMemorizedSpell* spell = creature.m_memorizedSpellsPriest[0].GetNext(at);
+        entry.memorized.push_back(
+            {CString(spell->m_spellId, int(strnlen(spell->m_spellId, sizeof spell->m_spellId))), (spell->m_flags & 1) != 0});
+    }
+    for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+        if (CItem* item = creature.m_items[slot])
+            entry.items.push_back({slot, item->GetResRef().GetResRefStr(), item->GetUsageCount(0)});
+    entry.sequence = creature.m_nSequence;
+    snapshot.creatures.push_back(entry);
+}
+
+} // namespace
+
+CGameMagicSnapshot GameTakeMagicSnapshot(CVasGame& game)
+{
+    CGameMagicSnapshot snapshot;
+    CGameArea* area = game.GetVisibleArea();
+    if (area == nullptr)
+        return snapshot;
+    snapshot.hasArea = true;
+    std::vector<int32_t> visuals, carried;
+    for (const CPtrList* list : {&area->m_frontList, &area->m_backList, &area->m_flightList, &area->m_underList})
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            CGameObject* object = MagicResolve(game, int32_t(intptr_t(list->GetNext(at))));
+            if (object == nullptr)
+                continue;
+            if (object->GetObjectType() == CGameObject::kTypeCreature) {
+                auto* creature = static_cast<CGameSprite*>(object);
+                MagicTakeCreature(game, *creature, snapshot);
+                carried.push_back(creature->m_visualEffectId);
+            } else if (dynamic_cast<CProjectile*>(object) != nullptr) {
+                ++snapshot.projectiles;
+            } else if (dynamic_cast<CVisualEffect*>(object) != nullptr) {
+                visuals.push_back(object->m_id);
+            }
+        }
+    for (int32_t id : visuals)
+        if (std::find(carried.begin(), carried.end(), id) == carried.end())
+            ++snapshot.visualEffects;
+    return snapshot;
+}
+
+namespace {
+
+void MagicSetInteger(lua_State* L, const char* key, lua_Integer value)
+{
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+}
+
+void MagicSetString(lua_State* L, const char* key, const CString& value)
+{
+    lua_pushstring(L, value.GetString());
+    lua_setfield(L, -2, key);
+}
+
+void MagicPushCreature(lua_State* L, const CGameCreatureMagic& c)
+{
+    lua_createtable(L, 0, 20);
+    MagicSetInteger(L, "id", c.id);
+    MagicSetString(L, "name", c.name);
+    MagicSetInteger(L, "x", c.position.x);
+    MagicSetInteger(L, "y", c.position.y);
+    MagicSetInteger(L, "hitPoints", c.hitPoints);
+    MagicSetInteger(L, "maxHitPoints", c.maxHitPoints);
+    MagicSetInteger(L, "state", lua_Integer(c.stateFlags));
+    MagicSetInteger(L, "strengthBase", c.strengthBase);
+    MagicSetInteger(L, "strength", c.strength);
+    MagicSetInteger(L, "dexterityBase", c.dexterityBase);
+    MagicSetInteger(L, "dexterity", c.dexterity);
+    lua_createtable(L, int(c.effects.size()), 0);
+    for (size_t i = 0; i < c.effects.size(); ++i) {
+        const CGameEffectState& e = c.effects[i];
+        lua_createtable(L, 0, 7);
+        MagicSetInteger(L, "opcode", e.opcode);
+        MagicSetInteger(L, "param1", e.param1);
+        MagicSetInteger(L, "param2", e.param2);
+        MagicSetInteger(L, "timing", e.timing);
+        MagicSetInteger(L, "secondsLeft", e.secondsLeft);
+        MagicSetString(L, "resource", e.resource);
+        lua_pushboolean(L, e.equipped);
+        lua_setfield(L, -2, "equipped");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "effects");
+    lua_createtable(L, int(c.icons.size()), 0);
+    for (size_t i = 0; i < c.icons.size(); ++i) {
+        lua_pushinteger(L, c.icons[i]);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "icons");
+    MagicSetInteger(L, "visualCells", c.visualCells);
+    MagicSetInteger(L, "currentAction", c.currentAction);
+    MagicSetInteger(L, "queuedActions", c.queuedActions);
+    lua_createtable(L, int(c.memorized.size()), 0);
+    for (size_t i = 0; i < c.memorized.size(); ++i) {
+        lua_createtable(L, 0, 2);
+        MagicSetString(L, "name", c.memorized[i].first);
+        lua_pushboolean(L, c.memorized[i].second);
+        lua_setfield(L, -2, "castable");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "memorized");
+    lua_createtable(L, int(c.items.size()), 0);
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        lua_createtable(L, 0, 3);
+        MagicSetInteger(L, "slot", c.items[i].slot);
+        MagicSetString(L, "name", c.items[i].name);
+        MagicSetInteger(L, "charges", c.items[i].charges);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "items");
+    MagicSetInteger(L, "sequence", c.sequence);
+}
+
+} // namespace
+
+void GamePushMagicSnapshot(lua_State* L, CVasGame* game)
+{
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return;
+    }
+    const CGameMagicSnapshot snapshot = GameTakeMagicSnapshot(*game);
+    lua_createtable(L, 0, 4);
+    lua_pushboolean(L, snapshot.hasArea);
+    lua_setfield(L, -2, "hasArea");
+    MagicSetInteger(L, "projectiles", snapshot.projectiles);
+    MagicSetInteger(L, "visualEffects", snapshot.visualEffects);
+    lua_createtable(L, int(snapshot.creatures.size()), 0);
+    for (size_t i = 0; i < snapshot.creatures.size(); ++i) {
+        MagicPushCreature(L, snapshot.creatures[i]);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "creatures");
+}

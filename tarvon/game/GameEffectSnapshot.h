@@ -1,0 +1,69 @@
+#pragma once
+// What a play test checks of the magic in the visible area, taken from the
+// live game in one pass: each creature's hit points, state, portrait
+// icons, persistent visual, actions, priest spells of the first level, the
+// charges of its items, its animation sequence, the two statistics the sample's effects change
+// (strength and dexterity, base and in force) and every effect of its two
+// lists with the time it has left; and the projectiles and visual effects
+// that stand in the area. The sample's scenario reads it through
+// Vastrium_GetEffectState.
+
+#include "pellix/base/CRect.h"
+#include "pellix/base/CString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CVasGame;
+struct lua_State;
+
+struct CGameEffectState {
+    int32_t opcode = 0;
+    int32_t param1 = 0;
+    int32_t param2 = 0;
+    int32_t timing = 0;
+    // Seconds until a running effect ends (-1 for one without an end: a
+    // permanent or worn effect, or one whose time has not started yet).
+    int32_t secondsLeft = -1;
+    CString resource;
+    bool equipped = false;
+};
+
+struct CGameCreatureMagic {
+    int32_t id = -1;
+    CString name;
+    CPoint position;
+    int32_t hitPoints = 0, maxHitPoints = 0;
+    uint32_t stateFlags = 0;
+    int32_t strengthBase = 0, strength = 0;
+    int32_t dexterityBase = 0, dexterity = 0;
+    std::vector<CGameEffectState> effects;
+    std::vector<int32_t> icons;
+    // Cells of its persistent visual (0 without one).
+    int32_t visualCells = 0;
+    int32_t currentAction = 0;
+    int32_t queuedActions = 0;
+    // Memorised priest spells of the first level: name, castable.
+    std::vector<std::pair<CString, bool>> memorized;
+    // Its items: slot, name and the first ability's charges.
+    struct Item {
+        int32_t slot = 0;
+        CString name;
+        int32_t charges = 0;
+    };
+    std::vector<Item> items;
+    // The animation sequence it shows.
+    int32_t sequence = 0;
+};
+
+struct CGameMagicSnapshot {
+    bool hasArea = false;
+    int32_t projectiles = 0;
+    // Visual effects standing alone, apart from the ones creatures carry.
+    int32_t visualEffects = 0;
+    std::vector<CGameCreatureMagic> creatures;
+};
+
+CGameMagicSnapshot GameTakeMagicSnapshot(CVasGame& game);
+// The snapshot as a Lua table; nil without a game.
+void GamePushMagicSnapshot(lua_State* L, CVasGame* game);

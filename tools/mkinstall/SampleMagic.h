@@ -1,0 +1,68 @@
+#pragma once
+// The sample's magic: the priest spells the party's priests learn (a spark
+// that flies at one foe and burns, halved by a saving throw; an ember that
+// bursts over everyone near where it lands; a hold with its portrait icon
+// and a glow the spell brings from an effect file; the hold's release; a
+// blessing of strength for a minute; a healing touch), the projectiles that
+// carry them with their cells and arrival visuals, a healing draught, a wand
+// of sparks with charges, the ring's feature (dexterity while worn) and the
+// hostile hedge witch who knows the hold.
+
+#include "tools/mkinstall/SampleArea.h"
+
+#include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace mkinstall {
+
+// Spell resource names.
+constexpr const char* kSpellBlessing = "SPPR101";
+constexpr const char* kSpellMending = "SPPR102";
+constexpr const char* kSpellSpark = "SPPR103";
+constexpr const char* kSpellEmber = "SPPR104";
+constexpr const char* kSpellHold = "SPPR105";
+constexpr const char* kSpellRelease = "SPPR106";
+
+// Projectile numbers the abilities store (the type plus 1): the hard-wired
+// instant one that arrives where it is fired, the spark and the ember.
+constexpr uint16_t kInstantProjectile = 1;
+constexpr uint16_t kSparkProjectile = 6;
+constexpr uint16_t kEmberProjectile = 7;
+// The identifier list's names of the two, by type.
+std::vector<std::pair<uint16_t, const char*>> SampleMagicProjectileIds();
+
+// The spark's damage: two six-sided dice, a save against spell for half.
+constexpr uint32_t kSparkDice = 2, kSparkSides = 6;
+// The ember's: one die of eight over everyone within the burst.
+constexpr uint32_t kEmberDice = 1, kEmberSides = 8;
+constexpr uint16_t kEmberRadius = 80;
+// The blessing's strength and its seconds; the ring's dexterity.
+constexpr uint32_t kBlessingStrength = 2, kBlessingSeconds = 12;
+constexpr uint32_t kRingDexterity = 1;
+// The hold's seconds; the draught's healing; the wand's charges.
+constexpr uint32_t kHoldSeconds = 45;
+constexpr uint32_t kDraughtHealing = 8;
+constexpr uint16_t kWandCharges = 3;
+
+// A priest of the party: the six spells known, slots for them at the first
+// level, none memorised (the priest book memorises them).
+void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots);
+// A draught and the wand in the member's quick-item slots.
+void GiveQuickItems(datakit::CreatureFile& member);
+// The ring's feature: dexterity while it is worn.
+void GiveRingFeature(datakit::ItemFileData& ring);
+
+// Where the hedge witch stands in the riverbank, and her actor record there.
+constexpr int16_t kWitchX = 200, kWitchY = 320;
+datakit::AreaRecord SampleWitchActor(int16_t x, int16_t y);
+
+// The spells, projectiles, cells, visuals, the effect file, the draught,
+// the wand and the witch's creature file.
+std::vector<SampleAreaFile> SampleMagicFiles();
+
+} // namespace mkinstall
