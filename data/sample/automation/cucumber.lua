@@ -1700,12 +1700,14 @@ end
 -- off, and the death screen's menu is shown (a screenshot).
 local OPTION_CHOICES = {
 	-- menu, its button on the options menu, the item set, the option it
-	-- sets (number, group), the setting the options screen writes.
-	{'OPTIONS_GRAPHICS', 'optionsGraphics', 'graphicsDither', 52, 6, 'Game Options', 'Always Dither'},
-	{'OPTIONS_SOUND', 'optionsSound', 'soundFootsteps', 7, 7, 'Game Options', 'Footsteps'},
-	{'OPTIONS_GAMEPLAY', 'optionsGameplay', 'gameplayTooltips', 1, 8, 'Program Options', 'Tooltips'},
-	{'OPTIONS_FEEDBACK', 'optionsFeedback', 'feedbackConfirm', 41, 9, 'Game Options', 'Over Confirm Everything'},
-	{'OPTIONS_AUTOPAUSE', 'optionsAutopause', 'autopauseCentre', 37, 10, 'Game Options', 'Auto Pause Center'},
+	-- sets (number, group), the setting the options screen writes, the
+	-- option's value (as the menu shows it) and setting before the click:
+	-- a home kept from an earlier run starts the same way.
+	{'OPTIONS_GRAPHICS', 'optionsGraphics', 'graphicsDither', 52, 6, 'Game Options', 'Always Dither', 1, '1'},
+	{'OPTIONS_SOUND', 'optionsSound', 'soundFootsteps', 7, 7, 'Game Options', 'Footsteps', 1, '1'},
+	{'OPTIONS_GAMEPLAY', 'optionsGameplay', 'gameplayTooltips', 1, 8, 'Program Options', 'Tooltips', 0, '0'},
+	{'OPTIONS_FEEDBACK', 'optionsFeedback', 'feedbackConfirm', 41, 9, 'Game Options', 'Over Confirm Everything', 0, '0'},
+	{'OPTIONS_AUTOPAUSE', 'optionsAutopause', 'autopauseCentre', 37, 10, 'Game Options', 'Auto Pause Center', 1, '1'},
 }
 
 local function escapeMenu()
@@ -1720,6 +1722,10 @@ local function backToTheWorld()
 end
 
 local function optionMenus()
+	for _, c in ipairs(OPTION_CHOICES) do
+		Vastrium_ChangeOption(c[4], c[8], c[5])
+		Vastrium_SetINIValue(c[6], c[7], c[9])
+	end
 	escapeMenu()
 	click('escOptions')
 	waitFor('the options menu', onStack('OPTIONS'))
