@@ -315,11 +315,12 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     // The first run played the logo before the start menu came up; the
     // options over the start menu opened the movies list, which named the
-    // logo, played it again and went back to the options and the start
-    // menu; the party
-    // button showed party creation with the start party.
+    // logo, played it again, played the credits and went back to the
+    // options and the start menu; the party button showed party creation
+    // with the start party.
     for (const char* step : {"logo movie playing", "logo movie ended", "logo played again from the movies list",
-                             "movies list closed, start menu back", "party creation shown"})
+                             "credits played from the movies list", "movies list closed, start menu back",
+                             "party creation shown"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     ExpectLogoFrame(Shot(game, "the logo"));
     ExpectStartMenuScreenshot(Shot(game, "start menu"));

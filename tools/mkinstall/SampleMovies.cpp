@@ -72,6 +72,18 @@ bool AddSampleMovieFiles(std::vector<SampleAreaFile>* files, std::string* error)
         return false;
     }
     files->push_back({"sampmov.wbm", clip});
+    // The credits: one second of a darker colour, played by the movies
+    // list's credits button.
+    spec.frames = 10;
+    spec.fillY = 30;
+    spec.fillU = 140;
+    spec.fillV = 120;
+    const std::string credits = datakit::WebmMakeClip(spec, std::filesystem::temp_directory_path(ec).string());
+    if (credits.empty()) {
+        *error = "cannot encode the credits movie";
+        return false;
+    }
+    files->push_back({"endcrdit.wbm", credits});
     return true;
 }
 
