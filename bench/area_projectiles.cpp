@@ -322,6 +322,8 @@ void BM_FireballsExplodingInOneTick(benchmark::State& state)
         std::vector<int32_t> ids;
         for (CProjectileArea* fireball : fireballs)
             ids.push_back(fireball->m_id);
+        // A tick of the area begins: the game's budget counts it afresh.
+        scene.app->m_pGame->m_sourceBudget.NewTick();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (CProjectileArea* fireball : fireballs)

@@ -51,6 +51,9 @@ public:
         g_pPellix = app;
         CScriptCache::SetShared(&app->m_scriptCache);
         CGameObjectRegistry::ExchangeState(FuzzGameRegistry());
+        // Each input is a tick of its own for the game's budget.
+        if (app->m_pGame != nullptr)
+            app->m_pGame->m_sourceBudget.NewTick();
     }
     ~FuzzGameScope()
     {
@@ -70,52 +73,99 @@ private:
     CScriptCache* m_outerCache;
 };
 
+// A creature registered in the game for one input, unregistered and
+// deleted after unless the game did so meanwhile (a frame may purge every
+// object): it is found again by its id at each use. Step runs the
+// statistics passes that step what it took.
+class FuzzCreature {
+public:
+    explicit FuzzCreature(CVasGame& game) : m_game(game)
+    {
+        auto* creature = new CGameSprite;
+        uint32_t id = 0;
+        if (m_game.m_objectRegistry.Add(&id, creature, 0) != CGameObjectRegistry::kSuccess) {
+            delete creature;
+            return;
+        }
+        creature->m_id = int32_t(id);
+        m_id = int32_t(id);
+    }
+    ~FuzzCreature()
+    {
+        if (CGameSprite* creature = Get()) {
+            m_game.m_objectRegistry.Delete(uint32_t(m_id));
+            delete creature;
+        }
+    }
+    FuzzCreature(const FuzzCreature&) = delete;
+    FuzzCreature& operator=(const FuzzCreature&) = delete;
+
+    CGameSprite* Get() const
+    {
+        CGameObject* object = nullptr;
+        if (m_id == -1 || m_game.m_objectRegistry.GetShared(uint32_t(m_id), &object) != CGameObjectRegistry::kSuccess)
+            return nullptr;
+        return dynamic_cast<CGameSprite*>(object);
+    }
+    void Step(int passes) const
+    {
+        for (int pass = 0; pass < passes; ++pass) {
+            CGameSprite* creature = Get();
+            if (creature == nullptr)
+                return;
+            creature->m_bStatsChanged = 1;
+            creature->RefreshDerivedStats(1);
+        }
+    }
+
+private:
+    CVasGame& m_game;
+    int32_t m_id = -1;
+};
+
 // The party's first member for one input: a human of the class given
 // (2 fighter, 1 mage) with middling scores, registered in the game and
 // standing in portrait slot 0; its items go with it.
 class FuzzPartyMember {
 public:
-    FuzzPartyMember(CVasGame& game, uint8_t cls) : m_game(game), m_creature(new CGameSprite)
+    FuzzPartyMember(CVasGame& game, uint8_t cls) : m_game(game), m_creature(game)
     {
-        uint32_t id = 0;
-        if (m_game.m_objectRegistry.Add(&id, m_creature, 0) != CGameObjectRegistry::kSuccess) {
-            delete m_creature;
-            m_creature = nullptr;
+        CGameSprite* creature = m_creature.Get();
+        if (creature == nullptr)
             return;
-        }
-        m_creature->m_id = int32_t(id);
-        m_creature->m_aiObjectType = CAIObjectType(2, 0, 1, cls, 0, 1, 0x22, m_creature->m_id);
-        CEffectiveStats& stats = m_creature->GetActiveStats();
+        m_made = true;
+        creature->m_aiObjectType = CAIObjectType(2, 0, 1, cls, 0, 1, 0x22, creature->m_id);
+        CEffectiveStats& stats = creature->GetActiveStats();
         stats.m_level1 = 5;
         stats.m_strength = stats.m_intelligence = stats.m_dexterity = 12;
         stats.m_wisdom = stats.m_constitution = stats.m_charisma = 12;
         m_savedCount = m_game.m_nCharacters;
         m_savedPortrait = m_game.m_characterPortraits[0];
         m_savedCharacter = m_game.m_characters[0];
-        m_game.m_characterPortraits[0] = m_creature->m_id;
-        m_game.m_characters[0] = m_creature->m_id;
+        m_game.m_characterPortraits[0] = creature->m_id;
+        m_game.m_characters[0] = creature->m_id;
         m_game.m_nCharacters = 1;
     }
     ~FuzzPartyMember()
     {
-        if (m_creature == nullptr)
+        if (!m_made)
             return;
         m_game.m_characterPortraits[0] = m_savedPortrait;
         m_game.m_characters[0] = m_savedCharacter;
         m_game.m_nCharacters = m_savedCount;
-        m_game.m_objectRegistry.Delete(uint32_t(m_creature->m_id));
-        delete m_creature;
         // Items a move replaced wait in the game's queue.
         m_game.DeleteQueuedItems();
     }
     FuzzPartyMember(const FuzzPartyMember&) = delete;
     FuzzPartyMember& operator=(const FuzzPartyMember&) = delete;
 
-    CGameSprite* Get() const { return m_creature; }
+    CGameSprite* Get() const { return m_creature.Get(); }
+    void Step(int passes) const { m_creature.Step(passes); }
 
 private:
     CVasGame& m_game;
-    CGameSprite* m_creature;
+    FuzzCreature m_creature;
+    bool m_made = false;
     int16_t m_savedCount = 0;
     int32_t m_savedPortrait = -1;
     int32_t m_savedCharacter = -1;

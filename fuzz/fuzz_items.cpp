@@ -1,11 +1,15 @@
 // Items and spells over arbitrary item and spell data: the input is split
-// into an item file and a spell file (FuzzSplit), set as the data of one
-// item and one spell resource, then every accessor, effect builder and the
-// equipping code run over them; then, in a started game, the item is given
-// to a party member, moved from the hand into every worn and weapon slot
-// and back as the inventory does, and the spell is learnt from a scroll's
-// effect and cast at the member's level; a fighter scores it as a weapon,
-// rolls an attack and a damage with each of its abilities and spends it.
+// into an item file and the rest (FuzzSplit), the rest into a spell file
+// and an effect file; they are set as the data of one item, one spell and
+// one effect file resource ("FUZZEFF", which the item's and the spell's
+// effects and the effect file itself may name), then every accessor,
+// effect builder and the equipping code run over them; then, in a started
+// game, the item is given to a party member, moved from the hand into
+// every worn and weapon slot and back as the inventory does, the effect
+// file is applied to the member and its statistics passes run, and the
+// spell is learnt from a scroll's effect and cast at the member's level; a
+// fighter scores it as a weapon, rolls an attack and a damage with each of
+// its abilities and spends it.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
@@ -16,6 +20,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/EffectFile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
 
@@ -38,6 +43,7 @@ bool Setup()
     dimmBuildOverrideList();
     dimmGetResByName("FUZZITM", 1005, DIMM_CREATE);
     dimmGetResByName("FUZZSPL", 1006, DIMM_CREATE);
+    dimmGetResByName("FUZZEFF", 1016, DIMM_CREATE);
     std::atexit(dimmResetAll);
     return true;
 }
@@ -136,6 +142,11 @@ void RunInGame()
         if (creature == nullptr)
             return;
         creature->AddItemToInventory(new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0), 0, 0, 0, 0);
+        // The effect file as play applies it: taken, then stepped by a few
+        // statistics passes (an effect that applies files applies it again).
+        if (CGameEffect* effect = CreateEffectFromResource(CResRef("FUZZEFF")))
+            creature->AddEffect(effect, 1, 1, 1);
+        member.Step(4);
         for (int slot : kMoveSlots) {
             uint32_t strref = 0;
             CItem* hand = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 1);
@@ -197,13 +208,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // installed its own meanwhile.
     FuzzSharedLua();
     const FuzzPair parts = FuzzSplit(data, size);
-    std::string itemBytes, spellBytes;
+    const FuzzPair rest = parts.second ? FuzzSplit(parts.second, parts.secondSize) : FuzzPair{};
+    std::string itemBytes, spellBytes, effectBytes;
     if (parts.first)
         itemBytes.assign(reinterpret_cast<const char*>(parts.first), parts.firstSize);
-    if (parts.second)
-        spellBytes.assign(reinterpret_cast<const char*>(parts.second), parts.secondSize);
+    if (rest.first)
+        spellBytes.assign(reinterpret_cast<const char*>(rest.first), rest.firstSize);
+    if (rest.second)
+        effectBytes.assign(reinterpret_cast<const char*>(rest.second), rest.secondSize);
     dimmGetResByName("FUZZITM", 1005, 0)->SetData(itemBytes.data(), int(itemBytes.size()), false, true);
     dimmGetResByName("FUZZSPL", 1006, 0)->SetData(spellBytes.data(), int(spellBytes.size()), false, true);
+    dimmGetResByName("FUZZEFF", 1016, 0)->SetData(effectBytes.data(), int(effectBytes.size()), false, true);
     {
         CItem item(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
         RunItem(item);

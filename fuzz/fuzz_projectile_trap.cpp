@@ -1,9 +1,13 @@
 // Arbitrary bytes as an area's saved trap: the first 28 bytes are the trap
 // record (its projectile name replaced by one of two area projectiles, a
-// trap that waits for passers-by and a cone of rays), the rest the trap's
-// marshalled effects. The trap is restored
-// into a live area of the application's game, runs a few ticks, is saved
-// again and the area is emptied.
+// trap that waits for passers-by and a cone of rays), the rest is split
+// (FuzzSplit) into the trap's marshalled effects and an effect file,
+// installed as "FUZZEFF", which those effects and the file itself may
+// name. The trap is restored into a live area of the application's game,
+// runs a few ticks, is saved again, hands its effects to a party member as
+// its per-target projectiles would (the member's statistics passes then
+// step them, applying the effect files they name), and the area is
+// emptied.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzResources.h"
 #include "pellix/app/TarvonOptions.h"
@@ -14,6 +18,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/effects/CGameEffect.h"
 #include "tarvon/projectiles/CProjectileArea.h"
 #include "tarvon/projectiles/CProjectileFile.h"
 #include "tools/datakit/ProjectileFileWriter.h"
@@ -49,6 +54,7 @@ bool Setup()
     g_ball = datakit::WriteProjectileFile(ball);
     dimmGetResByName("TRAP", ProjectileFile::kResourceType, DIMM_CREATE);
     dimmGetResByName("BALL", ProjectileFile::kResourceType, DIMM_CREATE);
+    dimmGetResByName("FUZZEFF", 1016, DIMM_CREATE);
     std::atexit(dimmResetAll);
     return true;
 }
@@ -95,7 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&record, data, sizeof(record));
     std::memset(record.m_projectile, 0, sizeof(record.m_projectile));
     std::memcpy(record.m_projectile, (record.m_effectOffset & 1) ? "BALL" : "TRAP", 4);
-    const std::vector<uint8_t> effects(data + sizeof(record), data + size);
+    const FuzzPair rest = FuzzSplit(data + sizeof(record), size - sizeof(record));
+    const std::vector<uint8_t> effects = rest.first ? std::vector<uint8_t>(rest.first, rest.first + rest.firstSize)
+                                                    : std::vector<uint8_t>();
+    const std::string effectFile = rest.second ? std::string(reinterpret_cast<const char*>(rest.second), rest.secondSize)
+                                               : std::string();
+    dimmGetResByName("FUZZEFF", 1016, 0)->SetData(const_cast<char*>(effectFile.data()), int(effectFile.size()), false,
+                                                  true);
     CGameArea area(0);
     area.m_game = game;
     area.m_resourceName = CResRef("FZTRAP");
@@ -112,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     area.SortDrawLists();
+    FuzzPartyMember member(*game, 2);
     for (CPtrList* list : {&area.m_frontList, &area.m_backList}) {
         for (POSITION at = list->GetHeadPosition(); at;) {
             CGameObject* object = nullptr;
@@ -121,9 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     CAreaFileProjectileTrap again;
                     std::vector<uint8_t> bytes;
                     saved->FillSaveRecord(again, bytes);
+                    if (CGameSprite* target = member.Get())
+                        for (POSITION e = saved->m_effects.GetHeadPosition(); e;)
+                            if (CGameEffect* copy = saved->m_effects.GetNext(e)->Copy())
+                                target->AddEffect(copy, 1, 1, 1);
                 }
         }
     }
+    member.Step(4);
     Empty(area, *game);
     return 0;
 }

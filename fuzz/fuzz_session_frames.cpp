@@ -7,11 +7,15 @@
 // listed filter, the checked entry, the 'C' path and the follow-ups), and
 // is also handed to the settings record and to the payload reader of the
 // message class its subtype byte names.
-// No game world runs here, so every object reference is unknown: the
-// records that follow a reference (actions, responses, triggers) are also
-// read on their own, where only the empty reference (0, -1) lets a
-// specifier through; so are a creature's snapshot groups and equipment
-// entries.
+// One creature stands in the machine's game, controlled by this machine:
+// the other players name it as (their player id, 0x40), so the effects,
+// actions and changes a frame sends to it reach a real creature, whose
+// statistics passes then step what it took. Every other object reference
+// is unknown: the records that follow a reference (actions, responses,
+// triggers) are also read on their own, where only the empty reference
+// (0, -1) lets a specifier through; so are a creature's snapshot groups and
+// equipment entries.
+#include "fuzz/FuzzGame.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/game/CVasGame.h"
@@ -169,6 +173,29 @@ void ReadRecords(const uint8_t* frame, uint32_t length)
     }
 }
 
+// The creature of one input (registered in the machine's game while the
+// machine's table is in), controlled here and known to players 1 to 4 as
+// their object 0x40; unregistering it after drops its pairs.
+class ControlledCreature {
+public:
+    static constexpr uint32_t kRemoteId = 0x40;
+    ControlledCreature(CVasGame& game, uint32_t localPlayer) : m_creature(game)
+    {
+        CGameSprite* creature = m_creature.Get();
+        if (creature == nullptr)
+            return;
+        creature->m_controllerPlayer = int32_t(localPlayer);
+        creature->m_controllerObjectId = creature->m_id;
+        for (uint32_t player = 1; player <= 4; ++player)
+            if (player != localPlayer)
+                game.m_remoteObjects.Add(player, kRemoteId, uint32_t(creature->m_id), 0);
+    }
+    void Step() const { m_creature.Step(3); }
+
+private:
+    FuzzCreature m_creature;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -217,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         messenger.AddDepartedPlayer(4);
     const uint8_t* frame = data + 2;
     const uint32_t length = uint32_t(size - 2);
+    ControlledCreature controlled(*s_machine->app->m_pGame, network.GetLocalPlayerID());
     // Slots 0-3 hold players 1-4; a sender byte past them is a player the
     // session does not know (its frames go to the system queue).
     s_machine->transport.m_pFrame = frame;
@@ -225,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     network.PumpMessages();
     s_machine->app->m_router.ProcessMessages();
     s_machine->transport.m_pFrame = nullptr;
+    controlled.Step();
     messenger.RunMessageFrame(slot, frame, length);
     s_machine->settings.Unmarshal(frame, length);
     if (length >= 3)

@@ -31,7 +31,13 @@ struct CLoadingProgress {
         m_nValues[kText] = text;
         Start(total);
     }
-    void Advance(int32_t amount) { m_nValues[kDone] += amount; }
+    // Added wide and kept to what the counter holds: the amounts come from
+    // the counts of the files being loaded.
+    void Advance(int32_t amount)
+    {
+        const int64_t done = int64_t(m_nValues[kDone]) + amount;
+        m_nValues[kDone] = int32_t(done > INT32_MAX ? INT32_MAX : done < INT32_MIN ? INT32_MIN : done);
+    }
     // A display that ended leaves nothing counted for the next one.
     void Reset() { m_nValues[kDone] = 0; }
     void Complete() { m_nValues[kDone] = m_nValues[kTotal]; }

@@ -134,6 +134,7 @@ void CResCell::ReleaseParsedData()
     m_pBytes = nullptr;
     m_nBytes = 0;
     m_pHeaderV1 = nullptr;
+    m_bRunDamageLogged = false;
     m_nCycles = 0;
     m_pHeaderV2 = nullptr;
     m_pFrames = nullptr;
@@ -189,6 +190,17 @@ const uint8_t* CResCell::GetFrameData(const CEVFrameEntry* entry, size_t* availa
     if (available)
         *available = m_nBytes - offset;
     return m_pBytes + offset;
+}
+
+void CResCell::NoteRunDamage(const CEVFrameEntry* entry, bool overflow) const
+{
+    if (m_bRunDamageLogged || entry == nullptr)
+        return;
+    m_bRunDamageLogged = true;
+    const size_t frame = m_pFrames != nullptr && entry >= m_pFrames ? size_t(entry - m_pFrames) : 0;
+    PellixLog("CEV: %s: frame %zu (%u x %u) %s; drawn as far as it goes (repaired)", GetLabel().c_str(), frame,
+              entry->nWidth, entry->nHeight,
+              overflow ? "has a run that passes the end of the frame" : "has its runs cut at the end of the data");
 }
 
 const ResDataBlock* CResCell::GetDataBlock(int i) const

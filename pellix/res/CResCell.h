@@ -31,6 +31,10 @@ public:
     uint8_t GetRleColor() const { return m_pHeaderV1 ? m_pHeaderV1->nRleColor : 0; }
     // Version 2: data block i, or null.
     const ResDataBlock* GetDataBlock(int i) const;
+    // A frame whose runs passed its end (`overflow`) or were cut at the end
+    // of the data was drawn as far as it goes: logged once for the
+    // resource as repaired damage.
+    void NoteRunDamage(const CEVFrameEntry* entry, bool overflow) const;
 
 private:
     bool ParseV1();
@@ -48,4 +52,5 @@ private:
     size_t m_nLookupEntries = 0;
     const uint8_t* m_pPalette = nullptr;
     const ResDataBlock* m_pBlocks = nullptr;
+    mutable bool m_bRunDamageLogged = false;
 };

@@ -93,7 +93,7 @@ bool ParseKeyFile(const void* pData, size_t nSize, const char* szWhat, KeyFileCo
 bool ZarcReadHeader(const void* pData, size_t nSize, uint64_t nArchiveSize, const char* szWhat, ZarcHeader& out)
 {
     out = ZarcHeader{};
-    if (pData == nullptr || nSize < 20 || nArchiveSize < 20) {
+    if (pData == nullptr || nSize < kZarcHeaderSize || nArchiveSize < kZarcHeaderSize) {
         PellixLog("%s: archive header truncated\n", szWhat);
         return false;
     }
@@ -103,6 +103,11 @@ bool ZarcReadHeader(const void* pData, size_t nSize, uint64_t nArchiveSize, cons
     out.m_nTableOffset = U32(p + 16);
     if (out.m_nTableOffset > nArchiveSize) {
         PellixLog("%s: entry table offset %u lies outside the archive\n", szWhat, unsigned(out.m_nTableOffset));
+        out = ZarcHeader{};
+        return false;
+    }
+    if (out.m_nTableOffset < kZarcHeaderSize) {
+        PellixLog("%s: entry table offset %u lies inside the archive header\n", szWhat, unsigned(out.m_nTableOffset));
         out = ZarcHeader{};
         return false;
     }
@@ -222,14 +227,20 @@ void dimmLocateByLocator(CRes* pRes)
     if (!a.m_bTriedTables) {
         a.m_bTriedTables = true;
         CResView head;
-        if (a.m_file->MapRange(0, 20, head)) {
-            ZarcReadHeader(static_cast<char*>(head.m_pMapping) + head.m_nOffset, head.m_nSize, archiveSize, a.m_pPath, a.m_header);
+        bool headerRead = false;
+        if (a.m_file->MapRange(0, kZarcHeaderSize, head)) {
+            headerRead = ZarcReadHeader(static_cast<char*>(head.m_pMapping) + head.m_nOffset, head.m_nSize, archiveSize,
+                                        a.m_pPath, a.m_header);
             CMappedFile::Unmap(head);
         } else {
             PellixLog("%s: archive header truncated\n", a.m_pPath);
         }
-        if (ZarcTableLength(a.m_header) > 0)
-            a.m_file->MapRange(a.m_header.m_nTableOffset, ZarcTableLength(a.m_header), a.m_tables);
+        // Said once for the archive: none of its resources can be read.
+        if (headerRead && ZarcTableLength(a.m_header) == 0)
+            PellixLog("%s: the archive holds no entries\n", a.m_pPath);
+        else if (ZarcTableLength(a.m_header) > 0
+                 && !a.m_file->MapRange(a.m_header.m_nTableOffset, ZarcTableLength(a.m_header), a.m_tables))
+            PellixLog("%s: its entry tables cannot be mapped\n", a.m_pPath);
     }
     if (a.m_tables.m_pMapping == nullptr)
         return;
@@ -271,6 +282,14 @@ void dimmLocateByLocator(CRes* pRes)
     }
     if (bytes == 0) {
         PellixLog("%s: %s has no data in the archive\n", a.m_pPath, pRes->m_pName);
+        return;
+    }
+    // Data lies between the header and the tables or after them, never
+    // over either.
+    const uint64_t tableStart = a.m_header.m_nTableOffset, tableEnd = tableStart + ZarcTableLength(a.m_header);
+    if (offset < kZarcHeaderSize || (offset < tableEnd && offset + bytes > tableStart)) {
+        PellixLog("%s: the data of %s (bytes %llu to %llu) overlaps the archive's header or entry tables, refused\n",
+                  a.m_pPath, pRes->m_pName, (unsigned long long)offset, (unsigned long long)(offset + bytes));
         return;
     }
     if (!a.m_file->MapRange(offset, bytes, pRes->m_view))

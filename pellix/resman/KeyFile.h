@@ -35,6 +35,9 @@ inline uint32_t KeyLocatorFile(uint32_t nLocator) { return nLocator & 0x3FFF; }
 bool ParseKeyFile(const void* pData, size_t nSize, const char* szWhat, KeyFileContents& out);
 
 // ZARC archive header and entries.
+// The archive header: signature and version, the two counts, the table
+// offset.
+constexpr uint32_t kZarcHeaderSize = 20;
 struct ZarcHeader {
     uint32_t m_nFileCount;
     uint32_t m_nTileSetCount;

@@ -399,9 +399,9 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
         return pixels[size_t(position.y + b + fy) * pitch + size_t(position.x + b + fx)];
     };
     // One pixel (or a run of `count` key pixels) at frame index p.
-    auto put = [&](int p, int count, bool isKey, uint8_t value) {
+    auto put = [&](int64_t p, int count, bool isKey, uint8_t value) {
         for (int i = 0; i < count && p + i < total; ++i) {
-            const int fx = (p + i) % width, fy = (p + i) / width;
+            const int fx = int((p + i) % width), fy = int((p + i) / width);
             if (fx < vx0 || fx >= vx1 || fy < vy0 || fy >= vy1)
                 continue;
             uint32_t& d = at(fx, fy);
@@ -421,6 +421,9 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
     };
 
     const bool whole = vx0 == 0 && vy0 == 0 && vx1 == width && vy1 == height;
+    // Damage the runs show: one that passes the frame's end, data that ends
+    // before the frame is full.
+    bool overflow = false, cut = false;
     if (!compressed) {
         const int n = int(std::min<size_t>(available, size_t(total)));
         for (int p = 0; p < n; ++p)
@@ -428,22 +431,26 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
     } else if (whole && !writeClear && mode == 0) {
         // Fast path: runs are skipped, every other pixel comes from the table.
         size_t i = 0;
-        for (int p = 0; p < total && i < available;) {
+        int64_t p = 0;
+        for (; p < total && i < available;) {
             const uint8_t v = data[i++];
             if (v == key) {
                 if (i >= available)
                     break;
                 p += data[i++] + 1;
+                overflow = overflow || p > total;
                 continue;
             }
             const uint32_t c = table[v];
             if (c != 0 && c != VID_TRANSPARENT_PIXEL)
-                at(p % width, p / width) = c;
+                at(int(p % width), int(p / width)) = c;
             ++p;
         }
+        cut = p < total;
     } else {
         size_t i = 0;
-        for (int p = 0; p < total && i < available;) {
+        int64_t p = 0;
+        for (; p < total && i < available;) {
             const uint8_t v = data[i++];
             if (v == key) {
                 if (i >= available)
@@ -451,12 +458,16 @@ void CVidCell::DecodeFrame(uint32_t* pixels, int pitchBytes, VidPoint position, 
                 const int count = data[i++] + 1;
                 put(p, count, true, v);
                 p += count;
+                overflow = overflow || p > total;
             } else {
                 put(p, 1, false, v);
                 ++p;
             }
         }
+        cut = p < total;
     }
+    if (overflow || cut)
+        cell->NoteRunDamage(frame, overflow);
 
     if (b && whole) {
         // A one-pixel border equal to the frame's edge: rows, columns,

@@ -195,6 +195,7 @@ void CGameArea::AIUpdate()
     CVasGame* game = GetGame();
     if (!game)
         return;
+    game->m_sourceBudget.NewTick();
     const CPoint viewPosition = m_view.GetViewPosition();
     const CPoint world = m_view.ViewToWorld(m_pointerPosition);
     // Battle music plays through a time stop.

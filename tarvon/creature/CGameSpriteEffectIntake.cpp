@@ -38,6 +38,16 @@ void CGameSprite::AddEffect(CGameEffect* pEffect, int nList, int bForce, int bIm
         delete pEffect;
         return;
     }
+    // One source adds at most the game's budget of effects in one tick, so
+    // that files of effects that apply themselves stop multiplying.
+    if (CVasGame* game = GameGetGame();
+        game != nullptr
+        && !game->m_sourceBudget.AdmitEffect(pEffect->m_sourceId != -1 ? pEffect->m_sourceId : m_id, m_id,
+                                             int32_t(m_timedEffectList.GetCount() + m_equipedEffectList.GetCount()),
+                                             pEffect->m_effectId, pEffect->m_sourceRes)) {
+        delete pEffect;
+        return;
+    }
     // The ward table may put another effect in its place, or none.
     pEffect = CheckSevenWards(pEffect);
     if (pEffect == nullptr)

@@ -110,18 +110,34 @@ int32_t CPartyImport::ReadGameData(CFile& file)
 {
     const uint64_t length = file.GetLength();
     uint8_t header[kHeaderRest];
-    if (file.Read(header, kHeaderRest) != kHeaderRest || Get32(header + kParty + 4) == 0)
+    if (file.Read(header, kHeaderRest) != kHeaderRest) {
+        PellixLog("Party import: the game file is shorter than its header; nothing imported");
         return 0;
+    }
+    if (Get32(header + kParty + 4) == 0) {
+        PellixLog("Party import: the saved game has no party members; nothing imported");
+        return 0;
+    }
     m_nPartyGold = int32_t(Get32(header + kGold));
     m_nReputation = int32_t(Get32(header + kReputation));
     ClearEntries();
 
-    // Every entry and image lies inside the file, so no count or size the
-    // file gives can ask for more than the file holds.
-    auto readEntries = [&](size_t field, CPtrArray& entries, CPtrArray& images) {
-        const uint32_t offset = Get32(header + field), count = Get32(header + field + 4);
+    // Every entry and image lies inside the file, and the images of all
+    // entries together are no larger than the file (each entry's creature
+    // has its own bytes), so no count or size the file gives can ask for
+    // more than the file holds. The party has its six slots and the stored
+    // creatures the game's budget for one file; a count past that is cut.
+    uint64_t imageBytes = 0;
+    bool refusalLogged = false;
+    auto readEntries = [&](size_t field, uint32_t most, const char* what, CPtrArray& entries, CPtrArray& images) {
+        const uint32_t offset = Get32(header + field);
+        uint32_t count = Get32(header + field + 4);
         if (uint64_t(offset) + uint64_t(count) * kEntrySize > length)
             return false;
+        if (count > most) {
+            PellixLog("Party import: %u %s, only the first %u are read", count, what, most);
+            count = most;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             auto* entry = new uint8_t[kEntrySize];
             entries.Add(entry);
@@ -130,6 +146,13 @@ int32_t CPartyImport::ReadGameData(CFile& file)
             const uint32_t size = Get32(entry + kEntryImageSize);
             if (uint64_t(Get32(entry + kEntryImageOffset)) + size > length)
                 return false;
+            imageBytes += size;
+            if (imageBytes > length) {
+                PellixLog("Party import: the creature images of its entries add up to more than the game file holds; "
+                          "nothing imported");
+                refusalLogged = true;
+                return false;
+            }
             auto* image = new uint8_t[size == 0 ? 1 : size];
             images.Add(image);
             if (!ReadAt(file, length, Get32(entry + kEntryImageOffset), image, size))
@@ -137,8 +160,9 @@ int32_t CPartyImport::ReadGameData(CFile& file)
         }
         return true;
     };
-    bool ok = readEntries(kParty, m_partyEntries, m_partyImages) &&
-              readEntries(kStored, m_storedEntries, m_storedImages);
+    bool ok = readEntries(kParty, uint32_t(CVasGame::kPartySlots), "party entries", m_partyEntries, m_partyImages) &&
+              readEntries(kStored, uint32_t(CSourceBudget::kObjects), "stored creatures", m_storedEntries,
+                          m_storedImages);
 
     m_bDead = 0;
     const uint32_t variablesAt = Get32(header + kVariables), variables = Get32(header + kVariables + 4);
@@ -152,8 +176,9 @@ int32_t CPartyImport::ReadGameData(CFile& file)
         }
     }
     if (!ok) {
-        PellixLog("Party import: a creature entry, creature image or the variable table lies outside the game "
-                  "file; nothing imported");
+        if (!refusalLogged)
+            PellixLog("Party import: a creature entry, creature image or the variable table lies outside the game "
+                      "file; nothing imported");
         ClearEntries();
         return 0;
     }

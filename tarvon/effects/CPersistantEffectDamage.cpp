@@ -281,14 +281,24 @@ void CPersistantEffectApplyEffect::RunSeconds(CGameSprite* creature, int32_t sec
         default: break;
         }
     }
+    CVasGame* game = GameGetGame();
     for (int32_t time = 0; time < count; ++time) {
+        // A file that applies itself would make its creature's effects and
+        // this loop grow each second: the hit the budget refuses (which
+        // logs it) is the last.
+        const bool last = game != nullptr
+                          && !game->m_sourceBudget.WouldAdmitEffect(
+                              m_sourceId != -1 ? m_sourceId : creature->m_id,
+                              int32_t(creature->m_timedEffectList.GetCount() + creature->m_equipedEffectList.GetCount()));
         CGameEffect* effect = CreateEffectFromResource(m_file);
-        if (effect == nullptr)
-            continue;
-        effect->m_source = m_source;
-        effect->m_sourceId = m_sourceId;
-        effect->m_originatorId = m_originatorId;
-        effect->m_target = m_target;
-        creature->AddEffect(effect, 1, 1, 1);
+        if (effect != nullptr) {
+            effect->m_source = m_source;
+            effect->m_sourceId = m_sourceId;
+            effect->m_originatorId = m_originatorId;
+            effect->m_target = m_target;
+            creature->AddEffect(effect, 1, 1, 1);
+        }
+        if (last)
+            break;
     }
 }

@@ -36,6 +36,8 @@ constexpr uint8_t kEvilCutoff = 200;
 constexpr uint16_t kSummonBolt = 144;
 // A trap's batch never grows past this, whatever the budget.
 constexpr int32_t kMaxBatch = 64;
+// Dice counts are 8-bit.
+constexpr int32_t kMostDice = 255;
 
 uint32_t GameTime()
 {
@@ -67,9 +69,12 @@ const char* ChosenTable(int32_t choice, bool& opposite)
 } // namespace
 
 CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoint& point, const uint8_t* terrain,
-                                int32_t space, CPoint* pCell)
+                                int32_t space, CPoint* pCell, const CGameObject* maker)
 {
     if (area == nullptr)
+        return nullptr;
+    CSpawnLineage lineage;
+    if (!AdmitSummoned(maker, name, lineage))
         return nullptr;
     CResHelper<CResCRE, kCreatureType> resource;
     resource.SetResRef(name);
@@ -86,6 +91,8 @@ CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoi
         delete creature;
         return nullptr;
     }
+    if (CVasGame* game = GameGetGame())
+        game->m_sourceBudget.Adopt(*creature, lineage);
     creature->SetResRef(name);
     CPoint placed = point;
     const CPoint cell = area->m_searchMap.FindNearestOpenCell(SearchCellOfPoint(point),
@@ -170,8 +177,7 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
     }
     if (effect.m_special != 0) {
         opposite = false;
-        for (int32_t die = 0; die < effect.m_numDice && effect.m_diceSize > 0; ++die)
-            effect.m_effectAmount += int32_t((PellixRand() & 0x7FFF) * uint32_t(effect.m_diceSize) / 32768) + 1;
+        effect.m_effectAmount = AddSummonDice(effect.m_effectAmount, effect.m_numDice, effect.m_diceSize, effect.m_res);
     }
     // A trap stands with the enemies unless a creature set it.
     const uint8_t side = object.GetObjectType() == CGameObject::kTypeCreature ? object.GetAIType().m_ea : kEnemy;
@@ -200,7 +206,7 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
             effect.m_res3 = CResRef(cell(2));
         CPoint at;
         CGameSprite* creature =
-            SummonCreatureNear(CResRef(cell(0)), area, effect.m_target, object.GetTerrainTable(), 4, &at);
+            SummonCreatureNear(CResRef(cell(0)), area, effect.m_target, object.GetTerrainTable(), 4, &at, &object);
         if (creature == nullptr)
             break;
         ++made;
@@ -215,8 +221,8 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
         PlaySummonVisual(effect.m_res2, at, creature, area);
         // A creature worth nothing still uses up one of the budget, so that
         // the batch ends.
-        effect.m_effectAmount -=
-            effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xp));
+        effect.m_effectAmount = SpendSummonBudget(
+            effect.m_effectAmount, effect.m_special != 0 ? 1 : std::max<int32_t>(1, int32_t(creature->m_baseStats.m_xp)));
         if (effect.m_durationType != 1) {
             if (CGameEffect* unsummon = MakeUnsummonTimer(*timed))
                 creature->AddEffect(unsummon, 1, 1, 1);
@@ -226,4 +232,23 @@ int32_t CGameEffectRandomSummon::ApplyToAreaObject(CGameEffect& effect, CGameAIB
     } while (effect.m_effectAmount > 0 && made < kMaxBatch);
     GamePostMessage(new CMessagePlaySoundRef(CResRef("EFF_M13"), 1, object.m_id, object.m_id));
     return made;
+}
+
+int32_t AddSummonDice(int32_t budget, int32_t count, int32_t size, const CResRef& source)
+{
+    if (size <= 0 || count <= 0)
+        return budget;
+    if (count > kMostDice) {
+        PellixLog("Random summon %s: %d dice cut to %d", source.GetResRefStr().GetString(), count, kMostDice);
+        count = kMostDice;
+    }
+    int64_t total = budget;
+    for (int32_t die = 0; die < count; ++die)
+        total += int64_t((uint64_t(PellixRand() & 0x7FFF) * uint64_t(size)) / 32768) + 1;
+    return int32_t(std::min<int64_t>(total, INT32_MAX));
+}
+
+int32_t SpendSummonBudget(int32_t budget, int32_t worth)
+{
+    return int32_t(std::max<int64_t>(int64_t(budget) - worth, INT32_MIN));
 }

@@ -10,6 +10,8 @@
 
 class CGameAIBase;
 class CGameArea;
+class CGameObject;
+struct CSpawnLineage;
 class CAIObjectType;
 class CGameEffect;
 class CGameSprite;
@@ -19,14 +21,20 @@ class CResRef;
 // to the point that is open for the terrain table and personal space (a
 // null table: the creature's own table and footprint); the cell used is
 // given back. Null, with a log line, when the file cannot be read or the
-// creature not made.
+// creature not made. A creature summoned by an object (`maker`) carries its
+// chain one generation on, and the game's budget may refuse it.
 CGameSprite* SummonCreatureNear(const CResRef& name, CGameArea* area, const CPoint& point, const uint8_t* terrain,
-                                int32_t space, CPoint* pCell);
+                                int32_t space, CPoint* pCell, const CGameObject* maker = nullptr);
 
 // The pieces every summoning shares (SummoningEffects.cpp).
 // A creature made from its creature file and registered, not yet in an
-// area; null, with a log line, when the file cannot be read.
-CGameSprite* MakeSummonedCreature(const CResRef& name);
+// area; null, with a log line, when the file cannot be read. A creature
+// that an object summons (`maker`) carries its chain one generation on, so
+// that a creature whose own effects summon it stops at the game's budget.
+CGameSprite* MakeSummonedCreature(const CResRef& name, const CGameObject* maker = nullptr);
+// Whether the game's budget lets the maker summon one more creature; the
+// chain the creature will carry.
+bool AdmitSummoned(const CGameObject* maker, const CResRef& name, CSpawnLineage& lineage);
 // The pixel point of the open search-map cell nearest to the point for the
 // terrain table and personal space; the point's own cell when none is open.
 CPoint FindSummonPoint(CGameArea& area, const CPoint& point, const uint8_t* terrain, int32_t space);
@@ -47,6 +55,14 @@ bool SummonLimitReached(CGameSprite& summoner, const CResRef& creature);
 // The timer that unsummons a creature of the summoning effect when the
 // effect's remaining time is up; owned by the caller.
 CGameEffect* MakeUnsummonTimer(const CGameEffect& summoning);
+// A random summoning's budget grown by its dice: each die 1 to the size,
+// summed wide, the total kept to what a 32-bit budget holds. The count is
+// run in 8 bits as the effects' other dice are: past 255 it counts as 255,
+// with one log line naming the effect's resource, so that a damaged record
+// neither rolls for ages nor overflows.
+int32_t AddSummonDice(int32_t budget, int32_t count, int32_t size, const CResRef& source);
+// The budget less one creature's worth, kept to what it holds.
+int32_t SpendSummonBudget(int32_t budget, int32_t worth);
 // The summoned trigger on the new creature, naming who summoned it.
 void PostSummonedTrigger(const CGameSprite& creature, const CAIObjectType& summoner);
 

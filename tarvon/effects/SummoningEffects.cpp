@@ -104,8 +104,18 @@ int16_t RandomFacing() { return int16_t((PellixRand() >> 11) & 15); }
 bool IsGoodSide(uint8_t ea) { return ea <= 30; }
 bool IsEvilSide(uint8_t ea) { return ea >= 200; }
 
-CGameSprite* MakeSummonedCreature(const CResRef& name)
+bool AdmitSummoned(const CGameObject* maker, const CResRef& name, CSpawnLineage& lineage)
 {
+    lineage = maker != nullptr ? maker->ChildLineage() : CSpawnLineage{};
+    CVasGame* game = GameGetGame();
+    return game == nullptr || game->m_sourceBudget.Admit(lineage, "Summoned creature", name.GetResRefStr().GetString());
+}
+
+CGameSprite* MakeSummonedCreature(const CResRef& name, const CGameObject* maker)
+{
+    CSpawnLineage lineage;
+    if (!AdmitSummoned(maker, name, lineage))
+        return nullptr;
     CResHelper<CResCRE, kSummonCreatureType> resource;
     resource.SetResRef(name);
     const void* image = resource.Demand();
@@ -121,6 +131,8 @@ CGameSprite* MakeSummonedCreature(const CResRef& name)
         delete creature;
         return nullptr;
     }
+    if (CVasGame* game = GameGetGame())
+        game->m_sourceBudget.Adopt(*creature, lineage);
     creature->SetResRef(name);
     return creature;
 }
@@ -203,7 +215,7 @@ int32_t CGameEffectSummon::ApplyEffect(CGameSprite* summoner)
     std::unique_ptr<CGameEffect> timer(MakeUnsummonTimer(*this));
     const bool atTarget = m_dWFlags == 3 || m_dWFlags == 4;
     const CPoint start = atTarget ? m_target : summoner->m_position;
-    CGameSprite* creature = MakeSummonedCreature(m_res);
+    CGameSprite* creature = MakeSummonedCreature(m_res, summoner);
     if (creature == nullptr) {
         // A creature file that cannot be read will not be readable on the
         // next pass either.
@@ -269,8 +281,7 @@ int32_t CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner)
             if ((m_special & 2) != 0) {
                 m_effectAmount = m_casterLevel;
             } else {
-                for (int32_t die = 0; die < m_numDice && m_diceSize > 0; ++die)
-                    m_effectAmount += int32_t((PellixRand() & 0x7FFF) * uint32_t(m_diceSize) / 32768) + 1;
+                m_effectAmount = AddSummonDice(m_effectAmount, m_numDice, m_diceSize, m_res);
             }
         }
     } else {
@@ -297,7 +308,7 @@ int32_t CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner)
             m_res2 = CResRef(cell(1));
         if (!m_res3.IsValid())
             m_res3 = CResRef(cell(2));
-        CGameSprite* creature = MakeSummonedCreature(CResRef(cell(0)));
+        CGameSprite* creature = MakeSummonedCreature(CResRef(cell(0)), summoner);
         if (creature == nullptr)
             break;
         last = creature;
@@ -307,7 +318,7 @@ int32_t CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner)
         PlaceSummonedCreature(*creature, area, at);
         PlaySummonVisual(m_res2, SearchCellOfPoint(at), creature, area);
         const int32_t worth = int32_t(creature->m_baseStats.m_xp);
-        m_effectAmount -= m_special == 1 ? 1 : std::max<int32_t>(1, worth);
+        m_effectAmount = SpendSummonBudget(m_effectAmount, m_special == 1 ? 1 : std::max<int32_t>(1, worth));
         if (m_durationType != kTimingPermanent && timerRecord)
             creature->AddEffect(timerRecord->Copy(), 1, 1, 1);
         creature->SetDirection(RandomFacing());

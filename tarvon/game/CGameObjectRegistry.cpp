@@ -139,6 +139,8 @@ uint8_t CGameObjectRegistry::Add(uint32_t* outId, CGameObject* object, int force
     *outId = id;
     SetEntry(index, uint16_t(serial), object);
     StampId(object, id);
+    if (m_pGame)
+        m_pGame->m_sourceBudget.OnRegistered(object->m_lineage);
     RegisterInSession(id, object);
     return kSuccess;
 }
@@ -198,6 +200,8 @@ uint8_t CGameObjectRegistry::Delete(uint32_t id)
             messenger->SendObjectDelete(id);
     }
     const int32_t index = int32_t((id >> 16) & 0x7FFF);
+    if (m_pGame)
+        m_pGame->m_sourceBudget.OnUnregistered(object->m_lineage);
     FreeEntry(index);
     if (index >= kStartIndex && s_state.nextSerial > kRecycleMark)
         s_state.freeIndex = index;
@@ -214,8 +218,15 @@ uint8_t CGameObjectRegistry::Replace(uint32_t id, CGameObject* object)
         return result;
     // The old object goes first: its destructor may free its own id, and
     // the new object takes the entry after it.
+    const CSpawnLineage oldLineage = old->m_lineage;
+    const int32_t index = int32_t((id >> 16) & 0x7FFF);
     delete old;
-    SetEntry(int32_t((id >> 16) & 0x7FFF), uint16_t(id & 0xFFFF), object);
+    if (m_pGame) {
+        if (int32_t(s_state.serials[index]) == int32_t(id & 0xFFFF))
+            m_pGame->m_sourceBudget.OnUnregistered(oldLineage);
+        m_pGame->m_sourceBudget.OnRegistered(object->m_lineage);
+    }
+    SetEntry(index, uint16_t(id & 0xFFFF), object);
     StampId(object, id);
     return kSuccess;
 }
@@ -234,6 +245,8 @@ void CGameObjectRegistry::DeleteObjectsFromTop()
 void CGameObjectRegistry::DeleteAll()
 {
     DeleteObjectsFromTop();
+    if (m_pGame)
+        m_pGame->m_sourceBudget.Reset();
     s_state.freeIndex = -1;
     s_state.nextSerial = kStartSerial;
     s_state.highestIndex = kStartIndex;

@@ -20,6 +20,7 @@
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/game/CGameOptions.h"
 #include "tarvon/game/CRemoteObjectMap.h"
+#include "tarvon/game/CSourceBudget.h"
 #include "tarvon/game/CTimerWorld.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/CWorldMap.h"
@@ -716,6 +717,9 @@ public:
     int32_t m_bSaveImagesPending = 0;
     CString m_sSaveImageArea;
     CVidBitmapImage m_masterPalette;
+    // What one file or one message may set going; declared before the
+    // registry, whose last deletions it still counts.
+    CSourceBudget m_sourceBudget;
     CGameObjectRegistry m_objectRegistry;
     CRemoteObjectMap m_remoteObjects;
     uint8_t m_visibleArea = 0;

@@ -151,14 +151,16 @@ uint32_t CVasGame::ImportCharacterImage(const CString& name, const uint8_t* data
         PellixLog("Character file %s refused: %u bytes is shorter than %u\n", name.GetString(), size, kMinimumSize);
         return 0;
     }
-    // Only the two versions this game writes have this layout: bytes of any
-    // other kind would be built into a creature as they stand.
+    // The versions the character resource takes ("V1.0" besides the two
+    // this game writes) share this layout: bytes of any other kind would be
+    // built into a creature as they stand.
     if (std::memcmp(data, "CHR ", 4) != 0 ||
-        (std::memcmp(data + kVersion, "V2.0", 4) != 0 && std::memcmp(data + kVersion, "V2.1", 4) != 0)) {
+        (std::memcmp(data + kVersion, "V1.0", 4) != 0 && std::memcmp(data + kVersion, "V2.0", 4) != 0 &&
+         std::memcmp(data + kVersion, "V2.1", 4) != 0)) {
         char found[9] = {};
         for (int i = 0; i < 8; ++i)
             found[i] = data[i] >= 0x20 && data[i] < 0x7F ? char(data[i]) : '?';
-        PellixLog("Character file %s refused: \"%s\" is not \"CHR V2.0\" or \"CHR V2.1\"\n", name.GetString(),
+        PellixLog("Character file %s refused: \"%s\" is not \"CHR V1.0\", \"CHR V2.0\" or \"CHR V2.1\"\n", name.GetString(),
                   found);
         return 0;
     }

@@ -186,9 +186,19 @@ int32_t CVasGame::ReadGameFile(const uint8_t* data, uint32_t size, int32_t progr
     m_nReputation = int16_t(int32_t(U32(data, kReputation)));
     m_nScriptPartySlot = int32_t(U32(data, kScriptPartySlot));
 
-    // Progress shares.
-    const uint32_t partyCount = U32(data, kPartyCount);
-    const uint32_t globalCount = U32(data, kGlobalsCount);
+    // Progress shares. The party has its six slots, and one file may
+    // keep no more creatures than the game's budget for one file: a count
+    // past either is cut where it enters.
+    uint32_t partyCount = U32(data, kPartyCount);
+    if (partyCount > uint32_t(kPartySlots)) {
+        PellixLog("Game file: %u party entries, only the first %d are read", partyCount, kPartySlots);
+        partyCount = uint32_t(kPartySlots);
+    }
+    uint32_t globalCount = U32(data, kGlobalsCount);
+    if (globalCount > uint32_t(CSourceBudget::kObjects)) {
+        PellixLog("Game file: %u kept creatures, only the first %d are read", globalCount, CSourceBudget::kObjects);
+        globalCount = uint32_t(CSourceBudget::kObjects);
+    }
     const uint64_t creatures = uint64_t(partyCount) + globalCount;
     const int32_t creatureStep = creatures ? int32_t(kCreatureShare / creatures) : 0;
     if (progress) {

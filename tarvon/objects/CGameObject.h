@@ -7,6 +7,7 @@
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CRect.h"
+#include "tarvon/objects/CSpawnLineage.h"
 #include "tarvon/objects/DrawOrderStamp.h"
 #include "tarvon/script/CAIObjectType.h"
 
@@ -148,6 +149,14 @@ public:
 
     static CGameObject* GetSelf(CGameObject* object) { return object; }
 
+    // The chain of what this object makes from its data: its own chain one
+    // generation on, or a chain headed by this object.
+    CSpawnLineage ChildLineage() const
+    {
+        return m_lineage.IsMade() ? CSpawnLineage{m_lineage.m_root, m_lineage.m_generation + 1}
+                                  : CSpawnLineage{m_id, 1};
+    }
+
     uint8_t m_type = kTypeNone;
     // Every writer of the position or the list node renews DrawOrderStamp:
     // the front list's re-sort trusts it.
@@ -167,6 +176,8 @@ public:
     uint8_t m_subclassByte = 0;
     // The floating text the object shows (CGameText), -1 none.
     int32_t m_floatingTextId = -1;
+    // Set by the maker before the object is registered; never changed after.
+    CSpawnLineage m_lineage;
 
 private:
     void LeaveArea();

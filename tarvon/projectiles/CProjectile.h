@@ -111,6 +111,10 @@ public:
     // A new projectile for the id (the id an ability stores: the projectile
     // type plus 1), in no area, owned by the caller until Fire.
     static CProjectile* CreateProjectile(uint16_t id, CGameObject* source);
+    // A projectile that this one's data makes (a per-target projectile, a
+    // ray, a secondary): it carries this one's chain one generation on;
+    // null when the game's budget refuses it (one log line for the chain).
+    CProjectile* MakeChild(uint16_t id) const;
 
     // Stamps the projectile type into the effect and takes it over.
     void AddEffect(CGameEffect* effect);

@@ -267,8 +267,9 @@ int32_t CProjectileArea::FireRays()
     for (int32_t ray = 1; ray <= m_rayCount; ++ray) {
         int32_t bFirst = 0;
         CProjectile* projectile = MakeTargetProjectile(bFirst);
+        // Refused by the game's budget: so would every further ray be.
         if (projectile == nullptr)
-            continue;
+            break;
         projectile->m_duration = int16_t(m_explosionRadius / Speed() + 1);
         const CPoint turned = Rotate(CPoint(t, t), double(ray) * m_coneWidth);
         projectile->Fire(m_area, m_id, -1, CPoint(m_destination.x + turned.x, m_destination.y + turned.y), m_height,
@@ -279,7 +280,7 @@ int32_t CProjectileArea::FireRays()
 
 CProjectile* CProjectileArea::MakeTargetProjectile(int32_t& bFirst)
 {
-    CProjectile* projectile = CreateProjectile(m_perTargetProjectile, nullptr);
+    CProjectile* projectile = MakeChild(m_perTargetProjectile);
     if (projectile == nullptr)
         return nullptr;
     projectile->m_travelSound = CResRef();
@@ -337,7 +338,7 @@ void CProjectileArea::ShowExplosion()
             m_bArmed = 0;
     }
     if (m_bSecondary) {
-        CProjectile* secondary = CreateProjectile(m_secondaryProjectile, nullptr);
+        CProjectile* secondary = MakeChild(m_secondaryProjectile);
         if (secondary != nullptr) {
             if ((m_extendedFlags & kExtBounce) == 0) {
                 secondary->Fire(m_area, m_sourceId, m_targetId, m_destination, kSecondaryHeight, m_sparkleColor);
@@ -372,7 +373,12 @@ void CProjectileArea::ShowExplosion()
             ring->SetFlags(m_areaFlags2);
         if (const int32_t step = RingStep(); step > 0)
             ring->m_step = uint16_t(step);
-        if (ring->AddRingToArea(m_area, m_position, m_height, m_drawList)) {
+        ring->m_lineage = ChildLineage();
+        CVasGame* game = GameGetGame();
+        if (game != nullptr && !game->m_sourceBudget.Admit(ring->m_lineage, "Blast ring of projectile",
+                                                            m_explosionAnimation.GetResRefStr().GetString())) {
+            delete ring;
+        } else if (ring->AddRingToArea(m_area, m_position, m_height, m_drawList)) {
             // The two ring animations dress the temporals the ring makes
             // from now on; the second one lives as long as the projectile
             // is kept.
@@ -409,10 +415,10 @@ void CProjectileArea::ShowExplosion()
             m_bExplosionIsVisual = 0;
         CGameObject* caster = (m_extendedFlags & kExtExplosionAtCaster) ? Resolve(m_sourceId) : nullptr;
         if (caster != nullptr)
-            CVisualEffect::StartByResRef(m_explosionAnimation, m_area, caster->m_position, m_id, m_position,
-                                         kVisualHeight, 0, -1);
+            CVisualEffect::StartMadeBy(*this, m_explosionAnimation, m_area, caster->m_position, m_id, m_position,
+                                       kVisualHeight, 0, -1);
         else
-            CVisualEffect::StartByResRef(m_explosionAnimation, m_area, m_position, m_id, CPoint(-1, -1),
-                                         kVisualHeight, 0, -1);
+            CVisualEffect::StartMadeBy(*this, m_explosionAnimation, m_area, m_position, m_id, CPoint(-1, -1),
+                                       kVisualHeight, 0, -1);
     }
 }

@@ -208,7 +208,7 @@ bool CProjectileCell::StartFlight(CGameArea* area, int32_t sourceId, int32_t tar
 
     if (!m_visualEffectName.IsEmpty()) {
         const CResRef name(m_visualEffectName);
-        m_visualEffectId = CVisualEffect::StartByResRef(name, area, start, targetId, targetPosition, h, 0, -1);
+        m_visualEffectId = CVisualEffect::StartMadeBy(*this, name, area, start, targetId, targetPosition, h, 0, -1);
         CGameObject* visual = nullptr;
         if (m_visualEffectId != -1
             && game->m_objectRegistry.GetExclusive(uint32_t(m_visualEffectId), &visual)

@@ -106,7 +106,7 @@ void CProjectileCell::LeaveTrail(const CPoint& from)
     for (int32_t i = 0; i < 3; ++i) {
         if (m_trailPeriods[i] == 0 || m_trailCounter % m_trailPeriods[i] != 0)
             continue;
-        CVisualEffect::StartByResRef(m_trails[i], m_area, from, m_id, from, m_height, 1, 0);
+        CVisualEffect::StartMadeBy(*this, m_trails[i], m_area, from, m_id, from, m_height, 1, 0);
         return;
     }
 }

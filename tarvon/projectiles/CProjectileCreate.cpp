@@ -279,3 +279,17 @@ CProjectile* CProjectile::CreateProjectile(uint16_t id, CGameObject* source)
     projectile->SetProjectileType(type);
     return projectile;
 }
+
+CProjectile* CProjectile::MakeChild(uint16_t id) const
+{
+    const CSpawnLineage lineage = ChildLineage();
+    if (CVasGame* game = GameGetGame()) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%u", unsigned(id));
+        if (!game->m_sourceBudget.Admit(lineage, "Projectile", name, true))
+            return nullptr;
+    }
+    CProjectile* child = CreateProjectile(id, nullptr);
+    child->m_lineage = lineage;
+    return child;
+}

@@ -249,7 +249,7 @@ void CProjectileFall::AIUpdate()
     if (m_burst)
         Burst();
     for (const char* name : {"SPCOMEX1", "SPCOMEX2"})
-        CVisualEffect::StartByResRef(CResRef(name), m_area, m_position, m_id, m_position, 0, 0, -1);
+        CVisualEffect::StartMadeBy(*this, CResRef(name), m_area, m_position, m_id, m_position, 0, 0, -1);
     OnArrival();
 }
 

@@ -196,12 +196,17 @@ CPoint CVEFVidCell::TurnOffset(const CPoint& offset, int32_t facing)
     return CPoint(SaturatedOffset((offset.x * c - offset.y * s) / 1000), SaturatedOffset((offset.x * s + offset.y * c) / 1000));
 }
 
+CPoint CVEFVidCell::OffsetPoint(const CPoint& anchor, const CPoint& offset)
+{
+    return CPoint(SaturatedOffset(int64_t(anchor.x) + offset.x), SaturatedOffset(int64_t(anchor.y) + offset.y));
+}
+
 void CVEFVidCell::SetPosition(const CPoint& anchor)
 {
     CPoint offset(m_offsetX, m_offsetY);
     if (m_offsetFlags & 0x1)
         offset = TurnOffset(offset, m_wantedFacing);
-    m_position = CPoint(SaturatedOffset(int64_t(anchor.x) + offset.x), SaturatedOffset(int64_t(anchor.y) + offset.y));
+    m_position = OffsetPoint(anchor, offset);
     DrawOrderRenew();
     m_sound->SetPosition(m_position.x, m_position.y, m_height);
 }

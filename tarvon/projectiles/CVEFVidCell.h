@@ -78,6 +78,9 @@ public:
     int32_t GetFacingOffset(int32_t facing, bool& mirrorX, bool& mirrorY) const;
     // Integer turn of an offset by a facing (1000 x cosine and sine).
     static CPoint TurnOffset(const CPoint& offset, int32_t facing);
+    // The anchor moved by an offset from the file, added wide and kept to
+    // what a point can hold.
+    static CPoint OffsetPoint(const CPoint& anchor, const CPoint& offset);
 
     bool CanSaveGame(uint32_t& strref) override
     {

@@ -114,7 +114,15 @@ CVEFVidCell* CVisualEffect::MakeCell(const CResRef& name)
 
 bool CVisualEffect::PlaceCell(CVEFVidCell* cell, int32_t height)
 {
-    const CPoint at(m_position.x + cell->m_offsetX, m_position.y + cell->m_offsetY);
+    cell->m_lineage = ChildLineage();
+    CVasGame* game = GameGetGame();
+    const CResRef name(reinterpret_cast<const uint8_t*>(cell->m_kind == CVEFVidCell::kKindVVC ? cell->m_vvcName
+                                                                                              : cell->m_animation));
+    if (game != nullptr && !game->m_sourceBudget.Admit(cell->m_lineage, "Effect cell", name.GetResRefStr().GetString())) {
+        delete cell;
+        return false;
+    }
+    const CPoint at = CVEFVidCell::OffsetPoint(m_position, CPoint(cell->m_offsetX, cell->m_offsetY));
     if (!cell->AddToArea(m_area, at, height, DRAW_LIST_FRONT, m_tick))
         return false;
     m_cells.AddTail(cell->m_id);
@@ -124,6 +132,24 @@ bool CVisualEffect::PlaceCell(CVEFVidCell* cell, int32_t height)
 int32_t CVisualEffect::StartByResRef(const CResRef& name, CGameArea* area, const CPoint& point, int32_t ownerId,
                                      const CPoint& targetPoint, int32_t height, int32_t endsWithOwner,
                                      int32_t speed)
+{
+    return Start(name, area, point, ownerId, targetPoint, height, endsWithOwner, speed, CSpawnLineage{});
+}
+
+int32_t CVisualEffect::StartMadeBy(const CGameObject& maker, const CResRef& name, CGameArea* area,
+                                   const CPoint& point, int32_t ownerId, const CPoint& targetPoint, int32_t height,
+                                   int32_t endsWithOwner, int32_t speed)
+{
+    const CSpawnLineage lineage = maker.ChildLineage();
+    CVasGame* game = GameGetGame();
+    if (game != nullptr && !game->m_sourceBudget.Admit(lineage, "Visual effect", name.GetResRefStr().GetString()))
+        return -1;
+    return Start(name, area, point, ownerId, targetPoint, height, endsWithOwner, speed, lineage);
+}
+
+int32_t CVisualEffect::Start(const CResRef& name, CGameArea* area, const CPoint& point, int32_t ownerId,
+                             const CPoint& targetPoint, int32_t height, int32_t endsWithOwner, int32_t speed,
+                             const CSpawnLineage& lineage)
 {
     const CPoint target = targetPoint == CPoint(-1, -1) ? point : targetPoint;
     CVisualEffect* effect = nullptr;
@@ -142,6 +168,7 @@ int32_t CVisualEffect::StartByResRef(const CResRef& name, CGameArea* area, const
     }
     effect->m_ownerId = ownerId;
     effect->m_targetPoint = target;
+    effect->m_lineage = lineage;
     if (!effect->AddEffectToArea(area, point, height, DRAW_LIST_FRONT)) {
         delete cell;
         return -1;

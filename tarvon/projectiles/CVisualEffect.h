@@ -33,6 +33,13 @@ public:
     // point when targetPoint is (-1, -1). Returns the effect's id, or -1.
     static int32_t StartByResRef(const CResRef& name, CGameArea* area, const CPoint& point, int32_t ownerId,
                                  const CPoint& targetPoint, int32_t height, int32_t endsWithOwner, int32_t speed);
+    // The same for a visual that another object's data starts (a VEF
+    // component, a projectile's explosion or trail): it and its cells carry
+    // the maker's chain one generation on, and the game's budget may refuse
+    // it (-1, one log line for the chain).
+    static int32_t StartMadeBy(const CGameObject& maker, const CResRef& name, CGameArea* area, const CPoint& point,
+                               int32_t ownerId, const CPoint& targetPoint, int32_t height, int32_t endsWithOwner,
+                               int32_t speed);
     // Registers the effect and joins the area at the point; an effect that
     // cannot be registered deletes itself (false).
     bool AddEffectToArea(CGameArea* area, const CPoint& point, int32_t height, uint8_t listType);
@@ -87,8 +94,12 @@ public:
     uint32_t m_glowGroups = 0;
 
 private:
+    static int32_t Start(const CResRef& name, CGameArea* area, const CPoint& point, int32_t ownerId,
+                         const CPoint& targetPoint, int32_t height, int32_t endsWithOwner, int32_t speed,
+                         const CSpawnLineage& lineage);
     // Places a made cell at the effect's position plus its offset; its id
-    // joins the cells. False when the cell could not be registered.
+    // joins the cells. False (the cell deleted) when the game's budget
+    // refuses it or it could not be registered.
     bool PlaceCell(CVEFVidCell* cell, int32_t height);
     // A cell from a VVC of the name (kind 1), else from a cell animation
     // (kind 2), else null.

@@ -96,7 +96,10 @@ void CVisualEffect::FireEvent(const CVEFEvent& event)
         return;
     }
     case VefFile::kTypeVisualEffect: {
-        StartByResRef(name, m_area, m_position, m_ownerId, m_targetPoint, m_height, 0, -1);
+        // A nested effect the budget refuses is not asked of the other
+        // machines either.
+        if (StartMadeBy(*this, name, m_area, m_position, m_ownerId, m_targetPoint, m_height, 0, -1) == -1)
+            return;
         const CString areaName = m_area != nullptr ? m_area->m_resourceName.GetResRefStr() : CString();
         GamePostMessage(new CMessageStartVEF(name, areaName, m_position, m_targetPoint, int16_t(m_height), m_ownerId,
                                              m_ownerId));

@@ -1,5 +1,7 @@
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include "tools/datakit/EffectFileWriter.h"
+
 #include <cstdint>
 
 namespace fuzzseeds {
@@ -59,6 +61,27 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_effect_list", EffectListSeeds},
     };
     return sets;
+}
+
+std::string SelfRepeatingEffectFile()
+{
+    datakit::EffectFileData repeat;
+    repeat.opcode = 272;
+    repeat.param1 = 100;
+    repeat.param2 = 2;
+    repeat.timing = 1;
+    repeat.resource = "FUZZEFF";
+    return datakit::EffectFile(repeat);
+}
+
+std::string SelfWrappingEffectFile()
+{
+    datakit::EffectFileData wrapped;
+    wrapped.opcode = 177;
+    wrapped.param2 = 3;
+    wrapped.timing = 1;
+    wrapped.resource = "FUZZEFF";
+    return datakit::EffectFile(wrapped);
 }
 
 std::string Pair(const std::string& first, const std::string& second)

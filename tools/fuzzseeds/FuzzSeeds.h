@@ -21,6 +21,10 @@ const std::vector<SeedSet>& SeedSets();
 // Inputs of two parts, as the targets split them: a little-endian 32-bit
 // length, the first part, then the second.
 std::string Pair(const std::string& first, const std::string& second);
+// Effect files naming the targets' own effect file "FUZZEFF": one that
+// applies it again and again, one that wraps it in itself.
+std::string SelfRepeatingEffectFile();
+std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds ProjectileTrapSeeds();

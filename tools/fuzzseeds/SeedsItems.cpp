@@ -1,7 +1,8 @@
 // Seeds of the item and spell target: item and spell files with abilities,
-// equipping and casting effects, a weapon for the combat rolls, and a
-// cut-off pair.
+// equipping and casting effects, a weapon for the combat rolls, a cut-off
+// pair, and effect files that apply themselves.
 
+#include "tools/datakit/EffectFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
@@ -89,10 +90,35 @@ Seeds ItemSeeds()
     spell.abilities = {ability, higher};
     spell.castingEffects = {damage};
 
+    // Effect files that multiply themselves: applied again and again by
+    // the file itself, wrapped in itself, a random summoning of nearly 2^31
+    // dice; and a ring whose equipped effect applies the file.
+    datakit::EffectFileData dice;
+    dice.opcode = 331;
+    dice.param1 = 0x7FFFFF00;
+    dice.special = 1;
+    dice.diceCount = 0x7FFFFFFF;
+    dice.diceSize = 0x7FFFFFFF;
+    datakit::EffectRecord applyFile;
+    applyFile.opcode = 177;
+    applyFile.param2 = 3;
+    applyFile.timing = 2;
+    applyFile.resource = "FUZZEFF";
+    datakit::ItemFileData ring;
+    ring.itemType = 10;
+    ring.equipEffects = {applyFile};
+
     const std::string swordFile = datakit::ItemFile(sword);
     const std::string spellFile = datakit::SpellFile(spell);
-    return {Pair(swordFile, spellFile), Pair(datakit::ItemFile(armour), spellFile),
-            Pair(datakit::ItemFile(axe), spellFile), Pair(swordFile.substr(0, 150), spellFile.substr(0, 130))};
+    const std::string ringFile = datakit::ItemFile(ring);
+    const std::string noEffect;
+    return {Pair(swordFile, Pair(spellFile, noEffect)),
+            Pair(datakit::ItemFile(armour), Pair(spellFile, noEffect)),
+            Pair(datakit::ItemFile(axe), Pair(spellFile, noEffect)),
+            Pair(swordFile.substr(0, 150), Pair(spellFile.substr(0, 130), noEffect)),
+            Pair(ringFile, Pair(spellFile, SelfRepeatingEffectFile())),
+            Pair(ringFile, Pair(spellFile, SelfWrappingEffectFile())),
+            Pair(swordFile, Pair(spellFile, datakit::EffectFile(dice)))};
 }
 
 } // namespace fuzzseeds

@@ -62,9 +62,10 @@ Seeds ProjectileSeeds()
     return seeds;
 }
 
-// Saved traps: the 28-byte record and the marshalled 264-byte effect
-// records, for a waiting trap, a fireball in flight and one restored long
-// after, with none, one and a cut second effect.
+// Saved traps: the 28-byte record, then the marshalled 264-byte effect
+// records paired with an effect file, for a waiting trap, a fireball in
+// flight and one restored long after, with none, one and a cut second
+// effect, and effects that apply an effect file that applies itself.
 Seeds ProjectileTrapSeeds()
 {
     Seeds seeds;
@@ -86,9 +87,25 @@ Seeds ProjectileTrapSeeds()
         head += char(30);  // allegiance
         head += char(0);   // portrait slot
         seeds.push_back(head);
-        seeds.push_back(head + record);
-        seeds.push_back(head + record + record.substr(0, 100));
+        seeds.push_back(head + Pair(record, ""));
+        seeds.push_back(head + Pair(record + record.substr(0, 100), ""));
     }
+    // A trap whose effect applies the effect file, which applies itself
+    // again and again, or wraps itself.
+    datakit::EffectFileData applyFile;
+    applyFile.opcode = 177;
+    applyFile.targetType = 2;
+    applyFile.param2 = 3;
+    applyFile.timing = 1;
+    applyFile.resource = "FUZZEFF";
+    std::string head("TRAP\0\0\0\0", 8);
+    for (uint32_t v : {0u, 0u, 264u, 8u, 1u, 2u, 300u, 200u, 0u})
+        u16(head, v);
+    head += char(30);
+    head += char(0);
+    const std::string applyRecord = datakit::EffectRecord264(applyFile);
+    seeds.push_back(head + Pair(applyRecord, SelfRepeatingEffectFile()));
+    seeds.push_back(head + Pair(applyRecord, SelfWrappingEffectFile()));
     return seeds;
 }
 

@@ -162,6 +162,24 @@ Seeds SessionFrameSeeds()
     addEffect.source = {2, 7};
     datakit::AddEffectFields addEffectLong = addEffect;
     addEffectLong.resourceLengthOverride = 255;
+    const datakit::ObjectReference controlled{1, 0x40};
+    datakit::AddEffectFields hugeDice;
+    hugeDice.opcode = 331;
+    hugeDice.param1 = 0x7FFFFF00;
+    hugeDice.special = 1;
+    hugeDice.dice1 = 0x7FFFFFFF;
+    hugeDice.dice2 = 0x7FFFFFFF;
+    hugeDice.timing = 1;
+    datakit::AddEffectFields repeating;
+    repeating.opcode = 272;
+    repeating.param1 = 100;
+    repeating.param2 = 2;
+    repeating.timing = 1;
+    repeating.resource = "FUZZEFF";
+    datakit::AddEffectFields visual;
+    visual.opcode = 215;
+    visual.timing = 1;
+    visual.resource = "SELFVEF";
     const Seeds crafted = {
         head + datakit::MessageFrame(0, member, datakit::ActionRecordBytes(move)),
         head + datakit::MessageFrame(27, member, datakit::ActionRecordBytes(attack)),
@@ -371,6 +389,13 @@ Seeds SessionFrameSeeds()
         // Effects and immunities.
         head + datakit::MessageFrame(1, member, datakit::AddEffectPayloadRest(addEffect)),
         head + datakit::MessageFrame(1, member, datakit::AddEffectPayloadRest(addEffectLong)),
+        // Effects sent to the creature this machine controls (player 1's
+        // object 0x40): a damage, a random summoning of nearly 2^31 dice, an
+        // effect file applied again and again, a visual effect.
+        head + datakit::MessageFrame(1, controlled, datakit::AddEffectPayloadRest(addEffect)),
+        head + datakit::MessageFrame(1, controlled, datakit::AddEffectPayloadRest(hugeDice)),
+        head + datakit::MessageFrame(1, controlled, datakit::AddEffectPayloadRest(repeating)),
+        head + datakit::MessageFrame(1, controlled, datakit::AddEffectPayloadRest(visual)),
         head + datakit::MessageFrame(113, member, datakit::Int32Bytes(0)),
         head + datakit::MessageFrame(114, member, datakit::Int32Bytes(32) + std::string(32, '\x02')),
         head + datakit::MessageFrame(128, member, std::string("\x02\x00", 2) + std::string(14, '\x03')),

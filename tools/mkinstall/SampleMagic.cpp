@@ -219,50 +219,47 @@ std::string HoldGlowFile()
     return datakit::EffectFile(glow);
 }
 
-std::string Draught()
+// An item of the type and name with an icon of its own and one magical
+// ability used from the item (which shows the same icon), movable.
+datakit::ItemFileData MagicItem(uint16_t type, uint32_t name, const char* icon, uint32_t price, uint8_t target,
+                                uint16_t range, uint16_t charges, uint16_t projectile,
+                                std::vector<datakit::EffectRecord> features)
 {
     datakit::ItemFileData item;
-    item.itemType = kItemPotion;
-    item.identifiedName = item.unidentifiedName = kNameDraught;
-    item.icon = "IPOTN01";
-    item.price = 50;
-    item.maxStack = 1;
+    item.itemType = type;
+    item.identifiedName = item.unidentifiedName = name;
+    item.icon = icon;
+    item.price = price;
     item.flags = kItemMovable;
-    datakit::ItemAbilityRecord drink;
-    drink.type = kAbilityMagical;
-    drink.location = kAbilityOnItem;
-    drink.icon = "IPOTN01";
-    drink.targetType = kTargetSelf;
-    drink.targetCount = 1;
-    drink.range = 1;
-    drink.charges = 1;
-    drink.depletion = kDepletionVanishes;
-    drink.projectile = kInstantProjectile;
-    drink.effects = {Heal(kDraughtHealing, 0, 0)};
-    item.abilities.push_back(drink);
+    datakit::ItemAbilityRecord use;
+    use.type = kAbilityMagical;
+    use.location = kAbilityOnItem;
+    use.icon = icon;
+    use.targetType = target;
+    use.targetCount = 1;
+    use.range = range;
+    use.charges = charges;
+    use.projectile = projectile;
+    use.effects = std::move(features);
+    item.abilities.push_back(use);
+    return item;
+}
+
+// The draught heals its drinker and is gone with its one charge.
+std::string Draught()
+{
+    datakit::ItemFileData item = MagicItem(kItemPotion, kNameDraught, "IPOTN01", 50, kTargetSelf, 1, 1,
+                                           kInstantProjectile, {Heal(kDraughtHealing, 0, 0)});
+    item.abilities[0].depletion = kDepletionVanishes;
     return datakit::ItemFile(item);
 }
 
+// The wand throws the spark at a creature while its charges last, and stays
+// when they are spent.
 std::string Wand()
 {
-    datakit::ItemFileData item;
-    item.itemType = kItemWand;
-    item.identifiedName = item.unidentifiedName = kNameWand;
-    item.icon = "IWAND01";
-    item.price = 300;
-    item.flags = kItemMovable;
-    datakit::ItemAbilityRecord zap;
-    zap.type = kAbilityMagical;
-    zap.location = kAbilityOnItem;
-    zap.icon = "IWAND01";
-    zap.targetType = kTargetCreature;
-    zap.targetCount = 1;
-    zap.range = 40;
-    zap.charges = kWandCharges;
-    zap.projectile = kSparkProjectile;
-    zap.effects = {Damage(1, 6), HitVisual("SPSPARKH")};
-    item.abilities.push_back(zap);
-    return datakit::ItemFile(item);
+    return datakit::ItemFile(MagicItem(kItemWand, kNameWand, "IWAND01", 300, kTargetCreature, 40, kWandCharges,
+                                       kSparkProjectile, {Damage(1, 6), HitVisual("SPSPARKH")}));
 }
 
 // A square icon of one colour for the action bar's buttons.

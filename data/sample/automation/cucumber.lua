@@ -1271,9 +1271,10 @@ end
 local RIVERBANK_CREATURES = {'Witch'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
--- in a cell of its own, in the party's slots, near the east side's entry,
--- and its own creatures.
-local function arrivalFaults(s)
+-- in a cell of its own, in the party's slots, near the east side's entry
+-- (unless they have walked about since, `walked`), and its own creatures,
+-- each once.
+local function arrivalFaults(s, walked)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
@@ -1300,9 +1301,15 @@ local function arrivalFaults(s)
 			cells[key] = name
 			-- The entry on the east side, (width - 161, height / 2): the
 			-- formation of six reaches some 160 pixels from its leader.
-			if math.abs(c.x - (s.areaWidth - 161)) > 176 or math.abs(c.y - math.floor(s.areaHeight / 2)) > 176 then
+			if not walked and (math.abs(c.x - (s.areaWidth - 161)) > 176 or
+					math.abs(c.y - math.floor(s.areaHeight / 2)) > 176) then
 				table.insert(faults, string.format('%s stands at %d %d, far from the entry', name, c.x, c.y))
 			end
+		end
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
 		end
 	end
 	if s.searchMarks ~= s.footprintMarks then
@@ -2095,45 +2102,10 @@ local function magicFaults(step)
 	return faults
 end
 
--- The riverbank's whole state: the party as on arrival (each member once,
--- in its slot and a cell of its own), the witch once, the search map's
--- counts, the action bar; and the magic.
+-- The riverbank's whole state: the party and the witch as on arrival,
+-- wherever they walked since, the action bar; and the magic.
 local function riverbankCheck(step)
-	local s = state()
-	local faults = {}
-	local names = byName(s)
-	if s.areaName ~= 'AR0200' then
-		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
-	end
-	if #s.areaCreatures ~= #PARTY + #RIVERBANK_CREATURES then
-		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
-			#PARTY + #RIVERBANK_CREATURES))
-	end
-	local cells = {}
-	for slot, name in ipairs(PARTY) do
-		local found = names[name]
-		if found == nil or #found ~= 1 then
-			table.insert(faults, name .. ' is not in the riverbank once')
-		else
-			if s.partySlots[slot] ~= found[1].id then
-				table.insert(faults, string.format('party slot %d does not hold %s', slot - 1, name))
-			end
-			local key = string.format('%d %d', cellOf(found[1].x, found[1].y))
-			if cells[key] then
-				table.insert(faults, string.format('%s and %s share the cell %s', cells[key], name, key))
-			end
-			cells[key] = name
-		end
-	end
-	for _, name in ipairs(RIVERBANK_CREATURES) do
-		if names[name] == nil or #names[name] ~= 1 then
-			table.insert(faults, name .. ' is not in the riverbank once')
-		end
-	end
-	if s.searchMarks ~= s.footprintMarks then
-		table.insert(faults, string.format('the search map counts %d creature marks where the creatures put %d',
-			s.searchMarks, s.footprintMarks))
-	end
+	local faults = arrivalFaults(state(), true)
 	if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
 		table.insert(faults, 'the action bar is gone')
 	end
@@ -2239,12 +2211,14 @@ local function savesTold()
 	return count
 end
 
-local function memorizeAndRest()
+-- Tamsin memorises the spells in the priest book, and the rest makes every
+-- copy she holds castable.
+local function memorizeAndRest(spells)
 	Vastrium_PressKeyboardButton(PRIEST_KEY)
 	waitFor('the priest book', onStack('PRIEST'))
 	Vastrium_PressKeyboardButton('2')
 	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
-	for _, spell in ipairs(MAGIC_SPELLS) do
+	for _, spell in ipairs(spells) do
 		Vastrium_SelectListItem(spell)
 		frames(20)
 	end
@@ -2253,7 +2227,14 @@ local function memorizeAndRest()
 	click('priestDone')
 	waitFor('the priest book to close', offStack('PRIEST'))
 	Vastrium_PressKeyboardButton(REST_KEY)
-	waitFor('the spells after the rest', function() return castable(OTHER, SPARK) == 1 end)
+	waitFor('the spells after the rest', function()
+		for _, copy in ipairs(magicOf(OTHER).memorized) do
+			if not copy.castable then
+				return false
+			end
+		end
+		return Vastrium_GetPlayingMovie() == nil
+	end)
 	frames(10)
 	say('rested: Tamsin\'s spells are ready')
 	riverbankCheck('the memorising and the rest')
@@ -2568,25 +2549,17 @@ local function magicAlone()
 	end, WALK_FRAMES)
 	frames(30)
 	say('moved to the riverbank for the magic alone')
-	Vastrium_PressKeyboardButton(PRIEST_KEY)
-	waitFor('the priest book', onStack('PRIEST'))
-	Vastrium_PressKeyboardButton('2')
-	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
-	Vastrium_SelectListItem(PRIEST_SPELLS[1])
-	frames(20)
-	click('priestDone')
-	waitFor('the priest book to close', offStack('PRIEST'))
 	-- Rowan stands apart, where a click finds him alone.
 	selectAlone(MEMBER)
 	Vastrium_ClickWorldAt(420, 200)
 	followWalk(MEMBER, false)
-	memorizeAndRest()
+	memorizeAndRest({PRIEST_SPELLS[1]})
 	magicBlessing()
 	quit()
 end
 
 local function magic()
-	memorizeAndRest()
+	memorizeAndRest(MAGIC_SPELLS)
 	magicMissile()
 	magicBurst()
 	magicHold()

@@ -182,6 +182,14 @@ TEST_F(KeyFileTest, DamagedArchiveEntriesAreRefusedWithOneLineEach)
         {"tile size 0", patched({{tileSet1 + 12, 0}}), 1003, 1, "tile set 1 of CASE6 holds 2 tiles of 0 bytes, refused"},
         {"no tiles", patched({{tileSet1 + 8, 0}}), 1003, 1, "tile set 1 of CASE7 holds 0 tiles of 4 bytes, refused"},
         {"tile set named by another type", good, 1005, 1, "CASE8 (type 1005) names tile set 1"},
+        // Data over the archive's own header or tables, tables inside the
+        // header and an archive without entries.
+        {"tables inside the header", patched({{16, 12}}), 1005, 0, "entry table offset 12 lies inside the archive header"},
+        {"file over the header", patched({{file0 + 4, 4}}), 1005, 0, "the data of CASE10 (bytes 4 to 11) overlaps"},
+        {"file over the tables", patched({{file0 + 4, table + 8}}), 1005, 0, "the data of CASE11 (bytes "},
+        {"tile set over the header", patched({{tileSet1 + 4, 0}}), 1003, 1, "the data of CASE12 (bytes 0 to 8) overlaps"},
+        {"tile set over the tables", patched({{tileSet1 + 4, table}}), 1003, 1, "the data of CASE13 (bytes "},
+        {"no entries at all", patched({{8, 0}, {12, 0}}), 1005, 0, "the archive holds no entries"},
     };
     KeyFileWriter key;
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -5,6 +5,7 @@
 #include "pellix/video/DrawLayer.h"
 #include "tests/pellix/video/ImageTestData.h"
 #include "tests/support/FakeDrawLayer.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <vector>
@@ -184,6 +185,41 @@ TEST_F(CVidCellTest, DecodingSkipsKeysAndWritesZerosOnRequest)
     ASSERT_TRUE(runs.RenderToBuffer(clipped.data(), 32, 0, 0, VidRect{0, 0, 2, 1}, 0, VidPoint{}));
     EXPECT_EQ(clipped[0], two);
     EXPECT_EQ(clipped[4], 0xDEADBEEFu);
+}
+
+// Runs that pass the end of their frame, and runs cut at the end of the
+// file, are drawn as far as they go: no pixel outside the frame, and one
+// "repaired" line for the resource however often it is drawn.
+TEST_F(CVidCellTest, DamagedRunsAreDrawnAsFarAsTheyGoWithOneRepairedLine)
+{
+    const struct {
+        const char* name;
+        std::string data;  // of a 3 x 1 compressed frame, the last bytes of the file
+        const char* fault;
+    } cases[] = {
+        {"OVERRUN", std::string("\x02\x00\x05", 3), "frame 0 (3 x 1) has a run that passes the end of the frame"},
+        {"CUTRUN", std::string("\x02\x00", 2), "frame 0 (3 x 1) has its runs cut at the end of the data"},
+        {"CUTPIX", std::string("\x02", 1), "frame 0 (3 x 1) has its runs cut at the end of the data"},
+    };
+    const uint32_t two = 0xFF000000u | 2u | 253u << 8 | 1u << 16;
+    for (const auto& c : cases) {
+        CevV1Frame packed;
+        packed.width = 3;
+        packed.height = 1;
+        packed.plain = false;
+        packed.data = c.data;
+        m_library.AddCell(c.name, datakit::WriteCevV1(OneSequenceCell({packed})));
+        CVidCell cell(c.name);
+        LogCapture log;
+        for (const uint32_t flags : {0u, uint32_t(VIDFLAG_WRITE_TRANSPARENT)}) {
+            const std::vector<uint32_t> out = Decode(cell, flags, 0xDEADBEEFu);
+            EXPECT_EQ(out[0], two) << c.name;
+            for (size_t i = 3; i < out.size(); ++i)
+                ASSERT_EQ(out[i], 0xDEADBEEFu) << c.name << " " << i;
+        }
+        EXPECT_EQ(log.Count(c.fault), 1u) << c.name;
+        EXPECT_EQ(log.Lines().size(), 1u) << c.name;
+    }
 }
 
 TEST_F(CVidCellTest, MaskModeScalesAlphaByTheKeyAndClearsCoveredPixels)

@@ -20,6 +20,7 @@
 #include "tests/support/TarvonAppSupport.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
 #include "tools/datakit/AreaFileWriter.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
@@ -105,6 +106,9 @@ protected:
                const std::vector<datakit::AreaRecord>& tiled = {}, bool withCellList = true)
     {
         datakit::AreaFileWriter image;
+        // Its companion files (tile map, search and light maps) go by
+        // "TESTAR".
+        image.Header().Text(0x08, "TESTAR", 8);
         image.Section(datakit::AreaSection::Vertices, datakit::AreaFileWriter::Vertices(areaobjects::Vertices()));
         if (!doors.empty())
             image.Section(datakit::AreaSection::Doors, doors);
@@ -119,6 +123,8 @@ protected:
         Override("TESTAR.are", image.Image());
         Override("TESTAR.wed", areaobjects::TileMap(withCellList));
         Override("TESTARSR.bmp", SearchBitmap(std::vector<std::string>(10, std::string(20, '.'))));
+        // The light map a load for play asks for (LoadForPlay).
+        Override("TESTARLM.bmp", datakit::WriteUniformBmp(8, 8, 8));
         for (const auto& [name, data] : m_itemFiles)
             Override(name + ".itm", datakit::ItemFile(data));
         for (const auto& [name, text] : m_tables)
@@ -150,6 +156,16 @@ protected:
         m_reader.reset();
         m_ref.SetResRef("");
         TarvonAppTest::TearDown();
+    }
+
+    // Loads the test area from its file, as the game does for play, and
+    // sets the world clock running: from then on each AIUpdate of the area
+    // is a tick of the running world.
+    void LoadForPlay()
+    {
+        ASSERT_TRUE(m_area->LoadFromFile(m_data, m_ref.GetDataSize(), 0));
+        m_area->SortDrawLists();
+        m_game->m_worldTime.m_active = 1;
     }
 
     // A party member with items in the given slots, in portrait slot n.

@@ -130,6 +130,57 @@ TEST_F(PartyImportTest, ReadsOnlyGameFilesOfTheFourVersionsAndInsideTheFile)
     }
 }
 
+// Thousands of party and stored entries that all name one creature image
+// spanning the rest of the file: copied once an entry, a file of a few
+// megabytes would ask for gigabytes. The counts are cut where they enter
+// and the images together may not outgrow the file; an empty party says so.
+TEST_F(PartyImportTest, EntriesSharingOneImageAreRefusedAndCountsAreCutWithOneLineEach)
+{
+    Game();
+    GameFileContent content;
+    content.party = {Entry("Edda")};
+    GameFileCreature pointer = Entry("Edda");
+    pointer.data.clear();
+    content.party.insert(content.party.end(), 2999, pointer);
+    content.globals.assign(3000, pointer);
+    const std::string first = datakit::WriteGameFile(content);
+    auto u32 = [&first](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, first.data() + at, 4);
+        return value;
+    };
+    const uint32_t imageAt = u32(u32(0x20) + 4);
+    const uint32_t rest = uint32_t(first.size()) - imageAt;
+    for (size_t entry = 0; entry < 6000; ++entry) {
+        content.entryOverrides[{entry, 0x04}] = imageAt;
+        content.entryOverrides[{entry, 0x08}] = rest;
+    }
+    CPartyImport import;
+    LogCapture log;
+    EXPECT_EQ(Read(import, content), 0);
+    EXPECT_EQ(log.Count("Party import: 3000 party entries, only the first 6 are read"), 1u);
+    EXPECT_EQ(log.Count("add up to more than the game file holds; nothing imported"), 1u);
+    EXPECT_EQ(log.Count("outside the game file"), 0u);
+    EXPECT_EQ(import.m_partyImages.GetSize(), 0);
+
+    // Each entry with an image of its own: the party and the stored
+    // creatures are read up to their bounds.
+    GameFileContent own;
+    own.party.assign(10, Entry("Edda"));
+    own.globals.assign(600, Entry("Kept"));
+    log.Clear();
+    ASSERT_EQ(Read(import, own), 1);
+    EXPECT_EQ(import.m_partyEntries.GetSize(), 6);
+    EXPECT_EQ(import.m_storedEntries.GetSize(), 512);
+    EXPECT_EQ(log.Count("Party import: 10 party entries, only the first 6 are read"), 1u);
+    EXPECT_EQ(log.Count("Party import: 600 stored creatures, only the first 512 are read"), 1u);
+
+    GameFileContent empty;
+    log.Clear();
+    EXPECT_EQ(Read(import, empty), 0);
+    EXPECT_EQ(log.Count("Party import: the saved game has no party members; nothing imported"), 1u);
+}
+
 TEST_F(PartyImportTest, TheDeadFlagFollowsItsVariableAndASecondReadForgetsTheFirst)
 {
     Game();

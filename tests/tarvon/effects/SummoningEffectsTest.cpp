@@ -7,11 +7,14 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/res/CStringTable.h"
+#include "tarvon/effects/EffectFile.h"
 #include "tarvon/effects/Summoning.h"
 #include "tarvon/game/GameNames.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAppearance.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/effects/SpellEffectsFixture.h"
+#include "tools/datakit/EffectFileWriter.h"
 
 #include <string>
 #include <vector>
@@ -407,6 +410,35 @@ TEST_F(SummoningEffectsTest, RandomSummonBudgetByCasterLevelAndSoundWithoutSecon
     Offer(*summoner, Summoning(127, "", 1000, 0));
     Pass(*summoner);
     EXPECT_EQ(Summoned().size(), 64u);
+}
+
+// An effect file whose random summoning asks for nearly 2^31 dice of
+// nearly 2^31 sides on a budget near the limit: rolled die by die it would
+// run for minutes and overflow the budget. The count is run in 8 bits, the
+// sum kept wide, and the batch stays one batch.
+TEST_F(SummoningEffectsTest, RandomSummonDiceFromAFileAreCountedIn8BitsAndSummedWide)
+{
+    datakit::EffectFileData file;
+    file.opcode = 331;
+    file.param1 = 0x7FFFFF00;
+    file.param2 = 1;  // the summon table's row 1: DICETAB
+    file.special = 1;
+    file.diceCount = 0x7FFFFFFF;
+    file.diceSize = 0x7FFFFFFF;
+    Override("HUGEDICE.eff", datakit::EffectFile(file));
+    CGameSprite* summoner = Summoner(kEvil);
+    ASSERT_NE(summoner, nullptr);
+    CGameEffect* effect = CreateEffectFromResource(CResRef("HUGEDICE"));
+    ASSERT_NE(effect, nullptr);
+    effect->m_target = CPoint(400, 300);
+    LogCapture log;
+    Offer(*summoner, effect);
+    Pass(*summoner);
+    EXPECT_EQ(log.Count("Random summon : 2147483647 dice cut to 255"), 1u);
+    const auto made = Summoned();
+    EXPECT_EQ(made.size(), 64u);
+    for (CGameSprite* creature : made)
+        EXPECT_EQ(creature->m_resRef, CResRef("DICETAB"));
 }
 
 // A party mage casts a summoning spell of the data kit at itself: the

@@ -216,11 +216,12 @@ TEST_F(CharacterFilesTest, DamagedFilesBuildNoCreature)
         {"TOOLONG", withLength(length + 1), false, "Character file TOOLONG refused: its creature data leave the file"},
         {"HUGE", withLength(0xFFFFFFF0u), false, "Character file HUGE refused: its creature data leave the file"},
         {"FAROFF", withOffset(0xFFFFFF00u), false, "Character file FAROFF refused: its creature data leave the file"},
-        // Only the versions this game writes are read: any other layout
-        // would be built into a creature as it stands.
+        // Only the versions of the character resource are read (the two this
+        // game writes and "V1.0"): any other layout would be built into a
+        // creature as it stands.
+        {"V10", withSignature("CHR V1.0"), true, nullptr},
         {"V22", withSignature("CHR V2.2"), false,
-         "Character file V22 refused: \"CHR V2.2\" is not \"CHR V2.0\" or \"CHR V2.1\""},
-        {"V10", withSignature("CHR V1.0"), false, "Character file V10 refused: \"CHR V1.0\" is not"},
+         "Character file V22 refused: \"CHR V2.2\" is not \"CHR V1.0\", \"CHR V2.0\" or \"CHR V2.1\""},
         {"CREATURE", withSignature("CRE V1.0"), false, "Character file CREATURE refused: \"CRE V1.0\" is not"},
         {"BINARY", withSignature("\x01\x02\x03\x04\x05\x06\x07\x08"), false,
          "Character file BINARY refused: \"????????\" is not"},
@@ -233,6 +234,7 @@ TEST_F(CharacterFilesTest, DamagedFilesBuildNoCreature)
         const uint32_t id = m_game->ImportCharacter(c.name, &version, 0);
         EXPECT_EQ(id != 0, c.imports) << c.name;
         if (c.imports) {
+            EXPECT_EQ(version, c.bytes[5] == '1' ? 0x10 : 0x20) << c.name;
             Imported(id);
         } else {
             EXPECT_EQ(m_game->m_objectRegistry.GetNextSerial(), serialBefore) << c.name << ": a creature was made";

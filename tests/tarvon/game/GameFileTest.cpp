@@ -236,6 +236,33 @@ TEST_F(ReadGameFileTest, NoSelectedOrNoPartyEntriesSelectEverybodyAndAMissingMas
     EXPECT_EQ(m_game->m_nCharacters, 0);
 }
 
+// A saved game whose party list and kept creatures run into thousands:
+// the party keeps its six slots and the kept creatures the game's budget
+// for one file, each cut with one line, and the loading progress counts
+// within its range.
+TEST_F(ReadGameFileTest, ThousandsOfPartyEntriesAndKeptCreaturesAreCutWhereTheyEnter)
+{
+    Start();
+    datakit::GameFileContent content = StartGame();
+    const datakit::GameFileCreature member = content.party[0];
+    content.party.assign(3000, member);
+    for (size_t i = 0; i < content.party.size(); ++i)
+        content.party[i].portraitSlot = int16_t(i < 6 ? i : -1);
+    datakit::GameFileCreature kept = member;
+    kept.portraitSlot = -1;
+    content.globals.assign(3000, kept);
+    EmptyForReading(m_game);
+    LogCapture log;
+    const std::string file = datakit::WriteGameFile(content);
+    ASSERT_EQ(m_game->ReadGameFile(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), 1), 1);
+    EXPECT_EQ(log.Count("Game file: 3000 party entries, only the first 6 are read"), 1u);
+    EXPECT_EQ(log.Count("Game file: 3000 kept creatures, only the first 512 are read"), 1u);
+    EXPECT_EQ(m_game->m_nCharacters, 6);
+    EXPECT_EQ(m_game->m_lstGlobals.GetCount(), 512);
+    const CLoadingProgress& progress = m_app->m_loadingProgress;
+    EXPECT_GE(progress.m_nValues[CLoadingProgress::kDone], 0);
+}
+
 TEST_F(WriteGameFileTest, AGameWrittenAndReadIntoAnEmptiedGameComesBackWhole)
 {
     Start();

@@ -4,6 +4,7 @@
 // cells it lost and gained, and theirs follow. The application plays one
 // machine and a bare network the other, joined by the session harness.
 
+#include "tarvon/game/CSourceBudget.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
@@ -30,12 +31,15 @@ protected:
         glow.sequenceFlags = 0x9;
         datakit::VefFileData nested;
         nested.components = {{0, 0, 2, "ONLYCEV", 0}};
+        datakit::VefFileData selfEveryTick;
+        selfEveryTick.components = {{0, 1, 2, "SELFTICK", 0}};
         StartEffects({{"LONGCEV.cev", visualeffects::Cell(1, 60)},
                       {"ONLYCEV.cev", visualeffects::Cell(1, 60)},
                       Vvc("SPFIRESR", glow),
                       Vvc("SPFIREST", glow),
                       Vvc("SPMAGGLO", glow),
-                      Vef("NESTED", nested)});
+                      Vef("NESTED", nested),
+                      Vef("SELFTICK", selfEveryTick)});
     }
     void TearDown() override
     {
@@ -289,6 +293,31 @@ TEST_F(CMessageVisualEffectsTest, AnEffectWithNoOwnerStillStarts)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload), size),
               datakit::MessagePayload({0, 0xFFFFFFFFu}, datakit::StartVefRest("ONLYCEV", "TESTAR", 30, 40, 50, 60, 7)));
     delete[] payload;
+}
+
+// One message from the other machine naming an effect that starts itself
+// every tick sets going what the budget of one message allows, and no
+// more: on this machine and in what it announces.
+TEST_F(CMessageVisualEffectsTest, OneMessageStartingASelfStartingEffectStaysWithinTheBudget)
+{
+    Connect(2);
+    LoadForPlay();
+    LogCapture log;
+    Receive(CMessageStartVEF::kSubtype, datakit::MessagePayload({0, 0xFFFFFFFFu},
+                                                                datakit::StartVefRest("SELFTICK", "TESTAR", 30, 40, 50,
+                                                                                      60, 7)));
+    ASSERT_EQ(Effects().size(), 1u);
+    const int32_t head = Effects()[0]->m_id;
+    for (int32_t tick = 0; tick < 24; ++tick) {
+        m_area->AIUpdate();
+        m_app->m_network.PumpMessages();
+        m_app->m_router.ProcessMessages();
+        ASSERT_LE(Effects().size(), size_t(1 + CSourceBudget::kObjects)) << tick;
+    }
+    EXPECT_EQ(Effects().size(), size_t(1 + CSourceBudget::kObjects));
+    EXPECT_EQ(MadeFrom(head), CSourceBudget::kObjects);
+    EXPECT_EQ(log.Count("Visual effect SELFTICK refused: "), 1u);
+    EXPECT_LE(Sent(CMessageStartVEF::kSubtype).size(), size_t(CSourceBudget::kObjects));
 }
 
 } // namespace

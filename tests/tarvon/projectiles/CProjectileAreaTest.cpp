@@ -1,6 +1,8 @@
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/creature/CGameChunk.h"
 #include "tarvon/projectiles/CGameFireball3d.h"
+#include "tarvon/game/CSourceBudget.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/projectiles/ProjectileCellFixture.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -22,7 +24,20 @@ protected:
         ProjectileCellTest::SetUp();
         ProjectileFileData trap = Fireball();
         trap.areaFlags = kAreaProximity;
+        // 64 rays, each the projectile itself, and an explosion whose
+        // per-target and secondary projectiles are the projectile itself.
+        ProjectileFileData raySelf = Fireball();
+        raySelf.rayCount = 64;
+        raySelf.coneWidth = 5;
+        raySelf.triggerRadius = 50;
+        raySelf.perTargetProjectile = kRaySelfId;
+        ProjectileFileData ballSelf = Fireball();
+        ballSelf.perTargetProjectile = kBallSelfId;
+        ballSelf.secondaryProjectile = kBallSelfId;
+        ballSelf.areaFlags2 = 0;
         StartCells({{"TRAP.pro", Data(trap)},
+                    {"RAYSELF.pro", Data(raySelf)},
+                    {"BALLSELF.pro", Data(ballSelf)},
                     {"BALL.pro", Data(Fireball())},
                     Vvc("TRAILA", {}),
                     {"NOISE.wav", visualeffects::Wave('n')},
@@ -32,8 +47,11 @@ protected:
                                         .Row("0", {"0", "-1", "4"})
                                         .Row("1", {"0", "20", "4"})
                                         .Row("2", {"0", "15", "0"})
-                                        .Build()}});
+                                        .Build()}},
+                   {"RAYSELF", "BALLSELF"});
     }
+    static constexpr uint16_t kRaySelfId = 3;
+    static constexpr uint16_t kBallSelfId = 4;
     static ProjectileFileData Fireball()
     {
         ProjectileFileData data;
@@ -809,6 +827,40 @@ TEST_F(CProjectileAreaFollowUpTest, TheCheckRowsChooseTheCreaturesReached)
             expected.push_back(strong->m_id);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Receivers(), expected) << std::hex << k.ext << " " << k.first << "/" << k.second;
+    }
+}
+
+TEST_F(CProjectileAreaTest, ProjectilesMadeOfThemselvesStopAtTheGameBudget)
+{
+    // Through the running world: fired at a point, each explosion sends 64
+    // rays that are the projectile itself (unbounded: 64, 4,096, 262,144
+    // objects ...), or hands every creature in reach the projectile itself.
+    // The loaded test area is 256 x 128 pixels.
+    LoadForPlay();
+    for (int i = 0; i < 6; ++i)
+        Standing(CPoint(130 + 8 * i, 60));
+    const struct {
+        uint16_t id;
+        const char* refusal;
+    } cases[] = {{kRaySelfId, "Projectile 3 refused: "}, {kBallSelfId, "Projectile 4 refused: "}};
+    for (const auto& c : cases) {
+        CGameSprite* caster = Standing(CPoint(40, 60));
+        const int32_t before = RegisteredCount();
+        LogCapture log;
+        CProjectile* projectile = CProjectile::CreateProjectile(c.id, caster);
+        projectile->Fire(m_area, caster->m_id, -1, CPoint(150, 60), 0, 0);
+        const int32_t head = projectile->m_id;
+        int32_t most = 0;
+        for (int32_t tick = 0; tick < 60; ++tick) {
+            m_area->AIUpdate();
+            m_app->m_router.ProcessMessages();
+            most = std::max(most, RegisteredCount() - before);
+            ASSERT_LE(MadeFrom(head), CSourceBudget::kObjects) << c.id << " " << tick;
+        }
+        EXPECT_LE(most, 1 + CSourceBudget::kObjects) << c.id;
+        EXPECT_GT(most, 64) << c.id << ": the chain ran";
+        EXPECT_EQ(log.Count(c.refusal), 1u) << c.id;
+        m_app->m_router.DiscardMessages();
     }
 }
 

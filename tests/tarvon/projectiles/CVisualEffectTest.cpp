@@ -2,6 +2,7 @@
 // they stand and travel, their components' timing, nested effects, their
 // ends, owners, time stops, and a creature's refresh of its glows.
 
+#include "tarvon/game/CSourceBudget.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/projectiles/VisualEffectFixture.h"
 
@@ -39,6 +40,23 @@ protected:
         cut.length = 0x17;
         datakit::VefFileData both;
         both.components = {{5, 0, 1, "SHORT", 0}};
+        // Effects that start themselves or each other, once or every tick,
+        // and one that places a looping cell every tick.
+        datakit::VefFileData selfOnce;
+        selfOnce.components = {{0, 0, 2, "SELFONCE", 0}, {0, 0, 1, "VVCCEV", 0}};
+        datakit::VefFileData selfEveryTick;
+        selfEveryTick.components = {{0, 1, 2, "SELFTICK", 0}};
+        datakit::VefFileData mutualA, mutualB;
+        mutualA.components = {{0, 1, 2, "MUTUALB", 0}};
+        mutualB.components = {{0, 1, 2, "MUTUALA", 0}};
+        datakit::VefFileData cellEveryTick;
+        cellEveryTick.components = {{0, 1, 1, "VVCCEV", 0}};
+        // A cell whose offsets lie at the integer limits.
+        datakit::VvcFileData far = glow;
+        far.offsetX = 0x7FFFFFF0;
+        far.offsetY = -0x7FFFFFF0;
+        datakit::VefFileData farCell;
+        farCell.components = {{0, 0, 1, "FARVVC", 0}};
         StartEffects({{"SHORTCEV.cev", visualeffects::Cell(1, 3)},
                       {"LONGCEV.cev", visualeffects::Cell(1, 60)},
                       {"ONLYCEV.cev", visualeffects::Cell(1, 60)},
@@ -57,6 +75,13 @@ protected:
                       Vef("NESTED", nested),
                       Vef("BOTH", both),
                       Vef("OUTSIDE", outside),
+                      Vef("SELFONCE", selfOnce),
+                      Vef("SELFTICK", selfEveryTick),
+                      Vef("MUTUALA", mutualA),
+                      Vef("MUTUALB", mutualB),
+                      Vef("CELLTICK", cellEveryTick),
+                      Vvc("FARVVC", far),
+                      Vef("FARCELL", farCell),
                       Vef("CUT", cut)});
     }
     int32_t Start(const char* name, CPoint point = CPoint(100, 100), CPoint target = CPoint(-1, -1),
@@ -82,6 +107,16 @@ protected:
         object->m_id = int32_t(id);
         object->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
         return object;
+    }
+    // Ends every visual effect (and with it every cell) in the registry.
+    void EndAllEffects()
+    {
+        for (int32_t i = m_game->m_objectRegistry.GetHighestIndex(); i >= 0; --i) {
+            CGameObject* object = CGameObjectRegistry::GetEntryObject(i);
+            if (object != CGameObjectRegistry::FreeMark())
+                if (auto* effect = dynamic_cast<CVisualEffect*>(object))
+                    CVisualEffect::RemoveAndDelete(effect);
+        }
     }
     void Remove(CGameObject* object)
     {
@@ -334,3 +369,57 @@ TEST_F(CVisualEffectTest, ComponentsOutsideTheDataAreDroppedAndACutHeaderStartsN
 }
 
 } // namespace
+
+TEST_F(CVisualEffectTest, EffectsThatStartThemselvesOrEachOtherStopAtTheGameBudget)
+{
+    // Through the running world: ticks of the loaded area update every
+    // effect. Unbounded, the effect started every tick doubles each tick
+    // and fills the registry by its fourteenth.
+    LoadForPlay();
+    const struct {
+        const char* name;
+        int32_t ticks;
+        const char* refusal;
+        int32_t made;  // objects made besides the head, when exact
+    } cases[] = {
+        // Each effect is kept alive by its looping cell: the eighth
+        // generation's effect finds its nested effect and its cell refused
+        // and ends, leaving seven effects and eight cells.
+        {"SELFONCE", 12, "Visual effect SELFONCE refused: made more than 8 generations deep", 15},
+        {"SELFTICK", 30, "Visual effect SELFTICK refused: ", CSourceBudget::kObjects},
+        {"MUTUALA", 30, " refused: ", CSourceBudget::kObjects},
+        {"CELLTICK", 530, "Effect cell VVCCEV refused: the objects made from object", CSourceBudget::kObjects},
+    };
+    for (const auto& c : cases) {
+        const int32_t before = RegisteredCount();
+        LogCapture log;
+        const int32_t head = Start(c.name);
+        ASSERT_NE(head, -1) << c.name;
+        int32_t most = 0;
+        for (int32_t tick = 0; tick < c.ticks; ++tick) {
+            m_area->AIUpdate();
+            most = std::max(most, RegisteredCount() - before);
+        }
+        EXPECT_EQ(RegisteredCount() - before, 1 + c.made) << c.name;
+        EXPECT_LE(most, 1 + CSourceBudget::kObjects) << c.name;
+        EXPECT_EQ(MadeFrom(head), c.made) << c.name;
+        EXPECT_EQ(log.Count(c.refusal), 1u) << c.name;
+        EXPECT_EQ(log.Count("refused"), 1u) << c.name;
+        EndAllEffects();
+        EXPECT_EQ(RegisteredCount(), before) << c.name;
+    }
+}
+
+TEST_F(CVisualEffectTest, ACellOffsetAtTheIntegerLimitsIsKeptToWhatAPointHolds)
+{
+    const int32_t id = Start("FARCELL", CPoint(100, 100));
+    ASSERT_NE(id, -1);
+    Update(id);
+    const std::vector<CVEFVidCell*> cells = CellsOf(*Find<CVisualEffect>(id));
+    ASSERT_EQ(cells.size(), 1u);
+    // Placed and moved at (100, 100) plus the offsets: x goes past the
+    // limit and stops there, y stays within it.
+    EXPECT_EQ(cells[0]->m_position, CPoint(INT32_MAX, -0x7FFFFFF0 + 100));
+    Update(id);
+    EXPECT_EQ(cells[0]->m_position, CPoint(INT32_MAX, -0x7FFFFFF0 + 100));
+}

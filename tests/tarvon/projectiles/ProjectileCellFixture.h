@@ -22,11 +22,18 @@ protected:
     // Per-target projectile id 2 (type 1): a travelling projectile that
     // arrives at once, so that its effects are handed over when fired.
     static constexpr uint16_t kPerTargetId = 2;
-    void StartCells(std::vector<std::pair<std::string, std::string>> files = {})
+    // Projectile files named in `more` take the identifiers from 2 on (ids
+    // from 3 on).
+    void StartCells(std::vector<std::pair<std::string, std::string>> files = {},
+                    const std::vector<std::string>& more = {})
     {
         files.push_back({"NINE.cev", visualeffects::Cell(9, 3)});
         files.push_back({"FIVE.cev", visualeffects::Cell(5, 2)});
-        files.push_back({"PROJECTL.ids", datakit::IdsWriter().Entry(0, "NONE").Entry(1, "HIT").Build()});
+        datakit::IdsWriter ids;
+        ids.Entry(0, "NONE").Entry(1, "HIT");
+        for (size_t i = 0; i < more.size(); ++i)
+            ids.Entry(int(2 + i), more[i]);
+        files.push_back({"PROJECTL.ids", ids.Build()});
         datakit::ProjectileFileData hit;
         hit.kind = 2;
         hit.extendedFlags = ProjectileFile::kExtArriveAtOnce;

@@ -109,6 +109,26 @@ protected:
             return nullptr;
         return dynamic_cast<T*>(object);
     }
+    // Registered objects in the whole registry.
+    int32_t RegisteredCount() const
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i)
+            if (CGameObjectRegistry::GetEntryObject(i) != CGameObjectRegistry::FreeMark())
+                ++count;
+        return count;
+    }
+    // Registered objects made in the chain headed by `head`.
+    int32_t MadeFrom(int32_t head) const
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i) {
+            const CGameObject* object = CGameObjectRegistry::GetEntryObject(i);
+            if (object != CGameObjectRegistry::FreeMark() && object != nullptr && object->m_lineage.m_root == head)
+                ++count;
+        }
+        return count;
+    }
     // The effect's cells that resolve, in order.
     std::vector<CVEFVidCell*> CellsOf(const CVisualEffect& effect) const
     {
