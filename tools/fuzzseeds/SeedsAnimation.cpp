@@ -9,6 +9,21 @@
 
 namespace fuzzseeds {
 
+namespace {
+
+// Six thousand keys ahead of the ones the animation asks for: every body of
+// the animation reads this one INI.
+std::string ManyKeys()
+{
+    datakit::IniSection general{"general", {}};
+    for (int i = 0; i < 6000; ++i)
+        general.keys.emplace_back("k" + std::to_string(i), "1");
+    general.keys.emplace_back("walk", "wal_04");
+    return datakit::WriteIni({general, {"monster", {{"resref", "MANY"}}}});
+}
+
+} // namespace
+
 Seeds AnimationIniSeeds()
 {
     datakit::AnimationIni plain;
@@ -162,6 +177,7 @@ Seeds AnimationIniSeeds()
         datakit::WriteIni({{"general", {}},
                            {"monster_tunnek", {{"resref", "MAKH"}, {"mirror", "1"}, {"extend_direction", "300"}}}}),
         datakit::WriteIni({{"general", {}}, {"monster_tunnek", {{"resref", std::string(3000, 'T')}}}}),
+        ManyKeys(),
     };
 }
 

@@ -11,9 +11,11 @@
 #include "tools/datakit/ZipWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <cstdint>
 #include <filesystem>
-#include <utility>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <sstream>
 #include <unistd.h>
 
@@ -84,10 +86,28 @@ Seeds KeyFileSeeds()
     return {key, zarc, two.Build()};
 }
 
+// The key and its archive, whole and damaged: entry tables inside the
+// header, a file over the header, a file over the tables, a tile set over
+// the header, and an archive without entries.
 Seeds KeyArchiveSeeds()
 {
-    const auto [key, zarc] = KeyAndArchive();
-    return {Pair(key, zarc)};
+    const auto [key, whole] = KeyAndArchive();
+    const std::string zarc = whole;
+    const uint32_t table = uint32_t(uint8_t(zarc[16])) | uint32_t(uint8_t(zarc[17])) << 8;
+    const size_t file0 = table, tileSet = table + 3 * 16;
+    auto patched = [&zarc](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+        std::string s = zarc;
+        for (const auto& [at, value] : fields)
+            for (int i = 0; i < 4; ++i)
+                s[at + size_t(i)] = char(value >> (8 * i));
+        return s;
+    };
+    Seeds seeds{Pair(key, zarc)};
+    for (const std::string& damaged : {patched({{16, 12}}), patched({{file0 + 4, 4}}),
+                                       patched({{file0 + 16 + 4, table + 8}}), patched({{tileSet + 4, 0}}),
+                                       patched({{8, 0}, {12, 0}})})
+        seeds.push_back(Pair(key, damaged));
+    return seeds;
 }
 
 Seeds SaveArchiveSeeds()

@@ -1,5 +1,6 @@
 // Character files as an export writes them: the 100-byte header, then a
-// creature image; one with the newer version and a full name.
+// creature image; one with the newer version and a full name, one of the
+// first version.
 
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -32,7 +33,8 @@ Seeds CharacterFileSeeds()
     creature.xp = 3000000;
     const std::string image = datakit::WriteCreatureFile(creature);
     return {CharacterFile("CHR V2.0", "Seed", image),
-            CharacterFile("CHR V2.1", "A name of thirty-two characters!", image)};
+            CharacterFile("CHR V2.1", "A name of thirty-two characters!", image),
+            CharacterFile("CHR V1.0", "First", image)};
 }
 
 } // namespace fuzzseeds

@@ -4,11 +4,15 @@
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace fuzzseeds {
 
 // A start game file naming its members, a saved game with embedded
 // creatures, variables, journal, familiars and locations, and another
-// writer's layout of a session game without a familiar block.
+// writer's layout of a session game without a familiar block, a journal past
+// its bounds, entries sharing one image, and a save without party members.
 Seeds GameFileSeeds()
 {
     datakit::CreatureFile creature;
@@ -57,8 +61,31 @@ Seeds GameFileSeeds()
         journal.journal[i].states[1] = uint8_t(i % 5);
     }
 
-    return {datakit::WriteGameFile(start), datakit::WriteGameFile(saved), datakit::WriteGameFile(other),
-            datakit::WriteGameFile(journal)};
+    // A hundred party entries and fifty kept creatures that all point at the
+    // first member's image, and a saved game without party members.
+    datakit::GameFileContent shared = saved;
+    datakit::GameFileCreature pointer = saved.party[0];
+    pointer.data.clear();
+    shared.party.resize(1);
+    shared.party.insert(shared.party.end(), 99, pointer);
+    shared.globals.assign(50, pointer);
+    const std::string first = datakit::WriteGameFile(shared);
+    auto u32 = [&first](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, first.data() + at, 4);
+        return value;
+    };
+    const uint32_t imageAt = u32(u32(0x20) + 4);
+    const uint32_t imageSize = u32(u32(0x20) + 8);
+    for (size_t entry = 0; entry < 150; ++entry) {
+        shared.entryOverrides[{entry, 0x04}] = imageAt;
+        shared.entryOverrides[{entry, 0x08}] = imageSize;
+    }
+    datakit::GameFileContent empty = saved;
+    empty.party.clear();
+
+    return {datakit::WriteGameFile(start),   datakit::WriteGameFile(saved),  datakit::WriteGameFile(other),
+            datakit::WriteGameFile(journal), datakit::WriteGameFile(shared), datakit::WriteGameFile(empty)};
 }
 
 } // namespace fuzzseeds

@@ -46,7 +46,16 @@ Seeds CellSeeds()
     v2.frames = {{4, 4, 2, 2, 0, 1}, {8, 4, 0, 0, 1, 2}};
     v2.cycles = {{2, 0}, {1, 1}};
     v2.blocks = {{0, 0, 0, 4, 4, 0, 0}, {1, 4, 0, 4, 4, 0, 0}, {1, 0, 4, 4, 4, 4, 0}};
-    return {datakit::WriteCevV1(v1), datakit::WriteCevV2(v2)};
+    Seeds seeds{datakit::WriteCevV1(v1), datakit::WriteCevV2(v2)};
+    // Compressed 3 x 1 frames at the end of the file: a run that passes the
+    // frame's end, a run cut after its colour, and one cut before its count.
+    for (const std::string& runs : {std::string("\x02\x00\x05", 3), std::string("\x02\x00", 2), std::string("\x02", 1)}) {
+        datakit::CevV1 damaged;
+        damaged.frames = {{3, 1, 0, 0, false, runs}};
+        damaged.cycles = {{0}};
+        seeds.push_back(datakit::WriteCevV1(damaged));
+    }
+    return seeds;
 }
 
 Seeds MosaicSeeds()

@@ -5,7 +5,8 @@
 namespace fuzzseeds {
 
 // Projectile files of each kind with their flags set, each also cut inside
-// its header and just short of the last section its kind reads.
+// its header and just short of the last section its kind reads; hard-wired
+// ids, multis, and area projectiles whose rays or targets are themselves.
 Seeds ProjectileSeeds()
 {
     Seeds seeds;
@@ -58,6 +59,26 @@ Seeds ProjectileSeeds()
         const std::string multiBody = datakit::WriteProjectileFile(multi).substr(2);
         for (uint16_t id : {2, 3, 23, 92, 209, 300, 5000})
             seeds.push_back(std::string{char(id & 0xFF), char(id >> 8)} + multiBody);
+    }
+    // Area projectiles made of themselves: 64 rays that are the projectile,
+    // and an explosion whose per-target and secondary projectiles are.
+    for (const bool rays : {true, false}) {
+        constexpr uint16_t self = 300;
+        datakit::ProjectileFileData area;
+        area.kind = 3;
+        area.cell = "SPMAGMIS";
+        area.speed = 20;
+        area.explosionRadius = 100;
+        area.explosionCount = 1;
+        area.perTargetProjectile = self;
+        if (rays) {
+            area.rayCount = 64;
+            area.coneWidth = 5;
+            area.triggerRadius = 50;
+        } else {
+            area.secondaryProjectile = self;
+        }
+        seeds.push_back(std::string{char(self & 0xFF), char(self >> 8)} + datakit::WriteProjectileFile(area).substr(2));
     }
     return seeds;
 }

@@ -2,6 +2,7 @@
 #include "tools/datakit/VvcWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -9,7 +10,8 @@ namespace fuzzseeds {
 
 // A VVC with every part named and mirrored facings paired with a VEF whose
 // components place it, play a sound, start the VEF itself again and repeat;
-// then each cut short, and a VEF whose arrays point past its end.
+// then each cut short, a VEF whose arrays point past its end, and a VVC whose
+// cell offsets lie at the integer limits.
 Seeds VisualEffectSeeds()
 {
     datakit::VvcFileData vvc;
@@ -39,12 +41,16 @@ Seeds VisualEffectSeeds()
     datakit::VefFileData outside = vef;
     outside.componentsOffset = 0xFFFFFF00u;
     outside.extraComponentsCount = 0x7FFFFFFF;
+    datakit::VvcFileData far = vvc;
+    far.offsetX = INT32_MAX - 10;
+    far.offsetY = -0x7FFFFFF0;
     Seeds seeds;
     for (const auto& [first, second] : std::initializer_list<std::pair<std::string, std::string>>{
              {wholeVvc, wholeVef},
              {wholeVvc.substr(0, 0x9C), wholeVef.substr(0, 0x18 + 224 + 100)},
              {wholeVvc.substr(0, 0x9B), wholeVef.substr(0, 0x17)},
              {wholeVvc, datakit::WriteVefFile(outside)},
+             {datakit::WriteVvcFile(far), wholeVef},
          })
         seeds.push_back(Pair(first, second));
     return seeds;
