@@ -462,6 +462,7 @@ void CScreenMultiPlayer::BuildLuaTable()
             continue;
         lua_newtable(L);
         LobbySetField(L, "name", name);
+        LobbySetField(L, "slot", double(slot));
         lua_newtable(L);
         for (int permission = 0; permission < 8; ++permission) {
             lua_pushboolean(L, settings.GetPermission(slot, permission) != 0);

@@ -108,6 +108,17 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
     // Party creation's delete took the last member out of a new party.
     EXPECT_EQ(After(game, "party creation after the delete: "), "Rowan Tamsin Bryn Corin Dalla -") << game.Log();
 
+    // The lobby's options toggled and came back, its import choices came
+    // back as set, the host kept its own permissions when it toggled one,
+    // and the permissions' done wrote the defaults the log names.
+    for (const char* field : {"listentojoin", "allowreformparty"})
+        EXPECT_EQ(After(game, std::string("lobby option ") + field + " "), "true, toggled and back") << game.Log();
+    EXPECT_EQ(After(game, "lobby import choices: "), "1 2 0") << game.Log();
+    const std::string permissions = After(game, "lobby permissions of the host: ");
+    EXPECT_EQ(permissions.substr(0, 8), "11111111") << game.Log();
+    EXPECT_EQ(permissions.substr(permissions.rfind(' ') + 1), WrittenSetting(home, "Multiplayer", "Default Permissions"));
+    EXPECT_EQ(After(game, "lobby permissions cancelled: "), "import choice 0") << game.Log();
+
     // Every other menu of the block showed its panel where it stands: its
     // fill at a point inside it.
     const struct {
@@ -120,6 +131,8 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
         {"the session's creation", 220, 200, 16, 24, 40}, {"the password question", 258, 258, 16, 24, 40},
         {"the join turned down", 262, 272, 20, 20, 32},    {"the new name", 258, 258, 16, 24, 40},
         {"the campaign choice", 238, 170, 24, 32, 56}, {"the cloud copies' wait", 262, 272, 20, 20, 32},
+        {"the lobby options", 258, 180, 16, 24, 40},   {"the lobby permissions", 38, 80, 16, 24, 40},
+        {"the lobby permissions", 295, 240, 64, 160, 64},
     };
     for (const auto& p : panels) {
         SCOPED_TRACE(p.shot);

@@ -1690,9 +1690,60 @@ local function startSession(saved)
 	screenshot('the session game')
 end
 
+-- The lobby's options and permissions (a block of their own), in the
+-- hosted lobby before its start. Each option toggled there shows its new
+-- state and is toggled back; the import choices come back as 1, 2 and 0.
+-- The host keeps its own permission when it toggles it; "Done" keeps the
+-- permissions as the defaults of new sessions and "Cancel" puts them back.
+local function lobbyMenus()
+	click('lobbyOptions')
+	waitFor('the lobby options', onStack('MP_OPTIONS'))
+	screenshot('the lobby options')
+	for _, toggle in ipairs({{'mpListen', 'listentojoin'}, {'mpReform', 'allowreformparty'}}) do
+		local item, field = toggle[1], toggle[2]
+		local was = multiplayer[field]
+		click(item)
+		waitFor(field .. ' to change', function() return multiplayer[field] ~= was end)
+		click(item)
+		waitFor(field .. ' to come back', function() return multiplayer[field] == was end)
+		say(string.format('lobby option %s %s, toggled and back', field, tostring(was)))
+	end
+	local choices = {}
+	for _, choice in ipairs({{'mpImport2', 1}, {'mpImport3', 2}, {'mpImport1', 0}}) do
+		click(choice[1])
+		waitFor('the import choice ' .. choice[2], function() return multiplayer.importsetting == choice[2] end)
+		table.insert(choices, tostring(multiplayer.importsetting))
+	end
+	say('lobby import choices: ' .. table.concat(choices, ' '))
+	click('mpOptionsDone')
+	waitFor('the lobby options to close', offStack('MP_OPTIONS'))
+	click('lobbyPermissions')
+	waitFor('the lobby permissions', onStack('MP_PERMISSIONS'))
+	screenshot('the lobby permissions')
+	local held = {}
+	for permission = 0, 7 do
+		table.insert(held, mpPermission(1, permission) and '1' or '0')
+	end
+	click('mpPermission1_4')
+	frames(3)
+	if mpPermission(1, 4) ~= (held[5] == '1') then
+		error('the host\'s own pause permission changed', 0)
+	end
+	click('mpPermissionsDone')
+	waitFor('the lobby permissions to close', offStack('MP_PERMISSIONS'))
+	say('lobby permissions of the host: ' .. table.concat(held) .. '; kept as the defaults: '
+		.. Vastrium_GetINIString('Multiplayer', 'Default Permissions', ''))
+	click('lobbyPermissions')
+	waitFor('the lobby permissions again', onStack('MP_PERMISSIONS'))
+	click('mpPermissionsCancel')
+	waitFor('the cancelled permissions to close', offStack('MP_PERMISSIONS'))
+	say('lobby permissions cancelled: import choice ' .. tostring(multiplayer.importsetting))
+end
+
 local function session()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
+	lobbyMenus()
 	startSession(saved)
 end
 

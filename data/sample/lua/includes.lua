@@ -281,6 +281,19 @@ function mpCharacterField(slot, key)
 	end
 	return value
 end
+-- The player slot of a player row (nil for an empty row) and whether the
+-- row's player holds a permission (0 to 7).
+function mpPlayerSlot(row)
+	local player = multiplayer and multiplayer.player and multiplayer.player[row]
+	return player and player.slot
+end
+function mpPermission(row, permission)
+	local player = multiplayer and multiplayer.player and multiplayer.player[row]
+	return player ~= nil and player.permissions[permission] == true
+end
+function mpFill(on)
+	return on and fillColor(64, 160, 64) or fillColor(72, 72, 80)
+end
 function mpReadyText(slot)
 	return mpCharacterField(slot, 'ready') == 1 and 'Ready' or '-'
 end
