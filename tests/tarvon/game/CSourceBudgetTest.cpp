@@ -16,6 +16,7 @@
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -53,8 +54,9 @@ TEST_F(CSourceBudgetTest, ACreatureThatSummonsItselfStopsAtTheGenerationBound)
     EXPECT_EQ(log.Count("Summoned creature BREEDER refused: made more than 8 generations deep"), 1u);
 }
 
-// A creature whose file applies, 100 times a second, an effect file that
-// does the same: its effects grow a hundredfold each second.
+// Creatures whose files apply, 100 times a second, an effect file that does
+// the same: their effects grow a hundredfold each second. One creature's
+// table holds the 48-byte record, the other's the 264-byte one.
 TEST_F(CSourceBudgetTest, AnEffectFileThatAppliesItselfStopsAtTheEffectBudgets)
 {
     datakit::EffectFileData swarm;
@@ -70,20 +72,31 @@ TEST_F(CSourceBudgetTest, AnEffectFileThatAppliesItselfStopsAtTheEffectBudgets)
     start.param2 = 2;
     start.timing = 1;
     start.resource = "SWARMEFF";
-    Override("SWARMER.cre", datakit::WriteCreatureFile(WithEffect(start, "SWARMER")));
-    StartArea({{"SWARMER", CPoint(120, 60)}});
-    CGameSprite* swarmer = Named("SWARMER");
-    ASSERT_NE(swarmer, nullptr);
+    Override("SWARM48.cre", datakit::WriteCreatureFile(WithEffect(start, "SWARM48")));
+    datakit::CreatureFile wide = WithEffect(start, "SWARM264");
+    wide.effectVersion = 1;
+    wide.effectRecords = {swarm};
+    Override("SWARM264.cre", datakit::WriteCreatureFile(wide));
+    StartArea({{"SWARM48", CPoint(120, 60)}, {"SWARM264", CPoint(160, 60)}});
+    const char* const names[] = {"SWARM48", "SWARM264"};
+    CGameSprite* swarmers[2] = {Named(names[0]), Named(names[1])};
+    ASSERT_NE(swarmers[0], nullptr);
+    ASSERT_NE(swarmers[1], nullptr);
     LogCapture log;
-    size_t most = 0;
+    size_t most[2] = {0, 0};
     for (int tick = 0; tick < 500; ++tick) {
         Tick();
-        const size_t held = swarmer->m_timedEffectList.GetCount() + swarmer->m_equipedEffectList.GetCount();
-        most = std::max(most, held);
+        for (int i = 0; i < 2; ++i) {
+            const size_t held = swarmers[i]->m_timedEffectList.GetCount() + swarmers[i]->m_equipedEffectList.GetCount();
+            most[i] = std::max(most[i], held);
+        }
     }
-    EXPECT_EQ(most, size_t(CSourceBudget::kEffectsPerCreature));
-    EXPECT_EQ(log.Count(" effects in one tick, the budget of one source"), 1u);
-    EXPECT_EQ(log.Count("holds 4096 effects, the budget of one creature"), 1u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(most[i], size_t(CSourceBudget::kEffectsPerCreature)) << names[i];
+        const std::string id = std::to_string(swarmers[i]->m_id);
+        EXPECT_EQ(log.Count("object " + id + " added "), 1u) << names[i];
+        EXPECT_EQ(log.Count("creature " + id + " holds 4096 effects, the budget of one creature"), 1u) << names[i];
+    }
 }
 
 // A trap saved in the area file whose 64 rays are the trap's projectile
