@@ -119,6 +119,16 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
     EXPECT_EQ(permissions.substr(permissions.rfind(' ') + 1), WrittenSetting(home, "Multiplayer", "Default Permissions"));
     EXPECT_EQ(After(game, "lobby permissions cancelled: "), "import choice 0") << game.Log();
 
+    // The host's rest in the session held the game with the resting line
+    // and let it go on once the host (the only player) had answered.
+    const std::string sessionRest = After(game, "session rest: ");
+    int sessionHours = 0;
+    EXPECT_EQ(std::sscanf(sessionRest.c_str(), "%d hours passed", &sessionHours), 1) << game.Log();
+    EXPECT_GE(sessionHours, 8);
+    EXPECT_NE(sessionRest.find("; The party rests, and the game waits for every player."), std::string::npos)
+        << sessionRest;
+    EXPECT_FALSE(game.LinesWith("SCENARIO: the party holds together after the session rest").empty()) << game.Log();
+
     // Every other menu of the block showed its panel where it stands: its
     // fill at a point inside it.
     const struct {

@@ -1740,11 +1740,48 @@ local function lobbyMenus()
 	say('lobby permissions cancelled: import choice ' .. tostring(multiplayer.importsetting))
 end
 
+-- A rest in the session (a block of its own): the host rests the party for
+-- everybody from the escape menu (asking first while "Confirm everything"
+-- is set). The game holds with the resting line while the rest runs and
+-- goes on once every player (the host alone here) has answered.
+local function sessionRest()
+	local hour = timer:GetCurrentTime()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escRest')
+	frames(3)
+	if Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil then
+		click('popupTwoButtonConfirm')
+		waitFor('the rest question to close', offStack('POPUP_TWOBUTTON'))
+	end
+	waitFor('the session rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+	if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the escape menu to close', offStack('ESC_MENU'))
+	end
+	local rested = timer:GetCurrentTime()
+	waitFor('the session to go on after the rest', function() return timer:GetCurrentTime() > rested end)
+	local lines = {}
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find('waits for every player') then
+			table.insert(lines, plain(line))
+		end
+	end
+	say(string.format('session rest: %d hours passed; %s', math.floor((rested - hour) / 4500),
+		lines[1] or 'no resting line'))
+	local faults = arrivalFaults(state())
+	noteFaults('the session rest', faults)
+	if #faults == 0 then
+		say('the party holds together after the session rest')
+	end
+end
+
 local function session()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
 	lobbyMenus()
 	startSession(saved)
+	sessionRest()
 end
 
 -- The screens' menus (a block of their own), on the riverbank before the
