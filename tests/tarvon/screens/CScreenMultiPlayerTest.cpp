@@ -76,6 +76,20 @@ TEST_F(CScreenMultiPlayerTest, ColourNumbersGiveTheirFixedRgbTexts)
     }
 }
 
+// The player rows close up over an empty slot; each names its slot, which
+// the permission buttons of a row act on.
+TEST_F(CScreenMultiPlayerTest, ThePlayerRowsNameTheirSlotsAcrossAnEmptySlot)
+{
+    m_net->SetPlayer(2, 3, "Cy");
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_nScreenState = 1;
+    m_lobby->RefreshSlots();
+    EXPECT_EQ(LuaText("#multiplayer.player"), "2");
+    EXPECT_EQ(LuaText("multiplayer.player[1].slot"), "0");
+    EXPECT_EQ(LuaText("multiplayer.player[2].name"), "Cy");
+    EXPECT_EQ(LuaText("multiplayer.player[2].slot"), "2");
+}
+
 TEST_F(CScreenMultiPlayerTest, UpdateSlotsLuaPublishesPlayersCharactersAndSessionData)
 {
     ASSERT_NE(Member(0), nullptr);
