@@ -12,7 +12,6 @@ set(TARVON_UNITY_ALONE
   pellix/text/CVidTextFont.cpp
   pellix/video/VidRingCache.cpp
   tarvon/actions/CGameSpriteExecute.cpp
-  tarvon/bindings/BindScreenWorldPickParty.cpp
   tarvon/messages/CGameMessengerPartyReform.cpp
   tarvon/screens/CScreenWorldAreaUnload.cpp
   tarvon/screens/CScreenWorldChatter.cpp

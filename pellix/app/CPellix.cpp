@@ -62,12 +62,12 @@ CPellixKeyRepeatDefaults ComputeKeyRepeatDefaults()
     return defaults;
 }
 
-const char* GetVersionString()
+CString GetVersionString()
 {
-    static char text[48];
+    char text[48];
     std::snprintf(text, sizeof(text), "v%d.%d.%d.%u", kPellixVersionMajor, kPellixVersionMinor, kPellixVersionPatch,
                   g_engineIdentity.buildNumber);
-    return text;
+    return CString(text);
 }
 
 const char* CPellix::GetShortVersionString()

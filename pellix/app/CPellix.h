@@ -40,7 +40,7 @@ CPellixKeyRepeatDefaults ComputeKeyRepeatDefaults();
 uint32_t ComputeDoubleClickTime(unsigned frameRate);
 
 // "v2.5.17.0": major, minor, patch and the build number.
-const char* GetVersionString();
+CString GetVersionString();
 
 enum { kPellixButtonLeft = 0, kPellixButtonRight = 1, kPellixButtonMiddle = 2 };
 

@@ -89,7 +89,7 @@ void CPellix::ParseCommandLine()
 
 void CPellix::Initialize()
 {
-    PellixLog("%s %s\n", g_engineIdentity.displayName.GetString(), GetVersionString());
+    PellixLog("%s %s\n", g_engineIdentity.displayName.GetString(), GetVersionString().GetString());
     InitializeEngines();
     if (m_pDisplay)
         SetWindowSize(m_pDisplay->m_nRealWidth, m_pDisplay->m_nRealHeight);

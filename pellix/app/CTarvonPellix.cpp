@@ -1194,6 +1194,13 @@ uint16_t CTarvonPellix::GetMultiplayerPort() const
     return uint16_t(Read("Multiplayer", "Port", 0));
 }
 
+bool CTarvonPellix::FullScreen() const
+{
+    // The platform's full-screen window flag.
+    constexpr uint32_t kFullScreenFlag = 0x1;
+    return m_pDisplay && (m_pDisplay->GetWindowFlags() & kFullScreenFlag) != 0;
+}
+
 void CTarvonPellix::CheckGUISong()
 {
     CSoundMixer* mixer = SoundGetMixer();

@@ -125,6 +125,9 @@ public:
     bool CanCloudSave() const { return m_steam.IsActive(); }
     int32_t GetCloudSaveState() const { return m_steam.GetCloudStatus(); }
 
+    // The application's window is full screen (its platform flags have the
+    // full-screen bit); false without a window.
+    bool FullScreen() const;
     static bool IsTouchUI() { return true; }
     static bool IsIOS() { return true; }
     static bool IsAndroid() { return false; }

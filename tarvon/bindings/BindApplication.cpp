@@ -1,103 +1,83 @@
-// The application object as Lua sees it: the global g_pTarvonPellix, the
-// sound mixer getter, the start screen getter and the switch of the active
-// screen.
+// The application object as Lua sees it: its base CPellix, the game's
+// application CTarvonPellix with the getters of every screen, the game
+// object and the mixer, and the module variable g_pTarvonPellix.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/sound/SoundAppWiring.h"
-#include "tarvon/bindings/BindingSupport.h"
+#include "tarvon/bindings/BindRegistry.h"
+#include "tarvon/bindings/BindWrappers.h"
+#include "tarvon/screens/CTarvonEngine.h"
 
-#include <tolua.h>
+using namespace bindkit;
 
 namespace {
 
-// e:GetSoundMixer() -> CSoundMixer
-int GetSoundMixer(lua_State* L)
-{
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, "CTarvonPellix", 0, &error) || !tolua_isnoobj(L, 2, &error))
-        return BindRaiseArgumentError(L, "GetSoundMixer", &error);
-    if (!tolua_tousertype(L, 1, nullptr))
-        return BindRaiseInvalidSelf(L, "GetSoundMixer");
-    // The program's one mixer lives as long as the application.
-    tolua_pushusertype(L, SoundGetProgramMixer(), "CSoundMixer");
-    return 1;
-}
-
-// e:GetEngineStart() -> CScreenStart
-int GetEngineStart(lua_State* L)
-{
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, "CTarvonPellix", 0, &error) || !tolua_isnoobj(L, 2, &error))
-        return BindRaiseArgumentError(L, "GetEngineStart", &error);
-    auto* application = static_cast<CTarvonPellix*>(tolua_tousertype(L, 1, nullptr));
-    if (!application)
-        return BindRaiseInvalidSelf(L, "GetEngineStart");
-    tolua_pushusertype(L, application->m_pScreenStart, "CScreenStart");
-    return 1;
-}
-
-// e:SelectEngine(screen): makes any screen the active one; nil or another
-// object is refused, so the application never gets a null screen. The
-// screen already active is left as it is: switching to it again would
+// The screen already active is left as it is: switching to it again would
 // deactivate and reactivate it without the set-up its callers give it.
-int SelectEngine(lua_State* L)
+void SelectEngineUnlessActive(CPellix& application, CWarp* engine)
 {
-    // Filled in advance: the type checks pass nil without writing the
-    // record the refusal reads.
-    tolua_Error error = {2, 0, "CWarp"};
-    if (!tolua_isusertype(L, 1, "CPellix", 0, &error) || !tolua_isusertype(L, 2, "CWarp", 0, &error)
-        || !tolua_isnoobj(L, 3, &error))
-        return BindRaiseArgumentError(L, "SelectEngine", &error);
-    auto* application = static_cast<CPellix*>(tolua_tousertype(L, 1, nullptr));
-    if (!application)
-        return BindRaiseInvalidSelf(L, "SelectEngine");
-    auto* engine = static_cast<CWarp*>(tolua_tousertype(L, 2, nullptr));
-    if (!engine)
-        return BindRaiseArgumentError(L, "SelectEngine", &error);
-    if (engine != application->GetActiveEngine())
-        application->SelectEngine(engine);
-    return 0;
+    if (engine != application.GetActiveEngine())
+        application.SelectEngine(engine);
 }
 
-int GetApplication(lua_State* L)
+// Screens of the engine that are not the game's (none in the program, the
+// tests' recording screens) are no CTarvonEngine: nil for them.
+CTarvonEngine* ActiveGameEngine(CTarvonPellix& application)
 {
-    tolua_pushusertype(L, g_pTarvonPellix, "CTarvonPellix");
-    return 1;
+    return dynamic_cast<CTarvonEngine*>(application.GetActiveEngine());
 }
+
+constexpr BindRow kPellixRows[] = {
+    Method<CPellix, "IsMultiplayer", &CPellix::IsMultiplayer, Boolean>(),
+    Method<CPellix, "IsHosting", &CPellix::IsHosting, Boolean>(),
+    Method<CPellix, "HasDirectX", &CPellix::HasDirectX, Boolean>(),
+};
+
+using Application = CTarvonPellix;
+constexpr BindRow kTarvonPellixRows[] = {
+    Method<Application, "SetDisableBrightest", [](Application&, int32_t) {}, None, Int>(),
+    Method<Application, "GetObjectGame", &Application::m_pGame, Object<CVasGame>>(),
+    // The program's one mixer lives as long as the application.
+    Method<Application, "GetSoundMixer", [](Application&) { return SoundGetProgramMixer(); }, Object<CSoundMixer>>(),
+    // A nil screen is refused: the application never gets a null screen.
+    Method<Application, "SelectEngine", &SelectEngineUnlessActive, None, ObjectNotNil<CWarp>>(),
+    Method<Application, "GetActiveEngine", &ActiveGameEngine, Object<CTarvonEngine>>(),
+    Method<Application, "GetEngineStart", &Application::m_pScreenStart, Object<CScreenStart>>(),
+    Method<Application, "GetEngineCreateChar", &Application::m_pScreenCreateChar, Object<CScreenCreateChar>>(),
+    Method<Application, "GetEngineCharacter", &Application::m_pScreenCharacter, Object<CScreenCharacter>>(),
+    Method<Application, "GetEngineConnection", &Application::m_pScreenConnection, Object<CScreenConnection>>(),
+    Method<Application, "GetEngineWizSpell", &Application::m_pScreenWizSpell, Object<CScreenWizSpell>>(),
+    Method<Application, "GetEnginePriestSpell", &Application::m_pScreenPriestSpell, Object<CScreenPriestSpell>>(),
+    Method<Application, "GetEngineWorld", &Application::m_pScreenWorld, Object<CScreenWorld>>(),
+    Method<Application, "GetEngineMovies", &Application::m_pScreenMovies, Object<CScreenMovies>>(),
+    Method<Application, "GetEngineMap", &Application::m_pScreenMap, Object<CScreenMap>>(),
+    Method<Application, "GetEngineWorldMap", &Application::m_pScreenWorldMap, Object<CScreenWorldMap>>(),
+    Method<Application, "GetEngineJournal", &Application::m_pScreenJournal, Object<CScreenJournal>>(),
+    Method<Application, "GetEngineInventory", &Application::m_pScreenInventory, Object<CScreenInventory>>(),
+    Method<Application, "GetEngineOptions", &Application::m_pScreenOptions, Object<CScreenOptions>>(),
+    Method<Application, "GetEngineMultiPlayer", &Application::m_pScreenMultiPlayer, Object<CScreenMultiPlayer>>(),
+    Method<Application, "GetEngineChapter", &Application::m_pScreenChapter, Object<CScreenChapter>>(),
+    Method<Application, "GetEngineLoad", &Application::m_pScreenLoad, Object<CScreenLoad>>(),
+    Method<Application, "GetEngineSave", &Application::m_pScreenSave, Object<CScreenSave>>(),
+    Method<Application, "GetEngineStore", &Application::m_pScreenStore, Object<CScreenStore>>(),
+    Method<Application, "GetEngineCreateParty", &Application::m_pScreenCreateParty, Object<CScreenCreateParty>>(),
+    Method<Application, "GetEngineProjector", &Application::m_pProjector, Object<CTarvonProjector>>(),
+    Method<Application, "FullScreen", &Application::FullScreen, Boolean>(),
+    Method<Application, "CheckGUISong", &Application::CheckGUISong, None>(),
+    Method<Application, "IsTouchUI", [](Application&) { return Application::IsTouchUI(); }, Boolean>(),
+    Method<Application, "IsIOS", [](Application&) { return Application::IsIOS(); }, Boolean>(),
+    Method<Application, "IsAndroid", [](Application&) { return Application::IsAndroid(); }, Boolean>(),
+    Static<Application, "GetVersionString", &GetVersionString, Text>(),
+};
 
 // Only another application object may be stored; nil would leave the
 // engine without one, so it is refused like any other value.
-int SetApplication(lua_State* L)
-{
-    tolua_Error error = {2, 0, "CTarvonPellix"};
-    auto* application = tolua_isusertype(L, 2, "CTarvonPellix", 0, &error)
-                            ? static_cast<CTarvonPellix*>(tolua_tousertype(L, 2, nullptr))
-                            : nullptr;
-    if (!application) {
-        tolua_error(L, "#vinvalid type in variable assignment.", &error);
-        return 0;
-    }
-    g_pTarvonPellix = application;
-    return 0;
-}
+constexpr BindRow kApplicationVariableRows[] = {
+    ModuleVariable<"g_pTarvonPellix", &g_pTarvonPellix, ObjectNotNil<CTarvonPellix>>(),
+};
 
 } // namespace
 
-void BindRegisterApplication(lua_State* L)
-{
-    tolua_cclass(L, "CPellix", "CPellix", "", nullptr);
-    tolua_beginmodule(L, "CPellix");
-    tolua_function(L, "SelectEngine", SelectEngine);
-    tolua_endmodule(L);
-
-    tolua_cclass(L, "CTarvonPellix", "CTarvonPellix", "CPellix", nullptr);
-    tolua_beginmodule(L, "CTarvonPellix");
-    tolua_function(L, "GetSoundMixer", GetSoundMixer);
-    tolua_function(L, "GetEngineStart", GetEngineStart);
-    tolua_endmodule(L);
-}
-
-void BindRegisterApplicationVariable(lua_State* L)
-{
-    tolua_variable(L, "g_pTarvonPellix", GetApplication, SetApplication);
-}
+constinit const BindClassTable kBindPellix = {"CPellix", "", kPellixRows};
+constinit const BindClassTable kBindTarvonPellix = {"CTarvonPellix", "CPellix", kTarvonPellixRows};
+constinit const BindClassTable kBindApplicationVariable = {nullptr, nullptr, kApplicationVariableRows};

@@ -1,121 +1,50 @@
 // The debug console and the cheats as Lua classes: CLUAConsole:new() and
 // CLUACheats:new() give the object (both are without state, so every "new"
-// gives the same one) and the commands check their arguments.
+// gives the same one) and the commands check their arguments; the weather
+// types the console's commands take.
 
-#include "tarvon/bindings/BindingSupport.h"
+#include "tarvon/bindings/BindRegistry.h"
+#include "tarvon/bindings/BindWrappers.h"
 #include "tarvon/ui/CLUAConsole.h"
 
-#include <tolua.h>
+using namespace bindkit;
 
 namespace {
 
-CLUAConsole s_luaConsole;
-CLUACheats s_luaCheats;
-
-enum class EConsoleArg { kNone, kNumber, kText };
-
-template <class Object>
-Object* ConsoleSelf(lua_State* L, const char* type, const char* name, EConsoleArg arg, int* result)
+CLUAConsole* TheConsole()
 {
-    tolua_Error error;
-    *result = 0;
-    bool fit = tolua_isusertype(L, 1, type, 0, &error) != 0;
-    if (fit && arg == EConsoleArg::kNumber)
-        fit = tolua_isnumber(L, 2, 0, &error) != 0;
-    if (fit && arg == EConsoleArg::kText)
-        fit = tolua_isstring(L, 2, 0, &error) != 0;
-    const int next = arg == EConsoleArg::kNone ? 2 : 3;
-    if (!fit || !tolua_isnoobj(L, next, &error)) {
-        *result = BindRaiseArgumentError(L, name, &error);
-        return nullptr;
-    }
-    auto* object = static_cast<Object*>(tolua_tousertype(L, 1, nullptr));
-    if (!object)
-        *result = BindRaiseInvalidSelf(L, name);
-    return object;
+    static CLUAConsole console;
+    return &console;
 }
 
-template <class Object>
-int ConsoleNew(lua_State* L, const char* type, Object* object)
+CLUACheats* TheCheats()
 {
-    tolua_Error error;
-    if (!tolua_isusertable(L, 1, type, 0, &error) || !tolua_isnoobj(L, 2, &error))
-        return BindRaiseArgumentError(L, "new", &error);
-    tolua_pushusertype(L, object, type);
-    return 1;
+    static CLUACheats cheats;
+    return &cheats;
 }
 
-int ConsoleNewConsole(lua_State* L) { return ConsoleNew(L, "CLUAConsole", &s_luaConsole); }
-int ConsoleNewCheats(lua_State* L) { return ConsoleNew(L, "CLUACheats", &s_luaCheats); }
+constexpr BindRow kLUAConsoleRows[] = {
+    Constructor<CLUAConsole, &TheConsole>(),
+    Method<CLUAConsole, "DisplayText", &CLUAConsole::DisplayText, None, String>(),
+    Method<CLUAConsole, "MoveToArea", &CLUAConsole::MoveToArea, None, String>(),
+    Method<CLUAConsole, "SetCurrentXP", &CLUAConsole::SetCurrentXP, None, Int>(),
+    Method<CLUAConsole, "CreateEngine", &CLUAConsole::CreateEngine, None, Int>(),
+    Method<CLUAConsole, "AddGold", &CLUAConsole::AddGold, None, Int>(),
+};
 
-int ConsoleNumber(lua_State* L) { return BindToInt32(tolua_tonumber(L, 2, 0)); }
-CString ConsoleText(lua_State* L) { return CString(tolua_tostring(L, 2, "")); }
+constexpr BindRow kLUACheatsRows[] = {
+    Constructor<CLUACheats, &TheCheats>(),
+    Method<CLUACheats, "Aurum", &CLUACheats::Aurum, None>(),
+};
 
-int ConsoleDisplayText(lua_State* L)
-{
-    int result = 0;
-    if (auto* console = ConsoleSelf<CLUAConsole>(L, "CLUAConsole", "DisplayText", EConsoleArg::kText, &result))
-        console->DisplayText(ConsoleText(L));
-    return result;
-}
-
-int ConsoleMoveToArea(lua_State* L)
-{
-    int result = 0;
-    if (auto* console = ConsoleSelf<CLUAConsole>(L, "CLUAConsole", "MoveToArea", EConsoleArg::kText, &result))
-        console->MoveToArea(ConsoleText(L));
-    return result;
-}
-
-int ConsoleSetCurrentXP(lua_State* L)
-{
-    int result = 0;
-    if (auto* console = ConsoleSelf<CLUAConsole>(L, "CLUAConsole", "SetCurrentXP", EConsoleArg::kNumber, &result))
-        console->SetCurrentXP(ConsoleNumber(L));
-    return result;
-}
-
-int ConsoleCreateEngine(lua_State* L)
-{
-    int result = 0;
-    if (auto* console = ConsoleSelf<CLUAConsole>(L, "CLUAConsole", "CreateEngine", EConsoleArg::kNumber, &result))
-        console->CreateEngine(ConsoleNumber(L));
-    return result;
-}
-
-int ConsoleAddGold(lua_State* L)
-{
-    int result = 0;
-    if (auto* console = ConsoleSelf<CLUAConsole>(L, "CLUAConsole", "AddGold", EConsoleArg::kNumber, &result))
-        console->AddGold(ConsoleNumber(L));
-    return result;
-}
-
-int CheatsAurum(lua_State* L)
-{
-    int result = 0;
-    if (auto* cheats = ConsoleSelf<CLUACheats>(L, "CLUACheats", "Aurum", EConsoleArg::kNone, &result))
-        cheats->Aurum();
-    return result;
-}
+constexpr BindRow kWeatherConstantRows[] = {
+    ModuleConstant<"CVASTRIUM_WEATHER_TYPE_NOWEATHER", 0>(),
+    ModuleConstant<"CVASTRIUM_WEATHER_TYPE_RAIN", 1>(),
+    ModuleConstant<"CVASTRIUM_WEATHER_TYPE_SNOW", 2>(),
+};
 
 } // namespace
 
-void BindRegisterConsole(lua_State* L)
-{
-    tolua_cclass(L, "CLUAConsole", "CLUAConsole", "", nullptr);
-    tolua_beginmodule(L, "CLUAConsole");
-    tolua_function(L, "new", ConsoleNewConsole);
-    tolua_function(L, "DisplayText", ConsoleDisplayText);
-    tolua_function(L, "MoveToArea", ConsoleMoveToArea);
-    tolua_function(L, "SetCurrentXP", ConsoleSetCurrentXP);
-    tolua_function(L, "CreateEngine", ConsoleCreateEngine);
-    tolua_function(L, "AddGold", ConsoleAddGold);
-    tolua_endmodule(L);
-
-    tolua_cclass(L, "CLUACheats", "CLUACheats", "", nullptr);
-    tolua_beginmodule(L, "CLUACheats");
-    tolua_function(L, "new", ConsoleNewCheats);
-    tolua_function(L, "Aurum", CheatsAurum);
-    tolua_endmodule(L);
-}
+constinit const BindClassTable kBindLUAConsole = {"CLUAConsole", "", kLUAConsoleRows};
+constinit const BindClassTable kBindLUACheats = {"CLUACheats", "", kLUACheatsRows};
+constinit const BindClassTable kBindWeatherConstants = {nullptr, nullptr, kWeatherConstantRows};

@@ -5,19 +5,37 @@
 #include <cmath>
 #include <cstdio>
 
-int BindRaiseArgumentError(lua_State* L, const char* name, tolua_Error* error)
+namespace {
+
+// The name is one of the module's own; the message is raised as it is.
+int RaiseNamed(lua_State* L, const char* format, const char* name, tolua_Error* error)
 {
     char message[160];
-    snprintf(message, sizeof message, "#ferror in function '%s'.", name);
+    snprintf(message, sizeof message, format, name);
     tolua_error(L, message, error);
     return 0;
 }
 
+} // namespace
+
+int BindRaiseArgumentError(lua_State* L, const char* name, tolua_Error* error)
+{
+    return RaiseNamed(L, "#ferror in function '%s'.", name, error);
+}
+
 int BindRaiseInvalidSelf(lua_State* L, const char* name)
 {
-    char message[160];
-    snprintf(message, sizeof message, "invalid 'self' in function '%s'", name);
-    tolua_error(L, message, nullptr);
+    return RaiseNamed(L, "invalid 'self' in function '%s'", name, nullptr);
+}
+
+int BindRaiseInvalidVariable(lua_State* L, const char* name)
+{
+    return RaiseNamed(L, "invalid 'self' in accessing variable '%s'", name, nullptr);
+}
+
+int BindRaiseVariableType(lua_State* L, tolua_Error* error)
+{
+    tolua_error(L, "#vinvalid type in variable assignment.", error);
     return 0;
 }
 

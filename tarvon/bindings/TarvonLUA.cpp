@@ -1,7 +1,7 @@
 #include "tarvon/bindings/TarvonLUA.h"
 
 #include "pellix/base/PellixLog.h"
-#include "tarvon/bindings/BindingSupport.h"
+#include "tarvon/bindings/BindTable.h"
 
 #include <lauxlib.h>
 #include <tolua.h>
@@ -10,34 +10,49 @@
 
 namespace {
 
+// The user types, all registered before the first class.
+const char* const kUserTypes[] = {
+    "CScreenWizSpell", "CScreenPriestSpell", "CScreenInventory", "CTimerWorld", "CScreenOptions",
+    "CScreenStore", "CScreenMultiPlayer", "CTarvonEngine", "CScreenCharacter", "CScreenMovies",
+    "CScreenJournal", "CScreenCreateChar", "CScreenSave", "CScreenChapter", "CVasGame",
+    "CScreenMap", "CWarp", "CScreenConnection", "CScreenCreateParty", "CVasToolTip",
+    "CTarvonPellix", "CLUACheats", "CScreenStart", "CLUAConsole", "CGameOptions",
+    "CTarvonProjector", "CScreenWorld", "CVasButtonArray", "CScreenWorldMap", "CSoundMixer",
+    "CScreenLoad", "CPellix",
+};
+
 // The Lua globals that name the bound objects, one assignment per line.
 const char kEmbeddedChunk[] =
     "e = g_pTarvonPellix\n"
     "startEngine = e:GetEngineStart()\n"
-    "createPartyScreen = e:GetEngineCreateParty()\n"
-    "moviesScreen = e:GetEngineMovies()\n"
     "createCharScreen = e:GetEngineCreateChar()\n"
-    "worldScreen = e:GetEngineWorld()\n"
-    "saveScreen = e:GetEngineSave()\n"
-    "loadScreen = e:GetEngineLoad()\n"
-    "optionsScreen = e:GetEngineOptions()\n"
-    "connectionScreen = e:GetEngineConnection()\n"
-    "multiplayerScreen = e:GetEngineMultiPlayer()\n"
-    "mapScreen = e:GetEngineMap()\n"
-    "journalScreen = e:GetEngineJournal()\n"
-    "worldMapScreen = e:GetEngineWorldMap()\n"
     "characterScreen = e:GetEngineCharacter()\n"
-    "projector = e:GetEngineProjector()\n"
-    "chapterScreen = e:GetEngineChapter()\n"
+    "connectionScreen = e:GetEngineConnection()\n"
+    "mageScreen = e:GetEngineWizSpell()\n"
     "priestScreen = e:GetEnginePriestSpell()\n"
+    "worldScreen = e:GetEngineWorld()\n"
+    "mapScreen = e:GetEngineMap()\n"
+    "worldMapScreen = e:GetEngineWorldMap()\n"
+    "journalScreen = e:GetEngineJournal()\n"
+    "inventoryScreen = e:GetEngineInventory()\n"
+    "optionsScreen = e:GetEngineOptions()\n"
+    "multiplayerScreen = e:GetEngineMultiPlayer()\n"
+    "chapterScreen = e:GetEngineChapter()\n"
+    "loadScreen = e:GetEngineLoad()\n"
+    "saveScreen = e:GetEngineSave()\n"
+    "storeScreen = e:GetEngineStore()\n"
+    "moviesScreen = e:GetEngineMovies()\n"
+    "createPartyScreen = e:GetEngineCreateParty()\n"
+    "projector = e:GetEngineProjector()\n"
     "mixer = e:GetSoundMixer()\n"
     "game = e:GetObjectGame()\n"
+    "buttonArray = game:GetButtonArray()\n"
     "timer = game:GetWorldTimer()\n"
-    "gameOptions = game:GetOptions()\n"
-    "buttonArray = game:GetButtonArray()\n";
+    "gameOptions = game:GetOptions()\n";
 
-// Runs the chunk; a failure is logged and its message taken off the stack,
-// so the stack is left as found.
+// Runs the chunk. A failure is logged once and its message, like the
+// chunk's results, taken off the stack: the frame reports every value left
+// on the stack, on every frame.
 void RunEmbeddedChunk(lua_State* L)
 {
     const int top = lua_gettop(L);
@@ -57,60 +72,12 @@ int OpenModule(lua_State* L) { return tolua_TarvonLUA_open(L); }
 extern "C" int tolua_TarvonLUA_open(lua_State* L)
 {
     tolua_open(L);
-    tolua_usertype(L, "CTarvonPellix");
-    tolua_usertype(L, "CSoundMixer");
-    tolua_usertype(L, "CPellix");
-    tolua_usertype(L, "CWarp");
-    tolua_usertype(L, "CTarvonEngine");
-    tolua_usertype(L, "CScreenStart");
-    tolua_usertype(L, "CScreenCreateParty");
-    tolua_usertype(L, "CScreenMovies");
-    tolua_usertype(L, "CScreenCreateChar");
-    tolua_usertype(L, "CScreenWorld");
-    tolua_usertype(L, "CScreenSave");
-    tolua_usertype(L, "CScreenLoad");
-    tolua_usertype(L, "CScreenOptions");
-    tolua_usertype(L, "CScreenConnection");
-    tolua_usertype(L, "CScreenMultiPlayer");
-    tolua_usertype(L, "CScreenMap");
-    tolua_usertype(L, "CScreenJournal");
-    tolua_usertype(L, "CScreenWorldMap");
-    tolua_usertype(L, "CScreenCharacter");
-    tolua_usertype(L, "CScreenPriestSpell");
-    tolua_usertype(L, "CLUAConsole");
-    tolua_usertype(L, "CLUACheats");
-    tolua_usertype(L, "CVasGame");
-    tolua_usertype(L, "CTimerWorld");
-    tolua_usertype(L, "CGameOptions");
-    tolua_usertype(L, "CVasButtonArray");
-    tolua_usertype(L, "CTarvonProjector");
-    tolua_usertype(L, "CScreenChapter");
-
+    for (const char* type : kUserTypes)
+        tolua_usertype(L, type);
     tolua_module(L, nullptr, 1);
     tolua_beginmodule(L, nullptr);
-    BindRegisterApplication(L);
-    BindRegisterApplicationGame(L);
-    BindRegisterApplicationVariable(L);
-    BindRegisterSoundMixer(L);
-    BindRegisterApplicationScreens(L);
-    BindRegisterScreens(L);
-    BindRegisterScreenStart(L);
-    BindRegisterApplicationStartScreens(L);
-    BindRegisterApplicationMapJournal(L);
-    BindRegisterScreenMap(L);
-    BindRegisterScreenCharacter(L);
-    BindRegisterScreenWorldMap(L);
-    BindRegisterApplicationSaveLoad(L);
-    BindRegisterScreenSaveLoad(L);
-    BindRegisterApplicationConnection(L);
-    BindRegisterScreenConnection(L);
-    BindRegisterApplicationPriestSpell(L);
-    BindRegisterScreenPriestSpell(L);
-    BindRegisterConsole(L);
-    BindRegisterGame(L);
-    BindRegisterGameOptions(L);
-    BindRegisterButtonArray(L);
-    BindRegisterScreenChapter(L);
+    for (const BindClassTable* table : BindRegistrationOrder())
+        BindRegisterTable(L, *table);
     RunEmbeddedChunk(L);
     tolua_endmodule(L);
     return 1;

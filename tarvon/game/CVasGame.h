@@ -574,7 +574,8 @@ public:
     void PickFamiliarResRef(int32_t rank, uint8_t alignment, CResRef& out);
     void RemoveFamiliarResRef(uint8_t alignment, uint8_t rank, const CResRef& name);
     void AddPartyGold(int32_t amount);
-    void ToggleAI();
+    // Flips the party-AI switch; its new state.
+    bool ToggleAI();
 
     // The store cache and the stock operations (CVasGameStores.cpp). A
     // store name is an eight-character resource name; in a session the

@@ -404,10 +404,11 @@ void CVasGame::AddPartyGold(int32_t amount)
         m_nPartyGold += uint32_t(amount);
 }
 
-void CVasGame::ToggleAI()
+bool CVasGame::ToggleAI()
 {
     m_bPartyAI = m_bPartyAI ? 0 : 1;
     GameLuaSetNumber("aiButtonToggle", m_bPartyAI);
+    return m_bPartyAI != 0;
 }
 
 void CVasGame::SendTriggerToParty(int16_t triggerId, const CAIObjectType& cause)

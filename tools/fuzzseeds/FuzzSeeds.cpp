@@ -59,6 +59,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_projectile_trap", ProjectileTrapSeeds},
         {"fuzz_visual_effects", VisualEffectSeeds},
         {"fuzz_effect_list", EffectListSeeds},
+        {"fuzz_bindings", BindingSeeds},
     };
     return sets;
 }

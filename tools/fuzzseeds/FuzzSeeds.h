@@ -27,6 +27,7 @@ std::string SelfRepeatingEffectFile();
 std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
+Seeds BindingSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();

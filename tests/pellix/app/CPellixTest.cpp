@@ -247,7 +247,7 @@ TEST_F(CPellixTest, TickCallsAutomationAndLogsItsErrors)
 
 TEST_F(CPellixTest, VersionTextsAndBaseAnswers)
 {
-    EXPECT_STREQ(GetVersionString(), "v2.5.17.0");
+    EXPECT_STREQ(GetVersionString().GetString(), "v2.5.17.0");
     EXPECT_STREQ(CPellix::GetShortVersionString(), "v2.5.17");
     TestPellix app;
     EXPECT_STREQ(app.GetScreenShotPrefix(), "Scrn");

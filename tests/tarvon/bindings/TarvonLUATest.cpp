@@ -254,7 +254,7 @@ TEST_F(TarvonLUATest, SelectEngineMakesAnyScreenActiveAndTakesNothingElse)
     OpenTarvonLUABindings(PellixGetLua());
     app.SelectEngine(app.m_pScreenWorld);
     for (const char* code : {"e:SelectEngine(nil)", "e:SelectEngine(mixer)", "e:SelectEngine(5)", "e:SelectEngine()",
-                             "e:SelectEngine(worldMapScreen, 1)", "CPellix.SelectEngine(nil, worldMapScreen)"}) {
+                             "e:SelectEngine(worldMapScreen, 1)", "CTarvonPellix.SelectEngine(nil, worldMapScreen)"}) {
         SCOPED_TRACE(code);
         EXPECT_THAT(Run(code), HasSubstr("function 'SelectEngine'"));
         EXPECT_EQ(app.GetActiveEngine(), static_cast<CWarp*>(app.m_pScreenWorld));
