@@ -101,6 +101,7 @@ CGameMagicSnapshot GameTakeMagicSnapshot(CVasGame& game)
                 carried.push_back(creature->m_visualEffectId);
             } else if (dynamic_cast<CProjectile*>(object) != nullptr) {
                 ++snapshot.projectiles;
+                snapshot.projectilePoints.push_back(object->m_position);
             } else if (dynamic_cast<CVisualEffect*>(object) != nullptr) {
                 visuals.push_back(object->m_id);
             }
@@ -197,6 +198,14 @@ void GamePushMagicSnapshot(lua_State* L, CVasGame* game)
     lua_pushboolean(L, snapshot.hasArea);
     lua_setfield(L, -2, "hasArea");
     MagicSetInteger(L, "projectiles", snapshot.projectiles);
+    lua_createtable(L, int(snapshot.projectilePoints.size()), 0);
+    for (size_t i = 0; i < snapshot.projectilePoints.size(); ++i) {
+        lua_createtable(L, 0, 2);
+        MagicSetInteger(L, "x", snapshot.projectilePoints[i].x);
+        MagicSetInteger(L, "y", snapshot.projectilePoints[i].y);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "projectilePoints");
     MagicSetInteger(L, "visualEffects", snapshot.visualEffects);
     lua_createtable(L, int(snapshot.creatures.size()), 0);
     for (size_t i = 0; i < snapshot.creatures.size(); ++i) {

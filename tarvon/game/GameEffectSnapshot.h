@@ -59,6 +59,8 @@ struct CGameCreatureMagic {
 struct CGameMagicSnapshot {
     bool hasArea = false;
     int32_t projectiles = 0;
+    // Where each of them is, in area pixels (on the ground under it).
+    std::vector<CPoint> projectilePoints;
     // Visual effects standing alone, apart from the ones creatures carry.
     int32_t visualEffects = 0;
     std::vector<CGameCreatureMagic> creatures;

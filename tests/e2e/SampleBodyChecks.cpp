@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -81,37 +82,86 @@ int MirroredPair(int direction, int extend, int shift)
     return direction > extend ? ((shift - direction) % 16) / 2 : direction / 2;
 }
 
+// What the party's items put on the paper doll: the armour's level, the
+// weapon's and the shield's codes (tools/mkinstall SampleFight and
+// SampleEquipment give the items their codes).
+struct Dress {
+    char armour = '1';
+    std::string weapon, shield;
+    bool bow = false;
+};
+
+Dress DressOf(const LoggedBody& b)
+{
+    Dress dress;
+    for (const std::string& item : b.items) {
+        if (item == "LEATHER1")
+            dress.armour = std::max(dress.armour, '2');
+        if (item == "CHAIN01")
+            dress.armour = '3';
+        if (item == "SWORD01" && dress.weapon.empty())
+            dress.weapon = mkinstall::kSwordCode;
+        if (item == "BOW01" && dress.weapon.empty())
+            dress.weapon = mkinstall::kBowCode, dress.bow = true;
+        if (item == "SHIELD01")
+            dress.shield = mkinstall::kShieldCode;
+    }
+    return dress;
+}
+
 // The paper doll: the file and cycle group of each sequence (the split
-// digit names the group's file), nine stored facings.
+// digit names the group's file), nine stored facings; the body's letter
+// and level by the armour worn; the weapon and shield layers in the files
+// their codes name, beside the body in the same cycle and frame, put away
+// while it casts and twitches.
 std::vector<Layer> PaperDollLayers(const LoggedBody& b)
 {
-    const std::string body = std::string(mkinstall::kPaperDollPrefix) + "B1";
-    std::vector<std::pair<std::string, int>> choices;  // file, group
+    const Dress dress = DressOf(b);
+    const std::string body =
+        std::string(mkinstall::kPaperDollPrefix) + (dress.armour == '3' ? 'C' : 'B') + dress.armour;
+    std::vector<std::pair<std::string, int>> choices;  // suffix, group
+    bool weapons = true;
     switch (b.sequence) {
-    case 10: choices = {{body + "G11", 0}}; break;
-    case 7: choices = {{body + "G1", 1}}; break;
-    case 6: choices = {{body + "G12", 2}, {body + "G17", 7}, {body + "G18", 8}}; break;
-    case 4: choices = {{body + "G14", 4}}; break;
-    case 5: choices = {{body + "G15", 5}}; break;
-    case 9: choices = {{body + "G16", 6}}; break;
-    case 1: choices = {{body + "G19", 9}}; break;
-    case 16: choices = {{body + "G19", 10}}; break;
-    case 2: choices = {{body + "CA", 1}, {body + "CA", 3}, {body + "CA", 5}, {body + "CA", 7}}; break;
-    case 3: choices = {{body + "CA", 0}, {body + "CA", 2}, {body + "CA", 4}, {body + "CA", 6}}; break;
-    case 0:
-        choices = {{body + (b.requested == 12 ? "A3" : b.requested == 13 ? "A5" : "A1"), 0}};
-        break;
-    case 8: choices = {{body + "SA", 0}, {body + "SX", 0}, {body + "SS", 0}}; break;
+    case 10: choices = {{"G11", 0}}; break;
+    case 7: choices = {{"G1", 1}}; break;
+    case 6: choices = {{"G12", 2}, {"G17", 7}, {"G18", 8}}; break;
+    case 4: choices = {{"G14", 4}}; break;
+    case 5: choices = {{"G15", 5}}; break;
+    case 9: choices = {{"G16", 6}}, weapons = false; break;
+    case 1: choices = {{"G19", 9}}; break;
+    case 16: choices = {{"G19", 10}}; break;
+    case 2: choices = {{"CA", 1}, {"CA", 3}, {"CA", 5}, {"CA", 7}}, weapons = false; break;
+    case 3: choices = {{"CA", 0}, {"CA", 2}, {"CA", 4}, {"CA", 6}}, weapons = false; break;
+    case 0: choices = {{b.requested == 12 ? "A3" : b.requested == 13 ? "A5" : "A1", 0}}; break;
+    case 8: choices = {{"SA", 0}}; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kHumanBodyBadge);
-    for (const auto& [file, group] : choices) {
-        layer.files.push_back(file);
-        layer.cycles.push_back(9 * group + StoredNine(b.direction));
+    const int stored = StoredNine(b.direction);
+    // A layer's file for the body's: its standing file for every split
+    // file of the body, its attack and shooting files as the body's.
+    const auto layerFile = [](const std::string& prefix, const std::string& suffix) {
+        return prefix + (suffix[0] == 'G' ? std::string("G1") : suffix);
+    };
+    Layer figure = MakeLayer("body", mkinstall::kHumanBodyBadge);
+    Layer weapon = MakeLayer("weapon", mkinstall::kHumanWeaponBadge);
+    Layer shield = MakeLayer("shield", mkinstall::kHumanShieldBadge);
+    for (const auto& [suffix, group] : choices) {
+        figure.files.push_back(body + suffix);
+        weapon.files.push_back(layerFile(mkinstall::kPaperDollLayerPrefix + dress.weapon, suffix));
+        shield.files.push_back(layerFile(mkinstall::kPaperDollLayerPrefix + dress.shield, suffix));
+        for (Layer* layer : {&figure, &weapon, &shield})
+            layer->cycles.push_back(9 * group + stored);
     }
-    layer.frame = b.frame;
-    layer.mirrored = b.direction > 8;
-    return {layer};
+    std::vector<Layer> layers = {figure};
+    if (weapons && !dress.weapon.empty())
+        layers.push_back(weapon);
+    if (weapons && !dress.shield.empty())
+        layers.push_back(shield);
+    for (Layer& layer : layers) {
+        layer.frame = b.frame;
+        layer.mirrored = b.direction > 8;
+    }
+    return layers;
 }
 
 // The town-static figures: sixteen facings per group, the facing the body
@@ -249,6 +299,125 @@ std::vector<Layer> FisherLayers(const LoggedBody& b)
     return {figure, ground};
 }
 
+// The general monsters: two files of nine stored facings, the others drawn
+// mirrored; the weapon layer of the same groups in the files the weapon's
+// code names, put away while the body casts, lies or twitches; the glow
+// over the body in its own files.
+std::vector<Layer> MonsterLayers(const LoggedBody& b, const std::string& prefix, const std::string& glow)
+{
+    std::string file = "G1";
+    int group = -1;
+    bool weapon = true;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 4, weapon = false; break;
+    case 2: file = "G2", group = 6, weapon = false; break;
+    case 3: file = "G2", group = 5, weapon = false; break;
+    case 4: group = 3; break;
+    case 6: group = 2; break;
+    case 7: group = 1; break;
+    case 8: file = "G2", group = 3; break;
+    case 9: group = 5, weapon = false; break;
+    case 10: group = 0; break;
+    case 0: file = "G2", group = b.requested == 12 ? 1 : b.requested == 13 ? 2 : 0; break;
+    default: break;
+    }
+    const int cycle = 9 * group + StoredNine(b.direction);
+    std::vector<Layer> layers;
+    Layer body = MakeLayer("body", mkinstall::kHumanBodyBadge, {prefix + file});
+    body.cycles = {cycle};
+    layers.push_back(body);
+    if (weapon && !b.cells[1].empty()) {
+        Layer held = MakeLayer("weapon", mkinstall::kHumanWeaponBadge, {prefix + file + mkinstall::kSwordCode});
+        held.cycles = {cycle};
+        layers.push_back(held);
+    }
+    if (!glow.empty()) {
+        Layer shine = MakeLayer("glow", mkinstall::kHumanHelmetBadge, {glow + file});
+        shine.cycles = {cycle};
+        layers.push_back(shine);
+    }
+    for (Layer& layer : layers) {
+        layer.frame = b.frame;
+        layer.mirrored = b.direction > 8;
+    }
+    return layers;
+}
+
+// The layered monster: two files of eight facing pairs, the facings past
+// the ninth drawn mirrored; with its second weapon (the bow) every attack
+// plays the shot's group; the weapon's files named by its code's first
+// letter.
+std::vector<Layer> LayeredLayers(const LoggedBody& b)
+{
+    const std::string prefix = mkinstall::kPoacherPrefix;
+    const bool bow = b.cells[1].find(std::string(prefix) + mkinstall::kBowCode[0]) == 0;
+    std::string file = "G1";
+    int group = -1;
+    bool weapon = true;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 4, weapon = false; break;
+    case 2:
+    case 3:
+    case 7: group = 1; break;
+    case 4: group = 3; break;
+    case 6: group = 2; break;
+    case 8: file = "G2", group = 2; break;
+    case 9: group = 5, weapon = false; break;
+    case 10: group = 0; break;
+    case 0: file = "G2", group = bow ? 2 : b.requested == 12 ? 1 : 0; break;
+    default: break;
+    }
+    const int cycle = 8 * group + MirroredPair(b.direction, 9, 17);
+    std::vector<Layer> layers;
+    Layer body = MakeLayer("body", mkinstall::kHumanBodyBadge, {prefix + file});
+    body.cycles = {cycle};
+    layers.push_back(body);
+    if (weapon && !b.cells[1].empty()) {
+        Layer held = MakeLayer("weapon", mkinstall::kHumanWeaponBadge,
+                               {prefix + (bow ? mkinstall::kBowCode[0] : mkinstall::kSwordCode[0]) + file});
+        held.cycles = {cycle};
+        layers.push_back(held);
+    }
+    for (Layer& layer : layers) {
+        layer.frame = b.frame;
+        layer.mirrored = b.direction > 9;
+    }
+    return layers;
+}
+
+// The beast: three parts one above another, each in five group files of
+// nine stored facings, the others drawn mirrored.
+std::vector<Layer> BeastLayers(const LoggedBody& b)
+{
+    int file = 2, group = 0;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: file = 4, group = 1; break;
+    case 2:
+    case 8: file = 5, group = 1; break;
+    case 4: file = 4, group = 0; break;
+    case 9: file = 4, group = 2; break;
+    case 10: file = 1, group = 0; break;
+    case 0: file = 3, group = 0; break;
+    default: break;
+    }
+    std::vector<Layer> parts;
+    for (int part = 0; part < 3; ++part) {
+        static const char* const kNames[3] = {"top", "middle", "bottom"};
+        Layer layer = MakeLayer(kNames[part], mkinstall::kBeastPartBadges[part],
+                                {std::string(mkinstall::kBeastPrefix) + "G" + char('0' + file) + char('1' + part)});
+        layer.cycles = {9 * group + StoredNine(b.direction)};
+        layer.mirrored = b.direction > 8;
+        parts.push_back(layer);
+    }
+    return parts;
+}
+
 // A bird: nine stored facings in each of its two groups, which a flight
 // picks anew; the others drawn mirrored.
 std::vector<Layer> BirdLayers(const LoggedBody& b)
@@ -269,6 +438,10 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimBird: return BirdLayers(b);
     case mkinstall::kAnimHorse: return HorseLayers(b);
     case mkinstall::kAnimFisher: return FisherLayers(b);
+    case mkinstall::kAnimRaider: return MonsterLayers(b, mkinstall::kRaiderPrefix, "");
+    case mkinstall::kAnimLookout: return MonsterLayers(b, mkinstall::kLookoutPrefix, mkinstall::kLookoutGlowPrefix);
+    case mkinstall::kAnimPoacher: return LayeredLayers(b);
+    case mkinstall::kAnimBeast: return BeastLayers(b);
     case mkinstall::kAnimDog: return DogLayers(b);
     default: return {};
     }
@@ -435,6 +608,25 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
     }
 }
 
+// Birds over both pictures, their wings moving on between them.
+void ExpectWingsMoveOn(const GameProcess& game, const std::string& home, const std::string& what,
+                       const std::string& whatOn, const std::vector<std::string>& birds)
+{
+    std::string path, pathOn;
+    const SampleScreenshot a = Load(game, home, what, &path), b = Load(game, home, whatOn, &pathOn);
+    for (const std::string& bird : birds) {
+        SCOPED_TRACE(bird);
+        const LoggedBody before = LoggedBodyOf(game, what, bird), after = LoggedBodyOf(game, whatOn, bird);
+        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
+        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
+        ASSERT_TRUE(wings && later) << "no badge of " << bird << " on " << path << " or " << pathOn;
+        EXPECT_EQ(before.sequence, 10);
+        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
+            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
+        }
+    }
+}
+
 void ExpectVillageBodies(const GameProcess& game, const std::string& home)
 {
     // Those in the open west of the wall: the fog's soft edge, which dims
@@ -470,18 +662,7 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     // horse and the dog stood by.
     for (const char* what : {"animals", "animals on"})
         ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog"});
-    for (const char* bird : {"Lark", "Swift"}) {
-        SCOPED_TRACE(bird);
-        const LoggedBody before = LoggedBodyOf(game, "animals", bird), after = LoggedBodyOf(game, "animals on", bird);
-        const SampleScreenshot a = Load(game, home, "animals", &path), b = Load(game, home, "animals on", &pathOn);
-        const std::optional<SeenBadge> wings = FindBadge(a, before.wx, before.wy, mkinstall::kBirdBadge);
-        const std::optional<SeenBadge> later = FindBadge(b, after.wx, after.wy, mkinstall::kBirdBadge);
-        ASSERT_TRUE(wings && later);
-        EXPECT_EQ(before.sequence, 10);
-        if (after.sequence == 10 && wings->code.cycle == later->code.cycle) {
-            EXPECT_NE(wings->code.frame, later->code.frame) << "the wings did not move";
-        }
-    }
+    ExpectWingsMoveOn(game, home, "animals", "animals on", {"Lark", "Swift"});
     // The dog wears the grey coat of the palette its id names, not its
     // file's own brown: its coat left of the badge, against the badge's
     // white as the light leaves both.
@@ -490,4 +671,13 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     const std::optional<SeenBadge> badge = FindBadge(animals, dog.wx, dog.wy, mkinstall::kDogBadge);
     ASSERT_TRUE(badge) << "no badge of the dog on " << path;
     ExpectCoat(animals, dog, mkinstall::kDogBadge, mkinstall::SampleDogColours()[2], path);
+}
+
+void ExpectRiverbankBodies(const GameProcess& game, const std::string& home)
+{
+    // The beast in its three parts, placed one above another by the kind's
+    // offsets, and the birds flying over the river.
+    for (const char* what : {"on the riverbank", "on the riverbank on"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Gull", "Tern", "Warden"});
+    ExpectWingsMoveOn(game, home, "on the riverbank", "on the riverbank on", {"Gull", "Tern"});
 }

@@ -53,3 +53,7 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
 // two pictures of his walk, drawn mirrored as he walks east, and his
 // standing frames after it; the cow's grazing frames moving on.
 void ExpectVillageBodies(const GameProcess& game, const std::string& home);
+
+// The riverbank: the birds flying, their wings moving on between two
+// pictures, and the multi-part beast in its three parts.
+void ExpectRiverbankBodies(const GameProcess& game, const std::string& home);

@@ -355,8 +355,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectWalkThroughTheDoorway(game, GameProcess::SampleInstallRoot());
     // The bodies in the village showed the frames their kinds pick: the
     // paper doll walking (mirrored, its frames moving on) and standing, the
-    // town-static figures, the cow grazing.
+    // town-static figures, the cow grazing; on the riverbank the birds and
+    // the multi-part beast.
     ExpectVillageBodies(game, m_home / "home");
+    ExpectRiverbankBodies(game, m_home / "home");
     ExpectMemberDrawn(Shot(game, "area"), Shot(game, "after the walk"), game);
     // The sample's movie played with its caption and Escape skipped it; the
     // rest after it showed the owed dream, which Return closed. The movie

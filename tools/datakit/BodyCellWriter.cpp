@@ -153,6 +153,10 @@ std::string WriteBodyCell(const BodyCellSpec& spec)
             if (spec.paint)
                 spec.paint(canvas, int(cycle), f);
             StampBadge(canvas, shape, {spec.file, int(cycle), f});
+            if (spec.swatch != 0) {
+                const int y = shape.badgeY + kBadgeHeight;
+                canvas.Fill(shape.badgeX, y, shape.badgeX + kBadgeSquare, y + kBadgeSquare, spec.swatch);
+            }
             CevV1Frame frame;
             frame.width = uint16_t(shape.width);
             frame.height = uint16_t(shape.height);

@@ -89,6 +89,10 @@ struct BodyCellSpec {
     std::function<void(BodyCanvas&, int cycle, int frame)> paint;
     // The colours of ranges 0 to 5 in the cell's own palette (0xRRGGBB).
     std::array<uint32_t, 6> ranges = {0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080};
+    // A palette entry shown as a swatch, a square the size of the badge's
+    // below its first column, in every frame (0 for none): the colour a
+    // layer's palette gives that entry, readable against the badge's white.
+    uint8_t swatch = 0;
 };
 
 // A version 1 cell, its frames run-length compressed over the key.

@@ -273,6 +273,11 @@ public:
         spec.paint = [layer, poses, facings](BodyCanvas& c, int cycle, int frame) {
             PaintLayer(c, layer, poses.at(cycle / facings), frame);
         };
+        // The weapons' metal and the shield's armour show as swatches.
+        if (layer == Layer::Sword || layer == Layer::Bow)
+            spec.swatch = RangeEntry(kMetal);
+        if (layer == Layer::Shield)
+            spec.swatch = RangeEntry(kArmour);
         if (ranges)
             spec.ranges = *ranges;
         Add(name, std::move(spec));

@@ -71,6 +71,9 @@ inline constexpr const char* kSwordCode = "SW";
 inline constexpr const char* kBowCode = "BW";
 inline constexpr const char* kShieldCode = "D1";
 
+// The weapon layers show their metal's colour, the shield its armour's,
+// as a swatch under the first column of their badges.
+
 // Cell names of the other bodies.
 inline constexpr const char* kVillagerCell = "VILLGBDY";
 inline constexpr const char* kPilgrimCell = "MSPLG1";  // the town-static kind's own name for the id

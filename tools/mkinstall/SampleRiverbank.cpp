@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleWildlife.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -96,8 +97,12 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
-    // The hedge witch stands by the river's bend in the south-west.
-    writer.Section(datakit::AreaSection::Actors, {SampleWitchActor(kWitchX, kWitchY)});
+    // The hedge witch stands by the river's bend in the south-west; birds
+    // fly over the river and the beast guards the south-east.
+    std::vector<datakit::AreaRecord> actors = {SampleWitchActor(kWitchX, kWitchY)};
+    for (const datakit::AreaRecord& animal : SampleRiverbankAnimalActors())
+        actors.push_back(animal);
+    writer.Section(datakit::AreaSection::Actors, actors);
     return writer.Image();
 }
 

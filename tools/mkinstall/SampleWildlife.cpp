@@ -23,10 +23,22 @@ const std::vector<SampleAnimal>& SampleVillageAnimals()
     return animals;
 }
 
-std::vector<datakit::AreaRecord> SampleVillageAnimalActors()
+const std::vector<SampleAnimal>& SampleRiverbankAnimals()
+{
+    static const std::vector<SampleAnimal> animals = {
+        {"Gull", "GULL", 604, kAnimBird, 300, 60, 4},
+        {"Tern", "TERN", 605, kAnimBird, 372, 110, 4},
+        {"Warden", "WARDEN", 606, kAnimBeast, 540, 320, 4},
+    };
+    return animals;
+}
+
+namespace {
+
+std::vector<datakit::AreaRecord> Actors(const std::vector<SampleAnimal>& animals)
 {
     std::vector<datakit::AreaRecord> actors;
-    for (const SampleAnimal& a : SampleVillageAnimals()) {
+    for (const SampleAnimal& a : animals) {
         datakit::AreaRecord actor = datakit::AreaSectionRecord(datakit::AreaSection::Actors);
         actor.Text(0, a.scriptName, 32).I16(0x20, a.x).I16(0x22, a.y).I16(0x24, a.x).I16(0x26, a.y);
         actor.U16(0x34, a.facing).I32(0x38, -1).U32(0x40, 0xFFFFFF).Text(0x80, a.resref, 8);
@@ -35,16 +47,24 @@ std::vector<datakit::AreaRecord> SampleVillageAnimalActors()
     return actors;
 }
 
+} // namespace
+
+std::vector<datakit::AreaRecord> SampleVillageAnimalActors() { return Actors(SampleVillageAnimals()); }
+
+std::vector<datakit::AreaRecord> SampleRiverbankAnimalActors() { return Actors(SampleRiverbankAnimals()); }
+
 std::vector<SampleAreaFile> SampleWildlifeFiles()
 {
     std::vector<SampleAreaFile> files;
-    for (const SampleAnimal& a : SampleVillageAnimals()) {
+    std::vector<SampleAnimal> all = SampleVillageAnimals();
+    all.insert(all.end(), SampleRiverbankAnimals().begin(), SampleRiverbankAnimals().end());
+    for (const SampleAnimal& a : all) {
         datakit::CreatureFile animal;
         animal.name = animal.apparentName = a.name;
         animal.scriptName = a.scriptName;
         animal.ea = 128;  // neutral
         animal.animation = a.animation;
-        animal.hitPoints = animal.maxHitPoints = a.animation == kAnimBird ? 3 : 12;
+        animal.hitPoints = animal.maxHitPoints = a.animation == kAnimBird ? 3 : a.animation == kAnimBeast ? 60 : 12;
         std::string file = a.resref;
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         files.push_back({file + ".cre", datakit::WriteCreatureFile(animal)});

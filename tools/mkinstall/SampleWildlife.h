@@ -1,7 +1,8 @@
 #pragma once
-// The animals of the sample's village besides the cow: the birds that fly
-// over it, a horse by the chest and the villager's dog; their creature
-// files and the area file's actor records that put them there.
+// The animals of the sample's village besides the cow (the birds that fly
+// over it, a horse by the chest and the villager's dog) and of the
+// riverbank (birds and the beast of the multi-part kind): their creature
+// files and the area files' actor records that put them there.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -21,8 +22,12 @@ struct SampleAnimal {
     uint16_t facing;
 };
 const std::vector<SampleAnimal>& SampleVillageAnimals();
+// On the riverbank: two birds over the river and the beast that guards its
+// south-east corner.
+const std::vector<SampleAnimal>& SampleRiverbankAnimals();
 
 std::vector<datakit::AreaRecord> SampleVillageAnimalActors();
+std::vector<datakit::AreaRecord> SampleRiverbankAnimalActors();
 std::vector<SampleAreaFile> SampleWildlifeFiles();
 
 } // namespace mkinstall

@@ -1267,8 +1267,9 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The riverbank's own creatures: the hedge witch by the river's bend.
-local RIVERBANK_CREATURES = {'Witch'}
+-- The riverbank's own creatures: the hedge witch by the river's bend, the
+-- birds over the river and the beast in the south-east.
+local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
 -- in a cell of its own, in the party's slots, near the east side's entry
@@ -2262,8 +2263,24 @@ local function bodyPoint(name)
 	return c.x, c.y - 20
 end
 
+-- Every projectile of the snapshot lies more than four search cells from
+-- every creature.
+local function projectileInTheOpen(m)
+	if #m.projectilePoints == 0 then
+		return false
+	end
+	for _, p in ipairs(m.projectilePoints) do
+		for _, c in ipairs(m.creatures) do
+			if math.abs(p.x - c.x) / 16 + math.abs(p.y - c.y) / 12 <= 4 then
+				return false
+			end
+		end
+	end
+	return true
+end
+
 -- Waits for a projectile in the area and for the area to be free of them
--- again; the flight's first frames are pictured when asked. Gives the
+-- again; the flight is pictured in the open when asked. Gives the
 -- sequences the caster showed while it cast.
 local function waitFlight(caster, picture)
 	local sequences = {}
@@ -2282,7 +2299,14 @@ local function waitFlight(caster, picture)
 	say(string.format('%s cast with the sequences %s; a projectile flies (%d in the area\'s lists)', caster,
 		table.concat(shown, ', '), magicState().projectiles))
 	if picture then
-		screenshot(picture)
+		-- The area draws no projectile over the cells a creature stands
+		-- on: the picture waits until the flight has left the caster and
+		-- those near it behind.
+		waitFor('the projectile in the open', function() return projectileInTheOpen(magicState()) end,
+			FLIGHT_FRAMES)
+		Vastrium_TakeScreenshot()
+		frames(3)
+		say('screenshot requested: ' .. picture)
 	end
 	waitFor('the projectile to arrive', function() return magicState().projectiles == 0 end, FLIGHT_FRAMES)
 	frames(20)
@@ -2725,6 +2749,18 @@ local function villageAnimals()
 	bodiesShown('animals on')
 end
 
+-- The riverbank's animals once the party has arrived: the birds, pictured
+-- twice a few frames apart as they fly, and the beast.
+local function riverbankAnimals()
+	waitFor('the riverbank\'s birds to fly', function()
+		local gull, tern = creature('Gull'), creature('Tern')
+		return gull ~= nil and tern ~= nil and gull.body.sequence == 10 and tern.body.sequence == 10
+	end, WALK_FRAMES)
+	bodiesShown('on the riverbank')
+	frames(3)
+	bodiesShown('on the riverbank on')
+end
+
 local function scenario()
 	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
 		magicAlone()
@@ -2758,6 +2794,7 @@ local function scenario()
 	talkToCow()
 	worldMapView()
 	journey()
+	riverbankAnimals()
 	priestBook()
 	priestBookEscape()
 	debugKeys()
