@@ -1691,6 +1691,10 @@ local function startSession(saved)
 	screenshot('the session game')
 end
 
+-- The screens' blocks keep their functions in one table: the scenario's
+-- chunk may hold only so many locals.
+local screens = {}
+do
 -- The lobby's options and permissions (a block of their own), in the
 -- hosted lobby before its start. Each option toggled there shows its new
 -- state and is toggled back; the import choices come back as 1, 2 and 0.
@@ -1777,14 +1781,18 @@ local function sessionRest()
 	end
 end
 
+screens.lobbyMenus, screens.sessionRest = lobbyMenus, sessionRest
+end
+
 local function session()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
-	lobbyMenus()
+	screens.lobbyMenus()
 	startSession(saved)
-	sessionRest()
+	screens.sessionRest()
 end
 
+do
 -- The screens' menus (a block of their own), on the riverbank before the
 -- session and on the start menu after it. The escape menu's options open
 -- each of the five option menus (a screenshot each), where one option is
@@ -2073,6 +2081,8 @@ local function startMenus()
 		table.insert(names, member and member.name ~= '' and member.name or '-')
 	end
 	say('party creation after the delete: ' .. table.concat(names, ' '))
+end
+screens.screensMenus, screens.connectionMenus, screens.startMenus = screensMenus, connectionMenus, startMenus
 end
 
 -- The magic on the riverbank (a block of its own): Tamsin memorises the
@@ -2801,10 +2811,10 @@ local function scenario()
 	cheatConsole()
 	cheatConsoleEscape()
 	magic()
-	screensMenus()
+	screens.screensMenus()
 	session()
-	connectionMenus()
-	startMenus()
+	screens.connectionMenus()
+	screens.startMenus()
 	quit()
 end
 
