@@ -9,6 +9,7 @@
 // a second).
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchFrameTimes.h"
 #include "tests/support/GameProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -19,40 +20,13 @@
 
 namespace {
 
-constexpr double kFrameBudgetMs = 1000.0 / 30.0;
-
-struct FrameFigures {
-    bool found = false;
-    int frames = 0;
-    double updateMs = 0, renderMs = 0;  // main thread, per frame
-    double processMs = 0;               // every thread, per frame
-};
-
-// "BENCH: <name> frames <n> update_us <u> render_us <r> process_us <p>"
-FrameFigures Read(const GameProcess& game, const std::string& name)
-{
-    FrameFigures figures;
-    for (const std::string& line : game.LinesWith("BENCH: " + name + " frames")) {
-        long long update = 0, render = 0, process = 0;
-        if (std::sscanf(line.c_str() + line.find("frames"), "frames %d update_us %lld render_us %lld process_us %lld",
-                        &figures.frames, &update, &render, &process) == 4 &&
-            figures.frames > 0) {
-            figures.found = true;
-            figures.updateMs = double(update) / 1000.0 / figures.frames;
-            figures.renderMs = double(render) / 1000.0 / figures.frames;
-            figures.processMs = double(process) / 1000.0 / figures.frames;
-        }
-    }
-    return figures;
-}
-
 void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
 {
     const std::string folder = std::filesystem::temp_directory_path() / "tarvon-bench-sample-frame";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/home");
     const std::string root = GameProcess::SampleInstallRoot();
-    FrameFigures menu, area;
+    BenchFrameTimes menu, area;
     // Of the measured area frames, those in which the member moved.
     int walking = 0;
     for (auto _ : state) {
@@ -68,8 +42,8 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
             state.SkipWithError(("the benchmark run failed:\n" + game.Log()).c_str());
             return;
         }
-        menu = Read(game, "menu");
-        area = Read(game, "area");
+        menu = ReadBenchFrameTimes(game, "menu");
+        area = ReadBenchFrameTimes(game, "area");
         for (const std::string& line : game.LinesWith("BENCH: walking frames"))
             std::sscanf(line.c_str() + line.find("frames"), "frames %d", &walking);
         if (!menu.found || !area.found) {
@@ -88,16 +62,16 @@ void BM_SampleAreaFrameWithThePartyWalking(benchmark::State& state)
     state.counters["area_process_ms"] = area.processMs;
     state.counters["menu_process_ms"] = menu.processMs;
     state.counters["process_ratio_to_menu"] = menu.processMs > 0 ? area.processMs / menu.processMs : 0;
-    state.counters["process_ratio_to_budget"] = area.processMs / kFrameBudgetMs;
+    state.counters["process_ratio_to_budget"] = area.processMs / kBenchFrameBudgetMs;
     state.counters["menu_frame_ms"] = menuFrame;
     state.counters["ratio_to_menu"] = menuFrame > 0 ? areaFrame / menuFrame : 0;
-    state.counters["ratio_to_budget"] = areaFrame / kFrameBudgetMs;
+    state.counters["ratio_to_budget"] = areaFrame / kBenchFrameBudgetMs;
     state.counters["walking_frames"] = walking;
     std::printf("Sample area, party walking: main thread update %.3f ms + render %.3f ms = %.3f ms per frame; "
                 "%.3f of the 33.3 ms budget (start menu: %.3f ms); the member walked in %d of %d frames\n",
-                area.updateMs, area.renderMs, areaFrame, areaFrame / kFrameBudgetMs, menuFrame, walking, area.frames);
+                area.updateMs, area.renderMs, areaFrame, areaFrame / kBenchFrameBudgetMs, menuFrame, walking, area.frames);
     std::printf("Whole process (every thread): %.3f ms per frame, %.3f of the budget (start menu: %.3f ms)\n",
-                area.processMs, area.processMs / kFrameBudgetMs, menu.processMs);
+                area.processMs, area.processMs / kBenchFrameBudgetMs, menu.processMs);
 }
 BENCHMARK(BM_SampleAreaFrameWithThePartyWalking)->Unit(benchmark::kSecond)->Iterations(1);
 

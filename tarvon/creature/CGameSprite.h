@@ -1383,6 +1383,10 @@ public:
     // infravision for a warm-blooded body while a selected member sees by
     // it; it may add the keep-tint flag.
     uint32_t GetBodyTint(const CPoint& drawPoint, uint16_t cellBits, uint32_t& flags);
+    // The tint the last render drew the body with, kNotDrawn when it drew
+    // no body (absent, unseen, hidden or on unexplored ground).
+    static constexpr uint32_t kNotDrawn = 0xFFFFFFFFu;
+    uint32_t m_nDrawnTint = kNotDrawn;
     uint32_t GetRenderFlags() const;
     int32_t GetTranslucency() const;
     bool SeesByInfravisionHere(uint16_t areaType) const;

@@ -202,6 +202,7 @@ void CGameSprite::RenderMirrorImage(int32_t image, const CRect& viewport, uint32
 
 void CGameSprite::Render()
 {
+    m_nDrawnTint = kNotDrawn;
     CGameArea* area = m_area;
     CVasGame* game = GameGetGame();
     if (!area || !m_pAnimation || !game)
@@ -239,6 +240,7 @@ void CGameSprite::Render()
     const CPoint drawPoint(m_position.x, m_position.y + area->GetHeightOffsetAt(m_position, GetListType()));
     uint32_t flags = GetRenderFlags();
     const uint32_t tint = GetBodyTint(drawPoint, cell, flags);
+    m_nDrawnTint = tint;
     const int32_t translucency = GetTranslucency();
 
     for (int32_t image : {2, 4, 6, 0, 1})

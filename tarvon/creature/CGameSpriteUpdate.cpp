@@ -376,12 +376,14 @@ void CGameSprite::AIUpdate()
     if (m_bActiveNow) {
         const bool ownTick = m_updateMask == 3 ? ((now >> 1) & 1) == ((uint32_t(m_id) / 2) & 1)
                                                : (now & 1) == (uint32_t(m_id) & 1);
-        // Also on the countdown's last tick: the own ticks follow the game
-        // time while the updates follow the frame counter, and after a load
-        // (which sets the clock back) or an odd number of paused frames no
-        // update may fall on an own tick; the countdown, which the hit test
-        // needs, would then run out with the creature in plain view.
-        if (ownTick || m_subclassCounter == 1 || m_nLastPartyCount != m_area->m_nPartyCount)
+        // Also on the countdown's last two ticks: the own ticks follow the
+        // game time while the updates follow the frame counter, and after a
+        // load (which sets the clock back) or an odd number of paused frames
+        // no update may fall on an own tick; the countdown, which the hit
+        // test needs, would then run out with the creature in plain view,
+        // and its last step (1, drawn at half light as a creature nobody
+        // sees any more) would show for the frames until the next update.
+        if (ownTick || m_subclassCounter == 1 || m_subclassCounter == 2 || m_nLastPartyCount != m_area->m_nPartyCount)
             CheckSeenByParty();
     }
     m_nLastPartyCount = m_area->m_nPartyCount;

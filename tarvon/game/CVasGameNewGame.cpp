@@ -224,6 +224,8 @@ void CVasGame::InitGame()
     SetGameInputState(kInputNormal);
     m_bCutSceneMode = 0;
     m_nGameOverDelay = 0;
+    // A game loaded from the death screen starts with its party alive.
+    m_bGameOverStarted = 0;
     for (CString& text : m_storeTexts)
         text = CString();
     m_pMasterArea = nullptr;

@@ -3,6 +3,7 @@
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr uint8_t kPendingList = 4;
+constexpr int32_t kStatMaxHitPoints = 1;
 
 CGameSprite* ResolveCreature(CVasGame& game, int32_t id)
 {
@@ -38,6 +40,7 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
     entry.active = creature->IsActive();
     if (const CGameArea* area = creature->m_area)
         entry.explored = area->m_visibility.GetWidth() == 0 || area->m_visibility.IsExplored(creature->m_position);
+    entry.drawnTint = creature->m_nDrawnTint == CGameSprite::kNotDrawn ? -1 : int64_t(creature->m_nDrawnTint);
     entry.animationId = creature->m_animationId;
     entry.requestedSequence = creature->m_nRequestedSequence;
     entry.sequence = creature->m_nSequence;
@@ -60,6 +63,22 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
                                        : 0;
 }
 
+// A container of the area's lists.
+void TakeContainer(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+        return;
+    if (object->GetObjectType() == CGameObject::kTypeContainer) {
+        const auto* container = static_cast<const CGameContainer*>(object);
+        CGameStateContainer entry{container->m_scriptName, container->m_position, container->IsPile(), {}};
+        for (POSITION at = container->m_items.GetHeadPosition(); at;)
+            if (const CItem* item = container->m_items.GetNext(at))
+                entry.items.push_back(item->GetResRef().GetResRefStr());
+        snapshot.containers.push_back(entry);
+    }
+}
+
 } // namespace
 
 CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
@@ -72,8 +91,11 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         snapshot.areaHeight = area->m_view.m_nAreaHeight;
         const CPtrList* lists[] = {&area->m_frontList, &area->m_backList, &area->m_flightList, &area->m_underList};
         for (uint8_t type = 0; type < 4; ++type) {
-            for (POSITION at = lists[type]->GetHeadPosition(); at;)
-                TakeCreature(game, snapshot, int32_t(intptr_t(lists[type]->GetNext(at))), type);
+            for (POSITION at = lists[type]->GetHeadPosition(); at;) {
+                const int32_t id = int32_t(intptr_t(lists[type]->GetNext(at)));
+                TakeCreature(game, snapshot, id, type);
+                TakeContainer(game, snapshot, id);
+            }
             for (POSITION at = area->m_pendingAdd[type].GetHeadPosition(); at;)
                 TakeCreature(game, snapshot, int32_t(intptr_t(area->m_pendingAdd[type].GetNext(at))), kPendingList);
         }
@@ -87,8 +109,13 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         if (object && object != CGameObjectRegistry::FreeMark() && object->GetObjectType() == CGameObject::kTypeCreature)
             ++snapshot.registeredCreatures;
     }
-    for (int slot = 0; slot < game.m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
+    for (int slot = 0; slot < game.m_nCharacters && slot < CVasGame::kPartySlots; ++slot) {
         snapshot.partySlots.push_back(game.m_characterPortraits[slot]);
+        if (CGameSprite* member = ResolveCreature(game, game.m_characterPortraits[slot]))
+            snapshot.party.push_back({member->m_id, member->m_scriptName, member->IsAlive() != 0,
+                                      member->m_area != nullptr, member->m_nHitPoints,
+                                      member->GetActiveStats().GetStat(kStatMaxHitPoints)});
+    }
     if (int32_t* ids = game.m_group.GetGroupList()) {
         snapshot.selected.assign(ids, ids + game.m_group.GetCount());
         delete[] ids;
@@ -115,6 +142,52 @@ void PushIds(lua_State* L, const std::vector<int32_t>& ids)
         lua_pushinteger(L, ids[i]);
         lua_rawseti(L, -2, int(i + 1));
     }
+}
+
+void SetText(lua_State* L, const char* key, const CString& text)
+{
+    lua_pushstring(L, text.GetString());
+    lua_setfield(L, -2, key);
+}
+
+void SetBool(lua_State* L, const char* key, bool value)
+{
+    lua_pushboolean(L, value);
+    lua_setfield(L, -2, key);
+}
+
+void PushContainersAndParty(lua_State* L, const CGameStateSnapshot& snapshot)
+{
+    lua_createtable(L, int(snapshot.containers.size()), 0);
+    for (size_t i = 0; i < snapshot.containers.size(); ++i) {
+        const CGameStateContainer& container = snapshot.containers[i];
+        lua_createtable(L, 0, 5);
+        SetText(L, "name", container.name);
+        SetInteger(L, "x", container.position.x);
+        SetInteger(L, "y", container.position.y);
+        SetBool(L, "pile", container.pile);
+        lua_createtable(L, int(container.items.size()), 0);
+        for (size_t n = 0; n < container.items.size(); ++n) {
+            lua_pushstring(L, container.items[n].GetString());
+            lua_rawseti(L, -2, int(n + 1));
+        }
+        lua_setfield(L, -2, "items");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "containers");
+    lua_createtable(L, int(snapshot.party.size()), 0);
+    for (size_t i = 0; i < snapshot.party.size(); ++i) {
+        const CGameStateMember& member = snapshot.party[i];
+        lua_createtable(L, 0, 6);
+        SetInteger(L, "id", member.id);
+        SetText(L, "name", member.scriptName);
+        SetBool(L, "alive", member.alive);
+        SetBool(L, "inArea", member.inArea);
+        SetInteger(L, "hitPoints", member.hitPoints);
+        SetInteger(L, "maxHitPoints", member.maxHitPoints);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "party");
 }
 
 } // namespace
@@ -152,6 +225,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_setfield(L, -2, "active");
         lua_pushboolean(L, c.explored);
         lua_setfield(L, -2, "explored");
+        SetInteger(L, "drawnTint", c.drawnTint);
         lua_createtable(L, int(c.items.size()), 0);
         for (size_t n = 0; n < c.items.size(); ++n) {
             lua_pushstring(L, c.items[n].GetString());
@@ -195,4 +269,5 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "journal");
+    PushContainersAndParty(L, snapshot);
 }

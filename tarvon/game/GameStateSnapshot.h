@@ -4,7 +4,8 @@
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
 // counters, the area view, the party's gold, the members' items and the
-// journal's entries. The sample's scenario reads it through
+// journal's entries, the area's containers, and each party
+// member wherever it is. The sample's scenario reads it through
 // Vastrium_GetGameState; the game's own tests read the same snapshot.
 
 #include "pellix/base/CString.h"
@@ -30,6 +31,9 @@ struct CGameStateCreature {
     bool active = true;
     // It stands on explored ground (where the area draws bodies).
     bool explored = false;
+    // The tint its body was last drawn with (0xRRGGBB as the light gives
+    // it, halved where nobody sees it), -1 when the last frame drew none.
+    int64_t drawnTint = -1;
     // A party member's items by resource name, in slot order (empty slots
     // left out); none for a creature outside the party.
     std::vector<CString> items;
@@ -45,6 +49,25 @@ struct CGameStateCreature {
     int16_t direction = 0;
     CString cells[4];
     int16_t cycle = -1, frame = -1;
+};
+
+// A container of the visible area (a chest, a ground pile) and its items by
+// resource name, in list order.
+struct CGameStateContainer {
+    CString name;
+    CPoint position;
+    bool pile = false;
+    std::vector<CString> items;
+};
+
+// A party member in portrait order, in an area or not (a dead member's body
+// leaves it).
+struct CGameStateMember {
+    int32_t id = -1;
+    CString scriptName;
+    bool alive = true;
+    bool inArea = false;
+    int32_t hitPoints = 0, maxHitPoints = 0;
 };
 
 struct CGameStateSnapshot {
@@ -68,6 +91,8 @@ struct CGameStateSnapshot {
     uint32_t partyGold = 0;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
+    std::vector<CGameStateContainer> containers;
+    std::vector<CGameStateMember> party;
 };
 
 CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game);

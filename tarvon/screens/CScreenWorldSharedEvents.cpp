@@ -329,7 +329,10 @@ void CScreenWorld::ShowDeathScreen()
     if (lua_State* L = PellixGetLua())
         LuaRunChunk(L, "Vastrium_Log(worldDeathStr)", "death screen");
     m_bDeathScreen = 1;
-    if (g_engineIdentity.engineMode == 2)
+    // In every engine mode: without its menu the death screen would hold a
+    // greyed world with no way out (the screen's activation pushes it in
+    // every mode too).
+    if (!uiIsMenuOnStack("WORLD_DEATH"))
         uiPushMenu("WORLD_DEATH");
 }
 

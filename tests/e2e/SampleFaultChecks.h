@@ -25,3 +25,16 @@ void ExpectChestClosed(const GameProcess& game, const std::string& home);
 // Escape, "Load" and "Cancel": the game went on, everyone where they stood
 // and the clock as before, the area drawn where the new game showed it.
 void ExpectCancelledLoad(const GameProcess& game, const std::string& home);
+
+// After the quick loads no creature standing in view changed its drawn
+// colour from frame to frame, whichever way the frame counter stood to
+// the game clock, and the screenshot shows Rowan's tunic in full light.
+void ExpectSteadyColours(const GameProcess& game, const std::string& home);
+
+// Deaths by the debug kill key after a quick save: Bryn's body left the
+// area once still while he kept his party slot at 0 hit points, the cow's
+// body burst into the chunk animation, Rowan's body stayed with what he
+// carried on the ground at its feet, the death screen came over the
+// greyed world with its two choices (screenshot), and its "Load" brought
+// the quick save back with every invariant holding.
+void ExpectPartyDeath(const GameProcess& game, const std::string& home);

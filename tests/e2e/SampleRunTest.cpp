@@ -420,8 +420,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectDebugKeysAndConsole(game, m_home / "home");
     ExpectEscapeClosesBookAndConsole(game, m_home / "home");
     ExpectCowAnswers(game);
+    ExpectPartyDeath(game, m_home / "home");
     ExpectChestClosed(game, m_home / "home");
     ExpectCancelledLoad(game, m_home / "home");
+    ExpectSteadyColours(game, m_home / "home");
     // On the riverbank Tamsin cast her spells from the action bar and
     // Rowan used his draught, his wand and the ring; each step's checks
     // held, and the screenshots show the sparks and the hold's glow.

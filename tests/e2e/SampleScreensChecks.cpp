@@ -137,7 +137,7 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
     } panels[] = {
         {"the rest question", 262, 272, 20, 20, 32},   {"the player name turned down", 262, 272, 40, 16, 16},
         {"the save name turned down", 262, 272, 20, 20, 32},
-        {"the quick-loot bar", 692, 652, 40, 36, 24},  {"the death screen", 240, 240, 40, 12, 12},
+        {"the quick-loot bar", 692, 652, 40, 36, 24},
         {"the session's creation", 220, 200, 16, 24, 40}, {"the password question", 258, 258, 16, 24, 40},
         {"the join turned down", 262, 272, 20, 20, 32},    {"the new name", 258, 258, 16, 24, 40},
         {"the campaign choice", 238, 170, 24, 32, 56}, {"the cloud copies' wait", 262, 272, 20, 20, 32},

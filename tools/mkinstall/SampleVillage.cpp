@@ -43,6 +43,14 @@ std::string ActionIds()
     return datakit::IdsWriter().Entry(19, "JoinParty()").Build();
 }
 
+// The triggers the dialog's conditions name: False() is a status trigger
+// of a number no test answers, so it never holds.
+std::string TriggerIds()
+{
+    using W = datakit::IdsWriter;
+    return W().Entry(0x4001, "False()", W::kHex).Entry(0x4023, "True()", W::kHex).Build();
+}
+
 // An inventory icon: a square of one colour (0xRRGGBB) with a dark frame;
 // the slots draw frame 1 of the first cycle.
 std::string Icon(uint32_t rgb)
@@ -113,6 +121,7 @@ std::vector<SampleAreaFile> SampleVillageFiles()
     return {
         {"villager.dlg", VillagerDialog()},
         {"action.ids", ActionIds()},
+        {"trigger.ids", TriggerIds()},
         {"misc07.itm", datakit::ItemFile(gold)},
         {"ring0100.itm", datakit::ItemFile(ring)},
         {"igold.cev", Icon(0xE8C020)},

@@ -344,11 +344,12 @@ local function creature(name)
 	return found and #found == 1 and found[1] or nil
 end
 
--- No line of the message box reads as the talk table's filler: a text
--- that names no string says nothing.
+-- No line of the message box reads as the talk table's filler (a text
+-- that names no string says nothing) or tells of a script or dialog
+-- naming what the sample's identifier lists lack.
 local function messageFaults(faults)
 	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
-		if line:find('<NO TEXT>', 1, true) then
+		if line:find('<NO TEXT>', 1, true) or line:find('Not found.', 1, true) then
 			table.insert(faults, 'the message box shows ' .. line)
 		end
 	end
@@ -681,6 +682,52 @@ local function saveAndLoad(cycle, twice)
 		check('the second load' .. cycle)
 		screenshot('after the second load' .. cycle)
 	end
+end
+
+-- After the quick loads every creature standing in view is drawn in the
+-- same colour from frame to frame: the light of its ground, never the half
+-- light of a creature nobody sees. A pause of one frame and one of two
+-- between the looks set the frame counter against the game clock both
+-- ways.
+local function steadyColours(step)
+	local changes = {}
+	local function look(frameCount)
+		local last = {}
+		for _ = 1, frameCount do
+			coroutine.yield()
+			for _, c in ipairs(state().areaCreatures) do
+				local seen = last[c.name]
+				if seen and seen.tint >= 0 and c.drawnTint >= 0 and seen.x == c.x and seen.y == c.y
+					and seen.tint ~= c.drawnTint and #changes < 8 then
+					table.insert(changes, string.format('%s drawn %06x, then %06x', c.name, seen.tint, c.drawnTint))
+				end
+				last[c.name] = {tint = c.drawnTint, x = c.x, y = c.y}
+			end
+		end
+	end
+	local function pauseFor(n)
+		local text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause', function() return worldMessageBoxText ~= text end)
+		frames(n)
+		text = worldMessageBoxText
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the game to resume', function() return worldMessageBoxText ~= text end)
+	end
+	look(32)
+	pauseFor(1)
+	look(32)
+	pauseFor(2)
+	look(32)
+	noteFaults(step, changes)
+	if #changes == 0 then
+		say('drawn colours steady after ' .. step)
+	end
+	local x, y = memberPoint()
+	local wx, wy = Vastrium_WorldToWindow(x, y)
+	say(string.format('steady %s at window %d %d', MEMBER, wx or -1, wy or -1))
+	screenshot('steady colours after ' .. step)
+	check(step .. ', the colours steady')
 end
 
 -- Tamsin moves before the second save, so that it holds another state.
@@ -1805,8 +1852,8 @@ do
 -- place of the game, where "Spare" is deleted and "Spare2" loaded (everyone
 -- where the save found them); the save list then deletes "Spare2". The
 -- quick-loot key opens the ground items' bar (a screenshot) and closes
--- it, the side bar's selection button turns the drag selection on and
--- off, and the death screen's menu is shown (a screenshot).
+-- it, and the side bar's selection button turns the drag selection on
+-- and off.
 local OPTION_CHOICES = {
 	-- menu, its button on the options menu, the item set, the option it
 	-- sets (number, group), the setting the options screen writes, the
@@ -1963,11 +2010,6 @@ local function worldPanels()
 	click('selectionButton')
 	frames(2)
 	say(string.format('drag selection turned %s and %s', tostring(on), tostring(selectionButtonToggle)))
-	Vastrium_PushMenu('WORLD_DEATH', 0, 0)
-	waitFor('the death screen', onStack('WORLD_DEATH'))
-	screenshot('the death screen')
-	Vastrium_PopMenu('WORLD_DEATH')
-	waitFor('the death screen to close', offStack('WORLD_DEATH'))
 	local faults = arrivalFaults(state())
 	noteFaults('the screens\' menus', faults)
 	if #faults == 0 then
@@ -2759,6 +2801,97 @@ local function villageAnimals()
 	bodiesShown('animals on')
 end
 
+-- Deaths by the debug kill key (blows and a death on the creature under
+-- the pointer), after a quick save. A member's body falls and, once it
+-- lies still, leaves the area; he keeps his party slot at 0 hit points.
+-- The cow's body bursts into the pieces of the chunk animation. The
+-- protagonist dies last: his body stays, with what he carried in a pile
+-- at its feet, and with the party gone the death screen comes
+-- (screenshot), whose "Load" brings the quick save back with everyone
+-- where the save found them.
+local function killByKey(name)
+	Vastrium_HoverMouseOverObject(name)
+	frames(2)
+	Vastrium_PressKeyWithCtrl('y')
+	waitFor(name .. ' to die', function()
+		local c = creature(name)
+		return c == nil or not c.alive
+	end)
+end
+
+local function partyEntry(s, name)
+	for _, m in ipairs(s.party) do
+		if m.name == name then
+			return m
+		end
+	end
+	return nil
+end
+
+-- The items of the ground pile on the point's search cell, or nil.
+local function pileItems(s, x, y)
+	for _, k in ipairs(s.containers) do
+		if k.pile and math.floor(k.x / 16) == math.floor(x / 16) and math.floor(k.y / 12) == math.floor(y / 12) then
+			return table.concat(k.items, ',')
+		end
+	end
+	return nil
+end
+
+local function partyDeath()
+	local saved = positions()
+	local sx, sy = saved[MEMBER][1], saved[MEMBER][2]
+	Vastrium_PressKeyboardButton(SAVE_KEY)
+	frames(10)
+	say('quick save before the deaths')
+	local slots = state().partySlots
+
+	killByKey('Bryn')
+	waitFor('Bryn\'s body to leave the area', function() return creature('Bryn') == nil end)
+	local s = state()
+	local bryn = partyEntry(s, 'Bryn')
+	say(string.format('Bryn dead: slot %d holds him %s, alive %s, in an area %s, hit points %d of %d',
+		2, tostring(s.partySlots[3] == slots[3]), tostring(bryn.alive), tostring(bryn.inArea), bryn.hitPoints,
+		bryn.maxHitPoints))
+
+	local cow = creature('Cow')
+	killByKey('Cow')
+	frames(5)
+	local body = creature('Cow')
+	say(string.format('the cow\'s body: animation %04x, now %04x, still in the area %s', cow.body.id,
+		body and body.body.id or 0, tostring(body ~= nil)))
+	screenshot('the dead cow')
+
+	for _, name in ipairs({'Tamsin', 'Corin', 'Dalla', 'Edda'}) do
+		killByKey(name)
+	end
+	local rowan = creature(MEMBER)
+	local rx, ry = rowan.x, rowan.y
+	killByKey(MEMBER)
+	frames(5)
+	say(string.format('Rowan\'s body lies in the area %s with %s at its feet', tostring(creature(MEMBER) ~= nil),
+		pileItems(state(), rx, ry) or 'nothing'))
+	waitFor('the death screen', onStack('WORLD_DEATH'))
+	say('death screen up')
+	screenshot('the death screen')
+	click('deathLoad')
+	waitFor('the load list', onStack('LOAD'))
+	local file
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.fileName == 'Quick-Save' then
+			file = entry.fileName
+		end
+	end
+	if file == nil then
+		error('no quick save in the load list after the party\'s death', 0)
+	end
+	loadScreen:LoadGame(file)
+	waitForLoad(sx, sy)
+	say('the quick save loaded from the death screen')
+	samePositions(saved, 'the load after the party\'s death')
+	check('the load after the party\'s death')
+end
+
 -- The riverbank's animals once the party has arrived: the birds, pictured
 -- twice a few frames apart as they fly, and the beast.
 local function riverbankAnimals()
@@ -2789,6 +2922,7 @@ local function scenario()
 	escapeAndBack()
 	movieAndDream()
 	saveAndLoad('', true)
+	steadyColours('the quick loads')
 	secondCycle()
 	pauseAndJournal()
 	helpAndOptions()
@@ -2802,6 +2936,7 @@ local function scenario()
 	villagerJoins()
 	lootKept(gold, note)
 	talkToCow()
+	partyDeath()
 	worldMapView()
 	journey()
 	riverbankAnimals()

@@ -113,6 +113,8 @@ TEST_F(InitGameTest, ZeroesTheBindingsBeforeTheMenusFillThemAndSetsUpAnEmptyGame
     m_game->m_keyBindings[999] = 3;
     m_game->m_worldTime.m_gameTime = 5000;
     m_game->m_bExpansionAreas = 1;
+    // The last game ended with the party's death.
+    m_game->BeginGameOver();
     LogCapture log;
 
     m_game->InitGame();
@@ -133,6 +135,9 @@ TEST_F(InitGameTest, ZeroesTheBindingsBeforeTheMenusFillThemAndSetsUpAnEmptyGame
     EXPECT_EQ(m_game->m_bGameInProgress, 1);
     EXPECT_EQ(m_game->m_bPartyAI, 1);
     EXPECT_EQ(m_game->m_bExpansionAreas, 0);
+    EXPECT_EQ(m_game->m_bGameOverStarted, 0);
+    EXPECT_EQ(m_game->m_bCutSceneMode, 0);
+    EXPECT_EQ(m_game->m_nGameInputState, -1);
     EXPECT_NE(m_game->m_pScriptCompiler, nullptr);
     CGameObject* owner = nullptr;
     ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(m_game->m_nGameScriptId), &owner),

@@ -3,6 +3,8 @@
 #include "pellix/resman/ResOverrides.h"
 #include "pellix/resman/ResRoots.h"
 #include "pellix/settings/PellixSettings.h"
+#include "tarvon/area/CGameArea.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/game/GameStateSnapshot.h"
@@ -866,6 +868,57 @@ TEST_F(SaveGameTest, AfterQuickLoadsAClickOnAMemberSelectsItAlone)
                 m_app->PumpEvents();
                 const CGameStateSnapshot state = GameTakeStateSnapshot(*m_game);
                 EXPECT_EQ(state.selected, std::vector<int32_t>{member->m_id}) << slot;
+            }
+        }
+    }
+}
+
+// After a quick load the frame counter and the game clock may stand so that
+// no update of a member falls on its own tick of the seen check: the
+// members, in sight of themselves, are still drawn in the full light of
+// their ground on every frame, never in the half light of a creature that
+// nobody sees.
+TEST_F(SaveGameTest, AfterQuickLoadsTheMembersAreDrawnInFullLightOnEveryFrame)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_game->m_keyBindings[28] = 's';
+    m_game->m_keyBindings[23] = 'l';
+    auto press = [this](SDL_Keycode key) {
+        for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_app->PumpEvents();
+    };
+    // The tint the member's render takes for its body now.
+    auto tint = [](CGameSprite* member) {
+        const CAreaVisibilityMap& sight = member->m_area->m_visibility;
+        const uint16_t cell = sight.GetWidth() == 0 ? uint16_t(0xFFFF) : sight.GetCellAt(member->m_position);
+        uint32_t flags = 0;
+        return member->GetBodyTint(member->m_position, cell, flags);
+    };
+    world->UpdateGameState(1);
+    press('s');
+    for (uint32_t skew : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "skew " << skew);
+        press('l');
+        m_game->m_worldTime.StartTime();
+        m_app->m_nUpdateCount = int32_t(m_game->m_worldTime.m_gameTime + skew);
+        uint32_t first[2] = {};
+        // Longer than the seen countdown lasts without a check.
+        for (int frame = 0; frame < 32; ++frame) {
+            ++m_app->m_nUpdateCount;
+            world->UpdateGameState(1);
+            for (int slot : {0, 1}) {
+                CGameSprite* member = Character(slot);
+                ASSERT_NE(member, nullptr);
+                ASSERT_NE(member->m_area, nullptr);
+                if (frame == 0)
+                    first[slot] = tint(member);
+                EXPECT_EQ(tint(member), first[slot]) << "member " << slot << ", frame " << frame;
             }
         }
     }

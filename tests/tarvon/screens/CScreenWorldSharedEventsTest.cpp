@@ -470,7 +470,8 @@ TEST_F(CScreenWorldSharedEventsTest, TheDeathMovieLeadsToTheDeathScreenAndItsCho
         int32_t text;
         bool menu;
     };
-    const Case cases[] = {{2, -1, true}, {0, 77, false}};
+    // The death screen's menu comes in every engine mode.
+    const Case cases[] = {{2, -1, true}, {0, 77, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engineMode);
         g_engineIdentity.engineMode = c.engineMode;
