@@ -66,7 +66,9 @@ public:
     // The mode word while a dialog with a voiced speaker runs.
     static constexpr uint32_t kDialogMode = 65902;
     static constexpr int kQuickFormationCount = 5;
-    // Target modes: none, an action on a clicked target, attack.
+    // Target modes (m_nActionMode): none, an action on a clicked target
+    // (the action's id in m_nCursorNumber, the pick cursor the area objects
+    // test), attack.
     static constexpr int16_t kTargetNone = 0;
     static constexpr int16_t kTargetAction = 2;
     static constexpr int16_t kTargetAttack = 3;
@@ -691,7 +693,6 @@ public:
     int32_t m_nCursorArgument = -1;
     // 255 shows cursor 20.
     uint8_t m_nCursorNumber = 255;
-    uint8_t m_nViewState = 4;
     int32_t m_nContainerId = -1;
     int32_t m_nContainerUserId = -1;
     int32_t m_nActionTargetCount = 0;
@@ -796,7 +797,11 @@ public:
     uint8_t m_bApplyingSpriteUpdate = 0;
     // While set, areas loaded for play run no spawn-file enter list.
     int32_t m_bSpawningSuppressed = 0;
-    // The pointer number shown when nothing else asks for one.
+    // The pointer number shown when nothing else asks for one: 4 the order
+    // pointer (whatever the ground or the object under it asks for), 0 the
+    // plain pointer (after a scroll, while a drag rectangle grows), 8 the
+    // formation pointer, 101 the tooltip pointer. The area's pointer
+    // reactions, the game over and the dialogs set it.
     int32_t m_nDefaultPointer = 4;
     // Party changes under way (a pick waits for them before it ends).
     int32_t m_nPartyTransactions = 0;
@@ -907,8 +912,6 @@ public:
     // and its companion field; both -1 once it turned invisible or died.
     int32_t m_nGroupAttackTargetId = -1;
     int32_t m_nGroupAttackTargetKind = -1;
-    int16_t m_nTargetMode = kTargetNone;
-    uint8_t m_nTargetAction = 0;
     // The objects under the pointer and under a hovered portrait (-1: none).
     int32_t m_nHoverObjectId = -1;
     int32_t m_nHoverPortraitId = -1;

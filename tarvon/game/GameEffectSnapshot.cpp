@@ -1,6 +1,9 @@
 #include "tarvon/game/GameEffectSnapshot.h"
 
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/area/CGameContainer.h"
+#include "tarvon/area/CGameDoor.h"
+#include "tarvon/area/CGameTrigger.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/CGameEffectList.h"
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int32_t kMagicStatStrength = 36;
 constexpr int32_t kMagicStatDexterity = 40;
+constexpr int32_t kMagicStatFindTraps = 28;
 constexpr uint32_t kMagicTicksPerSecond = 15;
 
 CGameObject* MagicResolve(CVasGame& game, int32_t id)
@@ -77,7 +81,56 @@ void MagicTakeCreature(CVasGame& game, CGameSprite& creature, CGameMagicSnapshot
         if (CItem* item = creature.m_items[slot])
             entry.items.push_back({slot, item->GetResRef().GetResRefStr(), item->GetUsageCount(0)});
     entry.sequence = creature.m_nSequence;
+    entry.findTraps = stats.GetStat(kMagicStatFindTraps);
+    entry.modalState = creature.m_nModalState;
     snapshot.creatures.push_back(entry);
+}
+
+// A trap keeps its difficulties once it is disarmed or has gone off.
+void MagicTakeTrap(const char* kind, const CString& name, const CGameObject& object, int32_t trapped, int32_t detected,
+                   int32_t detect, int32_t remove, int32_t highlight, CGameMagicSnapshot& snapshot)
+{
+    if (trapped == 0 && detect == 0 && remove == 0)
+        return;
+    CGameTrapState trap;
+    trap.kind = kind;
+    trap.name = name;
+    trap.position = object.m_position;
+    trap.trapped = trapped != 0;
+    trap.detected = detected != 0;
+    trap.detectDifficulty = detect;
+    trap.removeDifficulty = remove;
+    trap.highlight = highlight;
+    snapshot.traps.push_back(trap);
+}
+
+void MagicTakeAreaObject(CGameObject& object, CGameMagicSnapshot& snapshot)
+{
+    switch (object.GetObjectType()) {
+    case CGameTrigger::kTypeRegion: {
+        auto& region = static_cast<CGameTrigger&>(object);
+        if (region.m_triggerType == CGameTrigger::kProximity)
+            MagicTakeTrap("region", CString(region.m_name, int(strnlen(region.m_name, sizeof region.m_name))), region,
+                          region.m_trapped, region.m_trapDetected, region.m_trapDetectionDifficulty,
+                          region.m_trapRemovalDifficulty, region.m_highlightTime, snapshot);
+        break;
+    }
+    case CGameContainer::kTypeContainer: {
+        auto& container = static_cast<CGameContainer&>(object);
+        MagicTakeTrap("container", container.m_scriptName, container, container.m_trapped, container.m_trapDetected,
+                      container.m_trapDetectDifficulty, container.m_trapRemoveDifficulty, container.m_highlightTime,
+                      snapshot);
+        break;
+    }
+    case CGameDoor::kTypeDoor: {
+        auto& door = static_cast<CGameDoor&>(object);
+        MagicTakeTrap("door", door.m_scriptName, door, door.m_trapped, door.m_trapDetected, door.m_trapDetectDifficulty,
+                      door.m_trapRemoveDifficulty, door.m_highlightTime, snapshot);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -104,6 +157,8 @@ CGameMagicSnapshot GameTakeMagicSnapshot(CVasGame& game)
                 snapshot.projectilePoints.push_back(object->m_position);
             } else if (dynamic_cast<CVisualEffect*>(object) != nullptr) {
                 visuals.push_back(object->m_id);
+            } else {
+                MagicTakeAreaObject(*object, snapshot);
             }
         }
     for (int32_t id : visuals)
@@ -183,6 +238,25 @@ void MagicPushCreature(lua_State* L, const CGameCreatureMagic& c)
     }
     lua_setfield(L, -2, "items");
     MagicSetInteger(L, "sequence", c.sequence);
+    MagicSetInteger(L, "findTraps", c.findTraps);
+    MagicSetInteger(L, "modalState", c.modalState);
+}
+
+void MagicPushTrap(lua_State* L, const CGameTrapState& t)
+{
+    lua_createtable(L, 0, 9);
+    lua_pushstring(L, t.kind);
+    lua_setfield(L, -2, "kind");
+    MagicSetString(L, "name", t.name);
+    MagicSetInteger(L, "x", t.position.x);
+    MagicSetInteger(L, "y", t.position.y);
+    lua_pushboolean(L, t.trapped);
+    lua_setfield(L, -2, "trapped");
+    lua_pushboolean(L, t.detected);
+    lua_setfield(L, -2, "detected");
+    MagicSetInteger(L, "detectDifficulty", t.detectDifficulty);
+    MagicSetInteger(L, "removeDifficulty", t.removeDifficulty);
+    MagicSetInteger(L, "highlight", t.highlight);
 }
 
 } // namespace
@@ -194,7 +268,7 @@ void GamePushMagicSnapshot(lua_State* L, CVasGame* game)
         return;
     }
     const CGameMagicSnapshot snapshot = GameTakeMagicSnapshot(*game);
-    lua_createtable(L, 0, 4);
+    lua_createtable(L, 0, 5);
     lua_pushboolean(L, snapshot.hasArea);
     lua_setfield(L, -2, "hasArea");
     MagicSetInteger(L, "projectiles", snapshot.projectiles);
@@ -213,4 +287,10 @@ void GamePushMagicSnapshot(lua_State* L, CVasGame* game)
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "creatures");
+    lua_createtable(L, int(snapshot.traps.size()), 0);
+    for (size_t i = 0; i < snapshot.traps.size(); ++i) {
+        MagicPushTrap(L, snapshot.traps[i]);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "traps");
 }

@@ -5,8 +5,9 @@
 // charges of its items, its animation sequence, the two statistics the sample's effects change
 // (strength and dexterity, base and in force) and every effect of its two
 // lists with the time it has left; and the projectiles and visual effects
-// that stand in the area. The sample's scenario reads it through
-// Vastrium_GetEffectState.
+// that stand in the area; and the area's traps (regions, containers and
+// doors that carry a trap), armed, found, their difficulties. The sample's
+// scenario reads it through Vastrium_GetEffectState.
 
 #include "pellix/base/CRect.h"
 #include "pellix/base/CString.h"
@@ -54,6 +55,21 @@ struct CGameCreatureMagic {
     std::vector<Item> items;
     // The animation sequence it shows.
     int32_t sequence = 0;
+    // Its find-traps skill in force and its modal state (2: searching).
+    int32_t findTraps = 0;
+    int32_t modalState = 0;
+};
+
+// A trap of the area: "region", "container" or "door", by its name.
+struct CGameTrapState {
+    const char* kind = "";
+    CString name;
+    CPoint position;
+    bool trapped = false;
+    bool detected = false;
+    int32_t detectDifficulty = 0, removeDifficulty = 0;
+    // Ticks of the found trap's outline.
+    int32_t highlight = 0;
 };
 
 struct CGameMagicSnapshot {
@@ -64,6 +80,9 @@ struct CGameMagicSnapshot {
     // Visual effects standing alone, apart from the ones creatures carry.
     int32_t visualEffects = 0;
     std::vector<CGameCreatureMagic> creatures;
+    // Every region, container and door whose record gives it a trap
+    // (armed now or not), in the area's list order.
+    std::vector<CGameTrapState> traps;
 };
 
 CGameMagicSnapshot GameTakeMagicSnapshot(CVasGame& game);

@@ -530,14 +530,15 @@ void CVasButtonArray::ToggleTargetMode(int function, int mode, int action)
 {
     if (!m_pGame)
         return;
-    const bool on = m_pGame->m_nTargetMode == mode && (mode != CVasGame::kTargetAction
-                                                       || m_pGame->m_nTargetAction == action);
+    const bool on = m_pGame->m_nActionMode == mode && (mode != CVasGame::kTargetAction
+                                                       || m_pGame->m_nCursorNumber == action);
     if (on) {
-        m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+        m_pGame->m_nActionMode = CVasGame::kTargetNone;
         m_nActiveFunction = kFunctionEmpty;
     } else {
-        m_pGame->m_nTargetMode = int16_t(mode);
-        m_pGame->m_nTargetAction = uint8_t(action);
+        m_pGame->m_nActionMode = int16_t(mode);
+        if (mode == CVasGame::kTargetAction)
+            m_pGame->m_nCursorNumber = uint8_t(action);
         m_nActiveFunction = function;
     }
 }
@@ -577,8 +578,8 @@ void CVasButtonArray::OnLButtonPressed(int index)
                 m_nListOffset += step;
             UpdateButtons();
         } else if (f == kTargetSpecial && m_nState == 106 && m_pGame) {
-            m_pGame->m_nTargetMode = CVasGame::kTargetAction;
-            m_pGame->m_nTargetAction = 36;
+            m_pGame->m_nActionMode = CVasGame::kTargetAction;
+            m_pGame->m_nCursorNumber = 36;
             m_nActiveFunction = kTargetSpecial;
             RestoreState();
         } else if (f >= kFunctionFirstEntry && f <= kLastEntry) {
@@ -594,7 +595,7 @@ void CVasButtonArray::OnLButtonPressed(int index)
         else if (f == kAttack)
             ToggleTargetMode(f, CVasGame::kTargetAttack, 0);
         else if (f == kStop && m_pGame) {
-            m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+            m_pGame->m_nActionMode = CVasGame::kTargetNone;
             m_nActiveFunction = kFunctionEmpty;
         } else if (f >= kFirstQuickFormation && f <= kLastQuickFormation && m_pGame) {
             const int16_t quick = m_pGame->m_formationButtons[f - kFirstQuickFormation];
@@ -622,7 +623,7 @@ void CVasButtonArray::OnLButtonPressed(int index)
         ToggleTargetMode(f, CVasGame::kTargetAttack, 0);
         UpdateButtons();
     } else if (f == kCastSpell || f == kSpecialAbilities || f == kUseItem) {
-        m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+        m_pGame->m_nActionMode = CVasGame::kTargetNone;
         creature->SetModalState(0, 1);
         m_nActiveFunction = f;
         SetState(f == kCastSpell ? 103 : f == kUseItem ? 105 : 106);
@@ -641,7 +642,7 @@ void CVasButtonArray::OnQuickSlotPressed(int32_t f)
         RefreshState();
         return;
     }
-    m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+    m_pGame->m_nActionMode = CVasGame::kTargetNone;
     creature->SetModalState(0, 1);
     m_nActiveFunction = f;
     if (f < kFirstQuickSpell) {
@@ -768,7 +769,7 @@ void CVasButtonArray::OnQuickSlotRightPressed(int32_t f)
     CGameSprite* creature = GroupLeaderCreature(m_pGame);
     if (creature == nullptr)
         return;
-    m_pGame->m_nTargetMode = CVasGame::kTargetNone;
+    m_pGame->m_nActionMode = CVasGame::kTargetNone;
     m_nActiveFunction = kFunctionEmpty;
     creature->SetModalState(0, 1);
     if (f >= kFirstQuickSpell && f < kFirstQuickWeapon) {

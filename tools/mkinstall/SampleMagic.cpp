@@ -1,5 +1,7 @@
 #include "tools/mkinstall/SampleMagic.h"
 
+#include "tools/mkinstall/SampleTraps.h"
+
 #include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/EffectFileWriter.h"
@@ -64,34 +66,6 @@ constexpr uint16_t kAreaAnimationIsVisual = 0x400;
 // Palette entries of the drawn cells: 0 the transparent key, then a
 // colour above the seven colour ranges (which keeps its own colour).
 constexpr uint8_t kInk = 200, kRim = 201;
-
-// A cell of one cycle of `frames` frames: a disc whose radius grows from
-// `from` to `to` pixels over the cycle, in `rgb` with a darker rim.
-std::string DiscCell(int from, int to, uint32_t rgb, uint32_t rim, int frames)
-{
-    datakit::CevV1 cell;
-    cell.palette.assign(256, 0);
-    cell.palette[0] = 0x00FF00;
-    cell.palette[kInk] = rgb;
-    cell.palette[kRim] = rim;
-    std::vector<uint16_t> cycle;
-    for (int i = 0; i < frames; ++i) {
-        const int r = frames > 1 ? from + (to - from) * i / (frames - 1) : from;
-        const int side = 2 * r + 1;
-        datakit::CevV1Frame frame;
-        frame.width = frame.height = uint16_t(side);
-        frame.centerX = frame.centerY = int16_t(r);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const int dx = x - r, dy = y - r, d = dx * dx + dy * dy;
-                frame.data.push_back(char(d > r * r ? 0 : d > (r - 2) * (r - 2) ? kRim : kInk));
-            }
-        cell.frames.push_back(frame);
-        cycle.push_back(uint16_t(i));
-    }
-    cell.cycles.push_back(cycle);
-    return datakit::WriteCevV1(cell);
-}
 
 // A visual of one cell animation; `loops` keeps it going while its owner
 // wants it.
@@ -331,7 +305,9 @@ datakit::CreatureFile Witch()
     datakit::CreatureFile c;
     c.name = c.apparentName = kNameWitch;
     c.scriptName = "Witch";
-    c.ea = 255;
+    // Neutral: an enemy in the party's sight forbids the rest and the save
+    // the play makes beside her.
+    c.ea = 128;
     c.klass = 3;
     c.levels = {3, 0, 0};
     c.hitPoints = c.maxHitPoints = 30;
@@ -354,9 +330,37 @@ std::string WitchIni()
 
 } // namespace
 
+std::string SampleDiscCell(int from, int to, uint32_t rgb, uint32_t rim, int frames)
+{
+    datakit::CevV1 cell;
+    cell.palette.assign(256, 0);
+    cell.palette[0] = 0x00FF00;
+    cell.palette[kInk] = rgb;
+    cell.palette[kRim] = rim;
+    std::vector<uint16_t> cycle;
+    for (int i = 0; i < frames; ++i) {
+        const int r = frames > 1 ? from + (to - from) * i / (frames - 1) : from;
+        const int side = 2 * r + 1;
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = uint16_t(side);
+        frame.centerX = frame.centerY = int16_t(r);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int dx = x - r, dy = y - r, d = dx * dx + dy * dy;
+                frame.data.push_back(char(d > r * r ? 0 : d > (r - 2) * (r - 2) ? kRim : kInk));
+            }
+        cell.frames.push_back(frame);
+        cycle.push_back(uint16_t(i));
+    }
+    cell.cycles.push_back(cycle);
+    return datakit::WriteCevV1(cell);
+}
+
 std::vector<std::pair<uint16_t, const char*>> SampleMagicProjectileIds()
 {
-    return {{uint16_t(kSparkProjectile - 1), "SUNSPARK"}, {uint16_t(kEmberProjectile - 1), "EMBERBRS"}};
+    return {{uint16_t(kSparkProjectile - 1), "SUNSPARK"},
+            {uint16_t(kEmberProjectile - 1), "EMBERBRS"},
+            {uint16_t(kTrapBoltProjectile - 1), "TRAPBOLT"}};
 }
 
 void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots)
@@ -419,12 +423,12 @@ std::vector<SampleAreaFile> SampleMagicFiles()
         {"sppr106.spl", PriestSpell(kNameRelease, kTargetCreature, kInstantProjectile, "ISPPR106", {release, unglow})},
         {"sunspark.pro", SparkProjectile()},
         {"emberbrs.pro", EmberProjectile()},
-        {"sunspark.cev", DiscCell(4, 6, 0xFFE040, 0xF08010, 6)},
-        {"emberbal.cev", DiscCell(5, 7, 0xF06020, 0xA02010, 6)},
-        {"sparkhit.cev", DiscCell(4, 16, 0xFFF0A0, 0xF0A020, 8)},
-        {"emberbst.cev", DiscCell(8, 40, 0xF08030, 0xC03010, 10)},
-        {"holdglow.cev", DiscCell(14, 18, 0x80C8F0, 0x3070C0, 8)},
-        {"healglow.cev", DiscCell(6, 18, 0x80F090, 0x208040, 8)},
+        {"sunspark.cev", SampleDiscCell(4, 6, 0xFFE040, 0xF08010, 6)},
+        {"emberbal.cev", SampleDiscCell(5, 7, 0xF06020, 0xA02010, 6)},
+        {"sparkhit.cev", SampleDiscCell(4, 16, 0xFFF0A0, 0xF0A020, 8)},
+        {"emberbst.cev", SampleDiscCell(8, 40, 0xF08030, 0xC03010, 10)},
+        {"holdglow.cev", SampleDiscCell(14, 18, 0x80C8F0, 0x3070C0, 8)},
+        {"healglow.cev", SampleDiscCell(6, 18, 0x80F090, 0x208040, 8)},
         {"spsparkh.vvc", Visual("SPARKHIT", false)},
         {"spemberx.vvc", Visual("EMBERBST", false)},
         {"spholdv.vvc", Visual("HOLDGLOW", true)},

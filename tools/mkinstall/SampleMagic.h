@@ -6,7 +6,7 @@
 // blessing of strength for a minute; a healing touch), the projectiles that
 // carry them with their cells and arrival visuals, a healing draught, a wand
 // of sparks with charges, the ring's feature (dexterity while worn) and the
-// hostile hedge witch who knows the hold.
+// hedge witch who knows the hold.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -15,6 +15,7 @@
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ constexpr const char* kSpellRelease = "SPPR106";
 constexpr uint16_t kInstantProjectile = 1;
 constexpr uint16_t kSparkProjectile = 6;
 constexpr uint16_t kEmberProjectile = 7;
-// The identifier list's names of the two, by type.
+// The identifier list's names of the two and of the traps' bolt, by type.
 std::vector<std::pair<uint16_t, const char*>> SampleMagicProjectileIds();
 
 // The spark's damage: two six-sided dice, a save against spell for half.
@@ -49,6 +50,10 @@ constexpr uint32_t kHoldSeconds = 45;
 constexpr uint32_t kDraughtHealing = 8;
 constexpr uint16_t kWandCharges = 3;
 
+// A cell of one cycle of `frames` frames: a disc whose radius grows from
+// `from` to `to` pixels over the cycle, in `rgb` with a darker rim.
+std::string SampleDiscCell(int from, int to, uint32_t rgb, uint32_t rim, int frames);
+
 // A priest of the party: the six spells known, slots for them at the first
 // level, none memorised (the priest book memorises them).
 void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots);
@@ -57,8 +62,10 @@ void GiveQuickItems(datakit::CreatureFile& member);
 // The ring's feature: dexterity while it is worn.
 void GiveRingFeature(datakit::ItemFileData& ring);
 
-// Where the hedge witch stands in the riverbank, and her actor record there.
-constexpr int16_t kWitchX = 200, kWitchY = 320;
+// Where the hedge witch stands in the riverbank, in the north, away from
+// the raiders and from the corner a move without a point fills; and her
+// actor record there.
+constexpr int16_t kWitchX = 560, kWitchY = 80;
 datakit::AreaRecord SampleWitchActor(int16_t x, int16_t y);
 
 // The spells, projectiles, cells, visuals, the effect file, the draught,

@@ -1,7 +1,7 @@
 // The registration of the binding module: the classes in order with their
-// bases and rows, set against a list transcribed from the specification's
-// tables; the globals of the embedded chunk; the metatable chains of the
-// bases; the module constants.
+// bases and rows, set against the expected list written out in this test;
+// the globals of the embedded chunk; the metatable chains of the bases; the
+// module constants.
 
 #include "tarvon/bindings/BindRegistry.h"
 

@@ -101,13 +101,13 @@ TEST_F(CGameSpriteModalStateTest, TheTargetButtonsOfAClassLayoutToggleTheTargetM
         bar.SetState(c.state);
         const int function = bar.GetButtonType(c.slot);
         bar.OnLButtonPressed(c.slot);
-        EXPECT_EQ(Game().m_nTargetMode, c.mode);
+        EXPECT_EQ(Game().m_nActionMode, c.mode);
         if (c.mode == CVasGame::kTargetAction) {
-            EXPECT_EQ(Game().m_nTargetAction, c.action);
+            EXPECT_EQ(Game().m_nCursorNumber, c.action);
         }
         EXPECT_EQ(bar.m_nActiveFunction, function);
         bar.OnLButtonPressed(c.slot);
-        EXPECT_EQ(Game().m_nTargetMode, CVasGame::kTargetNone);
+        EXPECT_EQ(Game().m_nActionMode, CVasGame::kTargetNone);
         EXPECT_EQ(bar.m_nActiveFunction, CVasButtonArray::kFunctionEmpty);
     }
 }

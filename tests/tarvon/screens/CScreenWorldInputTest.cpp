@@ -136,7 +136,7 @@ TEST_F(CScreenWorldInputTest, BindingsPressTheirScreensAndActionBarButtonsUnderT
         if (!c.actionBar)
             uiPopMenu("WORLD_ACTIONBAR");
         bar.SetState(CVasButtonArray::kStateGroup);
-        m_game->m_nTargetMode = CVasGame::kTargetNone;
+        m_game->m_nActionMode = CVasGame::kTargetNone;
         m_game->m_nCurrentFormation = 1;
         Bind('q', c.index, c.ctrlFlag);
         if (c.ctrlHeld)
@@ -149,7 +149,7 @@ TEST_F(CScreenWorldInputTest, BindingsPressTheirScreensAndActionBarButtonsUnderT
             Key(SDL_KEYUP, SDLK_LSHIFT);
         if (c.ctrlHeld)
             Key(SDL_KEYUP, SDLK_LCTRL);
-        const int32_t action = m_game->m_nTargetMode == CVasGame::kTargetAction ? m_game->m_nTargetAction : -1;
+        const int32_t action = m_game->m_nActionMode == CVasGame::kTargetAction ? m_game->m_nCursorNumber : -1;
         switch (c.expect) {
         case kNothing:
             EXPECT_EQ(action, -1);
@@ -201,7 +201,7 @@ TEST_F(CScreenWorldInputTest, TheFirstThreeKeySelectsATwoMemberPartyThenCentresO
                                                   CPoint(0, 0), 0, slot ? "SECOND" : "FIRST");
         ASSERT_NE(member, nullptr);
         member->AddToArea(wide, CPoint(1500 + 40 * slot, 900), 0, DRAW_LIST_FRONT);
-        member->m_nSeenCounter = 10;
+        member->m_subclassCounter = 10;
         m_game->m_characters[slot] = member->m_id;
         m_game->m_characterPortraits[slot] = member->m_id;
         party.push_back(member);

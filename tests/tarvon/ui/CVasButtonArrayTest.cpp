@@ -295,25 +295,25 @@ TEST_F(CVasButtonArrayTest, GroupTargetModesToggle)
     m_game->m_nHoverObjectId = 7;
     Bar().OnLButtonPressed(0); // target mode with action 18
     EXPECT_EQ(m_game->m_nHoverObjectId, -1);
-    EXPECT_EQ(m_game->m_nTargetMode, CVasGame::kTargetAction);
-    EXPECT_EQ(m_game->m_nTargetAction, 18);
+    EXPECT_EQ(m_game->m_nActionMode, CVasGame::kTargetAction);
+    EXPECT_EQ(m_game->m_nCursorNumber, 18);
     EXPECT_EQ(Bar().m_nActiveFunction, 5);
     EXPECT_EQ(Bar().GetButtonSequence(0), 6);
     Bar().OnLButtonPressed(1); // another action replaces it
-    EXPECT_EQ(m_game->m_nTargetAction, 12);
+    EXPECT_EQ(m_game->m_nCursorNumber, 12);
     EXPECT_EQ(Bar().m_nActiveFunction, 8);
     EXPECT_EQ(Bar().GetButtonSequence(0), 4);
     Bar().OnLButtonPressed(1); // the same one switches it off
-    EXPECT_EQ(m_game->m_nTargetMode, CVasGame::kTargetNone);
+    EXPECT_EQ(m_game->m_nActionMode, CVasGame::kTargetNone);
     EXPECT_EQ(Bar().m_nActiveFunction, E);
     Bar().OnLButtonPressed(0);
     Bar().OnLButtonPressed(2); // stop
-    EXPECT_EQ(m_game->m_nTargetMode, CVasGame::kTargetNone);
+    EXPECT_EQ(m_game->m_nActionMode, CVasGame::kTargetNone);
     EXPECT_EQ(Bar().m_nActiveFunction, E);
     // A disabled button ignores clicks.
     Bar().m_buttons[0].m_bDisabled = 1;
     Bar().OnLButtonPressed(0);
-    EXPECT_EQ(m_game->m_nTargetMode, CVasGame::kTargetNone);
+    EXPECT_EQ(m_game->m_nActionMode, CVasGame::kTargetNone);
 }
 
 TEST_F(CVasButtonArrayTest, TooltipsCarryTheKeyNameOutsideStateZero)
