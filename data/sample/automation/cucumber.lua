@@ -517,6 +517,54 @@ local function movedFaults(faults, names, saved, now)
 	return faults
 end
 
+-- What must hold after a load as before the save: every creature stands
+-- where it stood (the dead lie where they fell, the raider who yielded
+-- where he gave up), and its hit points, experience, allegiance, items and
+-- locals are as they were, and so are the game's and the area's variables.
+local function sameState(before, after)
+	local faults = {}
+	local then_ = byName(before)
+	for _, c in ipairs(after.areaCreatures) do
+		local was = then_[c.name] and then_[c.name][1]
+		if was == nil then
+			table.insert(faults, c.name .. ' was not there before the save')
+		else
+			for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
+				if c[field] ~= was[field] then
+					table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
+						tostring(c[field]), tostring(was[field])))
+				end
+			end
+			local gear, wasGear = {}, {}
+			for _, g in ipairs(c.gear) do
+				table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			for _, g in ipairs(was.gear) do
+				table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
+				table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
+					table.concat(gear, ' '), table.concat(wasGear, ' ')))
+			end
+			for key, value in pairs(was.locals) do
+				if c.locals[key] ~= value then
+					table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
+						tostring(c.locals[key]), tostring(value)))
+				end
+			end
+		end
+	end
+	for _, scope in ipairs({'globals', 'areaVariables'}) do
+		for key, value in pairs(before[scope]) do
+			if after[scope][key] ~= value then
+				table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
+					tostring(after[scope][key]), tostring(value)))
+			end
+		end
+	end
+	return faults
+end
+
 local function samePositions(saved, step)
 	noteFaults(step, movedFaults({}, CREATURES, saved, positions()))
 end
@@ -2226,54 +2274,6 @@ do
 		return nil
 	end
 
-	-- What must hold after the load as before the save: the dead lie dead
-	-- where they fell, the raider who yielded stands where he stood, and every
-	-- creature's hit points, experience, items and locals are as they were,
-	-- and so are the game's and the area's variables.
-	local function sameFight(before, after)
-		local faults = {}
-		local then_ = byName(before)
-		for _, c in ipairs(after.areaCreatures) do
-			local was = then_[c.name] and then_[c.name][1]
-			if was == nil then
-				table.insert(faults, c.name .. ' was not there before the save')
-			else
-				for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
-					if c[field] ~= was[field] then
-						table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
-							tostring(c[field]), tostring(was[field])))
-					end
-				end
-				local gear, wasGear = {}, {}
-				for _, g in ipairs(c.gear) do
-					table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-				end
-				for _, g in ipairs(was.gear) do
-					table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-				end
-				if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
-					table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
-						table.concat(gear, ' '), table.concat(wasGear, ' ')))
-				end
-				for key, value in pairs(was.locals) do
-					if c.locals[key] ~= value then
-						table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
-							tostring(c.locals[key]), tostring(value)))
-					end
-				end
-			end
-		end
-		for _, scope in ipairs({'globals', 'areaVariables'}) do
-			for key, value in pairs(before[scope]) do
-				if after[scope][key] ~= value then
-					table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
-						tostring(after[scope][key]), tostring(value)))
-				end
-			end
-		end
-		return faults
-	end
-
 	-- The loot, the rest, the save and the load.
 	local function afterTheFight()
 		local s = state()
@@ -2340,7 +2340,7 @@ do
 			return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
 		end)
 		fightFrames(20)
-		local faults = sameFight(saved, state())
+		local faults = sameState(saved, state())
 		noteFaults('the load after the fight', faults)
 		fightState('after the fight')
 		bodiesShown('after the fight')
@@ -2578,7 +2578,7 @@ local function sessionRest()
 	end
 	say(string.format('session rest: %d hours passed; %s', math.floor((rested - hour) / 4500),
 		lines[1] or 'no resting line'))
-	local faults = arrivalFaults(state())
+	local faults = arrivalFaults(state(), true)
 	noteFaults('the session rest', faults)
 	if #faults == 0 then
 		say('the party holds together after the session rest')
@@ -2722,6 +2722,7 @@ local function saveModesAndRefusal()
 	waitFor('the save list to close after Spare', offStack('SAVE'))
 	say('saved Spare from the side bar')
 	escapeMenu()
+	local before = state()
 	click('escSaveLoad')
 	waitFor('the save list', onStack('SAVE'))
 	saveNameText = 'Spare2'
@@ -2739,7 +2740,11 @@ local function saveModesAndRefusal()
 	end, WALK_FRAMES)
 	waitForLoad(saved[MEMBER][1], saved[MEMBER][2])
 	say('loaded Spare2')
-	local faults = movedFaults(arrivalFaults(state()), PARTY, saved, positions())
+	local after = state()
+	local faults = movedFaults(arrivalFaults(after, true), PARTY, saved, positions())
+	for _, text in ipairs(sameState(before, after)) do
+		table.insert(faults, text)
+	end
 	noteFaults('the load of Spare2', faults)
 	escapeMenu()
 	click('escSave')
@@ -2767,7 +2772,7 @@ local function worldPanels()
 	click('selectionButton')
 	frames(2)
 	say(string.format('drag selection turned %s and %s', tostring(on), tostring(selectionButtonToggle)))
-	local faults = arrivalFaults(state())
+	local faults = arrivalFaults(state(), true)
 	noteFaults('the screens\' menus', faults)
 	if #faults == 0 then
 		say('the party holds together after the screens\' menus')
