@@ -28,6 +28,7 @@ std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds BindingSeeds();
+Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
