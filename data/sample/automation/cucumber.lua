@@ -2712,14 +2712,30 @@ local function saveModesAndRefusal()
 	local saved = positions()
 	click('saveButton')
 	waitFor('the save list', onStack('SAVE'))
-	saveNameText = 'Left/Right'
+	saveNameText = 'Sp/are/'
 	click('saveDone')
 	waitFor('the refusal', onStack('POPUP_INFO'))
 	say('save name turned down: ' .. Vastrium_FetchString(TEXT_popup_info))
 	screenshot('the save name turned down')
 	click('popupInfoDone')
 	waitFor('the refusal to close', offStack('POPUP_INFO'))
-	saveNameText = 'Spare'
+	-- The name mended by its keys: Home, Right twice and Delete take the
+	-- first slash, End and Backspace the last; Return ends the typing.
+	Vastrium_FocusTextEdit('saveName')
+	if Vastrium_TextEditHasFocus() ~= 1 then
+		error('the save name took no typing', 0)
+	end
+	local typed = {}
+	for _, key in ipairs({'home', 'right', 'right', 'delete', 'end', 'backspace', 'return'}) do
+		Vastrium_PressKeyboardButton(key)
+		frames(1)
+		table.insert(typed, saveNameText)
+	end
+	say(string.format('save name mended by the keys: %s; typing %s', table.concat(typed, ' '),
+		Vastrium_TextEditHasFocus() == 1 and 'goes on' or 'ended'))
+	if saveNameText ~= 'Spare' or Vastrium_TextEditHasFocus() == 1 then
+		error('the keys did not mend the save name to Spare and end the typing', 0)
+	end
 	click('saveDone')
 	waitFor('the save list to close after Spare', offStack('SAVE'))
 	say('saved Spare from the side bar')
@@ -2761,13 +2777,112 @@ local function saveModesAndRefusal()
 	backToTheWorld()
 end
 
-local function worldPanels()
+-- How many of the item a list of names (a pack) or of pile entries holds.
+local function countOf(list, name)
+	local n = 0
+	for _, entry in ipairs(list) do
+		if entry == name or (type(entry) == 'table' and entry.name == name) then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The entries of a table keyed 0, 1, 2 ... (the menus' loot lists).
+local function entries(t)
+	local n = 0
+	while t ~= nil and t[n] ~= nil do
+		n = n + 1
+	end
+	return n
+end
+
+-- Corin walks to a pile the fight left (a click on it opens its panel),
+-- takes its first thing by a click on its slot into his pack, moves the
+-- pack's rows on and back with its arrows and puts the thing back by a
+-- click on the pack slot that shows it: the pile and the pack end as they
+-- were.
+local function pileTakeAndPutBack()
+	local pile
+	for _, p in ipairs(state().piles) do
+		if #p.items > 0 and pile == nil then
+			pile = p
+		end
+	end
+	if pile == nil then
+		error('the fight left no pile with things in it', 0)
+	end
+	selectByClick('Corin', 'Rowan')
+	Vastrium_ClickWorldAt(pile.x, pile.y)
+	waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	local first = loot.containerItems[0] and loot.containerItems[0].item
+	if first == nil then
+		error('the opened pile shows nothing in its first slot', 0)
+	end
+	local packed, count = countOf(memberItems('Corin'), first.res), entries(loot.containerItems)
+	click('containerSlot0')
+	waitFor('the thing in the pack', function() return countOf(memberItems('Corin'), first.res) == packed + 1 end)
+	frames(2)
+	local shown
+	for n = 0, 3 do
+		local entry = loot.groupItems[worldScreen:GetTopGroupItem() + n]
+		if entry and entry.item and entry.item.res == first.res then
+			shown = n
+		end
+	end
+	say(string.format('Corin took %s from the pile: the pile shows %d things, the pack row %d shows it in slot %s',
+		first.res, entries(loot.containerItems), worldScreen:GetTopGroupItem() / 2,
+		tostring(shown)))
+	if shown == nil then
+		error('the pack does not show the thing taken', 0)
+	end
+	local top = worldScreen:GetTopGroupItem()
+	click('packRowOn')
+	frames(2)
+	local on = worldScreen:GetTopGroupItem()
+	click('packRowBack')
+	frames(2)
+	say(string.format('pack rows moved from %d to %d and back to %d', top / 2, on / 2, worldScreen:GetTopGroupItem() / 2))
+	click('packSlot' .. shown)
+	waitFor('the thing back in the pile', function()
+		return countOf(memberItems('Corin'), first.res) == packed and entries(loot.containerItems) == count
+	end)
+	say(string.format('Corin put %s back: the pile shows %d things again', first.res, count))
+	click('worldButton')
+	waitFor('the pile to close', offStack('WORLD_CONTAINER'))
+end
+
+-- The quick-loot bar lists what lies on the ground near the leader (Corin,
+-- by the pile): a click on its first slot takes that thing into his pack
+-- and the ground holds one fewer (a screenshot of the bar before).
+local function quickLootTake()
 	Vastrium_PressKeyboardButton('g')
 	waitFor('the quick-loot bar', onStack('WORLD_QUICKLOOT'))
+	waitFor('the ground items near Corin', function() return loot.groundItems ~= nil and loot.groundItems[0] ~= nil end)
 	screenshot('the quick-loot bar')
+	local res = loot.groundItems[0].item.res
+	local onGround, packed = 0, countOf(memberItems('Corin'), res)
+	for _, p in ipairs(state().piles) do
+		onGround = onGround + countOf(p.items, res)
+	end
+	click('groundSlot0')
+	waitFor('the ground thing in the pack', function() return countOf(memberItems('Corin'), res) == packed + 1 end)
+	local left = 0
+	for _, p in ipairs(state().piles) do
+		left = left + countOf(p.items, res)
+	end
+	say(string.format('quick loot: Corin took %s from the ground, %d there before and %d now', res, onGround, left))
+	if left ~= onGround - 1 then
+		error('the ground still holds what the quick loot took', 0)
+	end
 	Vastrium_PressKeyboardButton('g')
 	waitFor('the quick-loot bar to close', offStack('WORLD_QUICKLOOT'))
 	say('quick-loot bar opened and closed')
+end
+
+local function worldPanels()
+	pileTakeAndPutBack()
+	quickLootTake()
 	click('selectionButton')
 	frames(2)
 	local on = selectionButtonToggle
