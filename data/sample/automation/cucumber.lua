@@ -2606,11 +2606,14 @@ do
 -- With "Confirm everything" set, the escape menu's rest asks first (a
 -- screenshot: the question) and its answer rests the party. The side
 -- bar's save opens the save list for the game itself: a name with a slash
--- is refused by a popup (a screenshot: its text), "Spare" is saved, and
+-- is refused by a popup (a screenshot: its text) and mended by its keys,
+-- "Spare" is saved, and
 -- the escape menu's "Save, load" saves "Spare2" and lists the saves in
 -- place of the game, where "Spare" is deleted and "Spare2" loaded (everyone
--- where the save found them); the save list then deletes "Spare2". The
--- quick-loot key opens the ground items' bar (a screenshot) and closes
+-- where the save found them); the save list then deletes "Spare2". A
+-- pile the fight left gives a thing by its slot and takes it back from
+-- the pack's; the quick-loot key opens the ground items' bar (a
+-- screenshot), whose first slot takes a thing from the ground, and closes
 -- it, and the side bar's selection button turns the drag selection on
 -- and off.
 local OPTION_CHOICES = {
