@@ -2423,7 +2423,7 @@ local function hostSavedGame(folder)
 	frames(5)
 	say('connection screen waits for a provider')
 	click('waitingTcpIp')
-	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 1 end)
 	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
 		error('the provider was taken without a wait', 0)
 	end

@@ -269,7 +269,8 @@ TEST_F(CScreenStartButtonsTest, ACommandLineSessionSkipsTheFirstRun)
 {
     CNetwork& network = m_app->m_network;
     network.m_bGuidSet = 0;
-    network.SetSessionFlags(1);
+    network.SetHostFlags(1);
+    network.SetMaxPlayers(2);
     m_app->m_startRequest.host = true;
     m_app->SelectEngine(m_start);
     EXPECT_EQ(m_start->m_bFirstRun, 0);
@@ -284,7 +285,9 @@ TEST_F(CScreenStartButtonsTest, ACommandLineSessionSkipsTheFirstRun)
     EXPECT_EQ(m_app->m_bCommandLineStart, 0);
     EXPECT_TRUE(uiIsMenuOnStack("START")) << "without the first run the menu comes at once";
     EXPECT_EQ(network.m_bGuidSet, 1);
-    EXPECT_EQ(network.m_nSessionFlags, 0u);
+    EXPECT_EQ(network.m_nHostFlags, 0);
+    EXPECT_EQ(network.m_bHostFlagsSet, 0);
+    EXPECT_EQ(network.GetMaxPlayers(), CNetwork::kMaxPlayers);
     EXPECT_EQ(std::memcmp(network.m_applicationGuid, CNetwork::kApplicationGuid, CNetwork::kGuidSize), 0);
 }
 

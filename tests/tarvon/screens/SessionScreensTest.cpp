@@ -5,6 +5,7 @@
 // connection screen.
 
 #include "tests/tarvon/screens/SaveLoadFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -22,9 +23,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = 1;
-        network.m_nLocalSlot = 0;
+        SetLocalSlot(network, 0);
         network.m_nHostSlot = 0;
-        network.SetPlayer(0, kHostId, "host");
+        SetSessionSlot(network, 0, kHostId, "host");
         m_lobby = m_app->m_pScreenMultiPlayer;
         m_connection = m_app->m_pScreenConnection;
     }
@@ -65,7 +66,7 @@ TEST_F(SessionScreensTest, LoadingFromTheEscapeMenuOpensTheSessionsListAndTheHos
     Settings().m_fromInGame = 0;
     Settings().m_lobbyFlag = 1;
     // A guest in the session; the second member is another player's.
-    m_app->m_network.SetPlayer(1, 42, "guest");
+    SetSessionSlot(m_app->m_network, 1, 42, "guest");
     Character(1)->m_controllerPlayer = 42;
     Character(1)->m_controllerObjectId = 9;
     m_game->m_remoteObjects.Add(42, 9, uint32_t(m_game->GetCharacterSlotId(1)), 0);
@@ -118,7 +119,7 @@ TEST_F(SessionScreensTest, AGameHostedForTheLobbySendsNoCharactersYet)
 {
     m_game->m_sLastSaveName = "Shared";
     ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
-    m_app->m_network.SetPlayer(1, 42, "guest");
+    SetSessionSlot(m_app->m_network, 1, 42, "guest");
     m_load->RefreshForMode(CScreenLoad::kModeLobby);
     m_app->SelectEngine(m_load);
     m_app->m_network.ClearSentPackets();
@@ -158,13 +159,13 @@ TEST_F(SessionScreensTest, TheLoadListLetsJoinedPlayersInAndTellsEverybody)
         SCOPED_TRACE(mode);
         m_load->RefreshForMode(mode);
         m_app->SelectEngine(m_load);
-        m_app->m_network.AddPlayerToSlot(1, 7, "guest", false);
+        SetSessionSlot(m_app->m_network, 1, 7, "guest", false);
         m_app->m_network.ClearSentPackets();
         m_load->OnUpdate();
         const bool lets = mode != CScreenLoad::kModeSingleGame;
         EXPECT_EQ(m_app->m_network.FindPlayerSlot(7, false), lets ? 1 : -1);
         EXPECT_EQ(Sent('M', 'S'), lets ? 1 : 0);
-        m_app->m_network.RemovePlayer(1);
+        SetSessionSlot(m_app->m_network, 1, 0, nullptr);
     }
 }
 
