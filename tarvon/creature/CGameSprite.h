@@ -503,9 +503,16 @@ public:
     CGameDialog* GetDialogState(const CResRef& name);
     CGameDialog* GetInteractionDialogState(const CResRef& name);
     void ReleaseWorldDialog();
-    // The animation's id and the colour set the equipment parts take.
+    // The animation's id; the colour set the equipment parts take: the
+    // creature's seven colour bytes.
     uint16_t m_animationId = 0;
-    CEquipColors m_colorRanges;
+    CEquipColors GetEquipColors() const
+    {
+        CEquipColors colors;
+        for (int i = 0; i < 7; ++i)
+            colors.m_values[i] = m_baseStats.m_colors[i];
+        return colors;
+    }
     int32_t m_nSelectedWeaponSlot = 10;
     int32_t m_nSelectedWeaponAbility = 0;
     // The button of the weapon in use.

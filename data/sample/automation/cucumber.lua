@@ -1673,10 +1673,15 @@ end
 local function bodyLine(what, c)
 	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
 	local b = c.body
+	-- What each creature carries, which dresses a paper doll.
+	local items = {}
+	for _, item in ipairs(c.gear or {}) do
+		table.insert(items, item.name)
+	end
 	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
 		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
 		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
-		table.concat(b.cells, ','), table.concat(c.items, ',')))
+		table.concat(b.cells, ','), table.concat(items, ',')))
 end
 
 local function bodiesShown(what)

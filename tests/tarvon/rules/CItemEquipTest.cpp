@@ -74,7 +74,8 @@ protected:
                                  &m_creature.m_baseStats.m_wis, &m_creature.m_baseStats.m_dex,
                                  &m_creature.m_baseStats.m_con, &m_creature.m_baseStats.m_cha})
             *ability = 10;
-        m_creature.m_colorRanges.m_values[0] = 42;
+        m_creature.m_baseStats.m_colors[0] = 42;
+        m_creature.m_baseStats.m_colors[6] = 7;
     }
     CItem* Put(int slot, const char* name)
     {
@@ -139,6 +140,9 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     EXPECT_EQ(Animation().m_weaponCode, CString("SS"));
     EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoHanded);
     EXPECT_TRUE(Animation().HasWeapon());
+    // The weapon layer wears the creature's colours, its last range too.
+    EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[0], 42);
+    EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[6], 7);
     // Taken off with the bare hands' words: one-handed, no weapon layer.
     sword->Unequip(&m_creature, 35, 0, 0);
     EXPECT_EQ(Animation().m_weaponCode, CString(""));
