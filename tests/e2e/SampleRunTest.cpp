@@ -33,6 +33,9 @@ namespace {
 
 constexpr int kStartTimeoutMs = 300000;
 constexpr int kExitTimeoutMs = 60000;
+// The whole scenario under the sanitizers takes some five minutes, more on
+// a machine that other builds load.
+constexpr int kPlayTimeoutMs = 540000;
 
 // Lines that mean the sample data or the program itself is broken.
 const char* const kFailureMarks[] = {"LUA ERROR", "Error [", "AddressSanitizer", "runtime error:"};
@@ -273,7 +276,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
         std::printf("%s\n", line.c_str());
     // The automation script walks the menus by synthetic clicks: start
     // menu, options opened and closed, quit confirmation.
-    EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kStartTimeoutMs)) << game.Log();
+    EXPECT_TRUE(game.WaitForLog("SCENARIO: quit confirmation opened", kPlayTimeoutMs)) << game.Log();
     for (const char* step : {"start menu is up", "options menu opened", "options menu closed", "sample area entered",
                              "first-game help shown", "first-game help closed", "zoomed in and out, scrolled",
                              "selected Tamsin", "selected Rowan", "end cell", "walked onto Villager",

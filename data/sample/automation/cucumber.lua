@@ -2888,9 +2888,26 @@ local function quickLootTake()
 	say('quick-loot bar opened and closed')
 end
 
+-- The digit keys pick the members by their portraits' order: "2" selects
+-- Tamsin alone and "4" Corin alone; "4" again, with Corin alone selected,
+-- centres the view on him and keeps the selection.
+local function memberKeys()
+	local picks = {}
+	for _, press in ipairs({{'2', 2}, {'4', 4}, {'4', 4}}) do
+		Vastrium_PressKeyboardButton(press[1])
+		waitFor('member ' .. press[2] .. ' alone selected by its key', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == s.partySlots[press[2]]
+		end)
+		table.insert(picks, PARTY[press[2]])
+	end
+	say('member keys selected ' .. table.concat(picks, ', '))
+end
+
 local function worldPanels()
 	pileTakeAndPutBack()
 	quickLootTake()
+	memberKeys()
 	click('selectionButton')
 	frames(2)
 	local on = selectionButtonToggle
@@ -2904,10 +2921,53 @@ local function worldPanels()
 	end
 end
 
+-- The player's note from the village, picked in the journal's list, takes
+-- a typed text by "Edit" (the list shows the new text) and leaves the
+-- journal by "Remove".
+local NOTE_EDITED = 'The chest by the clearing stands empty.'
+
+local function journalNoteEdits()
+	local note
+	for _, strref in ipairs(state().journal) do
+		if strref >= 3000000 then
+			note = strref
+		end
+	end
+	if note == nil then
+		error('the journal holds no note of the player', 0)
+	end
+	local before = Vastrium_FetchString(note)
+	local function picked()
+		return journalRow ~= nil and journalEntries[journalRow] ~= nil and journalEntries[journalRow].strref == note
+	end
+	click('journalButton')
+	waitFor('the journal', onStack('JOURNAL'))
+	Vastrium_SelectListItem(before)
+	waitFor('the note picked', picked)
+	Vastrium_EnterEdit(NOTE_EDITED, 'journalNoteText')
+	click('journalEdit')
+	waitFor('the note edited', function() return Vastrium_FetchString(note) == NOTE_EDITED end)
+	journalRow = nil
+	Vastrium_SelectListItem(NOTE_EDITED)
+	waitFor('the edited note picked in the list', picked)
+	click('journalRemove')
+	waitFor('the note removed', function() return not hasValue(state().journal, note) end)
+	for _, entry in ipairs(journalEntries) do
+		if entry.strref == note then
+			error('the journal list still shows the removed note', 0)
+		end
+	end
+	say(string.format('journal note %d edited from "%s" to "%s" and removed; %d entries left', note, before,
+		NOTE_EDITED, #state().journal))
+	click('journalButton')
+	waitFor('the journal to close', offStack('JOURNAL'))
+end
+
 local function screensMenus()
 	optionMenus()
 	restConfirmed()
 	saveModesAndRefusal()
+	journalNoteEdits()
 	worldPanels()
 end
 
