@@ -280,9 +280,10 @@ public:
     static constexpr int kBiographyEntry = 74;
     uint32_t GetBiographyStrRef() const { return m_baseStats.m_speech[kBiographyEntry]; }
     void SetBiographyStrRef(uint32_t strref) { m_baseStats.m_speech[kBiographyEntry] = strref; }
-    // Refills the menus' record characters[id]: name, portraits and
-    // biography text so far; the attributes come with the record screen.
-    void UpdateLuaCharacterTable() const;
+    // Rebuilds the menus' table characters[id] from the creature's state
+    // (tarvon/bindings/CharacterTableExport.cpp); the menu scripts make the
+    // global characters.
+    void UpdateLuaCharacterTable();
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;
