@@ -251,6 +251,11 @@ void CGameObjectRegistry::DeleteAll()
     s_state.nextSerial = kStartSerial;
     s_state.highestIndex = kStartIndex;
     s_state.temporalCursor = 0;
+    ClearRemoteMap();
+}
+
+void CGameObjectRegistry::ClearRemoteMap()
+{
     if (m_pGame)
         m_pGame->m_remoteObjects.Clear();
 }

@@ -68,6 +68,9 @@ public:
     // Deletes every registered object, resets the counters and empties the
     // game's remote-id map.
     void DeleteAll();
+    // Empties the game's remote-id map and nothing else: a game loaded for
+    // a session's lobby starts without the pairs of the one before.
+    void ClearRemoteMap();
 
     int32_t GetCapacity() const { return s_state.capacity; }
     int32_t GetHighestIndex() const { return s_state.highestIndex; }

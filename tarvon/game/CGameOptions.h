@@ -72,6 +72,9 @@ public:
     // Without ignoreModes: 1 in story mode, 5 in nightmare mode; else the
     // level.
     int32_t GetEffectiveDifficulty(int32_t bIgnoreModes) const;
+    // The selection a new game of engine mode 2 is set to: 1 in story mode,
+    // else 7 in nightmare mode, else the one given.
+    int32_t GetModeSelection(int32_t otherwise) const { return m_bStoryMode ? 1 : m_bNightmareMode ? 7 : otherwise; }
     // Each sets its flag and its global variable (QV_STORY_MODE,
     // QV_NIGHTMARE_MODE) with the message that tells every machine; the
     // host of a session also sends every player its difficulty flags, and

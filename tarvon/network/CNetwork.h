@@ -305,8 +305,15 @@ public:
     // The identity the lobby matches sessions by (the connection screen
     // writes it).
     static constexpr int kGuidSize = 16;
+    // The same on every machine: the lobby offers only sessions of this
+    // game.
+    static constexpr uint8_t kApplicationGuid[kGuidSize] = {0x5b, 0x31, 0xc2, 0x7e, 0x94, 0x0d, 0x4a, 0x6f,
+                                                            0xa3, 0x18, 0xe5, 0x72, 0x2c, 0x9b, 0x40, 0xd6};
     uint8_t m_applicationGuid[kGuidSize] = {};
     uint8_t m_bGuidSet = 0;
+    // The provider record back to its built-in default: this game's
+    // identifier (set), at most six players, no session flags.
+    void ResetServiceProviderRecord();
     CString m_sGameVersion;
     // Reason given when the session was last left (-1 before that).
     int32_t m_nLastLeaveReason = -1;

@@ -139,6 +139,16 @@ void CNetwork::SetHostFlags(int value)
     m_bHostFlagsSet = 1;
 }
 
+void CNetwork::ResetServiceProviderRecord()
+{
+    for (int i = 0; i < kGuidSize; ++i)
+        m_applicationGuid[i] = kApplicationGuid[i];
+    m_bGuidSet = 1;
+    m_nMaxPlayers = kMaxPlayers;
+    m_nHostFlags = 0;
+    m_bHostFlagsSet = 0;
+}
+
 void CNetwork::SetMaxPlayers(int count)
 {
     // A session holds its host at least.

@@ -21,6 +21,7 @@
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tarvon/ui/VastriumLibrary.h"
 
@@ -33,9 +34,6 @@ namespace {
 
 constexpr const char* kConnectionMultiplayer = "Multiplayer";
 constexpr int kConnectionSettingLength = 128;
-// The same on every machine: the lobby offers only sessions of this game.
-constexpr uint8_t kConnectionGameGuid[CNetwork::kGuidSize] = {0x5b, 0x31, 0xc2, 0x7e, 0x94, 0x0d, 0x4a, 0x6f,
-                                                   0xa3, 0x18, 0xe5, 0x72, 0x2c, 0x9b, 0x40, 0xd6};
 constexpr uint32_t kConnectionProviderFailedText = 0xF00366;
 constexpr uint32_t kConnectionNoDirectProviderText = 0xF00462;
 constexpr uint32_t kConnectionJoinRejectedText = 0xF00406;
@@ -192,7 +190,7 @@ void CScreenConnection::WriteSessionIdentity()
     if (!network)
         return;
     for (int i = 0; i < CNetwork::kGuidSize; ++i)
-        network->m_applicationGuid[i] = kConnectionGameGuid[i];
+        network->m_applicationGuid[i] = CNetwork::kApplicationGuid[i];
     network->m_bGuidSet = 1;
     CString version;
     if (BuildVersionString(g_engineIdentity.engineMode, version))
@@ -242,6 +240,7 @@ void CScreenConnection::OnActivate()
 
 void CScreenConnection::OnDeactivate()
 {
+    uiResetInputState();
     m_bInputEnabled = 1;
     uiPopMenu(kMenu);
     // The waiting menus are this screen's own: left open they would cover
@@ -487,9 +486,7 @@ void CScreenConnection::HostLocalPlayer(int mode)
     int32_t difficulty = 0;
     CGameOptions& options = game->m_options;
     if (g_engineIdentity.engineMode == 2)
-        difficulty = options.m_bNightmareMode ? 7
-                     : options.m_bStoryMode   ? 1
-                                              : options.GetEffectiveDifficulty(0) + 1;
+        difficulty = options.GetModeSelection(options.GetEffectiveDifficulty(0) + 1);
     else
         difficulty = BindToInt32(GameLuaGetNumber("mulitplayerPreexistingDifficulty", 0));
     options.SetDifficulty(difficulty, 1);
@@ -550,9 +547,7 @@ void CScreenConnection::OnNewGameButtonClick()
     CGameOptions& options = game->m_options;
     int32_t difficulty = -1;
     if (g_engineIdentity.engineMode == 2)
-        difficulty = options.m_bNightmareMode ? 7
-                     : options.m_bStoryMode   ? 1
-                                              : GetPrivateProfileInt("Game Options", "Difficulty Level", 3) + 1;
+        difficulty = options.GetModeSelection(GetPrivateProfileInt("Game Options", "Difficulty Level", 3) + 1);
     options.SetDifficulty(difficulty, 1);
     CString session, password, player;
     TakeHostTexts(session, password, player);

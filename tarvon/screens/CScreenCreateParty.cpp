@@ -277,10 +277,7 @@ void CScreenCreateParty::OnDoneButtonClick()
     // The accepted difficulty: the story or nightmare mode, else the options'
     // level (in the sibling game only).
     const CGameOptions& options = game->m_options;
-    const int32_t difficulty = !engineMode2          ? -1
-                               : options.m_bStoryMode     ? 1
-                               : options.m_bNightmareMode ? 7
-                                                          : options.GetEffectiveDifficulty(0) + 1;
+    const int32_t difficulty = engineMode2 ? options.GetModeSelection(options.GetEffectiveDifficulty(0) + 1) : -1;
     creation->AcceptCharacter(difficulty);
     // The leader ends up selected and the action bar follows.
     // Selecting toggles: an accepted character is selected already.

@@ -30,6 +30,9 @@ constexpr int kCloudUnavailable = -1;
 // Character slot status requests: filled by a member, free.
 constexpr int kStatusFill = 11;
 constexpr int kStatusFree = 12;
+// The session-state byte of the settings that says the session is set up
+// for the loaded game.
+constexpr uint8_t kSessionSetUp = 1;
 
 int ConnectedPlayers(const CNetwork& network)
 {
@@ -174,21 +177,26 @@ void CScreenLoad::SetUpSessionAfterLoad()
     CVasGame* game = GameGetGame();
     CNetwork* network = GameGetNetwork();
     CSessionSettings& settings = game->m_multiplayerSettings;
+    CGameMessenger* messenger = GameGetMessenger();
+    // A game loaded during the session: the players in it get the party's
+    // characters of the loaded game.
+    if (m_nLoadState == kModeSessionGame && GameIsHost() && messenger)
+        messenger->SendAllCharacterData(1, 0, 1);
     settings.SetLobbyFlag(1);
+    // The pairs of the game before name nothing in this one.
+    game->m_objectRegistry.ClearRemoteMap();
     game->UpdatePartyLocationInSettings();
     for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot)
         settings.SetCharacterStatus(slot, game->GetCharacterSlotId(slot) != -1 ? kStatusFill : kStatusFree, 0, 0);
+    settings.SetSessionState(kSessionSetUp);
     if (GameIsHost() && network) {
         // The lobby lists the players again as they join the loaded game.
         for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
             if (network->GetPlayerID(slot) != 0)
                 settings.SetPlayerListed(int32_t(network->GetPlayerID(slot)), 0, 0);
         settings.SetPlayerListed(int32_t(GameLocalPlayerId()), 1, 0);
-        if (CGameMessenger* messenger = GameGetMessenger()) {
+        if (messenger)
             messenger->SendSessionSettings(CString());
-            // The players in the lobby get the loaded game's characters.
-            messenger->SendAllCharacterData(1, 0, 1);
-        }
     }
     game->ApplyDefaultPermissions();
     if (CScreenMultiPlayer* lobby = app->m_pScreenMultiPlayer) {
@@ -298,6 +306,12 @@ void CScreenLoad::OnDeactivate()
 
 void CScreenLoad::OnUpdate()
 {
+    // Players who joined while the host picks the game are let in, and
+    // everybody learns of them.
+    if (m_nLoadState == kModeLobby || m_nLoadState == kModeSessionGame)
+        if (CNetwork* network = GameGetNetwork(); network && network->ActivatePendingPlayers())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendSessionSettings(CString());
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();

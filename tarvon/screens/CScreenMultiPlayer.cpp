@@ -196,6 +196,9 @@ void CScreenMultiPlayer::NotifySessionState(int32_t nState)
 
 void CScreenMultiPlayer::OnActivate()
 {
+    m_titleFont.SetResRef("TOLVEN");
+    m_smallFont.SetResRef("STONESML");
+    m_toolFont.SetResRef("TOOLFONT");
     RefreshSlots();
     UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
@@ -461,6 +464,7 @@ void CScreenMultiPlayer::BuildLuaTable()
             continue;
         lua_newtable(L);
         LobbySetField(L, "name", name);
+        LobbySetField(L, "slot", double(slot));
         lua_newtable(L);
         for (int permission = 0; permission < 8; ++permission) {
             lua_pushboolean(L, settings.GetPermission(slot, permission) != 0);

@@ -7,6 +7,7 @@
 // through the Lua table `multiplayer` and the menus' slot functions.
 
 #include "pellix/base/CString.h"
+#include "pellix/text/CVidTextFont.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 class CGameSprite;
@@ -77,6 +78,10 @@ public:
     int32_t m_bGameFileRequested = 0;
     uint32_t m_nGameFileRequestTime = 0;
     // Per character slot: the character text and the small portrait name.
+    // The lobby's three fonts, loaded at each activation.
+    CVidTextFont m_titleFont;
+    CVidTextFont m_smallFont;
+    CVidTextFont m_toolFont;
     CString m_slotNames[kSlots];
     CString m_slotPortraits[kSlots];
     uint8_t m_bShiftKey = 0;

@@ -34,6 +34,7 @@ constexpr int kBindingMultiplayer = 8;
 constexpr int kBindingRest = 31;
 constexpr int kBindingFirstPortrait = 55;
 constexpr int kBindingLastPortrait = 60;
+constexpr int32_t kStartStateTutorial = 3;
 
 void ShowPopupInfo(uint32_t strref)
 {
@@ -62,7 +63,7 @@ void CScreenOptions::OnActivate()
         CScreenWorld* world = g_pTarvonPellix->m_pScreenWorld;
         m_bPauseHeld = world->m_bPaused;
         if (!m_bPauseHeld)
-            world->TogglePauseGame(1, 1, 0, 1, 0);
+            world->TogglePauseGame(0, 1, 0, 0, 0);
     }
     m_titleFont.SetResRef("TOLVEN");
     m_smallFont.SetResRef("STONESML");
@@ -78,7 +79,7 @@ void CScreenOptions::OnActivate()
 void CScreenOptions::OnDeactivate()
 {
     if (OwnsPause() && !m_bPauseHeld && g_pTarvonPellix->m_pScreenWorld->m_bPaused)
-        g_pTarvonPellix->m_pScreenWorld->TogglePauseGame(1, 1, 0, 1, 0);
+        g_pTarvonPellix->m_pScreenWorld->TogglePauseGame(0, 1, 0, 0, 0);
     if (CVasGame* game = GameGetGame())
         game->SaveGameOptions();
     if (g_pTarvonPellix)
@@ -209,16 +210,23 @@ void CScreenOptions::LoadGame()
             for (int slot = 0; slot < CSessionSettings::kSlotCount && messenger; ++slot)
                 if (game->GetCharacterSlotId(slot) != -1)
                     messenger->TakeObjectControl(game->GetCharacterSlotId(slot));
+            // The host tells everybody whose objects they are now.
+            if (messenger)
+                messenger->SendObjectControlChanges();
             settings.SetLobbyFlag(0);
             settings.SetMultiplayerFromInGame(1);
         }
     }
     // A game played alone stays until a saved game is picked (the load
     // replaces it then), so that cancelling the list goes back to it with
-    // its music; a session's game leaves at once, as every player's does.
+    // its music; a session's game leaves at once, as every player's does,
+    // and the host tells the other machines to forget its objects.
     if (mode == CScreenLoad::kModeSessionGame) {
         ScreensStopMusic(0);
         game->DestroyGame(1, 0);
+        if (GameIsHost())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendObjectPurge();
     }
     app->m_pScreenLoad->RefreshForMode(mode);
     SelectEngine(app->m_pScreenLoad);
@@ -233,7 +241,8 @@ void CScreenOptions::QuitGame()
     ScreensStopMusic(1);
     m_bOpenedFromStart = 0;
     if (app->m_pScreenStart) {
-        app->m_pScreenStart->m_nEngineState = 0;
+        // Out of the tutorial the start menus open in their tutorial state.
+        app->m_pScreenStart->m_nEngineState = game->m_bMissionPack ? kStartStateTutorial : 0;
         SelectEngine(app->m_pScreenStart);
     }
     if (GameInSession()) {

@@ -252,7 +252,7 @@ void CScreenSave::OnActivate()
     if (world && !(GameInSession() && !GameIsHost())) {
         m_bPauseHeld = world->m_bPaused;
         if (!m_bPauseHeld)
-            world->TogglePauseGame(1, 1, 0, 1, GameIsHost() ? 1 : 0);
+            world->TogglePauseGame(0, 1, 0, 0, GameIsHost() ? 1 : 0);
     }
     uiPushMenu(kSaveMenu);
 }
@@ -263,8 +263,10 @@ void CScreenSave::OnDeactivate()
     CScreenWorld* world = app ? app->m_pScreenWorld : nullptr;
     CVasGame* game = GameGetGame();
     const bool areaVisible = game && game->GetVisibleArea();
+    // The resume is no host's hold: a client that took the pause as one
+    // could not follow it.
     if (world && areaVisible && (!GameInSession() || GameIsHost()) && !m_bPauseHeld && world->m_bPaused)
-        world->TogglePauseGame(1, 1, 0, 1, GameIsHost() ? 1 : 0);
+        world->TogglePauseGame(0, 1, 0, 0, 0);
     uiResetInputState();
     uiPopMenu(kSaveMenu);
 }

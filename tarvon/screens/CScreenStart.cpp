@@ -55,7 +55,10 @@ void CScreenStart::OnActivate()
     CTarvonPellix* app = g_pTarvonPellix;
     if (app && app->m_bCommandLineStart) {
         const PellixStartRequest& request = app->m_startRequest;
-        // The connection screen carries a start into a session on.
+        // The connection screen carries a start into a session on; any
+        // other start begins from the provider record's default.
+        if (!request.host && !request.connect)
+            app->m_network.ResetServiceProviderRecord();
         if (request.host || request.connect) {
             m_bFirstRun = 0;
             return;

@@ -14,6 +14,7 @@
 #include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/screens/CScreenStart.h"
 #include "tarvon/screens/CTarvonProjector.h"
+#include "tarvon/screens/SaveGameSlots.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -265,7 +266,9 @@ bool CScreenStart::HasGameToContinue()
 {
     const CVasGame* game = ButtonGame();
     const CString name = GetLastSaveName();
-    return game && !name.IsEmpty() && game->SaveGameExists(name, 0);
+    // The name comes from the settings: it must name a folder inside the
+    // save folder, as the load asks.
+    return game && !name.IsEmpty() && IsSafeSaveFolderName(name, "Continue") && game->SaveGameExists(name, 0);
 }
 
 void CScreenStart::DismissChooseCampaignPopup()

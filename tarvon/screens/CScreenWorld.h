@@ -124,6 +124,9 @@ public:
     // session is left. A client the host told to close leaves and ends its
     // game here.
     void CarryOutSessionClose();
+    // The upkeep's end of a restart request: the start screen in its first
+    // state, the game torn down; the request is carried out once.
+    void CarryOutRestart();
     // The upkeep's party reform: started, or on the host requested, once
     // the pool holds characters; then the host's request begun.
     void UpdatePartyReform();
@@ -136,7 +139,7 @@ public:
     void OnPortraitSelect(int32_t index) override;
     int32_t m_bPausedBeforePick = 0;
     int32_t m_nPickPartyPlayer = -1;
-    uint8_t m_bClosePending = 0;
+    uint8_t m_bLeaveGameRequest = 0;
     uint8_t m_bPickPartyRequest = 0;
     int32_t m_nPickPartyDelay = 0;
     // Escape may act: no container panel, console, picker or death screen
@@ -340,12 +343,13 @@ public:
     // An automatic pause the game asks for (a trap found): the object, the
     // text shown and the name reference shown with it. The next update
     // shows the text and pauses the game.
-    void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
-    {
-        m_nAutoPauseObject = objectId;
-        m_nAutoPauseStrref = textRef;
-        m_nAutoPauseNameStrref = value;
-    }
+    // Whether the view centres on the object follows the "Auto Pause
+    // Center" option as it stands when the pause is asked for.
+    void RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value);
+    // Centre the view on the object of the auto-pause asked for.
+    uint8_t m_bAutoPauseCenter = 0;
+    // At the next update the game ends and the start screen comes back.
+    int32_t m_bRestartRequested = 0;
 
     // While set, an area that becomes visible leaves the world clock
     // running (otherwise activation stops it).

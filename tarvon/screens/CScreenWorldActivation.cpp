@@ -178,6 +178,7 @@ void CScreenWorld::OnGameInit()
     if (CVasGame* game = GameGetGame())
         game->m_bPausedByToggle = 0;
     m_nBoredCounter = 0;
+    m_bRestartRequested = 0;
     m_bDeathScreen = 0;
     m_bCheatKeys = 0;
     m_nConsoleState = 0;
@@ -199,7 +200,7 @@ void CScreenWorld::OnGameInit()
     m_bWorldMapRequest = 0;
     m_bWaitingForPlayers = 0;
     m_currentMovie = CResRef();
-    m_bClosePending = 0;
+    m_bLeaveGameRequest = 0;
     // A hold of the last session must not outlive its game.
     m_bHardPaused = 0;
     m_bHostPaused = 0;

@@ -71,9 +71,9 @@ int32_t CScreenWorld::TogglePauseGame(int32_t byPlayer, int32_t propagate, int32
         return 0;
     const bool session = GameInSession();
     const bool host = session && GameIsHost();
-    // A client may not lift the host's own pause; the host's state itself
-    // is always followed.
-    if (m_bPaused && m_bHostPaused == 1 && session && !host && propagate) {
+    // Under the host's own pause nothing but the host lifts it here: the
+    // host's state arrives with its hold flag already taken over.
+    if (m_bPaused && m_bHostPaused == 1 && !host) {
         RefusePause(*this);
         return 0;
     }

@@ -208,7 +208,7 @@ int32_t CScreenWorld::ExportParty()
     }
     if (messenger)
         messenger->SendSignalRequest(kSignalLeaveGame);
-    m_bClosePending = 1;
+    m_bLeaveGameRequest = 1;
     return 1;
 }
 
@@ -222,7 +222,7 @@ void CScreenWorld::CarryOutSessionClose()
         messenger->CarryOutReceivedSessionClose();
         return;
     }
-    if (!m_bClosePending)
+    if (!m_bLeaveGameRequest)
         return;
     if (GameInSession()) {
         if (!GameIsHost() || !messenger)
@@ -243,7 +243,7 @@ void CScreenWorld::CarryOutSessionClose()
         messenger->LeaveEndedSession();
     if (CVasGame* game = GameGetGame())
         game->DestroyGame(1, 0);
-    m_bClosePending = 0;
+    m_bLeaveGameRequest = 0;
 }
 
 void CScreenWorld::SwapPortraits(int32_t first, int32_t second)

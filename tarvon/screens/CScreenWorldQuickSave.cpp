@@ -16,9 +16,10 @@ constexpr uint32_t kRefusedColor = 0xFF;
 // A refused save shows the reason alone; a refused rest under a white name.
 constexpr uint32_t kSaveRefusedNameColor = 0;
 constexpr uint32_t kRestRefusedNameColor = 0xFFFFFF;
-// The quick saves: their own save kind, another one for the arena add-on.
+// The quick saves: their own save kind, another one in the expansion
+// campaign.
 constexpr int kQuickSaveKind = 1;
-constexpr int kQuickSaveKindQES = 4;
+constexpr int kQuickSaveKindExpansion = 4;
 constexpr int kRotateToFreeOrOldest = 1;
 constexpr int kRotateToNewest = 2;
 // The left-panel button of the options screen.
@@ -38,7 +39,7 @@ bool CScreenWorld::OnQuickSaveButtonClick(int32_t exportZip)
         return false;
     }
     game->m_sLastSaveName =
-        game->GetSaveGameName(game->m_bMissionPackQES ? kQuickSaveKindQES : kQuickSaveKind, kRotateToFreeOrOldest);
+        game->GetSaveGameName(game->m_bExpansionCampaign ? kQuickSaveKindExpansion : kQuickSaveKind, kRotateToFreeOrOldest);
     if (!game->SaveGame(1, false, true, exportZip != 0))
         return false;
     DisplayColoredText(CString(), GameFetchText(kSavedText), kSavedColor, kSavedColor);
@@ -52,7 +53,7 @@ bool CScreenWorld::QuickLoad()
     if (!game || !app)
         return false;
     const CString name =
-        game->GetSaveGameName(game->m_bMissionPackQES ? kQuickSaveKindQES : kQuickSaveKind, kRotateToNewest);
+        game->GetSaveGameName(game->m_bExpansionCampaign ? kQuickSaveKindExpansion : kQuickSaveKind, kRotateToNewest);
     if (name.IsEmpty() || !game->SaveGameExists(name, 0))
         return false;
     bool loaded = false;

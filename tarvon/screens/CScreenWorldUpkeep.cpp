@@ -350,10 +350,32 @@ void CScreenWorld::CarryOutAutoPause()
             new CMessageDisplayTextRef(m_nAutoPauseNameStrref, m_nAutoPauseStrref, int32_t(m_nAutoPauseColor), 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
     if (!m_bPaused && !TogglePauseGame(1, 1, 0, 1, 0) && router)
         router->PostMessage(new CMessageDisplayTextRef(-1, kPauseRefusedText, 0, 0, -1, 0, 0, 0, kPlayTextSound, object, object), 0);
-    if (game->GetOptions()->m_bAutoPauseCenter)
+    if (m_bAutoPauseCenter)
         for (int slot = 0; slot < game->m_nCharacters && slot < CVasGame::kPartySlots; ++slot)
             if (game->m_characterPortraits[slot] == object)
                 game->CenterOnCharacter(slot);
+    m_bAutoPauseCenter = 0;
+}
+
+void CScreenWorld::CarryOutRestart()
+{
+    m_bRestartRequested = 0;
+    CTarvonPellix* app = g_pTarvonPellix;
+    if (app && app->m_pScreenStart) {
+        app->m_pScreenStart->m_nEngineState = 0;
+        SelectEngine(app->m_pScreenStart);
+    }
+    if (CVasGame* game = GameGetGame())
+        game->DestroyGame(1, 0);
+}
+
+void CScreenWorld::RequestAutoPause(int32_t objectId, uint32_t textRef, int32_t value)
+{
+    m_nAutoPauseObject = objectId;
+    m_nAutoPauseStrref = textRef;
+    m_nAutoPauseNameStrref = value;
+    const CVasGame* game = GameGetGame();
+    m_bAutoPauseCenter = game && game->m_options.m_bAutoPauseCenter ? 1 : 0;
 }
 
 // Idle remarks: a party left standing long enough says so, one controllable
@@ -478,8 +500,12 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
 
     // The end of the game after a party export: nothing else moves until
     // every player has answered. A client told by the host leaves here.
-    if (m_bClosePending || ClientCloseReceived()) {
+    if (m_bLeaveGameRequest || ClientCloseReceived()) {
         CarryOutSessionClose();
+        return;
+    }
+    if (m_bRestartRequested) {
+        CarryOutRestart();
         return;
     }
     if (!game->m_bGameInProgress)
@@ -579,7 +605,7 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
         CarryOutPickPartyRequest();
     }
     // An export of this update closes the game at once where it can.
-    if (m_bClosePending || ClientCloseReceived()) {
+    if (m_bLeaveGameRequest || ClientCloseReceived()) {
         CarryOutSessionClose();
         return;
     }

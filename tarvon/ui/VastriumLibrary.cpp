@@ -29,7 +29,7 @@ const std::vector<std::string> kDeferred = {
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
-    "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "OnRest", "GetNumCharacters",
+    "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
     "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel", "SwapSlot",
@@ -42,7 +42,8 @@ const std::vector<std::string> kDeferred = {
 
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
-// the chat line (VastriumJournal), the console line (VastriumConsole).
+// the chat line (VastriumJournal), the console line (VastriumConsole), the
+// party's rest (VastriumParty).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -51,7 +52,7 @@ const std::vector<std::string> kServedElsewhere = {
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
-    "LuaConsoleInput",
+    "LuaConsoleInput", "OnRest",
 };
 
 int Deferred(lua_State*)
@@ -239,6 +240,7 @@ void uiRegisterLuaFunctions()
     uiRegisterAutomationFunctions(L);
     uiRegisterJournalFunctions(L);
     uiRegisterSessionFunctions(L);
+    uiRegisterPartyFunctions(L);
     uiRegisterConsoleFunctions(L);
 }
 

@@ -91,5 +91,7 @@ void uiRegisterJournalFunctions(lua_State* L);
 // Vastrium_RequestMultiplayerGameDetails and Vastrium_JoinMultiplayerGame
 // (VastriumSession.cpp).
 void uiRegisterSessionFunctions(lua_State* L);
+// Vastrium_OnRest, the party's rest (VastriumParty.cpp).
+void uiRegisterPartyFunctions(lua_State* L);
 // Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
 void uiRegisterConsoleFunctions(lua_State* L);

@@ -9,6 +9,7 @@
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
@@ -35,6 +36,9 @@ constexpr int kStartTimeoutMs = 300000;
 // builds and plays at the same time: it took 280 to 340 seconds here.
 constexpr int kPlayTimeoutMs = 480000;
 constexpr int kExitTimeoutMs = 60000;
+// The whole scenario under the sanitizers takes some five minutes, more on
+// a machine that other builds load.
+constexpr int kPlayTimeoutMs = 540000;
 
 // Lines that mean the sample data or the program itself is broken.
 const char* const kFailureMarks[] = {"LUA ERROR", "Error [", "AddressSanitizer", "runtime error:"};
@@ -320,11 +324,12 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_TRUE(game.LinesWith("Wiring fault:").empty()) << game.Log();
     // The first run played the logo before the start menu came up; the
     // options over the start menu opened the movies list, which named the
-    // logo, played it again and went back to the options and the start
-    // menu; the party
-    // button showed party creation with the start party.
+    // logo, played it again, played the credits and went back to the
+    // options and the start menu; the party button showed party creation
+    // with the start party.
     for (const char* step : {"logo movie playing", "logo movie ended", "logo played again from the movies list",
-                             "movies list closed, start menu back", "party creation shown"})
+                             "credits played from the movies list", "movies list closed, start menu back",
+                             "party creation shown"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     ExpectLogoFrame(Shot(game, "the logo"));
     ExpectStartMenuScreenshot(Shot(game, "start menu"));
@@ -443,6 +448,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // through the session saves' load list and the lobby, whose start
     // brought the world back with the party where it was saved. The names
     // typed on the connection screen stay in the settings.
+    ExpectScreensMenus(game, m_home / "home");
     ExpectHostedSession(game, m_home / "home");
     EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Session Name"), "Evening by the river");
     EXPECT_EQ(StoredSetting(m_home / "home", "Multiplayer", "Player Name"), "Wren");

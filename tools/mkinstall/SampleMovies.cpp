@@ -53,26 +53,41 @@ bool WriteSampleMovies(const std::string& folder, std::string* error)
     return true;
 }
 
-bool AddSampleMovieFiles(std::vector<SampleAreaFile>* files, std::string* error)
+namespace {
+
+// A 64 x 48 clip (4:3, so it fills the sample's 1024 x 768 window) of one
+// colour at ten frames a second, added to the files under the name.
+bool AddOneColourClip(std::vector<SampleAreaFile>* files, const char* name, int frames, const uint8_t yuv[3],
+                      std::string* error)
 {
-    // Five seconds at ten frames a second: long enough for a screenshot
-    // while it plays. 4:3, so it fills the sample's 1024 x 768 window.
     datakit::WebmClipSpec spec;
     spec.width = 64;
     spec.height = 48;
-    spec.frames = 50;
+    spec.frames = frames;
     spec.fps = 10;
-    spec.fillY = 60;
-    spec.fillU = 110;
-    spec.fillV = 190;
+    spec.fillY = yuv[0];
+    spec.fillU = yuv[1];
+    spec.fillV = yuv[2];
     std::error_code ec;
     const std::string clip = datakit::WebmMakeClip(spec, std::filesystem::temp_directory_path(ec).string());
     if (clip.empty()) {
-        *error = "cannot encode the sample movie";
+        *error = std::string("cannot encode the movie ") + name;
         return false;
     }
-    files->push_back({"sampmov.wbm", clip});
+    files->push_back({name, clip});
     return true;
+}
+
+} // namespace
+
+bool AddSampleMovieFiles(std::vector<SampleAreaFile>* files, std::string* error)
+{
+    // The sample movie runs five seconds: long enough for a screenshot
+    // while it plays. The credits, played by the movies list's credits
+    // button, run one second in a darker colour.
+    const uint8_t movie[3] = {60, 110, 190}, credits[3] = {30, 140, 120};
+    return AddOneColourClip(files, "sampmov.wbm", 50, movie, error) &&
+           AddOneColourClip(files, "endcrdit.wbm", 10, credits, error);
 }
 
 } // namespace mkinstall

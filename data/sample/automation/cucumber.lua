@@ -170,6 +170,8 @@ local function startMenu()
 	say('options menu opened')
 	click('subtitlesToggle')
 	frames(2)
+	click('subtitlesToggle')
+	frames(2)
 	click('optionsDone')
 	waitFor('the options menu to close', offStack('OPTIONS'))
 	say('options menu closed')
@@ -207,6 +209,11 @@ local function moviesList()
 	waitFor('the logo from the list to end', function() return Vastrium_GetPlayingMovie() == nil end)
 	waitFor('the movies list after the logo', onStack('MOVIES'))
 	say('logo played again from the movies list')
+	click('moviesCredits')
+	waitFor('the credits', function() return Vastrium_GetPlayingMovie() == 'ENDCRDIT' end)
+	waitFor('the credits to end', function() return Vastrium_GetPlayingMovie() == nil end)
+	waitFor('the movies list after the credits', onStack('MOVIES'))
+	say('credits played from the movies list')
 	-- Escape leaves the list as its done button does.
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the movies list to close', offStack('MOVIES'))
@@ -505,6 +512,54 @@ local function movedFaults(faults, names, saved, now)
 		if a == nil or b == nil or a[1] ~= b[1] or a[2] ~= b[2] then
 			table.insert(faults, string.format('%s stands at %s, saved at %s', name,
 				b and (b[1] .. ' ' .. b[2]) or 'nowhere', a and (a[1] .. ' ' .. a[2]) or 'nowhere'))
+		end
+	end
+	return faults
+end
+
+-- What must hold after a load as before the save: every creature stands
+-- where it stood (the dead lie where they fell, the raider who yielded
+-- where he gave up), and its hit points, experience, allegiance, items and
+-- locals are as they were, and so are the game's and the area's variables.
+local function sameState(before, after)
+	local faults = {}
+	local then_ = byName(before)
+	for _, c in ipairs(after.areaCreatures) do
+		local was = then_[c.name] and then_[c.name][1]
+		if was == nil then
+			table.insert(faults, c.name .. ' was not there before the save')
+		else
+			for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
+				if c[field] ~= was[field] then
+					table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
+						tostring(c[field]), tostring(was[field])))
+				end
+			end
+			local gear, wasGear = {}, {}
+			for _, g in ipairs(c.gear) do
+				table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			for _, g in ipairs(was.gear) do
+				table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
+				table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
+					table.concat(gear, ' '), table.concat(wasGear, ' ')))
+			end
+			for key, value in pairs(was.locals) do
+				if c.locals[key] ~= value then
+					table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
+						tostring(c.locals[key]), tostring(value)))
+				end
+			end
+		end
+	end
+	for _, scope in ipairs({'globals', 'areaVariables'}) do
+		for key, value in pairs(before[scope]) do
+			if after[scope][key] ~= value then
+				table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
+					tostring(after[scope][key]), tostring(value)))
+			end
 		end
 	end
 	return faults
@@ -2391,54 +2446,6 @@ do
 		return nil
 	end
 
-	-- What must hold after the load as before the save: the dead lie dead
-	-- where they fell, the raider who yielded stands where he stood, and every
-	-- creature's hit points, experience, items and locals are as they were,
-	-- and so are the game's and the area's variables.
-	local function sameFight(before, after)
-		local faults = {}
-		local then_ = byName(before)
-		for _, c in ipairs(after.areaCreatures) do
-			local was = then_[c.name] and then_[c.name][1]
-			if was == nil then
-				table.insert(faults, c.name .. ' was not there before the save')
-			else
-				for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
-					if c[field] ~= was[field] then
-						table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
-							tostring(c[field]), tostring(was[field])))
-					end
-				end
-				local gear, wasGear = {}, {}
-				for _, g in ipairs(c.gear) do
-					table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-				end
-				for _, g in ipairs(was.gear) do
-					table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
-				end
-				if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
-					table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
-						table.concat(gear, ' '), table.concat(wasGear, ' ')))
-				end
-				for key, value in pairs(was.locals) do
-					if c.locals[key] ~= value then
-						table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
-							tostring(c.locals[key]), tostring(value)))
-					end
-				end
-			end
-		end
-		for _, scope in ipairs({'globals', 'areaVariables'}) do
-			for key, value in pairs(before[scope]) do
-				if after[scope][key] ~= value then
-					table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
-						tostring(after[scope][key]), tostring(value)))
-				end
-			end
-		end
-		return faults
-	end
-
 	-- The loot, the rest, the save and the load.
 	local function afterTheFight()
 		local s = state()
@@ -2505,7 +2512,7 @@ do
 			return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
 		end)
 		fightFrames(20)
-		local faults = sameFight(saved, state())
+		local faults = sameState(saved, state())
 		noteFaults('the load after the fight', faults)
 		fightState('after the fight')
 		bodiesShown('after the fight')
@@ -2660,10 +2667,576 @@ local function startSession(saved)
 	screenshot('the session game')
 end
 
+-- The screens' blocks keep their functions in one table: the scenario's
+-- chunk may hold only so many locals.
+local screens = {}
+do
+-- The lobby's options and permissions (a block of their own), in the
+-- hosted lobby before its start. Each option toggled there shows its new
+-- state and is toggled back; the import choices come back as 1, 2 and 0.
+-- The host keeps its own permission when it toggles it; "Done" keeps the
+-- permissions as the defaults of new sessions and "Cancel" puts them back.
+local function lobbyMenus()
+	click('lobbyOptions')
+	waitFor('the lobby options', onStack('MP_OPTIONS'))
+	screenshot('the lobby options')
+	for _, toggle in ipairs({{'mpListen', 'listentojoin'}, {'mpReform', 'allowreformparty'}}) do
+		local item, field = toggle[1], toggle[2]
+		local was = multiplayer[field]
+		click(item)
+		waitFor(field .. ' to change', function() return multiplayer[field] ~= was end)
+		click(item)
+		waitFor(field .. ' to come back', function() return multiplayer[field] == was end)
+		say(string.format('lobby option %s %s, toggled and back', field, tostring(was)))
+	end
+	local choices = {}
+	for _, choice in ipairs({{'mpImport2', 1}, {'mpImport3', 2}, {'mpImport1', 0}}) do
+		click(choice[1])
+		waitFor('the import choice ' .. choice[2], function() return multiplayer.importsetting == choice[2] end)
+		table.insert(choices, tostring(multiplayer.importsetting))
+	end
+	say('lobby import choices: ' .. table.concat(choices, ' '))
+	click('mpOptionsDone')
+	waitFor('the lobby options to close', offStack('MP_OPTIONS'))
+	click('lobbyPermissions')
+	waitFor('the lobby permissions', onStack('MP_PERMISSIONS'))
+	screenshot('the lobby permissions')
+	local held = {}
+	for permission = 0, 7 do
+		table.insert(held, mpPermission(1, permission) and '1' or '0')
+	end
+	click('mpPermission1_4')
+	frames(3)
+	if mpPermission(1, 4) ~= (held[5] == '1') then
+		error('the host\'s own pause permission changed', 0)
+	end
+	click('mpPermissionsDone')
+	waitFor('the lobby permissions to close', offStack('MP_PERMISSIONS'))
+	say('lobby permissions of the host: ' .. table.concat(held) .. '; kept as the defaults: '
+		.. Vastrium_GetINIString('Multiplayer', 'Default Permissions', ''))
+	click('lobbyPermissions')
+	waitFor('the lobby permissions again', onStack('MP_PERMISSIONS'))
+	click('mpPermissionsCancel')
+	waitFor('the cancelled permissions to close', offStack('MP_PERMISSIONS'))
+	say('lobby permissions cancelled: import choice ' .. tostring(multiplayer.importsetting))
+end
+
+-- A rest in the session (a block of its own): the host rests the party for
+-- everybody from the escape menu (asking first while "Confirm everything"
+-- is set). The game holds with the resting line while the rest runs and
+-- goes on once every player (the host alone here) has answered.
+local function sessionRest()
+	local hour = timer:GetCurrentTime()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+	click('escRest')
+	frames(3)
+	if Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil then
+		click('popupTwoButtonConfirm')
+		waitFor('the rest question to close', offStack('POPUP_TWOBUTTON'))
+	end
+	waitFor('the session rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+	if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the escape menu to close', offStack('ESC_MENU'))
+	end
+	local rested = timer:GetCurrentTime()
+	waitFor('the session to go on after the rest', function() return timer:GetCurrentTime() > rested end)
+	local lines = {}
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find('waits for every player') then
+			table.insert(lines, plain(line))
+		end
+	end
+	say(string.format('session rest: %d hours passed; %s', math.floor((rested - hour) / 4500),
+		lines[1] or 'no resting line'))
+	local faults = arrivalFaults(state(), true)
+	noteFaults('the session rest', faults)
+	if #faults == 0 then
+		say('the party holds together after the session rest')
+	end
+end
+
+screens.lobbyMenus, screens.sessionRest = lobbyMenus, sessionRest
+end
+
 local function session()
 	local folder, saved = saveAndQuit()
 	hostSavedGame(folder)
+	screens.lobbyMenus()
 	startSession(saved)
+	screens.sessionRest()
+end
+
+do
+-- The screens' menus (a block of their own), on the riverbank before the
+-- session and on the start menu after it. The escape menu's options open
+-- each of the five option menus (a screenshot each), where one option is
+-- set; the settings hold each only once the options screen has closed.
+-- With "Confirm everything" set, the escape menu's rest asks first (a
+-- screenshot: the question) and its answer rests the party. The side
+-- bar's save opens the save list for the game itself: a name with a slash
+-- is refused by a popup (a screenshot: its text) and mended by its keys,
+-- "Spare" is saved, and
+-- the escape menu's "Save, load" saves "Spare2" and lists the saves in
+-- place of the game, where "Spare" is deleted and "Spare2" loaded (everyone
+-- where the save found them); the save list then deletes "Spare2". A
+-- pile the fight left gives a thing by its slot and takes it back from
+-- the pack's; the quick-loot key opens the ground items' bar (a
+-- screenshot), whose first slot takes a thing from the ground, and closes
+-- it, and the side bar's selection button turns the drag selection on
+-- and off.
+local OPTION_CHOICES = {
+	-- menu, its button on the options menu, the item set, the option it
+	-- sets (number, group), the setting the options screen writes, the
+	-- option's value (as the menu shows it) and setting before the click:
+	-- a home kept from an earlier run starts the same way.
+	{'OPTIONS_GRAPHICS', 'optionsGraphics', 'graphicsDither', 52, 6, 'Game Options', 'Always Dither', 1, '1'},
+	{'OPTIONS_SOUND', 'optionsSound', 'soundFootsteps', 7, 7, 'Game Options', 'Footsteps', 1, '1'},
+	{'OPTIONS_GAMEPLAY', 'optionsGameplay', 'gameplayTooltips', 1, 8, 'Program Options', 'Tooltips', 0, '0'},
+	{'OPTIONS_FEEDBACK', 'optionsFeedback', 'feedbackConfirm', 41, 9, 'Game Options', 'Over Confirm Everything', 0, '0'},
+	{'OPTIONS_AUTOPAUSE', 'optionsAutopause', 'autopauseCentre', 37, 10, 'Game Options', 'Auto Pause Center', 1, '1'},
+}
+
+local function escapeMenu()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu', onStack('ESC_MENU'))
+end
+
+local function backToTheWorld()
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the escape menu to close', offStack('ESC_MENU'))
+	frames(5)
+end
+
+local function optionMenus()
+	for _, c in ipairs(OPTION_CHOICES) do
+		Vastrium_ChangeOption(c[4], c[8], c[5])
+		Vastrium_SetINIValue(c[6], c[7], c[9])
+	end
+	escapeMenu()
+	click('escOptions')
+	waitFor('the options menu', onStack('OPTIONS'))
+	local before = {}
+	for _, c in ipairs(OPTION_CHOICES) do
+		local menu, button, item, number, group, section, key = table.unpack(c)
+		before[key] = Vastrium_GetINIValue(section, key, -999)
+		click(button)
+		waitFor('the menu ' .. menu, onStack(menu))
+		screenshot('the menu ' .. menu)
+		local was = Vastrium_GetOption(number, group)
+		click(item)
+		frames(2)
+		say(string.format('option %d of group %d set from %d to %d', number, group, was, Vastrium_GetOption(number, group)))
+		if Vastrium_GetINIValue(section, key, -999) ~= before[key] then
+			error('the setting ' .. key .. ' was written before the options closed', 0)
+		end
+		click(menu:lower():gsub('options_', '') .. 'Back')
+		waitFor('the menu ' .. menu .. ' to close', offStack(menu))
+	end
+	click('optionsDone')
+	waitFor('the options menu to close', offStack('OPTIONS'))
+	backToTheWorld()
+	for _, c in ipairs(OPTION_CHOICES) do
+		local section, key = c[6], c[7]
+		local now = Vastrium_GetINIValue(section, key, -999)
+		if now == before[key] then
+			error('the setting ' .. key .. ' was not written when the options closed', 0)
+		end
+		say(string.format('setting %s / %s written: %d (was %d)', section, key, now, before[key]))
+	end
+end
+
+local function restConfirmed()
+	local hour = timer:GetCurrentTime()
+	escapeMenu()
+	click('escRest')
+	waitFor('the rest question', onStack('POPUP_TWOBUTTON'))
+	say('rest question: ' .. Vastrium_FetchString(popupTwoButtonText) .. ' / ' .. t(popupTwoButtonLabel))
+	screenshot('the rest question')
+	click('popupTwoButtonConfirm')
+	waitFor('the rest question to close', offStack('POPUP_TWOBUTTON'))
+	waitFor('the rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+	say(string.format('rest confirmed: %d hours passed', math.floor((timer:GetCurrentTime() - hour) / 4500)))
+	if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+		backToTheWorld()
+	end
+	frames(10)
+end
+
+local function saveRows()
+	local names = {}
+	for _, entry in ipairs(gameSaves.files) do
+		table.insert(names, entry.slotName)
+	end
+	return table.concat(names, ', ')
+end
+
+local function listed(name)
+	for _, entry in ipairs(gameSaves.files) do
+		if entry.slotName == name then
+			return true
+		end
+	end
+	return false
+end
+
+local function saveModesAndRefusal()
+	local saved = positions()
+	click('saveButton')
+	waitFor('the save list', onStack('SAVE'))
+	saveNameText = 'Sp/are/'
+	click('saveDone')
+	waitFor('the refusal', onStack('POPUP_INFO'))
+	say('save name turned down: ' .. Vastrium_FetchString(TEXT_popup_info))
+	screenshot('the save name turned down')
+	click('popupInfoDone')
+	waitFor('the refusal to close', offStack('POPUP_INFO'))
+	-- The name mended by its keys: Home, Right twice and Delete take the
+	-- first slash, End and Backspace the last; Return ends the typing.
+	Vastrium_FocusTextEdit('saveName')
+	if Vastrium_TextEditHasFocus() ~= 1 then
+		error('the save name took no typing', 0)
+	end
+	local typed = {}
+	for _, key in ipairs({'home', 'right', 'right', 'delete', 'end', 'backspace', 'return'}) do
+		Vastrium_PressKeyboardButton(key)
+		frames(1)
+		table.insert(typed, saveNameText)
+	end
+	say(string.format('save name mended by the keys: %s; typing %s', table.concat(typed, ' '),
+		Vastrium_TextEditHasFocus() == 1 and 'goes on' or 'ended'))
+	if saveNameText ~= 'Spare' or Vastrium_TextEditHasFocus() == 1 then
+		error('the keys did not mend the save name to Spare and end the typing', 0)
+	end
+	click('saveDone')
+	waitFor('the save list to close after Spare', offStack('SAVE'))
+	say('saved Spare from the side bar')
+	escapeMenu()
+	local before = state()
+	click('escSaveLoad')
+	waitFor('the save list', onStack('SAVE'))
+	saveNameText = 'Spare2'
+	click('saveDone')
+	waitFor('the load list in place of the game', onStack('LOAD'), WALK_FRAMES)
+	say('load list after the save: ' .. saveRows())
+	click('loadDelete')
+	Vastrium_SelectListItem('Spare')
+	waitFor('Spare deleted', function() return not listed('Spare') and listed('Spare2') end)
+	say('load list after the delete: ' .. saveRows())
+	Vastrium_SelectListItem('Spare2')
+	waitFor('the game of Spare2', function()
+		local s = Vastrium_GetGameState()
+		return s ~= nil and s.hasArea
+	end, WALK_FRAMES)
+	waitForLoad(saved[MEMBER][1], saved[MEMBER][2])
+	say('loaded Spare2')
+	local after = state()
+	local faults = movedFaults(arrivalFaults(after, true), PARTY, saved, positions())
+	for _, text in ipairs(sameState(before, after)) do
+		table.insert(faults, text)
+	end
+	noteFaults('the load of Spare2', faults)
+	escapeMenu()
+	click('escSave')
+	waitFor('the save list', onStack('SAVE'))
+	Vastrium_SelectListItem('Spare2')
+	waitFor('Spare2 chosen', function() return saveSlot ~= nil and saveNameText == 'Spare2' end)
+	click('saveDelete')
+	waitFor('Spare2 deleted', function() return not listed('Spare2') end)
+	say('save list after the delete: ' .. saveRows())
+	click('saveCancel')
+	waitFor('the save list to close', offStack('SAVE'))
+	backToTheWorld()
+end
+
+-- How many of the item a list of names (a pack) or of pile entries holds.
+local function countOf(list, name)
+	local n = 0
+	for _, entry in ipairs(list) do
+		if entry == name or (type(entry) == 'table' and entry.name == name) then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+-- The entries of a table keyed 0, 1, 2 ... (the menus' loot lists).
+local function entries(t)
+	local n = 0
+	while t ~= nil and t[n] ~= nil do
+		n = n + 1
+	end
+	return n
+end
+
+-- Corin walks to a pile the fight left (a click on it opens its panel),
+-- takes its first thing by a click on its slot into his pack, moves the
+-- pack's rows on and back with its arrows and puts the thing back by a
+-- click on the pack slot that shows it: the pile and the pack end as they
+-- were.
+local function pileTakeAndPutBack()
+	local pile
+	for _, p in ipairs(state().piles) do
+		if #p.items > 0 and pile == nil then
+			pile = p
+		end
+	end
+	if pile == nil then
+		error('the fight left no pile with things in it', 0)
+	end
+	selectByClick('Corin', 'Rowan')
+	Vastrium_ClickWorldAt(pile.x, pile.y)
+	waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	local first = loot.containerItems[0] and loot.containerItems[0].item
+	if first == nil then
+		error('the opened pile shows nothing in its first slot', 0)
+	end
+	local packed, count = countOf(memberItems('Corin'), first.res), entries(loot.containerItems)
+	click('containerSlot0')
+	waitFor('the thing in the pack', function() return countOf(memberItems('Corin'), first.res) == packed + 1 end)
+	frames(2)
+	local shown
+	for n = 0, 3 do
+		local entry = loot.groupItems[worldScreen:GetTopGroupItem() + n]
+		if entry and entry.item and entry.item.res == first.res then
+			shown = n
+		end
+	end
+	say(string.format('Corin took %s from the pile: the pile shows %d things, the pack row %d shows it in slot %s',
+		first.res, entries(loot.containerItems), worldScreen:GetTopGroupItem() / 2,
+		tostring(shown)))
+	if shown == nil then
+		error('the pack does not show the thing taken', 0)
+	end
+	local top = worldScreen:GetTopGroupItem()
+	click('packRowOn')
+	frames(2)
+	local on = worldScreen:GetTopGroupItem()
+	click('packRowBack')
+	frames(2)
+	say(string.format('pack rows moved from %d to %d and back to %d', top / 2, on / 2, worldScreen:GetTopGroupItem() / 2))
+	click('packSlot' .. shown)
+	waitFor('the thing back in the pile', function()
+		return countOf(memberItems('Corin'), first.res) == packed and entries(loot.containerItems) == count
+	end)
+	say(string.format('Corin put %s back: the pile shows %d things again', first.res, count))
+	click('worldButton')
+	waitFor('the pile to close', offStack('WORLD_CONTAINER'))
+end
+
+-- The quick-loot bar lists what lies on the ground near the leader (Corin,
+-- by the pile): a click on its first slot takes that thing into his pack
+-- and the ground holds one fewer (a screenshot of the bar before).
+local function quickLootTake()
+	Vastrium_PressKeyboardButton('g')
+	waitFor('the quick-loot bar', onStack('WORLD_QUICKLOOT'))
+	waitFor('the ground items near Corin', function() return loot.groundItems ~= nil and loot.groundItems[0] ~= nil end)
+	screenshot('the quick-loot bar')
+	local res = loot.groundItems[0].item.res
+	local onGround, packed = 0, countOf(memberItems('Corin'), res)
+	for _, p in ipairs(state().piles) do
+		onGround = onGround + countOf(p.items, res)
+	end
+	click('groundSlot0')
+	waitFor('the ground thing in the pack', function() return countOf(memberItems('Corin'), res) == packed + 1 end)
+	local left = 0
+	for _, p in ipairs(state().piles) do
+		left = left + countOf(p.items, res)
+	end
+	say(string.format('quick loot: Corin took %s from the ground, %d there before and %d now', res, onGround, left))
+	if left ~= onGround - 1 then
+		error('the ground still holds what the quick loot took', 0)
+	end
+	Vastrium_PressKeyboardButton('g')
+	waitFor('the quick-loot bar to close', offStack('WORLD_QUICKLOOT'))
+	say('quick-loot bar opened and closed')
+end
+
+-- The digit keys pick the members by their portraits' order: "2" selects
+-- Tamsin alone and "4" Corin alone; "4" again, with Corin alone selected,
+-- centres the view on him and keeps the selection.
+local function memberKeys()
+	local picks = {}
+	for _, press in ipairs({{'2', 2}, {'4', 4}, {'4', 4}}) do
+		Vastrium_PressKeyboardButton(press[1])
+		waitFor('member ' .. press[2] .. ' alone selected by its key', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == s.partySlots[press[2]]
+		end)
+		table.insert(picks, PARTY[press[2]])
+	end
+	say('member keys selected ' .. table.concat(picks, ', '))
+end
+
+local function worldPanels()
+	pileTakeAndPutBack()
+	quickLootTake()
+	memberKeys()
+	click('selectionButton')
+	frames(2)
+	local on = selectionButtonToggle
+	click('selectionButton')
+	frames(2)
+	say(string.format('drag selection turned %s and %s', tostring(on), tostring(selectionButtonToggle)))
+	local faults = arrivalFaults(state(), true)
+	noteFaults('the screens\' menus', faults)
+	if #faults == 0 then
+		say('the party holds together after the screens\' menus')
+	end
+end
+
+-- The player's note from the village, picked in the journal's list, takes
+-- a typed text by "Edit" (the list shows the new text) and leaves the
+-- journal by "Remove".
+local NOTE_EDITED = 'The chest by the clearing stands empty.'
+
+local function journalNoteEdits()
+	local note
+	for _, strref in ipairs(state().journal) do
+		if strref >= 3000000 then
+			note = strref
+		end
+	end
+	if note == nil then
+		error('the journal holds no note of the player', 0)
+	end
+	local before = Vastrium_FetchString(note)
+	local function picked()
+		return journalRow ~= nil and journalEntries[journalRow] ~= nil and journalEntries[journalRow].strref == note
+	end
+	click('journalButton')
+	waitFor('the journal', onStack('JOURNAL'))
+	Vastrium_SelectListItem(before)
+	waitFor('the note picked', picked)
+	Vastrium_EnterEdit(NOTE_EDITED, 'journalNoteText')
+	click('journalEdit')
+	waitFor('the note edited', function() return Vastrium_FetchString(note) == NOTE_EDITED end)
+	journalRow = nil
+	Vastrium_SelectListItem(NOTE_EDITED)
+	waitFor('the edited note picked in the list', picked)
+	click('journalRemove')
+	waitFor('the note removed', function() return not hasValue(state().journal, note) end)
+	for _, entry in ipairs(journalEntries) do
+		if entry.strref == note then
+			error('the journal list still shows the removed note', 0)
+		end
+	end
+	say(string.format('journal note %d edited from "%s" to "%s" and removed; %d entries left', note, before,
+		NOTE_EDITED, #state().journal))
+	click('journalButton')
+	waitFor('the journal to close', offStack('JOURNAL'))
+end
+
+local function screensMenus()
+	optionMenus()
+	restConfirmed()
+	saveModesAndRefusal()
+	journalNoteEdits()
+	worldPanels()
+end
+
+-- After the session: the escape menu's quit leaves it for the connection
+-- screen, which says that the session ended (a popup). There "Host..."
+-- opens the session's name and password (a screenshot); the evening's
+-- session, listed again as a protected one, asks for its password (a
+-- screenshot) and the join, with no host to answer, is refused by a popup
+-- (a screenshot: its text). The new-name menu (a screenshot) sends its
+-- name outside a session, which the screen refuses by its error menu (a
+-- screenshot). Back on the start menu the campaign choice (a screenshot)
+-- prepares the arena, the expansion and the main campaign and stops
+-- opening by itself; the cloud copies' wait is shown (a screenshot), and
+-- the load list opens and closes.
+local function popupText(menu, global)
+	waitFor('the menu ' .. menu, onStack(menu))
+	return Vastrium_FetchString(_G[global])
+end
+
+local function connectionMenus()
+	escapeMenu()
+	click('escQuit')
+	say('session end: ' .. popupText('POPUP_INFO', 'TEXT_popup_info'))
+	click('popupInfoDone')
+	waitFor('the popup to close', offStack('POPUP_INFO'))
+	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	frames(5)
+	if Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') ~= nil then
+		click('waitingTcpIp')
+	end
+	waitFor('the provider to be taken', offStack('CONNECTION_WAITING_FOR_PROVIDER'))
+	click('connectionCreate')
+	waitFor('the session\'s creation', onStack('CONNECTION_CREATE'))
+	screenshot('the session\'s creation')
+	click('createCancel')
+	waitFor('the creation to close', offStack('CONNECTION_CREATE'))
+	mp_sessions[1] = { name = SESSION_NAME, flags = 3, password = '' }
+	selectedMp = 1
+	Vastrium_JoinMultiplayerGame(1)
+	waitFor('the password question', onStack('CONNECTION_PASSWORD'))
+	screenshot('the password question')
+	connectionPasswordPasswordEdit = 'reeds'
+	click('passwordJoin')
+	say('join turned down: ' .. popupText('POPUP_INFO', 'TEXT_popup_info'))
+	screenshot('the join turned down')
+	click('popupInfoDone')
+	waitFor('the popup to close', offStack('POPUP_INFO'))
+	Vastrium_PushMenu('CONNECTION_PLAYERNAME', 0, 0)
+	waitFor('the new name', onStack('CONNECTION_PLAYERNAME'))
+	screenshot('the new name')
+	click('playerNameDone')
+	say('player name turned down: ' .. popupText('CONNECTION_ERROR', 'CONNECTION_ERROR_MESSAGE'))
+	screenshot('the player name turned down')
+	click('connectionErrorDone')
+	waitFor('the error to close', offStack('CONNECTION_ERROR'))
+	if Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') ~= nil then
+		click('waitingCancel')
+	else
+		click('connectionCancel')
+	end
+	waitFor('the start menu', onStack('START'))
+	say('back on the start menu')
+end
+
+local function startMenus()
+	click('campaignsButton')
+	waitFor('the campaign choice', onStack('START_CAMPAIGN_SELECT'))
+	screenshot('the campaign choice')
+	local seen = {}
+	for _, name in ipairs({'campaignArena', 'campaignExpansion', 'campaignNamed', 'campaignMain'}) do
+		click(name)
+		frames(2)
+		table.insert(seen, name .. ' ' .. startEngine:GetCampaign())
+	end
+	say('campaigns: ' .. table.concat(seen, ', '))
+	click('campaignNotAgain')
+	waitFor('the campaign choice to close', offStack('START_CAMPAIGN_SELECT'))
+	say('campaign choice dismissed: ' .. Vastrium_GetINIValue('Program Options', 'Never Show Nuisance WEM', 0))
+	Vastrium_PushMenu('CloudSaveUpdateMenu', 0, 0)
+	waitFor('the cloud copies\' wait', onStack('CloudSaveUpdateMenu'))
+	click('cloudSaveCheck')
+	frames(2)
+	screenshot('the cloud copies\' wait')
+	say('cloud state ' .. tostring(cloudLoadState))
+	click('cloudSaveClose')
+	waitFor('the wait to close', offStack('CloudSaveUpdateMenu'))
+	click('loadButton')
+	waitFor('the load list', onStack('LOAD'))
+	say('load list from the start menu: ' .. saveRows())
+	click('loadCancel')
+	waitFor('the start menu after the load list', onStack('START'))
+	-- A new party's last member leaves it again; the run quits from there.
+	click('partyButton')
+	waitFor('the party creation screen', onStack('IMPORTPARTY'))
+	click('partyDelete6')
+	frames(2)
+	local names = {}
+	for position = 1, 6 do
+		local member = partyImport.character[position]
+		table.insert(names, member and member.name ~= '' and member.name or '-')
+	end
+	say('party creation after the delete: ' .. table.concat(names, ' '))
+end
+screens.screensMenus, screens.connectionMenus, screens.startMenus = screensMenus, connectionMenus, startMenus
 end
 
 -- The magic on the riverbank (a block of its own): Tamsin memorises the
@@ -3736,7 +4309,10 @@ local function scenario()
 	cheatConsole()
 	cheatConsoleEscape()
 	magic()
+	screens.screensMenus()
 	session()
+	screens.connectionMenus()
+	screens.startMenus()
 	quit()
 end
 

@@ -86,7 +86,7 @@ end
 
 -- Called when a game starts: the key bindings fill the game's table (the
 -- sample binds rest, quick save, quick load, the whole party's selection,
--- the zoom, the priest book and the members by number, and keeps the built-in keys; binding numbers
+-- the zoom, the priest book, the quick-loot bar and the members by number, and keeps the built-in keys; binding numbers
 -- count from 1) and the quest table is rebuilt (the sample has no quests).
 function loadBindings()
 	Vastrium_SetKey(string.byte('r'), 32)
@@ -96,6 +96,7 @@ function loadBindings()
 	Vastrium_SetKey(string.byte('z'), 38)
 	Vastrium_SetKey(string.byte('x'), 39)
 	Vastrium_SetKey(string.byte('p'), 7)
+	Vastrium_SetKey(string.byte('g'), 40)
 	-- The digits pick the party's members by their portraits' order.
 	for member = 1, 6 do
 		Vastrium_SetKey(string.byte(tostring(member)), 55 + member)
@@ -145,6 +146,15 @@ function lootIcon(field, key)
 	return entry and entry.item and entry.item.icon or ''
 end
 
+-- The quick-loot bar's n-th slot of the page shown takes its item.
+function takeGroundItem(n)
+	local items = loot and loot.groundItems
+	local entry = items and items[worldScreen:GetTopGroundItem() + n]
+	if entry and entry.item then
+		worldScreen:OnGroundButtonClick(entry.slotId, entry.containerId, entry.item.res)
+	end
+end
+
 -- The save and load lists show the saved games in file-name order, the
 -- newest number last.
 function sortSaves()
@@ -153,11 +163,44 @@ function sortSaves()
 	end
 end
 
--- An information popup of the screens: the sample shows its text in the
--- log (it has no popup menu).
+-- The screens' popups (popups.menu): a line of information, and a
+-- question whose first answer runs the action given (a function).
 function popupInfo(ref)
 	TEXT_popup_info = ref
-	print('AUTOMATION: popup ' .. tostring(ref))
+	Vastrium_PushMenu('POPUP_INFO', 0, 0)
+end
+function popup2Button(ref, label, action)
+	popupTwoButtonText, popupTwoButtonLabel, popupTwoButtonAction = ref, label, action
+	Vastrium_PushMenu('POPUP_TWOBUTTON', 0, 0)
+end
+translations.REST_BUTTON = translations.REST_BUTTON or 'Rest'
+
+-- A fill given from Lua ("fill lua"): an opaque colour packed as the menus
+-- keep it, red in the low byte, in a signed 32-bit number.
+function fillColor(red, green, blue)
+	return red + green * 256 + blue * 65536 - 16777216
+end
+
+-- The option menus (a block of their own): a toggle shows its option on
+-- or off and flips it; a choice shows whether it is the one set and sets
+-- it; a slider's step is read into a global when its menu opens and
+-- handed back when it moves.
+function optionOn(number, group)
+	return Vastrium_GetOption(number, group) ~= 0
+end
+function optionFill(number, group)
+	return optionOn(number, group) and fillColor(64, 160, 64) or fillColor(72, 72, 80)
+end
+function toggleOption(number, group)
+	Vastrium_ChangeOption(number, not optionOn(number, group), group)
+end
+function readOptionSteps(group, numbers)
+	for _, number in ipairs(numbers) do
+		_G['optionStep' .. group .. '_' .. number] = Vastrium_GetOption(number, group)
+	end
+end
+function changeOptionStep(number, group)
+	Vastrium_ChangeOption(number, _G['optionStep' .. group .. '_' .. number] or 0, group)
 end
 
 -- Movies and the chapter screen (a block of their own).
@@ -241,6 +284,19 @@ function mpCharacterField(slot, key)
 	end
 	return value
 end
+-- The player slot of a player row (nil for an empty row) and whether the
+-- row's player holds a permission (0 to 7).
+function mpPlayerSlot(row)
+	local player = multiplayer and multiplayer.player and multiplayer.player[row]
+	return player and player.slot
+end
+function mpPermission(row, permission)
+	local player = multiplayer and multiplayer.player and multiplayer.player[row]
+	return player ~= nil and player.permissions[permission] == true
+end
+function mpFill(on)
+	return on and fillColor(64, 160, 64) or fillColor(72, 72, 80)
+end
 function mpReadyText(slot)
 	return mpCharacterField(slot, 'ready') == 1 and 'Ready' or '-'
 end
@@ -252,6 +308,15 @@ function mpConfirm()
 		multiplayerScreen:KickPlayer()
 	elseif mpErrorState == 4 then
 		multiplayerScreen:Logout()
+	end
+end
+-- A protected session's password goes with its entry of mp_sessions, and
+-- its join starts again.
+function joinWithPassword()
+	local session = mp_sessions and selectedMp and mp_sessions[selectedMp]
+	if session then
+		session.password = connectionPasswordPasswordEdit or ''
+		Vastrium_JoinMultiplayerGame(selectedMp)
 	end
 end
 -- The chat: the lobby and the world keep the lines in mpChatText and

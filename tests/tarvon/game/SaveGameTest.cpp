@@ -203,14 +203,22 @@ TEST_F(SaveGameTest, TheQuickSaveButtonWritesTheQuickSaveAndSaysSo)
     ASSERT_FALSE(world->m_dialogLines.empty());
     EXPECT_EQ(world->m_dialogLines.back().m_textColor, 0x0CFF3Fu);
 
-    // With the expansion's save flag the quick save is of its own kind, and
-    // the quick load takes that one back, one clock tick on.
+    // The arena add-on keeps its own folder but the quick save's name; the
+    // expansion campaign's quick save is of its own kind.
     m_game->m_bMissionPackQES = 1;
+    ASSERT_TRUE(world->OnQuickSaveButtonClick(0));
+    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "xjsave" / "Quick" / "TARVON.gam"));
+    EXPECT_FALSE(fs::exists(fs::path(m_home.Path()) / "xjsave" / "Expansion Quick"));
+    m_game->m_bMissionPackQES = 0;
+
+    // In the expansion campaign the quick load takes that one back, one
+    // clock tick on.
+    m_game->m_bExpansionCampaign = 1;
     m_game->m_nPartyGold = 55;
     m_game->m_worldTime.m_gameTime = 15 * 600;
     const uint32_t savedTime = m_game->m_worldTime.m_gameTime;
     ASSERT_TRUE(world->OnQuickSaveButtonClick(0));
-    EXPECT_TRUE(fs::exists(fs::path(m_home.Path()) / "xjsave" / "Expansion Quick" / "TARVON.gam"));
+    EXPECT_TRUE(fs::exists(SaveFolder("Expansion Quick") / "TARVON.gam"));
     // The same load by hand, for the time it leaves.
     m_game->DestroyGame(0, 0);
     m_game->m_sLastSaveName = "Expansion Quick";
@@ -219,11 +227,12 @@ TEST_F(SaveGameTest, TheQuickSaveButtonWritesTheQuickSaveAndSaysSo)
     const uint32_t loadedTime = m_game->m_worldTime.m_gameTime;
     EXPECT_LE(loadedTime, savedTime);
     m_game->m_nPartyGold = 1;
+    m_game->m_bExpansionCampaign = 1;
     ASSERT_TRUE(world->QuickLoad());
     EXPECT_EQ(m_game->m_nPartyGold, 55u);
     EXPECT_EQ(m_game->m_worldTime.m_gameTime, loadedTime + 1);
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(world));
-    m_game->m_bMissionPackQES = 0;
+    m_game->m_bExpansionCampaign = 0;
 }
 
 // In a session the quick load goes the menus' way, a frame between the

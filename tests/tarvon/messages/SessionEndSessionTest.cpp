@@ -358,7 +358,7 @@ TEST_F(SessionCloseSessionTest, TheHostEndsTheGameAndEveryClientLeavesFirst)
     EXPECT_EQ(SentFrames(1, 2, 'c', 's'), std::vector<std::string>{datakit::PacketFrame('c', 's')});
     EXPECT_EQ(SentFrames(1, 3, 'c', 'd'), std::vector<std::string>{datakit::PacketFrame('c', 'd', std::string("\x01", 1))});
     ExpectLeft(0);
-    EXPECT_EQ(m_apps[0]->m_pScreenWorld->m_bClosePending, 0);
+    EXPECT_EQ(m_apps[0]->m_pScreenWorld->m_bLeaveGameRequest, 0);
     EXPECT_EQ(m_apps[0]->m_messenger.m_bCloseOpen, 0);
 }
 
@@ -373,7 +373,7 @@ TEST_F(SessionCloseSessionTest, AHostWithoutClientsLeavesAtOnce)
     EXPECT_EQ(m_apps[0]->m_pScreenWorld->ExportParty(), 1);
     m_apps[0]->m_pScreenWorld->UpdateGameState(1);
     EXPECT_FALSE(log.Contains("Session close:")) << "nobody to wait for or kick";
-    EXPECT_EQ(m_apps[0]->m_pScreenWorld->m_bClosePending, 0);
+    EXPECT_EQ(m_apps[0]->m_pScreenWorld->m_bLeaveGameRequest, 0);
     EXPECT_EQ(m_apps[0]->m_messenger.m_bCloseOpen, 0);
     ExpectLeft(0);
 }
@@ -448,7 +448,7 @@ TEST_F(SessionCloseSessionTest, AClientThatNeverSignalsItLeftIsDroppedAfterTheTi
     EXPECT_EQ(host.m_pScreenWorld->ExportParty(), 1);
     LogCapture log;
     int updates = 0;
-    for (; updates < 20 && host.m_pScreenWorld->m_bClosePending; ++updates) {
+    for (; updates < 20 && host.m_pScreenWorld->m_bLeaveGameRequest; ++updates) {
         PellixFreezeTicks(PellixGetTicks() + 500);
         host.m_pScreenWorld->UpdateGameState(1);
     }
@@ -456,7 +456,7 @@ TEST_F(SessionCloseSessionTest, AClientThatNeverSignalsItLeftIsDroppedAfterTheTi
     EXPECT_GE(updates, 4) << "held for the time-out";
     EXPECT_LE(updates, 6);
     EXPECT_EQ(log.Count("did not signal S6 in time; dropped from the session"), 1u);
-    EXPECT_EQ(host.m_pScreenWorld->m_bClosePending, 0);
+    EXPECT_EQ(host.m_pScreenWorld->m_bLeaveGameRequest, 0);
     ExpectLeft(0);
 }
 

@@ -16,6 +16,8 @@
 #include "tarvon/network/DPSessionTable.h"
 #include "tarvon/network/DPWire.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuTypes.h"
 #include "tools/datakit/SessionPacketWriter.h"
 
 #include <cstdio>
@@ -401,6 +403,23 @@ TEST_F(CScreenConnectionTest, LeavingTheScreenLeavesAJoinedSessionAndItsWaitingM
     }
 }
 
+// An item held when the screen is left (here on the chat overlay, which
+// stays up) is let go: the next screen starts with no capture of this one.
+TEST_F(CScreenConnectionTest, LeavingTheScreenLetsGoOfTheMenuInput)
+{
+    EnterAndList();
+    uiPushMenu("MP_CHAT_OVERLAY");
+    MenuRecord* overlay = uiFindMenu("MP_CHAT_OVERLAY", 0, 0);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->items, nullptr);
+    uiCaptureItem(overlay->items, overlay, &uiButtonHandler);
+    ASSERT_EQ(uiInput().captureMenu, overlay);
+    m_connection->OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
+    EXPECT_EQ(uiInput().captureMenu, nullptr);
+    uiPopMenu("MP_CHAT_OVERLAY");
+}
+
 TEST_F(CScreenConnectionTest, AJoinOfAMissingSessionCarriesNothingOfTheOneBefore)
 {
     EnterAndList();
@@ -485,6 +504,28 @@ TEST_F(CScreenConnectionTest, TheVersionStringFollowsTheEngineModeAndCampaignSta
         m_game->m_bMissionPackQES = d.arena;
         EXPECT_EQ(CScreenConnection::GetDescriptionRef(d.mode), d.ref) << d.mode << d.expansion << d.arena;
     }
+}
+
+// In engine mode 2 a new session game takes its difficulty from the two
+// modes, story mode first when both are set, as party creation does.
+TEST_F(CScreenConnectionTest, ANewSessionGameTakesStoryModeBeforeNightmareMode)
+{
+    const struct {
+        int32_t story, nightmare;
+        int32_t storyAfter, nightmareAfter;
+    } cases[] = {{1, 1, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+    g_engineIdentity.engineMode = 2;
+    EnterAndList();
+    ASSERT_GE(SelectDirect(), 0);
+    for (const auto& c : cases) {
+        m_game->m_options.m_bStoryMode = c.story;
+        m_game->m_options.m_bNightmareMode = c.nightmare;
+        m_connection->OnNewGameButtonClick();
+        EXPECT_EQ(m_game->m_options.m_bStoryMode, c.storyAfter) << c.story << c.nightmare;
+        EXPECT_EQ(m_game->m_options.m_bNightmareMode, c.nightmareAfter) << c.story << c.nightmare;
+        m_connection->m_pending.m_bArmed = 0;
+    }
+    g_engineIdentity.engineMode = 0;
 }
 
 TEST_F(CScreenConnectionTest, HostingANewGameListsTheSessionAndOpensTheLobby)

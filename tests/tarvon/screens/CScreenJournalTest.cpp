@@ -129,7 +129,8 @@ TEST_F(CScreenJournalTest, TokensNameTheLeaderAndTheRestButtonAsksFirstInEveryRo
     ASSERT_EQ(m_game->IsPartyGathered(reason, 0), 1) << reason;
     m_game->m_options.m_bOverConfirmEverything = 1;
     luaL_dostring(PellixGetLua(), "function popup2Button(text, button, action)"
-                                  " asked = string.format('%d %s %s', text, button, tostring(action ~= nil)) end");
+                                  " asked = string.format('%d %s %s', text, button, tostring(action ~= nil))"
+                                  " restAction = action end");
     for (const int role : {0, 1, 2}) {
         SCOPED_TRACE(role);
         Session(role);
@@ -147,6 +148,11 @@ TEST_F(CScreenJournalTest, TokensNameTheLeaderAndTheRestButtonAsksFirstInEveryRo
     }
     Session(0);
     m_app->SelectEngine(m_world);
+    // The popup's confirmation (its action, Vastrium_OnRest) rests the
+    // party: eight hours go by.
+    const uint32_t before = m_game->m_worldTime.m_gameTime;
+    ASSERT_EQ(luaL_dostring(PellixGetLua(), "restAction()"), LUA_OK);
+    EXPECT_GE(m_game->m_worldTime.m_gameTime, before + 8 * CTimerWorld::kTicksPerHour);
 }
 
 } // namespace

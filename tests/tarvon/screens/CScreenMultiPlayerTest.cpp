@@ -9,6 +9,7 @@
 #include "tarvon/messages/CSessionSettings.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/SessionByHand.h"
 
 #include <cstring>
@@ -47,7 +48,21 @@ protected:
     }
     CGameSprite* Member(int slot) { return m_game->GetPartyMember(slot); }
     CSessionSettings& Settings() { return m_game->m_multiplayerSettings; }
+    // The lobby's fonts.
+    void BeforeStart() override
+    {
+        for (const char* font : {"TOLVEN", "STONESML", "TOOLFONT"})
+            Override(std::string(font) + ".ttf", std::string(DejaVuBytes().begin(), DejaVuBytes().end()));
+    }
 };
+
+TEST_F(CScreenMultiPlayerTest, TheLobbyLoadsItsThreeFontsWhenItOpens)
+{
+    m_app->SelectEngine(m_lobby);
+    EXPECT_STREQ(m_lobby->m_titleFont.GetResRef(), "TOLVEN");
+    EXPECT_STREQ(m_lobby->m_smallFont.GetResRef(), "STONESML");
+    EXPECT_STREQ(m_lobby->m_toolFont.GetResRef(), "TOOLFONT");
+}
 
 TEST_F(CScreenMultiPlayerTest, ColourNumbersGiveTheirFixedRgbTexts)
 {
@@ -60,6 +75,20 @@ TEST_F(CScreenMultiPlayerTest, ColourNumbersGiveTheirFixedRgbTexts)
         CScreenMultiPlayer::GetColorText(c.colour, text);
         EXPECT_STREQ(text, c.text) << int(c.colour);
     }
+}
+
+// The player rows close up over an empty slot; each names its slot, which
+// the permission buttons of a row act on.
+TEST_F(CScreenMultiPlayerTest, ThePlayerRowsNameTheirSlotsAcrossAnEmptySlot)
+{
+    SetSessionSlot(*m_net, 2, 3, "Cy");
+    Settings().m_lobbyFlag = 1;
+    m_lobby->m_nScreenState = 1;
+    m_lobby->RefreshSlots();
+    EXPECT_EQ(LuaText("#multiplayer.player"), "2");
+    EXPECT_EQ(LuaText("multiplayer.player[1].slot"), "0");
+    EXPECT_EQ(LuaText("multiplayer.player[2].name"), "Cy");
+    EXPECT_EQ(LuaText("multiplayer.player[2].slot"), "2");
 }
 
 TEST_F(CScreenMultiPlayerTest, UpdateSlotsLuaPublishesPlayersCharactersAndSessionData)

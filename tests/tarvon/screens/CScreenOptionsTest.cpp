@@ -45,10 +45,14 @@ TEST_F(CScreenOptionsTest, EscapeOpensTheEscapeMenuOverThePausedGameAndClosingRe
     ASSERT_TRUE(Active(World()));
     ASSERT_EQ(World()->m_bPaused, 0);
     m_game->m_keyBindings[5] = 'z';
+    const size_t lines = World()->m_dialogLines.size();
     Press(SDLK_ESCAPE);
     ASSERT_TRUE(Active(m_options));
     EXPECT_TRUE(uiIsMenuOnStack(CScreenOptions::kEscapeMenu));
+    // The screen's pause is the system's: no player's, and no line.
     EXPECT_EQ(World()->m_bPaused, 1);
+    EXPECT_EQ(World()->m_bPausedByPlayer, 0);
+    EXPECT_EQ(World()->m_dialogLines.size(), lines);
     // The bindings were cleared and loaded again by the menus.
     EXPECT_EQ(m_game->m_keyBindings[5], 0);
     EXPECT_EQ(LuaText("bindingLoads"), "2");
@@ -58,6 +62,7 @@ TEST_F(CScreenOptionsTest, EscapeOpensTheEscapeMenuOverThePausedGameAndClosingRe
     EXPECT_TRUE(Active(World()));
     EXPECT_FALSE(uiIsMenuOnStack(CScreenOptions::kEscapeMenu));
     EXPECT_EQ(World()->m_bPaused, 0);
+    EXPECT_EQ(World()->m_dialogLines.size(), lines);
     EXPECT_EQ(Setting("Game Options", "Mouse Scroll Speed"), "77");
     EXPECT_FALSE(Setting("Program Options", "Volume Music").empty());
 }
@@ -191,6 +196,15 @@ TEST_F(CScreenOptionsTest, QuitEndsTheGameAtTheStartScreen)
     EXPECT_EQ(m_options->m_bOpenedFromStart, 0);
     EXPECT_EQ(m_game->m_nCharacters, 0);
     EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
+
+    // Out of the tutorial, the start screen comes back in its state 3.
+    ASSERT_EQ(m_game->StartNewGame(), 1);
+    m_game->m_bMissionPack = 1;
+    m_app->SelectEngine(m_options);
+    Lua("optionsScreen:QuitGame()");
+    EXPECT_TRUE(Active(m_app->m_pScreenStart));
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 3);
+    m_game->m_bMissionPack = 0;
 }
 
 TEST_F(CScreenOptionsTest, TheMenusCanSetTheScreensState)

@@ -5,10 +5,14 @@
 #include "pellix/app/EngineIdentity.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/screens/SaveLoadFixture.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
+
+#include <cstring>
 
 namespace {
 
@@ -263,17 +267,28 @@ TEST_F(CScreenStartButtonsTest, QuitAsksFirstWhenTheOptionsSaySo)
 // screen: no logo, no start menu.
 TEST_F(CScreenStartButtonsTest, ACommandLineSessionSkipsTheFirstRun)
 {
+    CNetwork& network = m_app->m_network;
+    network.m_bGuidSet = 0;
+    network.SetHostFlags(1);
+    network.SetMaxPlayers(2);
     m_app->m_startRequest.host = true;
     m_app->SelectEngine(m_start);
     EXPECT_EQ(m_start->m_bFirstRun, 0);
     EXPECT_EQ(m_app->m_bCommandLineStart, 1) << "the connection screen clears it";
     EXPECT_FALSE(uiIsMenuOnStack("START"));
+    EXPECT_EQ(network.m_bGuidSet, 0) << "the session start keeps the provider record";
 
+    // Any other start takes the provider record's default.
     m_app->m_startRequest.host = false;
     m_app->SelectEngine(m_app->m_pScreenOptions);
     m_app->SelectEngine(m_start);
     EXPECT_EQ(m_app->m_bCommandLineStart, 0);
     EXPECT_TRUE(uiIsMenuOnStack("START")) << "without the first run the menu comes at once";
+    EXPECT_EQ(network.m_bGuidSet, 1);
+    EXPECT_EQ(network.m_nHostFlags, 0);
+    EXPECT_EQ(network.m_bHostFlagsSet, 0);
+    EXPECT_EQ(network.GetMaxPlayers(), CNetwork::kMaxPlayers);
+    EXPECT_EQ(std::memcmp(network.m_applicationGuid, CNetwork::kApplicationGuid, CNetwork::kGuidSize), 0);
 }
 
 // Continue through the load screen, over a started game's saves.
@@ -297,6 +312,13 @@ TEST_F(CScreenStartContinueTest, ContinueLoadsTheLastSaveOrChangesNothing)
     EXPECT_EQ(LuaText("result"), "1");
     EXPECT_EQ(m_game->m_sLastSaveName, "000000004-Kept");
     EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+
+    // A last-save name that leaves the save folder names no game to
+    // continue, even where the path it makes reaches one.
+    LogCapture log;
+    WritePrivateProfileString("Game Options", "Last Save", "../save/000000004-Kept");
+    EXPECT_EQ(LuaText("startEngine:HasGameToContinue()"), "false");
+    EXPECT_TRUE(log.Contains("refused the saved-game name"));
 }
 
 } // namespace

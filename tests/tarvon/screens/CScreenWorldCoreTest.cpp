@@ -391,7 +391,8 @@ TEST_F(CScreenWorldCoreTest, DeactivationStopsTheClockAndClosesTheConsolePickerA
 
     // A screen that stops the game while it is open (the options) finds it
     // unpaused after the world left, pauses it through the one entry and
-    // lifts its own pause when it closes.
+    // lifts its own pause when it closes: a pause of the system, which
+    // prints no line.
     m_world->MakeActive();
     m_game->m_worldTime.StartTime();
     ClearMessageBox();
@@ -399,10 +400,9 @@ TEST_F(CScreenWorldCoreTest, DeactivationStopsTheClockAndClosesTheConsolePickerA
     ASSERT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenOptions));
     EXPECT_EQ(m_world->m_bPaused, 1);
     EXPECT_EQ(m_game->m_worldTime.m_active, 0);
-    EXPECT_EQ(MessageBoxLastLine(), SelfName(kPaused));
     m_app->m_pScreenOptions->SelectEngine(m_world);
     EXPECT_EQ(m_world->m_bPaused, 0);
-    EXPECT_EQ(MessageBoxLastLine(), SelfName(kUnpaused));
+    EXPECT_TRUE(MessageBoxLines().empty());
     EXPECT_EQ(m_game->m_bPausedByToggle, 0);
 }
 
@@ -823,15 +823,19 @@ TEST_F(CScreenWorldCoreTest, AClientsPauseIsTheHostsAnswer)
     EXPECT_EQ(m_world->m_bPaused, 1);
     EXPECT_TRUE(MessageBoxLines().empty());
 
-    // The host's own pause: the client may not lift it, but follows the
-    // host when it does.
+    // The host's own pause: the client may not lift it, by a request or by
+    // a change of its own, but follows the host when it does.
     EXPECT_TRUE(Deliver(0, 'Q', 'A', PauseState(0, 1, 1, 1, 1, 1)));
     EXPECT_EQ(m_world->m_bHostPaused, 1);
     m_app->m_network.ClearSentPackets();
     EXPECT_EQ(m_world->TogglePauseGame(1, 1, 0, 1, 0), 0);
     EXPECT_EQ(MessageBoxLastLine(), SelfName(kRefused));
     EXPECT_TRUE(Sent('Q', 'R').empty());
-    EXPECT_TRUE(Deliver(0, 'Q', 'A', PauseState(0, 0, 1, 1, 1, 1)));
+    ClearMessageBox();
+    EXPECT_EQ(m_world->TogglePauseGame(0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(m_world->m_bPaused, 1);
+    EXPECT_EQ(MessageBoxLastLine(), SelfName(kRefused));
+    EXPECT_TRUE(Deliver(0, 'Q', 'A', PauseState(0, 0, 1, 1, 1, 0)));
     EXPECT_EQ(m_world->m_bPaused, 0);
 
     // Without the pause permission nothing is sent.

@@ -369,7 +369,7 @@ TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnc
     EXPECT_EQ(m_world->ExportParty(), 0);
     EXPECT_EQ(Sent('N', 'E').size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "CHAR1.chr"));
-    EXPECT_EQ(m_world->m_bClosePending, 0);
+    EXPECT_EQ(m_world->m_bLeaveGameRequest, 0);
 
     m_app->m_network.m_nSessionState = 0;
     JoinSession(true);
@@ -379,7 +379,7 @@ TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnc
     EXPECT_TRUE(std::filesystem::exists(folder / "CHAR2.chr"));
     EXPECT_FALSE(std::filesystem::exists(folder / "CHAR3.chr"));
     EXPECT_EQ(Sent('S', 'R'), (std::vector<std::string>{"6"}));
-    EXPECT_EQ(m_world->m_bClosePending, 1);
+    EXPECT_EQ(m_world->m_bLeaveGameRequest, 1);
 
     // The guest is told that the session closes and never answers: after
     // the client time-out it is kicked with a line, and the host ends the
@@ -391,7 +391,7 @@ TEST_F(CScreenWorldPickPartyTest, ExportWritesTheFlaggedMembersAndEndsTheGameOnc
     EXPECT_TRUE(log.Contains("Session close: Guest did not answer"));
     EXPECT_EQ(Sent('c', 's'), (std::vector<std::string>{""}));
     EXPECT_EQ(Sent('c', 'd'), (std::vector<std::string>{std::string("\x01", 1)}));
-    EXPECT_EQ(m_world->m_bClosePending, 0);
+    EXPECT_EQ(m_world->m_bLeaveGameRequest, 0);
     EXPECT_EQ(m_game->m_bGameInProgress, 0);
     EXPECT_EQ(m_app->m_network.m_nSessionState, 0) << "the host left last";
     EXPECT_EQ(m_game->m_gameAreas[0], nullptr) << "the game's teardown took the area";

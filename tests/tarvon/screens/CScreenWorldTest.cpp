@@ -291,12 +291,12 @@ TEST_F(CScreenWorldTest, RequestsLeftForTheNextUpdateAreCarriedOut)
 
     // The end after an export ends the game and returns to the start
     // screen, which shows the end credits next.
-    m_world->m_bClosePending = 1;
+    m_world->m_bLeaveGameRequest = 1;
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
     EXPECT_EQ(m_app->m_pScreenStart->m_bEndCreditsRequested, 1);
     EXPECT_EQ(m_game->m_bGameInProgress, 0);
-    EXPECT_EQ(m_world->m_bClosePending, 0);
+    EXPECT_EQ(m_world->m_bLeaveGameRequest, 0);
 }
 
 TEST_F(CScreenWorldTest, ActivationShowsTheWorldMenusAndDeactivationTakesThemAway)
@@ -527,6 +527,30 @@ TEST_F(CScreenWorldTest, AnAutoPauseShowsItsTextAndPausesARunningGameOnly)
     m_world->UpdateGameState(1);
     EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     EXPECT_EQ(m_world->m_bPaused, 1);
+
+    // Whether the view centres goes with the request, as the option stood
+    // when it was made.
+    for (const int32_t option : {1, 0}) {
+        m_game->m_options.m_bAutoPauseCenter = option;
+        m_world->RequestAutoPause(77, 0xF0001A, -1);
+        m_game->m_options.m_bAutoPauseCenter = !option;
+        EXPECT_EQ(m_world->m_bAutoPauseCenter, option);
+        m_world->UpdateGameState(1);
+        EXPECT_EQ(m_world->m_bAutoPauseCenter, 0);
+    }
+}
+
+TEST_F(CScreenWorldTest, ARestartRequestEndsTheGameForTheStartScreen)
+{
+    m_world->MakeActive();
+    Frames(2);
+    m_app->m_pScreenStart->m_nEngineState = 5;
+    m_world->m_bRestartRequested = 1;
+    m_world->UpdateGameState(1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pScreenStart);
+    EXPECT_EQ(m_app->m_pScreenStart->m_nEngineState, 0);
+    EXPECT_EQ(m_game->m_bGameInProgress, 0);
+    EXPECT_EQ(m_world->m_bRestartRequested, 0);
 }
 
 TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
@@ -540,6 +564,7 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     m_world->m_nAutoPauseObject = 12;
     m_world->m_nFollowObjectId = 5;
     m_world->m_nBoredCounter = 40;
+    m_world->m_bRestartRequested = 1;
     // What the game's set-up tells every screen.
     m_app->BroadcastEngineEvent9();
     EXPECT_EQ(m_world->m_bPaused, 0);
@@ -548,4 +573,5 @@ TEST_F(CScreenWorldTest, ANewGameStartsWithoutThePauseAndRequestsOfTheLastOne)
     EXPECT_EQ(m_world->m_nAutoPauseObject, -1);
     EXPECT_EQ(m_world->m_nFollowObjectId, -1);
     EXPECT_EQ(m_world->m_nBoredCounter, 0);
+    EXPECT_EQ(m_world->m_bRestartRequested, 0);
 }

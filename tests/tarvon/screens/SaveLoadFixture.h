@@ -56,6 +56,7 @@ protected:
                                     .Row("SWITCH", {"DEFAULT", "DEFAULT"})
                                     .Row("DEFAULT", {"5", "6"})
                                     .Build());
+        BeforeStart();
         Start();
         OpenTarvonLUABindings(PellixGetLua());
         datakit::MenuTextWriter w;
@@ -78,6 +79,8 @@ protected:
 
     // Engine references a fixture built on this one needs named too.
     virtual std::vector<uint32_t> MoreEngineRefs() const { return {}; }
+    // Files a fixture built on this one adds before the game starts.
+    virtual void BeforeStart() {}
 
     void Lua(const std::string& chunk) const
     {

@@ -36,6 +36,17 @@ protected:
         SaveLoadScreensTest::TearDown();
     }
     CSessionSettings& Settings() const { return m_game->m_multiplayerSettings; }
+    // How many packets of the type this machine sent.
+    int Sent(uint8_t major, uint8_t minor) const
+    {
+        int count = 0;
+        const CPtrList& packets = m_app->m_network.GetSentPackets();
+        for (POSITION position = packets.GetHeadPosition(); position;) {
+            auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
+            count += packet->m_major == major && packet->m_minor == minor ? 1 : 0;
+        }
+        return count;
+    }
 
     static constexpr uint32_t kHostId = 1;
     CScreenMultiPlayer* m_lobby = nullptr;
@@ -54,20 +65,38 @@ TEST_F(SessionScreensTest, LoadingFromTheEscapeMenuOpensTheSessionsListAndTheHos
         Settings().m_characterControllers[slot] = controllers[slot];
     Settings().m_fromInGame = 0;
     Settings().m_lobbyFlag = 1;
+    // A guest in the session; the second member is another player's.
+    SetSessionSlot(m_app->m_network, 1, 42, "guest");
+    Character(1)->m_controllerPlayer = 42;
+    Character(1)->m_controllerObjectId = 9;
+    m_game->m_remoteObjects.Add(42, 9, uint32_t(m_game->GetCharacterSlotId(1)), 0);
     // The world stays as it is in a session: the screen neither pauses it
     // nor resumes it.
     m_app->SelectEngine(m_options);
     EXPECT_EQ(m_app->m_pScreenWorld->m_bPaused, 0);
+    m_app->m_network.ClearSentPackets();
     m_options->LoadGame();
     ASSERT_TRUE(Active(m_load));
+    // The host took the second member and said so, then told everybody to
+    // forget the game's objects.
+    EXPECT_EQ(Sent('O', 'C'), 1);
+    EXPECT_EQ(Sent('O', 'P'), 1);
     EXPECT_EQ(m_load->GetEngineState(), CScreenLoad::kModeSessionGame);
     EXPECT_EQ(Settings().m_lobbyFlag, 0);
     EXPECT_EQ(Settings().m_fromInGame, 1);
     EXPECT_EQ(m_game->m_nCharacters, 0);
     EXPECT_EQ(LuaText("gameSaves.files[1].fileName"), "Shared");
 
+    m_app->m_network.ClearSentPackets();
+    Settings().m_sessionState = 0;
     EXPECT_EQ(m_load->LoadSavedGame("Shared"), 1);
     EXPECT_EQ(m_game->m_nCharacters, 2);
+    // The guest got both members of the loaded game; the lobby starts with
+    // no pair of the game before and the session set up.
+    EXPECT_EQ(Sent('P', 'd'), 2);
+    uint32_t local = 0;
+    EXPECT_EQ(m_game->m_remoteObjects.Find(kHostId, uint32_t(m_game->GetCharacterSlotId(0)), &local), 0);
+    EXPECT_EQ(Settings().m_sessionState, 1);
     // The characters were the host's during the load and went back after.
     for (int slot = 0; slot < CSessionSettings::kSlotCount; ++slot) {
         EXPECT_EQ(Settings().m_savedControllers[slot], controllers[slot]) << slot;
@@ -82,6 +111,62 @@ TEST_F(SessionScreensTest, LoadingFromTheEscapeMenuOpensTheSessionsListAndTheHos
     EXPECT_EQ(Settings().m_characterStatus[1], CSessionSettings::kStatusInPlay);
     EXPECT_EQ(Settings().m_characterStatus[2], CSessionSettings::kStatusEmpty);
     EXPECT_TRUE(Settings().IsPlayerListed(int32_t(kHostId)));
+}
+
+// A saved game hosted from the connection screen opens the lobby; the
+// players fetch their characters there, so the load sends none.
+TEST_F(SessionScreensTest, AGameHostedForTheLobbySendsNoCharactersYet)
+{
+    m_game->m_sLastSaveName = "Shared";
+    ASSERT_TRUE(m_game->SaveGame(0, false, false, false));
+    SetSessionSlot(m_app->m_network, 1, 42, "guest");
+    m_load->RefreshForMode(CScreenLoad::kModeLobby);
+    m_app->SelectEngine(m_load);
+    m_app->m_network.ClearSentPackets();
+    EXPECT_EQ(m_load->LoadSavedGame("Shared"), 1);
+    EXPECT_TRUE(Active(m_lobby));
+    EXPECT_EQ(Sent('P', 'd'), 0);
+}
+
+// The save screen holds the game for every machine while it is open, as a
+// pause of the system: a save made at once still lets every machine go on,
+// since the players' own limit on quick pauses does not apply to it, and
+// neither the pause nor the resume prints a line.
+TEST_F(SessionScreensTest, ASaveOnTheHostHoldsTheGameForEveryoneAndLetsItGoAtOnce)
+{
+    CScreenWorld* world = m_app->m_pScreenWorld;
+    m_app->SelectEngine(world);
+    world->m_dialogLines.clear();
+    m_app->SelectEngine(m_options);
+    m_options->SaveGame(CScreenSave::kModeReturnToWorld);
+    ASSERT_TRUE(Active(m_save));
+    EXPECT_EQ(world->m_bPaused, 1);
+    EXPECT_EQ(world->m_bPausedByPlayer, 0);
+    ASSERT_TRUE(m_save->SaveGame(m_save->m_slots.GetCount() - 1, "Together"));
+    EXPECT_TRUE(Active(world));
+    EXPECT_EQ(world->m_bPaused, 0);
+    // The only line is the save's own.
+    ASSERT_EQ(world->m_dialogLines.size(), 1u);
+    EXPECT_EQ(world->m_dialogLines.back().m_text, SelfName(kSavedText).c_str());
+}
+
+// While the host's load list is up for the lobby or the session's game, a
+// player who joined meanwhile is let in and the session settings go to
+// everybody; outside those modes nobody is let in here.
+TEST_F(SessionScreensTest, TheLoadListLetsJoinedPlayersInAndTellsEverybody)
+{
+    for (const int32_t mode : {CScreenLoad::kModeLobby, CScreenLoad::kModeSessionGame, CScreenLoad::kModeSingleGame}) {
+        SCOPED_TRACE(mode);
+        m_load->RefreshForMode(mode);
+        m_app->SelectEngine(m_load);
+        SetSessionSlot(m_app->m_network, 1, 7, "guest", false);
+        m_app->m_network.ClearSentPackets();
+        m_load->OnUpdate();
+        const bool lets = mode != CScreenLoad::kModeSingleGame;
+        EXPECT_EQ(m_app->m_network.FindPlayerSlot(7, false), lets ? 1 : -1);
+        EXPECT_EQ(Sent('M', 'S'), lets ? 1 : 0);
+        SetSessionSlot(m_app->m_network, 1, 0, nullptr);
+    }
 }
 
 TEST_F(SessionScreensTest, QuitLeavesTheSessionOnceForTheConnectionScreen)
