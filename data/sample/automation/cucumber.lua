@@ -3262,6 +3262,10 @@ end
 -- within the maximum, the effect lists' lengths logged, and no projectile
 -- or visual left in the area once a cast is over but the glows that
 -- creatures carry.
+-- The magic's names are local to its block: the scenario's chunk may hold
+-- only so many locals.
+local magic, magicAlone
+do
 local WITCH = RIVERBANK_CREATURES[1]
 local MAGIC_SPELLS = {'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen', 'Mending Touch'}
 local SPARK, EMBER, HOLD, RELEASE, BLESSING = 'SPPR103', 'SPPR104', 'SPPR105', 'SPPR106', 'SPPR101'
@@ -4108,7 +4112,7 @@ end
 -- options): a new game, the rest with its dream, the party moved to the
 -- riverbank through the console's move, the priest book and the rest, and
 -- the blessing with its end.
-local function magicAlone()
+function magicAlone()
 	logoMovie()
 	startMenu()
 	newGame()
@@ -4132,7 +4136,7 @@ local function magicAlone()
 	quit()
 end
 
-local function magic()
+function magic()
 	memorizeAndRest(MAGIC_SPELLS)
 	magicMissile()
 	magicBurst()
@@ -4146,6 +4150,7 @@ local function magic()
 	magicRestAndReload()
 end
 
+end
 
 -- The animals east of the wall (in sight once Rowan stands beyond the
 -- doorway): the birds, pictured twice a few frames apart as they fly, the
