@@ -12,7 +12,7 @@
 #include "pellix/resman/ResTable.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CScriptCompiler.h"
-#include "tests/support/CompiledScriptText.h"
+#include "tools/scriptc/CompiledScriptText.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ScriptSourceWriter.h"
 

@@ -11,6 +11,7 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixCpuTime.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/C2DATable.h"
 #include "pellix/resman/CRes.h"
@@ -320,6 +321,24 @@ int LuaCopySaveForSessions(lua_State* L)
     return 1;
 }
 
+// Seeds the engine's one random source, so that a scenario that seeds it
+// after the same steps rolls the same numbers from there on. The seed is
+// the script's integer taken as 32 bits; anything else is refused with a
+// log line and leaves the source as it was. True when it was seeded.
+int LuaSeedRandom(lua_State* L)
+{
+    int isNumber = 0;
+    const lua_Integer seed = lua_tointegerx(L, 1, &isNumber);
+    if (!isNumber) {
+        PellixLog("Random seed refused: the argument is not a number");
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    PellixSeedRand(unsigned(uint32_t(seed)));
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
 // Moves a party member's item from one slot to another as the inventory's
 // drag does: the item is picked up into the hand and put down in the other
 // slot (whatever lay there comes back to the first), each through the
@@ -378,6 +397,7 @@ void RegisterInterfaceFunctions()
         lua_register(L, "Vastrium_SwapItemSlots", LuaSwapItemSlots);
         lua_register(L, "Vastrium_GetPlayingMovie", LuaGetPlayingMovie);
         lua_register(L, "Vastrium_CopySaveForSessions", LuaCopySaveForSessions);
+        lua_register(L, "Vastrium_SeedRandom", LuaSeedRandom);
     }
 }
 

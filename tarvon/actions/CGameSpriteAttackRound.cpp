@@ -266,7 +266,8 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
         if (m_nSequence != kSeqSwing)
             setSequence(kSeqSwing);
         PlaySwingSound(weapon, launcher);
-        GamePostMessage(new CMessageSetLastAttacker(GetAIType(), target->m_id, m_id));
+        // The target records the attacker as its last attacker.
+        GamePostMessage(new CMessageSetLastAttacker(GetAIType(), m_id, target->m_id));
         return STEP_INTERRUPTIBLE;
     case 7:
         m_bExtendedReach = 1;
@@ -339,7 +340,7 @@ int16_t CGameSprite::AttackRoundStep(CGameSprite* target)
     const CAITrigger attacked(kTriggerAttacked, GetAIType(), 0);
     const CAITrigger hit(kTriggerHit, GetAIType(), 0);
     m_bExtendedReach = 1;
-    GamePostMessage(new CMessageSetLastAttacker(GetAIType(), target->m_id, m_id));
+    GamePostMessage(new CMessageSetLastAttacker(GetAIType(), m_id, target->m_id));
     BreakInvisibility();
     BreakSanctuary();
     // An off-hand weapon that is no shield rolls once more.

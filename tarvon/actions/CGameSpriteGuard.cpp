@@ -193,7 +193,7 @@ int16_t CGameSprite::ProtectObject(CGameObject* ward)
         }
     }
     // An opponent is fought, unless both are party members.
-    if (opponent != nullptr && opponent != this && !(IsMember(*this) && IsMember(*opponent))) {
+    if (opponent != nullptr && !(IsMember(*this) && IsMember(*opponent))) {
         const int32_t reach =
             int32_t(Fight::U16(ability, Fight::kRange)) + ReachCells(PersonalSpace(), opponent->PersonalSpace()) + 1;
         return EngageWithin(opponent, ability, radius, reach);

@@ -144,7 +144,7 @@ int16_t CGameSprite::StartInteraction(CGameSprite* target)
     if (!IsControllerOutOfDialog(game->m_machineStates, target->m_id))
         return STEP_BUSY;
     // Both remember the interaction.
-    m_lastInteraction = target->m_liveType;
+    m_storedSpecifier = target->m_liveType;
     m_lastTalker = target->m_liveType;
     target->m_lastTalker = m_liveType;
     // The answer of the machine a start was offered to decides, once it came.

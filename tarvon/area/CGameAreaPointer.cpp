@@ -29,10 +29,13 @@ constexpr int16_t kPickNone = 0;
 constexpr int16_t kPickPoint = 1;
 constexpr int16_t kPickItem = 2;
 constexpr int16_t kPickFormation = 3;
-constexpr uint8_t kFeedbackDrag = 0;
-constexpr uint8_t kFeedbackNormal = 4;
-constexpr uint8_t kFeedbackFormation = 8;
-constexpr uint8_t kFeedbackHoverReset = 101;
+// The game's default pointer as the pointer's moves, presses and releases
+// leave it: plain while a drag rectangle grows, the order pointer, the
+// formation pointer, and the tooltip pointer a new hover puts back.
+constexpr int32_t kFeedbackDrag = 0;
+constexpr int32_t kFeedbackNormal = 4;
+constexpr int32_t kFeedbackFormation = 8;
+constexpr int32_t kFeedbackHoverReset = 101;
 constexpr int16_t kSingleMemberFormation = 12;
 constexpr int32_t kSnapSlots = 5;
 constexpr int16_t kActionLeaveByEdge = 91;
@@ -233,8 +236,8 @@ int32_t CGameArea::PickObjectAt(const CPoint& screen)
             if (!object || !object->IsOver(world) || !IsExplored(object->m_position))
                 continue;
             if (object->m_id != previous) {
-                if (game->m_nViewState == kFeedbackHoverReset)
-                    game->m_nViewState = kFeedbackNormal;
+                if (game->m_nDefaultPointer == kFeedbackHoverReset)
+                    game->m_nDefaultPointer = kFeedbackNormal;
                 m_hoverTime = 0;
             }
             m_hoverObjectId = object->m_id;
@@ -359,7 +362,7 @@ void CGameArea::OnLeftButtonUp(const CPoint& screen)
     if (mode == kPickNone || mode == kPickFormation)
         game->m_group.ClearDestinationMarkers();
     m_dragLeft = m_dragTop = m_dragRight = m_dragBottom = -1;
-    game->m_nViewState = kFeedbackNormal;
+    game->m_nDefaultPointer = kFeedbackNormal;
 }
 
 void CGameArea::MoveInFormationByDrag(const CPoint& release)
@@ -514,7 +517,7 @@ void CGameArea::OnRightButtonUp(const CPoint& screen)
         return;
     if (mode == kPickPoint || mode == kPickItem) {
         CancelPick();
-        game->m_nViewState = kFeedbackNormal;
+        game->m_nDefaultPointer = kFeedbackNormal;
         return;
     }
     const CPoint world = m_view.ViewToWorld(screen);
@@ -525,7 +528,7 @@ void CGameArea::OnRightButtonUp(const CPoint& screen)
         OnGroundClick(world);
     }
     m_formationDrag = 0;
-    game->m_nViewState = kFeedbackNormal;
+    game->m_nDefaultPointer = kFeedbackNormal;
 }
 
 void CGameArea::FollowDrag(const CPoint& screen)
@@ -556,13 +559,13 @@ void CGameArea::OnMouseMove(const CPoint& screen)
             const bool near = std::abs(m_dragRight - m_dragLeft) <= kClickSlop &&
                               std::abs(m_dragBottom - m_dragTop) <= kClickSlop;
             if (game->m_nActionMode == kPickNone)
-                game->m_nViewState = near ? kFeedbackNormal : kFeedbackDrag;
+                game->m_nDefaultPointer = near ? kFeedbackNormal : kFeedbackDrag;
         }
     } else {
         const bool near = std::abs(world.x - m_formationAnchor.x) <= kClickSlop &&
                           std::abs(world.y - m_formationAnchor.y) <= kClickSlop;
         if (game->m_nActionMode == kPickNone)
-            game->m_nViewState = near ? kFeedbackNormal : kFeedbackFormation;
+            game->m_nDefaultPointer = near ? kFeedbackNormal : kFeedbackFormation;
         if (!near && game->m_nActionMode == kPickFormation && m_dragLeft != -1)
             FollowDrag(screen);
     }

@@ -148,8 +148,6 @@ public:
     static constexpr uint32_t kFlagFallenPaladin = 0x200;
     static constexpr uint32_t kFlagFallenRanger = 0x400;
     static constexpr uint32_t kFlagMayFall = 0x800;
-    // Above 0 while the creature has been seen lately.
-    int16_t m_nSeenCounter = 0;
     // How the creature feels about the party's reputation.
     int16_t m_nHappiness = 0;
     // The happiness before the last change, and whether a reaction to that
@@ -878,7 +876,8 @@ public:
     CTypedPtrList<CPtrList, CBlood*> m_lstBlood;
     // Variant 7 throws a spray from half the body's height; the others are
     // damage visuals.
-    void PlayBlood(int32_t amount, int32_t variant);
+    // The direction (0-15) the blow came from, and the blood's variant.
+    void PlayBlood(int32_t direction, int32_t variant);
     // Starts the damage or death visual shown over the body: kind 0 blood
     // (the variant names the cell), 1 and 3 fire, 2 shock, 4 only a visual
     // the damage table names; the variant spreads fire and shock sprays,
@@ -1588,8 +1587,6 @@ public:
     // What the answer of another machine to an offered start decides
     // (decided false: no offer stands).
     int16_t AnswerOfDialogWait(CGameSprite* target, bool& decided);
-    // The creature last started an interaction with.
-    CAIObjectType m_lastInteraction = CAIObjectType::NoObject;
     // The voice timer: the dialog-start line plays only when it is -300 or
     // less.
     int16_t m_nVoiceTimer = 0;
@@ -2325,9 +2322,10 @@ public:
     // launcher, not spent).
     const uint8_t* GetUsableSelectedAbility() const;
     CItem* GetOffHandWeapon() const;
-    // The specifier action 168 stored on the creature, and the trigger
-    // count the pending-trigger upkeep keeps.
-    CAIObjectType m_storedSpecifier;
+    // The creature this one last started an interaction with (action 168
+    // stores its type), read by trigger 0x4062; and the trigger count that
+    // triggers 0x40CD to 0x40CF compare, which nothing keeps yet.
+    CAIObjectType m_storedSpecifier = CAIObjectType::NoObject;
     int32_t m_nTriggerCount = 0;
     // Queries and small operations (CGameSpriteQueries.cpp). Sight and
     // hearing scale with the creature's own range factor.

@@ -55,7 +55,7 @@ void GatherInStartArea(CGameSprite& creature, CVasGame* game)
     if (game->GetPortraitSlot(creature.m_id) == -1 || game->GetPartyLeaderId() == creature.m_id || !creature.m_area
         || creature.m_area->m_resourceName == kStartArea)
         return;
-    CAIAction gather(kActionTravel, CPoint(1300, 1840), (rand() >> 11) & 0xF, kStartArea, "");
+    CAIAction gather(kActionTravel, CPoint(1300, 1840), (PellixRand() >> 11) & 0xF, kStartArea, "");
     gather.m_flags |= CAIAction::kFlagHandedOver;
     router->PostMessage(new CMessageAddAction(gather, creature.m_id, creature.m_id), 0);
 }

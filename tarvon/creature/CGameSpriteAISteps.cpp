@@ -17,6 +17,7 @@
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CAITrigger.h"
@@ -26,6 +27,12 @@
 
 namespace {
 
+// The kinds of a puppet's link to its master (statistic 139): an image, a
+// stand-in; the state bit and portrait icon they give the master.
+constexpr int32_t kLinkImage = 1;
+constexpr int32_t kLinkStandIn = 2;
+constexpr uint32_t kStateImprovedInvisible = 0x400000;
+constexpr int32_t kIconHeldByStandIn = 77;
 constexpr uint8_t kStepsLastPartySideEA = 30;
 constexpr uint8_t kFirstHostileEA = 200;
 constexpr uint8_t kEaNoSide = 253;
@@ -108,9 +115,34 @@ void CGameSprite::UpdateMasterLink()
     if (object->GetObjectType() != kTypeCreature)
         return;
     auto* master = static_cast<CGameSprite*>(object);
+    CEffectiveStats& masterStats = master->m_derivedStats;
     if (!IsAlive()) {
+        masterStats.m_hasPuppet = 0;  // statistic 140
         m_bClearActionsRequested = 1;
         master->m_bStatsChanged = 1;
+        return;
+    }
+    // The master learns the kind of its link (statistic 139 of this one).
+    const int32_t kind = GetActiveStats().m_puppetType;
+    masterStats.m_hasPuppet = kind;
+    if (kind == kLinkStandIn) {
+        // A stand-in holds its master still, until the master is disturbed
+        // and the stand-in lets go.
+        masterStats.m_puppetId = m_id;  // statistic 141
+        if (master->m_bSpellDisrupted) {
+            m_bClearActionsRequested = 1;
+            master->m_bStatsChanged = 1;
+        } else {
+            masterStats.m_held = 1;
+            masterStats.m_stateFlags |= kStateHeld;
+            master->AddPortraitIcon(kIconHeldByStandIn);
+        }
+    } else if (kind == kLinkImage) {
+        // An image makes its master unseen while it lasts.
+        if (!master->m_bInvisibleShown || master->m_bEffectsApplied)
+            GamePostMessage(new CMessageVisualEffect(CMessageVisualEffect::kInvisible, 1, master->m_id, master->m_id));
+        masterStats.m_stateFlags |= kStateImprovedInvisible;
+        master->m_bInvisibleShown = 1;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tarvon/creature/CGameSprite.h"
 
+#include "pellix/base/PellixRandom.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
@@ -124,7 +125,7 @@ int32_t CGameSprite::TravelToArea(const CString& area, const CPoint& point, int1
         weather->UpdateRainSound(visible, 1);
     // The loading picture: the one named, else a random one.
     if (picture.IsEmpty()) {
-        game->m_nLoadingPicture = g_nLoadingPictureCount > 0 ? uint8_t(rand() % g_nLoadingPictureCount) : 0;
+        game->m_nLoadingPicture = g_nLoadingPictureCount > 0 ? uint8_t(PellixRand() % g_nLoadingPictureCount) : 0;
     } else {
         game->m_nLoadingPicture = g_nNamedLoadingPicture;
         game->m_loadingPictureResRef = CResRef(picture);

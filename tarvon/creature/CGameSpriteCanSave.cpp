@@ -42,7 +42,7 @@ bool CGameSprite::CanSaveGame(uint32_t& strref, int32_t bEnemiesCount)
         return true;
     CVasGame* game = GameGetGame();
     // An enemy that saw the party lately.
-    if (bEnemiesCount && GetAIType().m_ea >= kEaFirstEnemy && m_nSeenCounter != 0 && !(m_derivedState & kStateDead) &&
+    if (bEnemiesCount && GetAIType().m_ea >= kEaFirstEnemy && m_subclassCounter != 0 && !(m_derivedState & kStateDead) &&
         !IsPartyMember())
         return refuse(kReasonEnemiesNear);
     // Nor may one that is not free to act.

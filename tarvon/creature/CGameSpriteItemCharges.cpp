@@ -187,14 +187,12 @@ int16_t CGameSprite::DropSlotItemAtPoint(int32_t slot, const CPoint& point)
     // can still come off below.
     container->AddItem(item, 1, kDropAppend, 1);
     // Ammunition of the first three quiver slots is taken to fire from the
-    // dropped launcher; the fourth is left as it is. The selected weapon
-    // (and its launcher) loses its effects before the fist takes over.
+    // dropped launcher; the fourth is left as it is. Selecting the fist
+    // takes the old weapon's and its launcher's effects off.
     const bool firedFrom =
         launcher && m_nSelectedWeaponSlot >= kSlotFirstQuiver && m_nSelectedWeaponSlot < kSlotLastQuiver;
-    if (slot == m_nSelectedWeaponSlot || firedFrom) {
-        UnequipSlot(m_nSelectedWeaponSlot, 0);
+    if (slot == m_nSelectedWeaponSlot || firedFrom)
         SetSelectedWeapon(kSlotFist, 0, 0, 1);
-    }
     UnequipSlot(slot, 0);
     m_items[slot] = nullptr;
     return STEP_FINISHED;

@@ -203,7 +203,7 @@ bool CGameSprite::RollToHit(CGameSprite* target, CItem* weapon, int16_t abilityI
         const int32_t dx = m_position.x / 16 - target->m_position.x / 16;
         const int32_t dy = m_position.y / 12 - target->m_position.y / 12;
         const int32_t reach =
-            ((((GetFootprintSize() - 1) >> 1) + ((target->GetFootprintSize() - 1) >> 1) - 1) % 256 + 256) % 256;
+            ((((PersonalSpace() - 1) >> 1) + ((target->PersonalSpace() - 1) >> 1) - 1) % 256 + 256) % 256;
         const int32_t d = dx * dx + dy * dy - reach;
         range = d < 16 ? -8 : d <= 1024 ? 0 : d <= 4096 ? -2 : -5;
         total = int16_t(total + range);

@@ -234,6 +234,8 @@ void CGameSprite::ProcessActionStep(int32_t bIdleSequence)
         }
         }
     }
+    // A hit or a fall asleep disturbs the step it came in, not the next.
+    m_bSpellDisrupted = 0;
 }
 
 void CGameSprite::ChangeMorale(int32_t delta)

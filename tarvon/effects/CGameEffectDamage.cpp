@@ -193,6 +193,14 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
         return 1;
     }
 
+    // The hit comes from where its source stands (any kind of object), or
+    // from its source point when it names none.
+    int32_t direction = 0;
+    if (m_sourceId == -1)
+        direction = target->GetDirectionTo(m_source);
+    else if (const CGameObject* from = DamageObject(m_sourceId))
+        direction = target->GetDirectionTo(from->m_position);
+
     // A statue or block of ice shatters; the dead take nothing more.
     const uint32_t baseState = victim->m_baseStats.m_generalState;
     if (baseState & (kDamageStatePetrified | kDamageStateFrozen)) {
@@ -325,12 +333,11 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             victim->IsPartyMember())
             victim->UpdateHealthTooltip();
 
-    // Sound, visual and the flinch. The blood cell shows over the
-    // body whichever way the hit came.
+    // Sound, visual (facing the way the hit came) and the flinch.
     PlayDamageSound(type, victim);
     const int32_t lost = h0 - h;
     if (info != nullptr && info->visual == 0)
-        victim->PlayBlood(0, lost > 5 ? 4 : 5);
+        victim->PlayBlood(direction, lost > 5 ? 4 : 5);
     else if (info != nullptr && info->visual > 0)
         victim->PlayDamageVisual(info->visual, 0, (3 * lost) & 0xFF);
     if (sequence != CGameSprite::kSeqDamage && sequence != CGameSprite::kSeqDie &&
@@ -373,8 +380,9 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             h = 1;
             victim->AddEffect(sleep, 1, 1, 1);
         } else {
-            if (CGameSprite* killer = GameResolveCreature(m_sourceId))
-                killer->AutoPause(kAutoPauseKilled);
+            CGameObject* killer = DamageObject(m_sourceId);
+            if (killer != nullptr && (killer->GetObjectType() & OBJECT_SCRIPTED) != 0)
+                static_cast<CGameAIBase*>(killer)->AutoPause(kAutoPauseKilled);
             victim->AddEffect(CGameEffectDeath::CausedBy(*this, kind), 1, 1, 1);
         }
     }

@@ -140,23 +140,25 @@ void DeathTimeAndSight(const DeathContext& c)
         GamePostMessage(new CMessageVisibilityMapMove(0, creature.m_id, creature.m_id));
 }
 
-void DeadTail(const DeathContext& c)
+// What the body carried goes to the ground pile at its feet, on the
+// machine that runs it: after a body is destroyed (`destroyed`) only the
+// items flagged to survive it, and in a deathmatch only what it carried
+// (its equipment stays on it).
+void DeadTail(const DeathContext& c, bool destroyed)
 {
     SetGeneral(c.creature, kGeneralDead);
     c.creature.m_nDeathCountdown = kDeathCountdown;
-    // What the body carried and may lose goes to the ground pile at its
-    // feet, on the machine that runs it.
     if (c.controlledHere)
-        c.creature.DropAllItems(0, 0);
+        c.creature.DropAllItems(destroyed ? 1 : 0, c.game.m_bDeathmatch ? 1 : 0);
     DeathTimeAndSight(c);
     CommonEnd(c);
 }
 
-void KickTail(const DeathContext& c)
+void KickTail(const DeathContext& c, bool destroyed)
 {
     if (!c.partyLeader && !c.game.m_bDeathmatch)
         KickOut(c);
-    DeadTail(c);
+    DeadTail(c, destroyed);
 }
 
 void BodyKeptTail(const DeathContext& c, bool kick)
@@ -164,15 +166,15 @@ void BodyKeptTail(const DeathContext& c, bool kick)
     c.creature.m_listRefresh[0] = 1;
     c.creature.m_listRefresh[1] = 0;
     if (c.creature.m_baseStats.m_hitPoints < -9) {
-        KickTail(c);
+        KickTail(c, false);
         return;
     }
     if (kick && !c.partyLeader && !c.game.m_bDeathmatch)
         KickOut(c);
-    DeadTail(c);
+    DeadTail(c, false);
 }
 
-void BurstTail(const DeathContext& c, int32_t chunkKind)
+void BurstTail(const DeathContext& c, int32_t chunkKind, bool destroyed)
 {
     CGameSprite& creature = c.creature;
     creature.m_listRefresh[0] = 1;
@@ -180,7 +182,7 @@ void BurstTail(const DeathContext& c, int32_t chunkKind)
     creature.RemoveFromSearchMap();
     creature.ExplodeIntoChunks(chunkKind);
     creature.AddToSearchMap(0);
-    KickTail(c);
+    KickTail(c, destroyed);
 }
 
 void StatueTail(const DeathContext& c, uint8_t colour)
@@ -195,8 +197,9 @@ void StatueTail(const DeathContext& c, uint8_t colour)
     }
     SetGeneral(creature, kGeneralStatue);
     if (!c.partyLeader) {
+        // A script name the table has no row for reads its default.
         CString dialog = c.game.m_ruleTables.GetPostDialogFile(CString(creature.m_scriptName));
-        if (dialog.IsEmpty())
+        if (dialog.IsEmpty() || dialog == c.game.m_ruleTables.m_tabPDIALOG.GetDefault())
             dialog = "MULTIJ";
         creature.m_dialog = CResRef(dialog.GetString());
         creature.SetScript(7, new CAIScript());
@@ -323,7 +326,9 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
         timed.RemoveAllOfType(&creature, 142, timed.m_posCurrent, icon);
     }
 
-    // The blood of the body below shows whichever way the death came.
+    // The blood of the body faces the way the death came; a frozen body
+    // shatters five seconds later.
+    const int32_t direction = creature.GetDirectionTo(m_source);
     int32_t kind = m_dWFlags;
     if (kind == kFrozen) {
         CItemEffectRecord record;
@@ -351,6 +356,11 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     // Every timed effect goes, with poison; morale resets; a controllable
     // creature leaves the selection and its portrait shows the death.
     timed.RemoveAllEffects(&creature, timed.m_posCurrent, 0, 0, 0, 0);
+    // Poison and disease end with the life they were eating.
+    for (const uint16_t persistent : {CPersistantEffect::kKindPoison, CPersistantEffect::kKindDisease}) {
+        creature.m_persistantEffects.CancelKind(persistent);
+        creature.m_derivedStats.m_regeneratedEffects.CancelKind(persistent);
+    }
     creature.m_derivedStats.m_stateFlags &= ~kDeathStatePoisoned;
     creature.m_baseStats.m_generalState &= ~kDeathStatePoisoned;
     creature.m_baseStats.m_morale = 10;
@@ -385,7 +395,7 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     SetDeathBody(creature, kind);
     switch (kind) {
     case kNormal:
-        creature.PlayBlood(0, 3);
+        creature.PlayBlood(direction, 3);
         creature.SetSequence(CGameSprite::kSeqDie);
         BodyKeptTail(c, kick);
         break;
@@ -393,11 +403,11 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     case kGore:
         creature.SetSequence(CGameSprite::kSeqDie);
         if (creature.m_pAnimation == nullptr || creature.m_pAnimation->GetColorChunks() == 255) {
-            creature.PlayBlood(0, 3);
+            creature.PlayBlood(direction, 3);
             BodyKeptTail(c, kick);
         } else {
             PlayEffectSound(CResRef("GORE"), &creature);
-            BurstTail(c, 2);
+            BurstTail(c, 2, false);
         }
         break;
     case kStone:
@@ -423,11 +433,11 @@ int32_t CGameEffectDeath::ApplyEffect(CGameSprite* target)
     case kFrozenShatter:
         PlayEffectSound(CResRef("SHATTER"), &creature);
         AddShatterSparkles(c, kind == kStoneShatter ? 10 : 9);
-        BurstTail(c, kind == kStoneShatter ? 1 : 0);
+        BurstTail(c, kind == kStoneShatter ? 1 : 0, true);
         break;
     case kDisintegration:
         creature.SetSequence(CGameSprite::kSeqDie);
-        BurstTail(c, 3);
+        BurstTail(c, 3, true);
         break;
     case kBurning:
     case kElectric:

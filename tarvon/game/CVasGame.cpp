@@ -164,7 +164,7 @@ void CVasGame::DestroyGame(int showProgress, int quiet)
 
     DeleteOwnedRecords();
     m_nActionMode = 0;
-    m_nViewState = 4;
+    m_nDefaultPointer = 4;
     m_nCursorArgument = -1;
     m_nCursorNumber = 255;
     m_bPathSearchIdle = 1;
@@ -378,7 +378,7 @@ void CVasGame::BeginGameOver()
     m_nGameOverDelay = kGameOverDelay;
     if (CGameCursor* cursor = GameCursorGet())
         cursor->SetCursor(0, false, -1);
-    m_nViewState = 4;
+    m_nDefaultPointer = 4;
     if (area)
         area->m_nViewMovement = 0;
     m_nGameOverTimer = kGameOverTimer;

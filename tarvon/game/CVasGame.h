@@ -693,7 +693,6 @@ public:
     int32_t m_nCursorArgument = -1;
     // 255 shows cursor 20.
     uint8_t m_nCursorNumber = 255;
-    uint8_t m_nViewState = 4;
     int32_t m_nContainerId = -1;
     int32_t m_nContainerUserId = -1;
     int32_t m_nActionTargetCount = 0;
@@ -798,7 +797,11 @@ public:
     uint8_t m_bApplyingSpriteUpdate = 0;
     // While set, areas loaded for play run no spawn-file enter list.
     int32_t m_bSpawningSuppressed = 0;
-    // The pointer number shown when nothing else asks for one.
+    // The pointer number shown when nothing else asks for one: 4 the order
+    // pointer (whatever the ground or the object under it asks for), 0 the
+    // plain pointer (after a scroll, while a drag rectangle grows), 8 the
+    // formation pointer, 101 the tooltip pointer. The area's pointer
+    // reactions, the game over and the dialogs set it.
     int32_t m_nDefaultPointer = 4;
     // Party changes under way (a pick waits for them before it ends).
     int32_t m_nPartyTransactions = 0;

@@ -131,7 +131,7 @@ void CVasGame::ShowHealthTextsInView(int32_t duration)
         if ((creature->m_animationId & kAnimationKindMask) == kAnimationKindBurrowing && creature->m_pAnimation &&
             !creature->m_pAnimation->IsTargetable() && GetPortraitSlot(creature->m_id) == -1)
             continue;
-        if (creature->m_nHitPoints < 1 || creature->m_nSeenCounter < 1 ||
+        if (creature->m_nHitPoints < 1 || creature->m_subclassCounter < 1 ||
             (creature->m_baseStats.m_flags & kFlagNoHealthText))
             continue;
         if ((creature->m_derivedState & kStateUnnoticed) && creature->GetAIType().m_ea > kLastFriendlyEA)

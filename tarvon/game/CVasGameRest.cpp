@@ -2,6 +2,7 @@
 // with their healing, the dream and the rest movie.
 #include "tarvon/game/CVasGame.h"
 
+#include "pellix/base/PellixRandom.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResTable.h"
 #include "pellix/settings/PellixSettings.h"
@@ -226,7 +227,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         if (next >= 0 && next < chapter)
             chosen = next;
         else if (next >= 0 && next == chapter && !m_bDreamShownLastRest)
-            chosen = (rand() & 0x7FFF) < kLastDreamChance ? next : current;
+            chosen = (PellixRand() & 0x7FFF) < kLastDreamChance ? next : current;
         else
             chosen = current;
         m_bDreamShownLastRest = 0;

@@ -159,7 +159,7 @@ void CVasGame::SelectPortrait(int slot)
             return;
         if (m_nActionMode == kActionModeGround) {
             const bool seen = object->GetObjectType() == CGameObject::kTypeCreature
-                              && static_cast<CGameSprite*>(object)->m_nSeenCounter > 0;
+                              && static_cast<CGameSprite*>(object)->m_subclassCounter > 0;
             if (object->m_area && seen)
                 visible->OnGroundClick(object->m_position);
         } else {
@@ -172,7 +172,7 @@ void CVasGame::SelectPortrait(int slot)
         return;
     const int32_t id = m_characterPortraits[slot];
     CGameSprite* member = ResolveCreature(id, false);
-    if (!member || !member->m_area || member->m_nSeenCounter <= 0)
+    if (!member || !member->m_area || member->m_subclassCounter <= 0)
         return;
     if (IsControlledHere(member)) {
         if (!CtrlHeld() && !ShiftHeld())
@@ -230,7 +230,7 @@ void CVasGame::CenterOnCharacter(int slot)
     if (slot < 0 || slot >= m_nCharacters || slot >= kPartySlots)
         return;
     CGameSprite* member = ResolveCreature(m_characterPortraits[slot], false);
-    if (!member || !member->m_area || member->m_nSeenCounter <= 0)
+    if (!member || !member->m_area || member->m_subclassCounter <= 0)
         return;
     CAreaView& view = member->m_area->m_view;
     view.SetViewPosition(member->m_position.x - view.m_viewRect.Width() / 2,

@@ -5,6 +5,7 @@
 
 #include "tarvon/game/CVasGame.h"
 
+#include "pellix/base/PellixRandom.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
@@ -117,7 +118,7 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
         messenger->SendTravelTransition(creatureId, point, int16_t(facing), area, picture);
     // The loading picture.
     if (picture.IsEmpty()) {
-        m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
+        m_nLoadingPicture = g_nLoadingPictureCount > 0 ? PellixRand() % g_nLoadingPictureCount : 0;
     } else {
         m_nLoadingPicture = g_nNamedLoadingPicture;
         m_loadingPictureResRef = CResRef(picture);
@@ -387,7 +388,7 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
             messenger->SendRegionTravel(creatureId, transitionId, area);
     }
     // The loading picture and the loading screen.
-    m_nLoadingPicture = g_nLoadingPictureCount > 0 ? rand() % g_nLoadingPictureCount : 0;
+    m_nLoadingPicture = g_nLoadingPictureCount > 0 ? PellixRand() % g_nLoadingPictureCount : 0;
     app->m_loadingProgress.Start(host ? kTravelProgressTotalHost : kMoveProgressTotal);
     CNetwork& network = app->m_network;
     const uint8_t acceptJoins = network.m_bAcceptJoins;

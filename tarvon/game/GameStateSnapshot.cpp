@@ -7,6 +7,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/ui/CGameCursor.h"
 
 #include <lua.hpp>
 
@@ -14,6 +15,48 @@ namespace {
 
 constexpr uint8_t kPendingList = 4;
 constexpr int32_t kStatMaxHitPoints = 1;
+
+std::vector<CGameStateVariable> Variables(const CVariableHash& hash)
+{
+    std::vector<CGameStateVariable> out;
+    for (int32_t i = 0; i < hash.GetEntryCount(); ++i) {
+        const CVariable& variable = hash.GetEntry(i);
+        if (!variable.IsFree())
+            out.push_back({variable.GetName(), variable.m_intValue});
+    }
+    return out;
+}
+
+CGameStateItem Item(int32_t slot, CItem& item)
+{
+    return {slot, item.GetResRef().GetResRefStr(), int32_t(item.GetUsageCount(0))};
+}
+
+// A projectile in flight is counted; a pile of items on the ground is
+// listed with its items.
+void TakeObject(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
+{
+    CGameObject* object = nullptr;
+    if (id == -1 || game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+        return;
+    if ((object->GetObjectType() & 0xF0) == OBJECT_AREA_PROJECTILE) {
+        ++snapshot.projectiles;
+        snapshot.projectilePoints.push_back(object->m_position);
+        return;
+    }
+    if (object->GetObjectType() != CGameObject::kTypeContainer)
+        return;
+    CGameContainer* container = static_cast<CGameContainer*>(object);
+    if (!container->IsPile())
+        return;
+    CGameStatePile pile;
+    pile.position = container->m_position;
+    int32_t n = 0;
+    for (POSITION at = container->m_items.GetHeadPosition(); at;)
+        if (CItem* item = container->m_items.GetNext(at))
+            pile.items.push_back(Item(n++, *item));
+    snapshot.piles.push_back(pile);
+}
 
 CGameSprite* ResolveCreature(CVasGame& game, int32_t id)
 {
@@ -55,6 +98,22 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
         for (const CItem* item : creature->m_items)
             if (item != nullptr && item->GetResRef().IsValid())
                 entry.items.push_back(item->GetResRef().GetResRefStr());
+    const CEffectiveStats& stats = creature->GetActiveStats();
+    entry.hitPoints = creature->m_baseStats.m_hitPoints;
+    entry.maxHitPoints = stats.m_maxHitPoints;
+    entry.ea = creature->GetAIType().m_ea;
+    entry.xp = creature->m_baseStats.m_xp;
+    entry.armorClass = stats.m_armorClass;
+    entry.thac0 = stats.m_thac0;
+    entry.lastAttacker = creature->m_lastAttacker.m_instance;
+    entry.action = creature->m_curAction.m_actionId;
+    entry.target = creature->m_curAction.m_actionId != 0 ? creature->m_curAction.m_target.m_instance : -1;
+    entry.general = creature->GetAIType().m_general;
+    for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+        if (CItem* item = creature->m_items[slot]; item != nullptr && item->GetResRef().IsValid())
+            entry.gear.push_back(Item(slot, *item));
+    if (creature->m_pLocalVariables != nullptr)
+        entry.locals = Variables(*creature->m_pLocalVariables);
     snapshot.areaCreatures.push_back(entry);
     if (entry.inSearchMap)
         snapshot.footprintMarks += creature->m_area
@@ -94,12 +153,14 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
             for (POSITION at = lists[type]->GetHeadPosition(); at;) {
                 const int32_t id = int32_t(intptr_t(lists[type]->GetNext(at)));
                 TakeCreature(game, snapshot, id, type);
+                TakeObject(game, snapshot, id);
                 TakeContainer(game, snapshot, id);
             }
             for (POSITION at = area->m_pendingAdd[type].GetHeadPosition(); at;)
                 TakeCreature(game, snapshot, int32_t(intptr_t(area->m_pendingAdd[type].GetNext(at))), kPendingList);
         }
         snapshot.searchMarks = area->m_searchMap.CountCreatureMarks();
+        snapshot.areaVariables = Variables(area->m_variables);
         const CPoint origin = area->m_view.GetViewPosition();
         const CRect& rect = area->m_view.m_viewRect;
         snapshot.view = CRect(origin.x, origin.y, origin.x + rect.Width(), origin.y + rect.Height());
@@ -121,6 +182,10 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         delete[] ids;
     }
     snapshot.partyGold = game.m_nPartyGold;
+    snapshot.globals = Variables(game.m_variables);
+    if (const CGameCursor* cursor = GameCursorGet())
+        snapshot.cursor = cursor->m_nCurrentCursor;
+    snapshot.clockRunning = game.m_worldTime.m_active != 0;
     for (int32_t chapter = 0; chapter < CGameJournal::GAME_JOURNAL_CHAPTERS; ++chapter)
         for (const CGameJournalEntry& entry : game.m_journal.GetChapter(chapter))
             snapshot.journal.push_back(entry.m_strref);
@@ -133,6 +198,30 @@ void SetInteger(lua_State* L, const char* key, lua_Integer value)
 {
     lua_pushinteger(L, value);
     lua_setfield(L, -2, key);
+}
+
+// Items as a list of {slot, name, count}.
+void PushItems(lua_State* L, const std::vector<CGameStateItem>& items)
+{
+    lua_createtable(L, int(items.size()), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        lua_createtable(L, 0, 3);
+        SetInteger(L, "slot", items[i].slot);
+        lua_pushstring(L, items[i].name.GetString());
+        lua_setfield(L, -2, "name");
+        SetInteger(L, "count", items[i].count);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+// Variables as a table of name = value.
+void PushVariables(lua_State* L, const std::vector<CGameStateVariable>& variables)
+{
+    lua_createtable(L, 0, int(variables.size()));
+    for (const CGameStateVariable& v : variables) {
+        lua_pushinteger(L, v.value);
+        lua_setfield(L, -2, v.name.GetString());
+    }
 }
 
 void PushIds(lua_State* L, const std::vector<int32_t>& ids)
@@ -232,6 +321,20 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
             lua_rawseti(L, -2, int(n + 1));
         }
         lua_setfield(L, -2, "items");
+        SetInteger(L, "hitPoints", c.hitPoints);
+        SetInteger(L, "maxHitPoints", c.maxHitPoints);
+        SetInteger(L, "ea", c.ea);
+        SetInteger(L, "xp", lua_Integer(c.xp));
+        SetInteger(L, "armorClass", c.armorClass);
+        SetInteger(L, "thac0", c.thac0);
+        SetInteger(L, "lastAttacker", c.lastAttacker);
+        SetInteger(L, "action", c.action);
+        SetInteger(L, "target", c.target);
+        SetInteger(L, "general", c.general);
+        PushItems(L, c.gear);
+        lua_setfield(L, -2, "gear");
+        PushVariables(L, c.locals);
+        lua_setfield(L, -2, "locals");
         lua_createtable(L, 0, 7);
         SetInteger(L, "id", c.animationId);
         SetInteger(L, "requested", c.requestedSequence);
@@ -263,11 +366,37 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     SetInteger(L, "height", snapshot.view.Height());
     lua_setfield(L, -2, "view");
     SetInteger(L, "partyGold", snapshot.partyGold);
+    lua_pushboolean(L, snapshot.clockRunning);
+    lua_setfield(L, -2, "clockRunning");
     lua_createtable(L, int(snapshot.journal.size()), 0);
     for (size_t i = 0; i < snapshot.journal.size(); ++i) {
         lua_pushinteger(L, lua_Integer(snapshot.journal[i]));
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "journal");
+    SetInteger(L, "projectiles", snapshot.projectiles);
+    lua_createtable(L, int(snapshot.projectilePoints.size()), 0);
+    for (size_t i = 0; i < snapshot.projectilePoints.size(); ++i) {
+        lua_createtable(L, 0, 2);
+        SetInteger(L, "x", snapshot.projectilePoints[i].x);
+        SetInteger(L, "y", snapshot.projectilePoints[i].y);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "projectilePoints");
+    lua_createtable(L, int(snapshot.piles.size()), 0);
+    for (size_t i = 0; i < snapshot.piles.size(); ++i) {
+        lua_createtable(L, 0, 3);
+        SetInteger(L, "x", snapshot.piles[i].position.x);
+        SetInteger(L, "y", snapshot.piles[i].position.y);
+        PushItems(L, snapshot.piles[i].items);
+        lua_setfield(L, -2, "items");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "piles");
+    PushVariables(L, snapshot.globals);
+    lua_setfield(L, -2, "globals");
+    PushVariables(L, snapshot.areaVariables);
+    lua_setfield(L, -2, "areaVariables");
+    SetInteger(L, "cursor", snapshot.cursor);
     PushContainersAndParty(L, snapshot);
 }

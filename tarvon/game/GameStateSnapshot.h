@@ -4,8 +4,12 @@
 // and what waits to enter them), the creatures the object registry holds,
 // the party's portrait slots, the selection, the search map's creature
 // counters, the area view, the party's gold, the members' items and the
-// journal's entries, the area's containers, and each party
-// member wherever it is. The sample's scenario reads it through
+// journal's entries, the area's containers, and each party member wherever
+// it is; and what a fight changes: each creature's hit points,
+// allegiance, experience, armour class and to-hit base, its last attacker,
+// current action, items with their counts and local variables, the
+// projectiles in flight, the piles on the ground and the script variables
+// of the game and of the area. The sample's scenario reads it through
 // Vastrium_GetGameState; the game's own tests read the same snapshot.
 
 #include "pellix/base/CString.h"
@@ -16,6 +20,23 @@
 
 class CVasGame;
 struct lua_State;
+
+struct CGameStateItem {
+    int32_t slot = 0;
+    CString name;
+    int32_t count = 0;
+};
+
+struct CGameStateVariable {
+    CString name;
+    int32_t value = 0;
+};
+
+// A pile of items on the ground.
+struct CGameStatePile {
+    CPoint position;
+    std::vector<CGameStateItem> items;
+};
 
 struct CGameStateCreature {
     int32_t id = -1;
@@ -37,6 +58,25 @@ struct CGameStateCreature {
     // A party member's items by resource name, in slot order (empty slots
     // left out); none for a creature outside the party.
     std::vector<CString> items;
+    // What the fight reads and changes. Hit points as they stand, the
+    // maximum and the rest from the statistics in force.
+    int32_t hitPoints = 0;
+    int32_t maxHitPoints = 0;
+    int32_t ea = 0;
+    uint32_t xp = 0;
+    int32_t armorClass = 0;
+    int32_t thac0 = 0;
+    // The object id its last-attacker record names, -1 for none.
+    int32_t lastAttacker = -1;
+    int32_t action = 0;
+    // The creature its current action is aimed at (-1 for none), and the
+    // GENERAL byte of its live type (3 once dead).
+    int32_t target = -1;
+    int32_t general = 0;
+    // Every item in its slot with the usage count of its first ability
+    // (the arrows of a quiver), any creature.
+    std::vector<CGameStateItem> gear;
+    std::vector<CGameStateVariable> locals;
     // Its body: the animation id, the sequence and facing it shows, the
     // cells it draws now (body, weapon, shield, helmet; an empty name for
     // none or for a file that does not exist, all empty when the kind does
@@ -89,8 +129,21 @@ struct CGameStateSnapshot {
     // The view's position and size in world pixels.
     CRect view;
     uint32_t partyGold = 0;
+    // The game clock runs (the game is not paused): a fight's auto-pause
+    // stops it.
+    bool clockRunning = false;
     // The journal's string references, chapter by chapter in list order.
     std::vector<uint32_t> journal;
+    // Projectiles of the visible area's lists (with their points), and its
+    // piles of items.
+    int32_t projectiles = 0;
+    std::vector<CPoint> projectilePoints;
+    std::vector<CGameStatePile> piles;
+    // The GLOBAL variables, and the visible area's.
+    std::vector<CGameStateVariable> globals;
+    std::vector<CGameStateVariable> areaVariables;
+    // The pointer's cursor number (-1 before the application made one).
+    int32_t cursor = -1;
     std::vector<CGameStateContainer> containers;
     std::vector<CGameStateMember> party;
 };

@@ -272,7 +272,9 @@ int32_t CStatusTriggerEval::ClassRow()
     uint8_t current = live.m_class;
     uint8_t former = live.m_class;
     live.GetDualClasses(&current, &former);
-    const uint32_t flags = creature->m_baseStats.m_flags;
+    // The creature's flag word as it stands (the one its file keeps), which
+    // the falls from grace and action 324 change.
+    const uint32_t flags = creature->m_creatureFlags;
     auto isClass = [&](uint8_t cls) { return live.m_class == cls || current == cls || former == cls; };
     switch (Id()) {
     case 0x40BF:

@@ -167,6 +167,10 @@ public:
     uint8_t m_drawListType = 0;
     CAIObjectType m_aiObjectType;
     int32_t m_id = -1;
+    // The seen countdown: a creature's update sets it to 8 while the party
+    // sees it (and the seeing triggers while it sees a member) and counts
+    // it down; above 0 it counts as seen, for the drawing, the pointer,
+    // the save refusal, the portraits and the hour schedule.
     int16_t m_subclassCounter = 0;
     // In a session: the player whose machine controls the object and the
     // object's id on that machine.

@@ -519,11 +519,12 @@ void CScreenWorld::UpdateGameState(int32_t worldFlag)
     // The game's script acts from the visible area (its actions need one);
     // the area neither updates it a second time nor saves it, and an area
     // unloaded lets it go for the next one.
-    if (CGameObject* script = Resolve(game, game->m_nGameScriptId)) {
+    if (CGameObject* script = Resolve(game, game->m_nGameScriptId);
+        script != nullptr && script->GetObjectType() == OBJECT_GAME_SCRIPT) {
         if (!script->m_area)
             if (CGameArea* visible = game->GetVisibleArea())
                 script->AddToArea(visible, CPoint(0, 0), 0, DRAW_LIST_BACK);
-        script->AIUpdate();
+        static_cast<CGameAIBase*>(script)->ProcessAI();
     }
 
     for (int slot = 0; slot < CVasGame::kAreaSlots; ++slot)

@@ -307,7 +307,12 @@ void ExpectSavedAndLoaded(const std::string& home, const GameProcess& game)
         ASSERT_GT(bmp.size(), 57u) << p.file;
         EXPECT_EQ(U32At(bmp, 18), 54u) << p.file;
         EXPECT_EQ(U32At(bmp, 22), 84u) << p.file;
-        const int b = uint8_t(bmp[54]), g = uint8_t(bmp[55]), r = uint8_t(bmp[56]);
+        // The top row's first pixel (the last row of the bottom-up file, rows
+        // padded to 4 bytes): the shade of a wound rises from the bottom,
+        // and the fight leaves some members hurt.
+        const size_t top = 54 + size_t(84 - 1) * ((54 * 3 + 3) / 4 * 4);
+        ASSERT_GT(bmp.size(), top + 2) << p.file;
+        const int b = uint8_t(bmp[top]), g = uint8_t(bmp[top + 1]), r = uint8_t(bmp[top + 2]);
         EXPECT_TRUE(Near(r, p.r) && Near(g, p.g) && Near(b, p.b)) << p.file << " " << r << "," << g << "," << b;
     }
     EXPECT_FALSE(std::ifstream(folder + "PORTRT6.bmp").good());
@@ -723,15 +728,16 @@ void ExpectJourney(const std::string& path, const GameProcess& game)
     // midnight of day 1 and the rests before.
     const auto arrival = game.LinesWith("SCENARIO: arrival line: Arrived on day ");
     EXPECT_EQ(arrival.size(), 1u) << game.Log();
-    ExpectPartyOnTheRiverbank(path, game, "arrived");
+    ExpectPartyOnTheRiverbank(path, game, "arrived", true);
 }
 
-void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game, const std::string& prefix)
+void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game, const std::string& prefix,
+                               bool atTheEntry)
 {
     Picture picture;
     ASSERT_TRUE(LoadPicture(path, &picture)) << "no screenshot at " << path;
+    // The members' lines (the raiders' may stand among them).
     const auto arrivals = Arrivals(game, prefix);
-    ASSERT_EQ(arrivals.size(), 6u) << game.Log();
     const struct {
         const char* name;
         int r, g, b;
@@ -754,13 +760,15 @@ void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game,
         EXPECT_GE(tunic, 60) << m.name << " not drawn at " << a.wx << "," << a.wy << " in " << path;
     }
     // In formation: close together on the riverbank's east side (its entry
-    // at 479, 192), not one on top of another (the scenario checked the
-    // cells).
-    EXPECT_LE(maxX - minX, 160);
-    EXPECT_LE(maxY - minY, 160);
-    EXPECT_GT(maxX - minX + maxY - minY, 16);
-    EXPECT_NEAR((minX + maxX) / 2, 479, 96);
-    EXPECT_NEAR((minY + maxY) / 2, 192, 96);
+    // at 735, 288: 161 pixels in from the east edge of its 896, half its
+    // height), not one on top of another (the scenario checked the cells).
+    if (atTheEntry) {
+        EXPECT_LE(maxX - minX, 160);
+        EXPECT_LE(maxY - minY, 160);
+        EXPECT_GT(maxX - minX + maxY - minY, 16);
+        EXPECT_NEAR((minX + maxX) / 2, 735, 96);
+        EXPECT_NEAR((minY + maxY) / 2, 288, 96);
+    }
     // Sand around them.
     const Arrival& rowan = arrivals.at("Rowan");
     int sand = 0;

@@ -75,6 +75,7 @@ void ExpectWorldMap(const std::string& path, const GameProcess& game);
 // tunic's colour on the riverbank's sand.
 void ExpectJourney(const std::string& path, const GameProcess& game);
 // The six members at the points "SCENARIO: <prefix> NAME at X Y, window WX
-// WY" lines logged: each drawn in its tunic's colour there, together on the
-// riverbank's east side, on its sand.
-void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game, const std::string& prefix);
+// WY" lines logged: each drawn in its tunic's colour there, on the
+// riverbank's sand; on arrival (`atTheEntry`) together on its east side.
+void ExpectPartyOnTheRiverbank(const std::string& path, const GameProcess& game, const std::string& prefix,
+                               bool atTheEntry);

@@ -52,7 +52,7 @@ void ExpectEscapeClosesBookAndConsole(const GameProcess& game, const std::string
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + step).size(), 1u) << step << "\n" << game.Log();
     const std::string book = SampleScreenshotFor(game, home, "the world after the priest book's Escape");
     ExpectActionBarDrawn(book);
-    ExpectPartyOnTheRiverbank(book, game, "after the book's Escape");
+    ExpectPartyOnTheRiverbank(book, game, "after the book's Escape", false);
     ExpectActionBarDrawn(SampleScreenshotFor(game, home, "the world after the console's Escape"));
 }
 

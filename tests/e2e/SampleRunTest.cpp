@@ -3,6 +3,7 @@
 
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleBodyChecks.h"
+#include "tests/e2e/SampleFightChecks.h"
 #include "tests/e2e/SampleFaultChecks.h"
 #include "tests/e2e/SampleMagicChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
@@ -290,7 +291,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
                              "the second load", "the load of the second cycle", "the journal", "the help",
                              "the zoom", "the menu load", "the journal note", "the chest", "the area map",
-                             "the dialog", "the party picker", "the load after the chest", "the world map"})
+                             "the dialog", "the party picker", "the load after the chest", "the world map",
+                             "the riverbank before the fight", "the enemy sighted", "the fighter's swing", "the archers' shots", "the raiders' blows",
+                             "the fall", "the loot", "the rest after the fight", "the load after the fight"})
     {
         // Step names are prefixes of one another ("Escape", "Escape again"):
         // a line counts for the step it ends with.
@@ -411,6 +414,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // riverbank and arrived there in formation, the clock on by the road.
     ExpectWorldMap(Shot(game, "the world map"), game);
     ExpectJourney(Shot(game, "the riverbank"), game);
+    // On the riverbank the raiders saw the party and the fight followed
+    // (the scenario checked the whole state after every step).
+    ExpectRiverbankFight(game, m_home / "home");
     // Tamsin's priest book listed her spells and memorised one; the debug
     // keys moved the clock and showed the position; the cheat console
     // opened over the action bar's place and its command added gold.
@@ -549,6 +555,42 @@ TEST_F(SampleRunTest, ABrokenInvariantFailsThePlayTest)
         EXPECT_TRUE(game.LinesWith(mark).empty()) << game.Log();
 }
 
+// Writes bytes into a creature file of the root's override folder.
+void PatchCreature(const std::string& root, const std::string& file, size_t at, const std::string& bytes)
+{
+    const std::string path = root + "/override/" + file;
+    std::fstream stream(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(stream.good()) << "no creature file " << path;
+    ASSERT_GE(fs::file_size(path), at + bytes.size());
+    stream.seekp(std::streamoff(at));
+    stream.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The fight's checks break the run too: here the raider's creature file
+// starts him with 20 of his 30 hit points (offset 0x24) and the lookout's
+// in the dead state (0x800 at 0x20); the check before the fight names
+// both.
+TEST_F(SampleRunTest, AWoundedRaiderAndADeadLookoutBreakTheFightsChecks)
+{
+    const std::string root = CopyOfSampleRoot();
+    PatchCreature(root, "raider.cre", 0x24, std::string("\x14\x00", 2));
+    PatchCreature(root, "lookout.cre", 0x20, std::string("\x00\x08\x00\x00", 4));
+    GameProcess game(Options(root));
+    ASSERT_TRUE(game.Start());
+    const std::string head = "SCENARIO: INVARIANT BROKEN after the riverbank before the fight: ";
+    ASSERT_TRUE(game.WaitForLog(head, kStartTimeoutMs)) << game.Log();
+    // What follows the alarm needs the lookout alive: stop here.
+    game.RequestQuit();
+    EXPECT_NE(game.Wait(kExitTimeoutMs), -1) << "killed, crashed or timed out:\n" << game.Log();
+    bool wounded = false, dead = false;
+    for (const std::string& line : game.LinesWith(head)) {
+        wounded = wounded || line.find("Raider has 20 hit points, not 30") != std::string::npos;
+        dead = dead || line.find("Lookout lies dead with 9 hit points") != std::string::npos;
+    }
+    EXPECT_TRUE(wounded) << game.Log();
+    EXPECT_TRUE(dead) << game.Log();
+}
+
 // The spell file of the blessing with its strength made permanent: the
 // 48-byte feature (opcode 44, to the projectile's target, +2) gets timing
 // 1 in place of its seconds.
@@ -579,9 +621,9 @@ TEST_F(SampleRunTest, AStatisticThatDoesNotFallBackFailsThePlayTest)
     const int status = game.Wait(kStartTimeoutMs);
     EXPECT_NE(status, 0) << game.Log();
     EXPECT_NE(status, -1) << "killed, crashed or timed out:\n" << game.Log();
-    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 15 to 17").empty()) << game.Log();
-    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 17 after "
-                                "the blessing, not 15")
+    EXPECT_FALSE(game.LinesWith("SCENARIO: blessed: Rowan's strength 17 to 19").empty()) << game.Log();
+    EXPECT_FALSE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the blessing's end: Rowan's strength stays 19 after "
+                                "the blessing, not 17")
                      .empty())
         << game.Log();
     for (const char* mark : {"AddressSanitizer", "runtime error:"})

@@ -1,6 +1,7 @@
 #include "tests/e2e/SampleSessionChecks.h"
 
 #include "tests/e2e/SampleAreaChecks.h"
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
 #include "tests/e2e/SampleStartChecks.h"
@@ -159,7 +160,7 @@ void ExpectHostedSession(const GameProcess& game, const std::string& home)
 
     ExpectWaitingMenu(SampleScreenshotFor(game, home, "the waiting menu"));
     ExpectLobby(SampleScreenshotFor(game, home, "the lobby"));
-    ExpectPartyOnTheRiverbank(SampleScreenshotFor(game, home, "the session game"), game, "session member");
+    ExpectPartyOnTheRiverbank(SampleScreenshotFor(game, home, "the session game"), game, "session member", false);
     ExpectPartyWhereSaved(game);
 
     // The single game's save, saved over, and its copy among the session

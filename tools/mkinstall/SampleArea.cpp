@@ -1,10 +1,11 @@
 #include "tools/mkinstall/SampleArea.h"
 
 #include "tools/mkinstall/SampleCreatures.h"
-#include "tools/mkinstall/SampleTraps.h"
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleLayout.h"
 #include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SamplePalette.h"
+#include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleVillage.h"
 #include "tools/mkinstall/SampleWildlife.h"
 
@@ -88,13 +89,14 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
 }
 
 // A party member: a human in the party's paper doll, its tunic in its own
-// colour, with a small portrait.
+// colour, with a small portrait, its class, level and what it fights with.
 datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, SampleColour tunic,
                              const std::string& portrait)
 {
     datakit::CreatureFile c = Human(name, scriptName, 2, kAnimPartyMember);
     c.colors = SampleColourChoices(tunic);
     c.portraitSmall = portrait;
+    ArmMember(c);
     return c;
 }
 
@@ -103,7 +105,6 @@ datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, Sampl
 // priest book.
 datakit::CreatureFile Priest(datakit::CreatureFile c)
 {
-    c.klass = 3; // cleric
     c.wis = 16;
     TeachPriestMagic(c, 6);
     return c;
@@ -292,6 +293,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     key0100.groundIcon = "GKEY01";
     datakit::ItemFileData gem0100;
     gem0100.itemType = 34;  // a gem
+    gem0100.flags = 0x4;    // droppable: the raider who carries one drops it
     gem0100.price = 40;
     return {
         {"ar0100.are", writer.Image()},

@@ -3,6 +3,7 @@
 #include "tools/mkinstall/SampleActionBar.h"
 #include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleCreatures.h"
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
@@ -353,8 +354,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
 {
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
-                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleWildlifeFiles, &SampleMagicFiles,
-                       &SampleTrapFiles, &SampleActionBarFiles})
+                       &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
+                       &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))
@@ -377,6 +378,21 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::string* error)
     if (ec) {
         *error = "cannot copy " + from.string() + ": " + ec.message();
         return false;
+    }
+    return true;
+}
+
+// The identifier lists (the script compiler's names, the rule tables'
+// lists) as loose files of the override folder, where tools/scriptc reads
+// them too when it compiles the sample's scripts into the same folder.
+bool CopyIdentifierLists(const fs::path& from, const fs::path& to, std::string* error)
+{
+    for (const fs::path& list : FilesWithExtension(from, ".ids")) {
+        std::string bytes;
+        if (!ReadFile(list, &bytes) || !WriteFile(to / list.filename(), bytes)) {
+            *error = "cannot copy the identifier list " + list.string();
+            return false;
+        }
     }
     return true;
 }
@@ -471,7 +487,8 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
             return false;
         }
     }
-    return CopyTree(source / "override", root / "override", error) && WriteImages(root / "override", error) &&
+    return CopyTree(source / "override", root / "override", error) && CopyIdentifierLists(source / "ids", root / "override", error) &&
+           WriteImages(root / "override", error) &&
            WriteSampleArea(root / "override", error) && WriteSampleMovies((root / "override").string(), error) &&
            BuildMusic(source / "music", root, error) &&
            CopyTree(source / "automation", root / "automation", error);

@@ -305,7 +305,9 @@ datakit::CreatureFile Witch()
     datakit::CreatureFile c;
     c.name = c.apparentName = kNameWitch;
     c.scriptName = "Witch";
-    c.ea = 255;
+    // Neutral: an enemy in the party's sight forbids the rest and the save
+    // the play makes beside her.
+    c.ea = 128;
     c.klass = 3;
     c.levels = {3, 0, 0};
     c.hitPoints = c.maxHitPoints = 30;

@@ -6,7 +6,7 @@
 // blessing of strength for a minute; a healing touch), the projectiles that
 // carry them with their cells and arrival visuals, a healing draught, a wand
 // of sparks with charges, the ring's feature (dexterity while worn) and the
-// hostile hedge witch who knows the hold.
+// hedge witch who knows the hold.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -62,8 +62,10 @@ void GiveQuickItems(datakit::CreatureFile& member);
 // The ring's feature: dexterity while it is worn.
 void GiveRingFeature(datakit::ItemFileData& ring);
 
-// Where the hedge witch stands in the riverbank, and her actor record there.
-constexpr int16_t kWitchX = 200, kWitchY = 320;
+// Where the hedge witch stands in the riverbank, in the north, away from
+// the raiders and from the corner a move without a point fills; and her
+// actor record there.
+constexpr int16_t kWitchX = 560, kWitchY = 80;
 datakit::AreaRecord SampleWitchActor(int16_t x, int16_t y);
 
 // The spells, projectiles, cells, visuals, the effect file, the draught,

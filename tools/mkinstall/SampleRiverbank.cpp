@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleRiverbank.h"
 
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleWildlife.h"
@@ -18,8 +19,13 @@
 namespace mkinstall {
 namespace {
 
-// 10 x 6 tiles of 64 pixels, as the village: 40 x 32 search cells.
-constexpr int kBankTiles = 10, kBankRows = 6, kBankSide = 64;
+// 14 x 9 tiles of 64 pixels: 56 x 48 search cells (the height a whole
+// number of cells),
+// wide and tall enough that the raiders in the south stand beyond the
+// sight of a party at the east entry or in the north-west corner, where a
+// move to the area without a point puts it, narrow enough that the party
+// at the entry stands clear of the portraits.
+constexpr int kBankTiles = 14, kBankRows = 9, kBankSide = 64;
 constexpr int kBankWidth = kBankTiles * kBankSide, kBankHeight = kBankRows * kBankSide;
 constexpr int kBankCellsAcross = kBankWidth / 16, kBankCellsDown = kBankHeight / 12;
 // The river runs from top to bottom west of this line; the party comes in
@@ -98,9 +104,11 @@ std::string BankAreaFile()
     datakit::AreaFileWriter writer;
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
-    // The hedge witch stands by the river's bend in the south-west; birds
-    // fly over the river and the beast guards the south-east.
-    std::vector<datakit::AreaRecord> actors = {SampleWitchActor(kWitchX, kWitchY)};
+    // The raiders towards the river in the south, the hedge witch in the
+    // north; birds fly in the north-west and the beast guards the
+    // south-east.
+    std::vector<datakit::AreaRecord> actors = SampleHostileActors();
+    actors.push_back(SampleWitchActor(kWitchX, kWitchY));
     for (const datakit::AreaRecord& animal : SampleRiverbankAnimalActors())
         actors.push_back(animal);
     writer.Section(datakit::AreaSection::Actors, actors);

@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleSmokeBolt.h"
 
+#include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleMagic.h"
 
 #include "tools/datakit/CevWriter.h"
@@ -72,11 +73,12 @@ std::string Projectile()
     return datakit::WriteProjectileFile(bolt);
 }
 
-// The projectile list: the bolt and the spells' projectiles.
+// The projectile list: the bolt, the arrow and the spells' projectiles.
 std::string ProjectileIds()
 {
     datakit::IdsWriter ids;
     ids.Entry(kSmokeBoltProjectile - 1, kSmokeBoltName);
+    ids.Entry(kArrowProjectile - 1, "ARROW");
     for (const auto& [type, name] : SampleMagicProjectileIds())
         ids.Entry(type, name);
     return ids.Build();

@@ -5,7 +5,6 @@
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/DialogFileWriter.h"
-#include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/MosWriter.h"
 
@@ -37,41 +36,6 @@ std::string VillagerDialog()
     return dialog.Image();
 }
 
-// The script actions the dialog names, by number.
-std::string ActionIds()
-{
-    return datakit::IdsWriter().Entry(19, "JoinParty()").Build();
-}
-
-// The triggers the dialog's conditions name: False() is a status trigger
-// of a number no test answers, so it never holds.
-std::string TriggerIds()
-{
-    using W = datakit::IdsWriter;
-    return W().Entry(0x4001, "False()", W::kHex).Entry(0x4023, "True()", W::kHex).Build();
-}
-
-// An inventory icon: a square of one colour (0xRRGGBB) with a dark frame;
-// the slots draw frame 1 of the first cycle.
-std::string Icon(uint32_t rgb)
-{
-    constexpr int kSide = 32;
-    datakit::CevV1 cell;
-    cell.palette.assign(256, 0);
-    cell.palette[0] = 0x00FF00;
-    cell.palette[1] = rgb;
-    cell.palette[2] = 0x201810;
-    datakit::CevV1Frame frame;
-    frame.width = frame.height = kSide;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-            frame.data.push_back(char(edge ? 2 : 1));
-        }
-    cell.frames = {frame, frame};
-    cell.cycles.push_back({0, 1});
-    return datakit::WriteCevV1(cell);
-}
 
 // The area's small map at a quarter of its size: grass, the wall and the
 // pond where the area has them.
@@ -106,6 +70,26 @@ std::string SmallMap()
 
 } // namespace
 
+std::string InventoryIcon(uint32_t rgb)
+{
+    constexpr int kSide = 32;
+    datakit::CevV1 cell;
+    cell.palette.assign(256, 0);
+    cell.palette[0] = 0x00FF00;
+    cell.palette[1] = rgb;
+    cell.palette[2] = 0x201810;
+    datakit::CevV1Frame frame;
+    frame.width = frame.height = kSide;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+            frame.data.push_back(char(edge ? 2 : 1));
+        }
+    cell.frames = {frame, frame};
+    cell.cycles.push_back({0, 1});
+    return datakit::WriteCevV1(cell);
+}
+
 std::vector<SampleAreaFile> SampleVillageFiles()
 {
     // Gold: the purse takes a stack whole.
@@ -120,12 +104,10 @@ std::vector<SampleAreaFile> SampleVillageFiles()
     GiveRingFeature(ring);
     return {
         {"villager.dlg", VillagerDialog()},
-        {"action.ids", ActionIds()},
-        {"trigger.ids", TriggerIds()},
         {"misc07.itm", datakit::ItemFile(gold)},
         {"ring0100.itm", datakit::ItemFile(ring)},
-        {"igold.cev", Icon(0xE8C020)},
-        {"iring01.cev", Icon(0x30C8D0)},
+        {"igold.cev", InventoryIcon(0xE8C020)},
+        {"iring01.cev", InventoryIcon(0x30C8D0)},
         {"ar0100.mos", SmallMap()},
     };
 }

@@ -21,4 +21,8 @@ constexpr uint16_t kChestGold = 25;
 
 std::vector<SampleAreaFile> SampleVillageFiles();
 
+// An item's icon: a square of one colour (0xRRGGBB) with a dark frame; the
+// inventory slots draw frame 1 of its first cycle, the ground its frame 0.
+std::string InventoryIcon(uint32_t rgb);
+
 } // namespace mkinstall

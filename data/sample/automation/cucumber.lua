@@ -1307,23 +1307,38 @@ local function worldMapView()
 	check('the world map')
 end
 
--- The riverbank's own creatures: the hedge witch by the river's bend, the
--- birds over the river and the beast in the south-east.
+-- The riverbank's own creatures: the hedge witch in the north, the birds
+-- in the north-west and the beast in the south-east; and the raiders who
+-- stand towards the river in the south, west of where the party arrives
+-- and out of its sight.
 local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
+local HOSTILES = {'Raider', 'Poacher', 'Lookout'}
 
 -- What the riverbank must hold on arrival: the six members, each once and
 -- in a cell of its own, in the party's slots, near the east side's entry
--- (unless they have walked about since, `walked`), and its own creatures,
--- each once.
+-- (unless they have walked about since, `walked`); its own creatures and
+-- the three raiders, each once, the raiders hostile until the party has
+-- walked to them and fought.
 local function arrivalFaults(s, walked)
 	local faults = {}
 	if s.areaName ~= 'AR0200' then
 		table.insert(faults, 'the party stands in ' .. tostring(s.areaName))
 	end
 	local names = byName(s)
-	if #s.areaCreatures ~= #PARTY + #RIVERBANK_CREATURES then
+	if #s.areaCreatures ~= #PARTY + #HOSTILES + #RIVERBANK_CREATURES then
 		table.insert(faults, string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures,
-			#PARTY + #RIVERBANK_CREATURES))
+			#PARTY + #HOSTILES + #RIVERBANK_CREATURES))
+	end
+	for _, name in ipairs(RIVERBANK_CREATURES) do
+		if names[name] == nil or #names[name] ~= 1 then
+			table.insert(faults, name .. ' is not in the riverbank once')
+		end
+	end
+	for _, name in ipairs(HOSTILES) do
+		local found = names[name]
+		if found == nil or #found ~= 1 or (not walked and found[1].ea ~= 255) then
+			table.insert(faults, name .. ' is not in the riverbank once' .. (walked and '' or ', hostile'))
+		end
 	end
 	local cells = {}
 	for slot, name in ipairs(PARTY) do
@@ -1485,7 +1500,7 @@ local function cheatConsole()
 	if state().partyGold ~= gold + CONSOLE_GOLD then
 		error('the console command did not add its gold', 0)
 	end
-	local faults = arrivalFaults(state())
+	local faults = arrivalFaults(state(), true)
 	noteFaults('the priest book and the console', faults)
 	if #faults == 0 then
 		say('the party holds together after the priest book and the console')
@@ -1506,7 +1521,7 @@ end
 -- The party holds together and stands where it stood before the step.
 local function riverbankChecks(step, before)
 	local s = state()
-	local faults = viewFaults(messageFaults(movedFaults(arrivalFaults(s), PARTY, before, positions())), s)
+	local faults = viewFaults(messageFaults(movedFaults(arrivalFaults(s, true), PARTY, before, positions())), s)
 	noteFaults(step, faults)
 	if #faults == 0 then
 		say('the party holds together after ' .. step)
@@ -1591,6 +1606,748 @@ local function movieAndDream()
 	frames(10)
 	say('rest requested')
 	check('the rest')
+end
+
+
+-- The creatures' bodies (a block of their own). Every frame of the
+-- sample's bodies carries a badge naming its file, cycle and frame; the
+-- end-to-end test reads the badges on the pictures taken here and checks
+-- them against the sequence, facing and equipment each creature's kind
+-- shows them for. The shot shows the next frame drawn, and the state is
+-- read right after that frame, before the update that follows it.
+local function bodyLine(what, c)
+	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+	local b = c.body
+	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
+		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
+		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
+		table.concat(b.cells, ','), table.concat(c.items, ',')))
+end
+
+local function bodiesShown(what)
+	Vastrium_TakeScreenshot()
+	coroutine.yield()
+	for _, c in ipairs(state().areaCreatures) do
+		bodyLine(what, c)
+	end
+	say('screenshot requested: bodies ' .. what)
+	return state()
+end
+
+-- The party stands about the start, the cow grazes north of it, the
+-- pilgrim and the villagers stand in their corners. Rowan walks east, a
+-- facing the paper doll draws mirrored: two pictures while he walks show
+-- his walking cycle a few frames on, and one after he stopped shows him
+-- standing, facing the same way. The cow is pictured twice while she
+-- grazes.
+local function villageBodies()
+	bodiesShown('in the village')
+	selectByClick(MEMBER, OTHER)
+	local x, y = memberPoint()
+	Vastrium_ClickWorldAt(x + 80, y)
+	waitFor(MEMBER .. ' to walk', function()
+		local c = creature(MEMBER)
+		return c ~= nil and c.body.sequence == 10 and c.x > x + 16
+	end)
+	bodiesShown('walking')
+	frames(3)
+	bodiesShown('walking on')
+	followWalk(MEMBER, false)
+	bodiesShown('standing')
+	waitFor('the cow to graze', function()
+		local c = creature('Cow')
+		return c ~= nil and c.body.sequence == 6
+	end, WALK_FRAMES)
+	bodiesShown('grazing')
+	frames(2)
+	bodiesShown('grazing on')
+	check('the bodies in the village')
+end
+
+-- The fight keeps its names to itself (the main chunk has room for 200).
+local riverbankFight
+do
+	-- The fight on the riverbank (a block of its own). After the journey the
+	-- scenario seeds the engine's one random source, so that the rolls come
+	-- in the same order from here on (which frame draws each still follows
+	-- the frame times and the path searches' time budget, so an optimised
+	-- and a sanitized build fight different courses: the checks hold the
+	-- rules, not one course), and plays the fight in six steps:
+	-- 1. the party walks west towards the river until a raider comes into
+	--    sight and the game pauses on "Enemy sighted"; their scripts cry the
+	--    alarm (a line over the raider's head, a call for help the others
+	--    hear), the raider attacks, the lookout guards the poacher;
+	-- 2. Rowan, selected by a click, is sent at the raider by a click on him
+	--    (the attack pointer shows over him) and swings (screenshot);
+	-- 3. Bryn shoots at the poacher, who shoots too: an arrow flies in the
+	--    area (screenshot), one arrow from the quiver a shot;
+	-- 4. the raiders hit back: each hit a member takes is named in the log;
+	-- 5. below 70 in 100 of his hit points the raider runs away and, where his
+	--    flight ends, gives up; Rowan and Corin turn on the lookout, Bryn and
+	--    Dalla on the poacher, who fall: their death variables are set, the
+	--    party's experience grows by their worth, their weapons and loot lie
+	--    on the ground, and the game's script notes it in a global
+	--    (screenshot, the party stepped back from the bodies);
+	-- 6. Rowan takes the lookout's loot into his pack, the party rests, the
+	--    game is saved and loaded, and everything holds (screenshot).
+	-- After every step the whole state is checked (fightFaults): the
+	-- riverbank's creatures, each once; every creature's hit points are what
+	-- the last heal left less the damage the log named since; the dead lie
+	-- with no hit points as GENERAL 3; no member falls; an archer's arrows go
+	-- one a shot; the party's experience is what it was plus what the log
+	-- says it gained; no creature is its own last attacker nor has one of its
+	-- own side; and each to-hit roll in the log follows the rules: a 20 hits,
+	-- a 1 misses, and otherwise the total hits exactly when it reaches the
+	-- attacker's to-hit base less the target's armour class.
+	local FIGHT_SEED = 176
+	local FIGHTER, ARCHER = 'Rowan', 'Bryn'
+	-- Who turns on the lookout and on the poacher once the raider runs.
+	local BLADES, BOWS = {'Rowan', 'Corin'}, {'Bryn', 'Dalla'}
+	local WOUNDED, GUARDIAN, SHOOTER = 'Raider', 'Lookout', 'Poacher'
+	-- What each raider is worth, as its creature file says.
+	local WORTH = {Raider = 120, Poacher = 100, Lookout = 65}
+	-- Where the party walks to meet them, and the attack pointer's number.
+	local MEET_X, MEET_Y = 440, 488
+	local ATTACK_CURSOR = 12
+	local FIGHT_FRAMES = 2400
+	local ARROWS = 'ARROW01'
+	local LOOT = 'WHISTLE1'
+
+	-- The fight as the log tells it.
+	local fight = {
+		damage = {},      -- damage named by the log, by creature, since its last heal
+		swings = {},      -- to-hit lines by attacker: {roll, total, hit}
+		hits = {},        -- hits landed, by attacker
+		xp = 0,           -- experience the log says the party gained
+		lines = {},       -- every line, in order
+		faults = {},      -- what broke the rules, as the lines came
+		base = {},        -- hit points after the last heal, by creature (the maximum if none)
+		arrows = {},      -- arrows at the start, by archer
+		startXp = 0,
+	}
+
+	local function creatureById(s, id)
+		for _, c in ipairs(s.areaCreatures) do
+			if c.id == id then
+				return c
+			end
+		end
+		return nil
+	end
+
+	local function gearCount(c, name)
+		local count = 0
+		for _, g in ipairs(c and c.gear or {}) do
+			if g.name == name then
+				count = count + math.max(g.count, 1)
+			end
+		end
+		return count
+	end
+
+	local function partyXp(s)
+		local total = 0
+		for _, c in ipairs(s.areaCreatures) do
+			if c.partySlot ~= -1 then
+				total = total + c.xp
+			end
+		end
+		return total
+	end
+
+	-- One line of the log: a to-hit roll is checked against the rules at once
+	-- (with the attacker's and its target's statistics as they stand), a hit
+	-- adds to its victim's damage.
+	local function readLine(line, s)
+		local text = plain(line)
+		table.insert(fight.lines, text)
+		say('fight log: ' .. text)
+		local who, roll, sign, mod, total, result = text:match('^(%S+): Attack roll (%d+) ([%+%-]) (%d+) = (%-?%d+) : (%a+)')
+		if who then
+			roll, total = tonumber(roll), tonumber(total)
+			local hit = result == 'Hit'
+			fight.swings[who] = fight.swings[who] or {}
+			table.insert(fight.swings[who], {roll = roll, total = total, hit = hit})
+			local attacker = byName(s)[who] and byName(s)[who][1]
+			local target = attacker and creatureById(s, attacker.target)
+			if roll == 20 and not hit or roll == 1 and hit then
+				table.insert(fight.faults, text .. ': a 20 hits and a 1 misses')
+			elseif attacker and target and roll > 1 and roll < 20 then
+				local needed = attacker.thac0 - target.armorClass
+				if hit ~= (total >= needed) then
+					table.insert(fight.faults, string.format('%s: %s needs %d (to-hit base %d, armour %d)', text,
+						target.name, needed, attacker.thac0, target.armorClass))
+				end
+			end
+			return
+		end
+		local hitter, victim, amount = text:match('^(%S+): hits (%S+) for (%d+)')
+		if hitter then
+			fight.damage[victim] = (fight.damage[victim] or 0) + tonumber(amount)
+			fight.hits[hitter] = (fight.hits[hitter] or 0) + 1
+			local mine = fight.swings[hitter]
+			if mine == nil then
+				table.insert(fight.faults, text .. ': a hit without a to-hit roll')
+			end
+			return
+		end
+		local gained = text:match('Experience gained: (%d+)')
+		if gained then
+			fight.xp = fight.xp + tonumber(gained)
+		end
+	end
+
+	-- The lines the engine added to the Lua table combatLog since the last
+	-- read; the table is emptied, so it never reaches its cap.
+	local function readLog()
+		local lines = combatLog or {}
+		if #lines == 0 then
+			return
+		end
+		combatLog = {}
+		local s = state()
+		for _, line in ipairs(lines) do
+			readLine(line, s)
+		end
+	end
+
+	-- Frames in place, the log read on each.
+	local function fightFrames(n)
+		for _ = 1, n do
+			coroutine.yield()
+			readLog()
+		end
+	end
+
+	local function fightWait(what, test, limit)
+		for _ = 1, limit or FIGHT_FRAMES do
+			readLog()
+			if test() then
+				return
+			end
+			coroutine.yield()
+		end
+		error('gave up waiting for ' .. what, 0)
+	end
+
+	local function logHas(pattern)
+		for _, line in ipairs(fight.lines) do
+			if line:find(pattern) then
+				return true
+			end
+		end
+		return false
+	end
+
+	-- The whole state of the fight, checked.
+	local function fightFaults(s)
+		local faults = {}
+		local function fault(text)
+			table.insert(faults, text)
+		end
+		if s.areaName ~= 'AR0200' then
+			fault('the party stands in ' .. tostring(s.areaName))
+		end
+		local names = byName(s)
+		local count = #PARTY + #HOSTILES + #RIVERBANK_CREATURES
+		if #s.areaCreatures ~= count then
+			fault(string.format('the riverbank holds %d creatures, not %d', #s.areaCreatures, count))
+		end
+		local ids = {}
+		for _, c in ipairs(s.areaCreatures) do
+			if ids[c.id] then
+				fault(string.format('%s (id %d) stands in the area twice', c.name, c.id))
+			end
+			ids[c.id] = true
+		end
+		for slot, name in ipairs(PARTY) do
+			local found = names[name]
+			if found == nil or #found ~= 1 or s.partySlots[slot] ~= found[1].id then
+				fault(string.format('party slot %d does not hold the %s standing in the riverbank', slot - 1, name))
+			elseif not found[1].alive then
+				fault(name .. ' fell')
+			end
+		end
+		for _, name in ipairs({WOUNDED, GUARDIAN, SHOOTER, RIVERBANK_CREATURES[1]}) do
+			local found = names[name]
+			if found == nil or #found ~= 1 then
+				fault(name .. ' is not in the riverbank once')
+			end
+		end
+		for _, c in ipairs(s.areaCreatures) do
+			local base = fight.base[c.name] or c.maxHitPoints
+			local expected = base - (fight.damage[c.name] or 0)
+			if c.alive and c.hitPoints ~= expected then
+				fault(string.format('%s has %d hit points, not %d (%d at the last heal less %d named)', c.name,
+					c.hitPoints, expected, base, fight.damage[c.name] or 0))
+			elseif not c.alive then
+				if c.hitPoints > 0 or expected > 0 then
+					fault(string.format('%s lies dead with %d hit points, %d by the log', c.name, c.hitPoints, expected))
+				end
+				if c.general ~= 3 then
+					fault(string.format('%s lies dead but counts as GENERAL %d, not 3', c.name, c.general))
+				end
+			end
+			if c.lastAttacker == c.id then
+				fault(c.name .. ' records itself as its last attacker')
+			end
+			local attacker = c.lastAttacker ~= -1 and creatureById(s, c.lastAttacker) or nil
+			if attacker and (attacker.partySlot ~= -1) == (c.partySlot ~= -1) then
+				fault(string.format('%s records %s of its own side as its last attacker', c.name, attacker.name))
+			end
+		end
+		-- An archer's arrows go one a shot (a shot after the last is a blow).
+		for name, start in pairs(fight.arrows) do
+			local c = names[name] and names[name][1]
+			local shots = #(fight.swings[name] or {})
+			if c and c.alive and start - gearCount(c, ARROWS) ~= math.min(shots, start) then
+				fault(string.format('%s has %d of %d arrows after %d shots', name, gearCount(c, ARROWS), start, shots))
+			end
+		end
+		if partyXp(s) ~= fight.startXp + fight.xp then
+			fault(string.format('the party has %d experience, not %d plus the %d the log named', partyXp(s),
+				fight.startXp, fight.xp))
+		end
+		if s.searchMarks ~= s.footprintMarks then
+			fault(string.format('the search map counts %d creature marks where the creatures put %d', s.searchMarks,
+				s.footprintMarks))
+		end
+		return faults
+	end
+
+	-- The feedback lines reach the log a frame or two after what they tell
+	-- happened: a fault that goes within a few frames was such a line on its
+	-- way, one that stays is broken.
+	local function fightCheck(step)
+		local faults
+		for _ = 1, 6 do
+			readLog()
+			faults = fightFaults(state())
+			if #faults == 0 then
+				break
+			end
+			coroutine.yield()
+		end
+		for _, text in ipairs(fight.faults) do
+			table.insert(faults, text)
+		end
+		fight.faults = {}
+		noteFaults(step, faults)
+		if #faults == 0 then
+			say('invariants hold after ' .. step)
+		end
+	end
+
+	local function fightState(what)
+		local s = state()
+		for _, c in ipairs(s.areaCreatures) do
+			local locals = {}
+			for key, value in pairs(c.locals) do
+				table.insert(locals, key .. '=' .. tostring(value))
+			end
+			table.sort(locals)
+			say(string.format('%s: %s at %d %d, hit points %d of %d, allegiance %d, experience %d, action %d, alive %s, '
+				.. 'locals %s', what, c.name, c.x, c.y, c.hitPoints, c.maxHitPoints, c.ea, c.xp, c.action, tostring(c.alive),
+				table.concat(locals, ' ')))
+		end
+	end
+
+	-- The raiders see the party.
+	local function enemySighted()
+		Vastrium_SeedRandom(FIGHT_SEED)
+		combatLog = {}
+		fight.startXp = partyXp(state())
+		for _, c in ipairs(state().areaCreatures) do
+			if gearCount(c, ARROWS) > 0 then
+				fight.arrows[c.name] = gearCount(c, ARROWS)
+			end
+		end
+		fightState('before the fight')
+		fightCheck('the riverbank before the fight')
+		Vastrium_PressKeyboardButton('a')
+		waitFor('the whole party selected', function() return #state().selected == #PARTY end)
+		-- West in legs of explored ground, the view on the leader, until the
+		-- game pauses: the first raider in a member's sight pauses it.
+		local sighted = function()
+			return not state().clockRunning and (worldMessageBoxText or ''):find('Enemy sighted') ~= nil
+		end
+		for _ = 1, 8 do
+			if sighted() then
+				break
+			end
+			Vastrium_LookAtObjectInWorld(FIGHTER)
+			fightFrames(2)
+			Vastrium_ClickWorldAt(math.max(MEET_X, creature(FIGHTER).x - 240), MEET_Y)
+			for _ = 1, 120 do
+				if sighted() then
+					break
+				end
+				fightFrames(1)
+			end
+		end
+		fightWait('the enemy sighted', sighted)
+		say('paused: ' .. plain((worldMessageBoxText or ''):match('([^\n]*Enemy sighted[^\n]*)')))
+		Vastrium_PressKeyboardButton('space')
+		fightWait('the alarm', function()
+			local raider, lookout = creature(WOUNDED), creature(GUARDIAN)
+			return logHas('^Raider: Intruders') and raider.locals.ALARM == 1 and lookout.locals.ALARM == 1
+				and raider.action == 3 and lookout.action == 87
+		end)
+		say('the raiders cry the alarm: the raider attacks, the lookout guards the poacher')
+		fightCheck('the enemy sighted')
+	end
+
+	-- The fighter swings at the raider.
+	local function fighterSwings()
+		-- The fight stands about the raider: the view on him holds it all.
+		Vastrium_LookAtObjectInWorld(WOUNDED)
+		fightFrames(3)
+		Vastrium_ClickObjectInWorld(FIGHTER)
+		fightFrames(3)
+		if not Vastrium_IsObjectSelected(FIGHTER) or #state().selected ~= 1 then
+			error('a click on ' .. FIGHTER .. ' did not select him alone', 0)
+		end
+		local raider = creature(WOUNDED)
+		Vastrium_HoverMouseOverObject(WOUNDED)
+		fightWait('the attack pointer over the raider', function() return state().cursor == ATTACK_CURSOR end, 30)
+		say('the attack pointer shows over the raider')
+		Vastrium_ClickWorldAt(raider.x, raider.y)
+		fightWait('the fighter\'s hits', function()
+			local mine = fight.swings[FIGHTER] or {}
+			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
+		end)
+		local me = creature(FIGHTER)
+		say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
+			#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
+		bodiesShown('the swing')
+		fightCheck('the fighter\'s swing')
+		return me
+	end
+
+	-- The archers shoot.
+	local function archersShoot()
+		local bryn, poacher = creature(ARCHER), creature(SHOOTER)
+		local startArrows = {[ARCHER] = gearCount(bryn, ARROWS), [SHOOTER] = gearCount(poacher, ARROWS)}
+		local startShots = {[ARCHER] = #(fight.swings[ARCHER] or {}), [SHOOTER] = #(fight.swings[SHOOTER] or {})}
+		Vastrium_ClickObjectInWorld(ARCHER)
+		fightFrames(3)
+		Vastrium_ClickWorldAt(poacher.x, poacher.y)
+		fightWait('an arrow in flight', function() return state().projectiles >= 1 end)
+		-- The picture shows the frame drawn next; the arrow's point is read
+		-- right after it, as the bodies' are.
+		local s = bodiesShown('the arrow in flight')
+		for _, at in ipairs(s.projectilePoints) do
+			local wx, wy = Vastrium_WorldToWindow(at.x, at.y)
+			say(string.format('an arrow flies at %d %d, window %d %d', at.x, at.y, wx or -1, wy or -1))
+		end
+		if #s.projectilePoints == 0 then
+			error('the arrow landed before its picture', 0)
+		end
+		fightWait('a shot from each archer', function()
+			return #(fight.swings[ARCHER] or {}) > startShots[ARCHER] and #(fight.swings[SHOOTER] or {}) > startShots[SHOOTER]
+		end)
+		for _, name in ipairs({ARCHER, SHOOTER}) do
+			local shots = #(fight.swings[name] or {}) - startShots[name]
+			say(string.format('%s shot %d arrows: %d of %d left', name, shots, gearCount(creature(name), ARROWS),
+				startArrows[name]))
+		end
+		fightCheck('the archers\' shots')
+	end
+
+	-- The raiders hit back.
+	local function raidersHitBack()
+		fightWait('a member hit', function()
+			for _, name in ipairs(PARTY) do
+				if (fight.damage[name] or 0) > 0 then
+					return true
+				end
+			end
+			return false
+		end)
+		for _, name in ipairs(PARTY) do
+			if (fight.damage[name] or 0) > 0 then
+				local c = creature(name)
+				local by = creatureById(state(), c.lastAttacker)
+				say(string.format('%s took %d damage, %d of %d hit points left; last attacked by %s', name,
+					fight.damage[name], c.hitPoints, c.maxHitPoints, by and by.name or 'nobody'))
+			end
+		end
+		fightCheck('the raiders\' blows')
+	end
+
+	-- A point of the ground near (x, y) at least 48 pixels from every
+	-- creature, so that a click there is a walk and no selection.
+	local function clearGround(x, y)
+		local s = state()
+		for ring = 0, 6 do
+			for _, d in ipairs({{0, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) do
+				local px, py = x + d[1] * 48 * ring, y + d[2] * 36 * ring
+				local clear = px > 16 and py > 12 and px < s.areaWidth - 16 and py < s.areaHeight - 12
+				for _, c in ipairs(s.areaCreatures) do
+					clear = clear and (math.abs(c.x - px) >= 48 or math.abs(c.y - py) >= 48)
+				end
+				if clear then
+					return px, py
+				end
+			end
+		end
+		return x, y
+	end
+
+	-- The raider flees and yields; the lookout and the poacher fall.
+	local function raidersFall()
+		fightWait('the raider\'s flight', function()
+			local raider = creature(WOUNDED)
+			if not raider.alive then
+				error('the raider fell before he fled', 0)
+			end
+			return raider.locals.FLED == 1
+		end)
+		local fled = creature(WOUNDED)
+		say(string.format('the raider runs at %d of %d hit points', fled.hitPoints, fled.maxHitPoints))
+		-- The others fight on: Rowan and Corin turn on the lookout, Bryn and
+		-- Dalla on the poacher; whoever's foe falls first turns on the other.
+		local function sendAt(members, foe)
+			local target = creature(foe)
+			for _, name in ipairs(members) do
+				if target.alive then
+					Vastrium_ClickObjectInWorld(name)
+					fightFrames(3)
+					if not Vastrium_IsObjectSelected(name) or #state().selected ~= 1 then
+						-- Another body stands over his: the whole party goes.
+						say('a click on ' .. name .. ' found another body: the whole party turns on the ' .. foe:lower())
+						Vastrium_PressKeyboardButton('a')
+						fightWait('the whole party selected', function() return #state().selected == #PARTY end)
+					end
+					Vastrium_ClickWorldAt(target.x, target.y)
+					fightFrames(1)
+				end
+			end
+			say(table.concat(members, ' and ') .. ' turn on the ' .. foe:lower())
+		end
+		sendAt(BLADES, GUARDIAN)
+		sendAt(BOWS, SHOOTER)
+		fightWait('the raider to yield', function()
+			local raider = creature(WOUNDED)
+			return raider.locals.YIELDED == 1 and raider.ea == 128
+		end)
+		say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
+		local turned = false
+		fightWait('the lookout and the poacher to fall', function()
+			local lookout, poacher = creature(GUARDIAN), creature(SHOOTER)
+			if not turned and (lookout.alive ~= poacher.alive) then
+				turned = true
+				if lookout.alive then
+					sendAt(BOWS, GUARDIAN)
+				else
+					sendAt(BLADES, SHOOTER)
+				end
+			end
+			return not lookout.alive and not poacher.alive
+		end, 3 * FIGHT_FRAMES)
+		fightWait('the game script to note the fall', function()
+			local s = state()
+			return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
+		end)
+		fightFrames(60)
+		-- The living step back together, in formation, north-east of the
+		-- fallen, so that the picture shows every body clear of the others.
+		Vastrium_LookAtObjectInWorld(GUARDIAN)
+		fightFrames(3)
+		local east = math.max(creature(GUARDIAN).x, creature(SHOOTER).x) + 200
+		Vastrium_PressKeyboardButton('a')
+		fightWait('the whole party selected', function() return #state().selected == #PARTY end)
+		Vastrium_ClickWorldAt(clearGround(east, math.min(creature(GUARDIAN).y, creature(SHOOTER).y) - 200))
+		-- Standing: no member has an order, and none has moved for 30 frames
+		-- (a formation's last members still step aside once it stops).
+		local last, steady = nil, 0
+		fightWait('the party to stand', function()
+			local s = state()
+			local now = {}
+			for _, c in ipairs(s.areaCreatures) do
+				if c.partySlot ~= -1 then
+					if c.action ~= 0 then
+						steady = 0
+						return false
+					end
+					table.insert(now, c.x .. ',' .. c.y)
+				end
+			end
+			local key = table.concat(now, ' ')
+			steady = key == last and steady + 1 or 0
+			last = key
+			return steady >= 30
+		end)
+		local s = state()
+		for _, name in ipairs({GUARDIAN, SHOOTER}) do
+			local c = creature(name)
+			say(string.format('%s fell at %d %d: death variable %s, GENERAL %d, sequence %d', name, c.x, c.y,
+				tostring(s.globals['SPRITE_IS_DEAD' .. name:upper()]), c.general, c.body.sequence))
+			if s.globals['SPRITE_IS_DEAD' .. name:upper()] ~= 1 then
+				error(name .. '\'s death variable is not set', 0)
+			end
+		end
+		local raider = creature(WOUNDED)
+		if not raider.alive then
+			error('the raider who yielded fell', 0)
+		end
+		local loot = {}
+		for _, pile in ipairs(s.piles) do
+			for _, item in ipairs(pile.items) do
+				table.insert(loot, string.format('%s at %d %d', item.name, pile.x, pile.y))
+			end
+		end
+		say('on the ground: ' .. table.concat(loot, ', '))
+		say(string.format('the party gained %d experience', fight.xp))
+		if fight.xp ~= WORTH[GUARDIAN] + WORTH[SHOOTER] then
+			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
+				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
+		end
+		bodiesShown('the fallen')
+		fightCheck('the fall')
+	end
+
+	-- The pile that holds the item, if any.
+	local function pileWith(s, name)
+		for _, pile in ipairs(s.piles) do
+			for _, item in ipairs(pile.items) do
+				if item.name == name then
+					return pile
+				end
+			end
+		end
+		return nil
+	end
+
+	-- What must hold after the load as before the save: the dead lie dead
+	-- where they fell, the raider who yielded stands where he stood, and every
+	-- creature's hit points, experience, items and locals are as they were,
+	-- and so are the game's and the area's variables.
+	local function sameFight(before, after)
+		local faults = {}
+		local then_ = byName(before)
+		for _, c in ipairs(after.areaCreatures) do
+			local was = then_[c.name] and then_[c.name][1]
+			if was == nil then
+				table.insert(faults, c.name .. ' was not there before the save')
+			else
+				for _, field in ipairs({'x', 'y', 'hitPoints', 'maxHitPoints', 'xp', 'ea', 'alive', 'general'}) do
+					if c[field] ~= was[field] then
+						table.insert(faults, string.format('%s: %s %s after the load, %s before', c.name, field,
+							tostring(c[field]), tostring(was[field])))
+					end
+				end
+				local gear, wasGear = {}, {}
+				for _, g in ipairs(c.gear) do
+					table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+				end
+				for _, g in ipairs(was.gear) do
+					table.insert(wasGear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+				end
+				if table.concat(gear, ' ') ~= table.concat(wasGear, ' ') then
+					table.insert(faults, string.format('%s carries %s after the load, %s before', c.name,
+						table.concat(gear, ' '), table.concat(wasGear, ' ')))
+				end
+				for key, value in pairs(was.locals) do
+					if c.locals[key] ~= value then
+						table.insert(faults, string.format('%s: local %s is %s after the load, %s before', c.name, key,
+							tostring(c.locals[key]), tostring(value)))
+					end
+				end
+			end
+		end
+		for _, scope in ipairs({'globals', 'areaVariables'}) do
+			for key, value in pairs(before[scope]) do
+				if after[scope][key] ~= value then
+					table.insert(faults, string.format('%s %s is %s after the load, %s before', scope, key,
+						tostring(after[scope][key]), tostring(value)))
+				end
+			end
+		end
+		return faults
+	end
+
+	-- The loot, the rest, the save and the load.
+	local function afterTheFight()
+		local s = state()
+		local pile = pileWith(s, LOOT)
+		if pile == nil then
+			error('the lookout\'s ' .. LOOT .. ' lies on no pile', 0)
+		end
+		selectByClick(FIGHTER, ARCHER)
+		Vastrium_ClickWorldAt(pile.x, pile.y)
+		waitFor('the pile to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+		click('takeAll')
+		waitFor('the loot in the pack', function() return hasValue(memberItems(FIGHTER), LOOT) end)
+		say(string.format('%s took the loot: he carries %s', FIGHTER, table.concat(memberItems(FIGHTER), ' ')))
+		if pileWith(state(), LOOT) ~= nil then
+			error('the loot lies on the ground and in the pack', 0)
+		end
+		selectByClick(ARCHER, FIGHTER)
+		waitFor('the pile to close', offStack('WORLD_CONTAINER'))
+		fightCheck('the loot')
+
+		-- The rest heals by the rest rules: one hit point a member a night, or
+		-- fully when the party heals on rest.
+		local before = {}
+		for _, name in ipairs(PARTY) do
+			before[name] = creature(name).hitPoints
+		end
+		local clock = timer:GetCurrentTime()
+		Vastrium_PressKeyboardButton(REST_KEY)
+		-- The rest is over once the clock has jumped by its hours (an hour is
+		-- an eighth of the road's time) and the dream has been shown.
+		fightWait('the rest', function()
+			return timer:GetCurrentTime() - clock >= ROAD_TICKS / 8 and Vastrium_GetPlayingMovie() == nil
+		end)
+		fightFrames(30)
+		local heals = gameOptions.m_bRestHealParty ~= 0
+		local hurt = 0
+		for _, name in ipairs(PARTY) do
+			local c = creature(name)
+			local expected = heals and c.maxHitPoints or math.min(c.maxHitPoints, before[name] + 1)
+			if c.hitPoints ~= expected then
+				error(string.format('%s has %d hit points after the rest, not %d (%d before)', name, c.hitPoints,
+					expected, before[name]), 0)
+			end
+			if before[name] < c.maxHitPoints then
+				hurt = hurt + 1
+			end
+			fight.base[name] = c.hitPoints
+			fight.damage[name] = 0
+		end
+		if hurt == 0 then
+			error('the fight hurt nobody of the party, so the rest heals nobody', 0)
+		end
+		say(string.format('the rest healed the %d hurt members %s', hurt, heals and 'fully' or 'by 1'))
+		fightCheck('the rest after the fight')
+
+		-- A quick save and a quick load: everything holds.
+		local saved = state()
+		Vastrium_PressKeyboardButton(SAVE_KEY)
+		fightFrames(10)
+		Vastrium_PressKeyboardButton(LOAD_KEY)
+		fightFrames(5)
+		waitFor('the saved game back', function()
+			local s = state()
+			return s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
+		end)
+		fightFrames(20)
+		local faults = sameFight(saved, state())
+		noteFaults('the load after the fight', faults)
+		fightState('after the fight')
+		bodiesShown('after the fight')
+		fightCheck('the load after the fight')
+	end
+
+	function riverbankFight()
+		enemySighted()
+		fighterSwings()
+		archersShoot()
+		raidersHitBack()
+		raidersFall()
+		afterTheFight()
+	end
 end
 
 -- The session (a block of its own). The escape menu's "Save and quit"
@@ -1711,7 +2468,7 @@ local function startSession(saved)
 	say(string.format('session game in %s', s.areaName))
 	local welcome = (worldMessageBoxText or ''):match('([^\n]*)$')
 	say('session welcome: ' .. plain(welcome or ''))
-	local faults = movedFaults(arrivalFaults(s), PARTY, saved, positions())
+	local faults = movedFaults(arrivalFaults(s, true), PARTY, saved, positions())
 	for _, name in ipairs(PARTY) do
 		local fault = clickSelects(name)
 		if fault then
@@ -1763,6 +2520,7 @@ end
 local WITCH = RIVERBANK_CREATURES[1]
 local MAGIC_SPELLS = {'Sun Spark', 'Ember Burst', 'Still Hand', 'Loosen', 'Mending Touch'}
 local SPARK, EMBER, HOLD, RELEASE, BLESSING = 'SPPR103', 'SPPR104', 'SPPR105', 'SPPR106', 'SPPR101'
+local MENDING, MENDING_LEAST, MENDING_MOST = 'SPPR102', 5, 10
 -- The spells' numbers (SampleMagic.h): the spark's two dice of six, the
 -- ember's one of eight, the blessing's strength and seconds, the ring's
 -- dexterity, the draught's healing, the wand's charges.
@@ -2127,7 +2885,20 @@ end
 -- ends it: icon and glow gone, and his walk goes on to its end.
 local function magicHold()
 	local x, y = Vastrium_GetObjectPoint(MEMBER)
-	local gx, gy = x + 320, y - 240
+	-- Tamsin comes near him first (after the fight she may stand far off),
+	-- so that her hold reaches him on his way.
+	local tx, ty = Vastrium_GetObjectPoint(OTHER)
+	if math.abs(tx - x) + math.abs(ty - y) > 160 then
+		selectAlone(OTHER)
+		Vastrium_ClickWorldAt(x + 48, y + 72)
+		followWalk(OTHER, false)
+	end
+	-- Far off: across the area, east or west and north or south by the
+	-- quarter he stands in, so that the hold finds him on his way.
+	local h = state().areaHeight
+	local w = state().areaWidth
+	local gx = x > w / 2 and math.max(160, x - 560) or math.min(w - 40, x + 560)
+	local gy = y >= h / 2 and math.max(40, y - 400) or math.min(h - 40, y + 400)
 	castFromBar(OTHER, HOLD, bodyPoint(MEMBER))
 	selectAlone(MEMBER)
 	Vastrium_ClickWorldAt(gx, gy)
@@ -2381,23 +3152,33 @@ local function magicRestAndReload()
 	for _, c in ipairs(magicState().creatures) do
 		hurt[c.name] = {c.hitPoints, c.maxHitPoints}
 	end
+	local touches = 0
+	for _, name in ipairs(PARTY) do
+		touches = touches + castable(name, MENDING)
+	end
 	Vastrium_PressKeyboardButton(REST_KEY)
 	waitFor('the spells after the rest', function()
 		return castable(OTHER, SPARK) == 1 and Vastrium_GetPlayingMovie() == nil
 	end)
 	frames(10)
 	local heals = gameOptions.m_bRestHealParty ~= 0
+	-- Beside the night's hit point, a priest's memorised healing touch heals
+	-- a hurt member on the rest, each copy by its 1d6 + 4.
+	local spellHealing = 0
 	for _, name in ipairs(PARTY) do
 		local was, most = hurt[name][1], hurt[name][2]
 		local now = hitPoints(name)
 		say(string.format('rested: %s %d to %d of %d', name, was, now, most))
-		-- A night heals one point, a priest's memorised healing more (the
-		-- rest casts it on the hurt), never past the maximum.
-		local least = heals and most or math.min(most, was + 1)
-		if now < least or now > most then
-			error(string.format('the rest healed %s from %d to %d, not at least %d and at most %d', name, was, now,
-				least, most), 0)
+		local expected = heals and most or math.min(most, was + 1)
+		local byTouch = now - expected
+		if now ~= expected and (byTouch < 0 or (now < most and byTouch < MENDING_LEAST)) then
+			error(string.format('the rest healed %s from %d to %d, not %d', name, was, now, expected), 0)
 		end
+		spellHealing = spellHealing + byTouch
+	end
+	if spellHealing > touches * MENDING_MOST then
+		error(string.format('the rest healed %d beyond the night\'s, more than %d healing touches give', spellHealing,
+			touches), 0)
 	end
 	riverbankCheck('the rest on the riverbank')
 	local rx, ry = bodyPoint(MEMBER)
@@ -2454,13 +3235,14 @@ local function magicAlone()
 	C:MoveToArea('AR0200')
 	waitFor('the party in the riverbank', function()
 		local s = Vastrium_GetGameState()
-		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #RIVERBANK_CREATURES
+		return s ~= nil and s.hasArea and s.areaName == 'AR0200' and #s.areaCreatures == #PARTY + #HOSTILES + #RIVERBANK_CREATURES
 	end, WALK_FRAMES)
 	frames(30)
 	say('moved to the riverbank for the magic alone')
-	-- Rowan stands apart, where a click finds him alone.
+	-- Rowan stands apart, where a click finds him alone, on explored
+	-- ground out of the raiders' sight.
 	selectAlone(MEMBER)
-	Vastrium_ClickWorldAt(420, 200)
+	Vastrium_ClickWorldAt(200, 150)
 	followWalk(MEMBER, false)
 	memorizeAndRest({PRIEST_SPELLS[1]})
 	magicBlessing()
@@ -2480,60 +3262,6 @@ local function magic()
 	magicRestAndReload()
 end
 
--- The creatures' bodies (a block of their own). Every frame of the
--- sample's bodies carries a badge naming its file, cycle and frame; the
--- end-to-end test reads the badges on the pictures taken here and checks
--- them against the sequence, facing and equipment each creature's kind
--- shows them for. The shot shows the next frame drawn, and the state is
--- read right after that frame, before the update that follows it.
-local function bodyLine(what, c)
-	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-	local b = c.body
-	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
-		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
-		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
-		table.concat(b.cells, ','), table.concat(c.items, ',')))
-end
-
-local function bodiesShown(what)
-	Vastrium_TakeScreenshot()
-	coroutine.yield()
-	for _, c in ipairs(state().areaCreatures) do
-		bodyLine(what, c)
-	end
-	say('screenshot requested: bodies ' .. what)
-	return state()
-end
-
--- The party stands about the start, the cow grazes north of it, the
--- pilgrim and the villagers stand in their corners. Rowan walks east, a
--- facing the paper doll draws mirrored: two pictures while he walks show
--- his walking cycle a few frames on, and one after he stopped shows him
--- standing, facing the same way. The cow is pictured twice while she
--- grazes.
-local function villageBodies()
-	bodiesShown('in the village')
-	selectByClick(MEMBER, OTHER)
-	local x, y = memberPoint()
-	Vastrium_ClickWorldAt(x + 80, y)
-	waitFor(MEMBER .. ' to walk', function()
-		local c = creature(MEMBER)
-		return c ~= nil and c.body.sequence == 10 and c.x > x + 16
-	end)
-	bodiesShown('walking')
-	frames(3)
-	bodiesShown('walking on')
-	followWalk(MEMBER, false)
-	bodiesShown('standing')
-	waitFor('the cow to graze', function()
-		local c = creature('Cow')
-		return c ~= nil and c.body.sequence == 6
-	end, WALK_FRAMES)
-	bodiesShown('grazing')
-	frames(2)
-	bodiesShown('grazing on')
-	check('the bodies in the village')
-end
 
 -- The animals east of the wall (in sight once Rowan stands beyond the
 -- doorway): the birds, pictured twice a few frames apart as they fly, the
@@ -2687,6 +3415,7 @@ local function scenario()
 	worldMapView()
 	journey()
 	riverbankAnimals()
+	riverbankFight()
 	priestBook()
 	priestBookEscape()
 	debugKeys()

@@ -105,6 +105,20 @@ TEST_F(CGameSpriteAttackRoundTest, StepKindsOfTheRoundBitmapSetSequencesAndResul
     EXPECT_EQ(m_attacker->m_nAttackStepCounter, -2) << "the end of the round";
 }
 
+TEST_F(CGameSpriteAttackRoundTest, TheTargetRecordsItsAttackerAndTheAttackersOwnRecordStays)
+{
+    const CAIObjectType before = m_attacker->m_lastAttacker;
+    for (const int frame : {kFrameCosmetic, kFrameLands}) {
+        SCOPED_TRACE(frame);
+        m_target->m_lastAttacker = CAIObjectType::NoObject;
+        StepAt(frame, 1);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_target->m_lastAttacker.m_instance, m_attacker->m_id);
+        EXPECT_TRUE(m_target->m_lastAttacker.SameIdentifiers(m_attacker->GetAIType()));
+        EXPECT_TRUE(m_attacker->m_lastAttacker.SameIdentity(before));
+    }
+}
+
 TEST_F(CGameSpriteAttackRoundTest, TheSpeedFactorIsTheAbilitySpeedLessPhysicalSpeedWithJitter)
 {
     const struct {

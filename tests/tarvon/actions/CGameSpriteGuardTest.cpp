@@ -106,6 +106,29 @@ TEST_F(CGameSpriteGuardTest, AProtectorChoosesWhomToFightByAlignment)
     EXPECT_TRUE(Walking(*m_attacker)) << "ten cells from the ward, more than 6";
 }
 
+TEST_F(CGameSpriteGuardTest, AProtectorNeverTurnsOnTheWardWhoseSwingsItGuards)
+{
+    // The ward (the target of the fixture, in reach of the protector) lands
+    // a swing on an enemy; the enemy never strikes back.
+    CGameSprite& enemy = Side(CPoint(6, 5), 2);
+    Equip(*m_target, 35, "SURE");
+    m_target->SetSelectedWeapon(35, 0);
+    m_target->m_nAttackStepCounter = kFrameLands;
+    m_target->m_bAttackDue = 1;
+    Rand({9});
+    m_target->AttackRoundStep(&enemy);
+    m_app->m_router.ProcessMessages();
+    EXPECT_EQ(enemy.m_lastAttacker.m_instance, m_target->m_id);
+    // The protector finds nobody to fight: the ward's record names no
+    // attacker, and it stands by its ward.
+    m_attacker->m_aiObjectType.m_ea = m_attacker->m_liveType.m_ea = 255;
+    m_attacker->SetCurrentAction(CAIAction(87, Naming(*m_target), 0, 0, 0));
+    m_attacker->m_nAttackStepCounter = -2;
+    EXPECT_EQ(m_attacker->ExecuteAction(), CGameAIBase::STEP_INTERRUPTIBLE);
+    EXPECT_EQ(m_attacker->m_nAttackStepCounter, -2) << "no swing at its own ward";
+    EXPECT_FALSE(Walking(*m_attacker));
+}
+
 TEST_F(CGameSpriteGuardTest, RunningAwayCountsAcrossActionsAndEndsStanding)
 {
     PlaceAt(*m_target, CPoint(6, 5));

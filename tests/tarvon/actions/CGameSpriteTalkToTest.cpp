@@ -412,7 +412,7 @@ TEST_F(CGameSpriteOwnDialogTest, TheInteractionDialogComesFromTheTableWhenEmpty)
     m_partner->m_liveType.m_ea = 7;
     EXPECT_EQ(Own(168), CGameAIBase::STEP_FINISHED);
     EXPECT_EQ(m_speaker->m_interactionDialog, CResRef("IDLG"));
-    EXPECT_EQ(m_speaker->m_lastInteraction.m_ea, m_partner->m_liveType.m_ea);
+    EXPECT_EQ(m_speaker->m_storedSpecifier.m_ea, m_partner->m_liveType.m_ea);
     EXPECT_TRUE(Talking());
     EXPECT_EQ(Bookkeeping().triggeredFor.size(), 2u);
     End();

@@ -206,6 +206,52 @@ TEST_F(CGameAreaUpdateTest, PointerOverTheVisibleAreaFollowsGroundAndPick)
     m_game->SetVisibleAreaIndex(0);
 }
 
+// The pointer the area shows is the one its own pointer reactions leave:
+// a scroll turns it plain, a release brings back the order pointer, and a
+// drag rectangle shows the plain one while it is wider than a click.
+TEST_F(CGameAreaUpdateTest, ThePointersMovesAndReleasesSetThePointerTheAreaShows)
+{
+    CGameSprite* member = Register(new CGameSprite);
+    m_game->m_group.Add(member->m_id);
+    const CPoint ground(8, 6);
+    const auto screenOf = [&](const CPoint& world) {
+        const CAreaView& view = m_area->m_view;
+        return CPoint(world.x - view.GetViewPosition().x + view.m_viewRect.left,
+                      world.y - view.GetViewPosition().y + view.m_viewRect.top);
+    };
+    PointAt(ground);
+    ASSERT_EQ(Frame(), 4);
+    m_area->m_lastViewPosition = CPoint(-5, -5);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(Frame(), 0);  // the scroll's plain pointer stays
+
+    // A release (here on unexplored ground, which orders nothing).
+    m_area->m_formationAnchor = CPoint(100, 6);
+    m_area->OnLeftButtonUp(screenOf(CPoint(100, 6)));
+    PointAt(ground);
+    EXPECT_EQ(Frame(), 4);
+
+    // A drag rectangle: plain beyond the click's slop, back within it.
+    m_area->m_dragLeft = m_area->m_dragRight = 8;
+    m_area->m_dragTop = m_area->m_dragBottom = 6;
+    m_area->OnMouseMove(screenOf(CPoint(30, 6)));
+    PointAt(ground);
+    EXPECT_EQ(Frame(), 0);
+    m_area->OnMouseMove(screenOf(CPoint(12, 6)));
+    PointAt(ground);
+    EXPECT_EQ(Frame(), 4);
+    m_area->m_dragLeft = m_area->m_dragTop = m_area->m_dragRight = m_area->m_dragBottom = -1;
+
+    // A right release cancels an ability's pick and the order pointer
+    // returns with it.
+    m_game->m_nActionMode = 1;
+    m_game->m_nDefaultPointer = 0;
+    m_area->OnRightButtonUp(screenOf(ground));
+    EXPECT_EQ(m_game->m_nActionMode, 0);
+    PointAt(ground);
+    EXPECT_EQ(Frame(), 4);
+}
+
 TEST_F(CGameAreaUpdateTest, TheLastObjectUnderThePointerIsHoveredAndStrayEntriesGo)
 {
     auto* low = Register(new Counted(CRect(0, 0, 50, 50), nullptr, "low"));

@@ -295,6 +295,24 @@ TEST_F(CGameSpriteAreaTest, AnEnemyComingIntoSightIsCountedOnceAndTriggersOnce)
     m_app->m_router.DiscardMessages();
 }
 
+// An enemy the party has just seen keeps the game from being saved; one
+// behind a wall does not.
+TEST_F(CGameSpriteAreaTest, AnEnemyInSightKeepsTheGameFromBeingSaved)
+{
+    std::vector<std::string> rows(40, std::string(20, '.') + "#" + std::string(19, '.'));
+    CGameArea& area = OpenArea(rows);
+    PartyMember(area, CPoint(100, 200));
+    CGameSprite* seen = Creature(255);
+    seen->AddToArea(&area, CPoint(200, 200), 0, DRAW_LIST_FRONT);
+    CGameSprite* hidden = Creature(255);
+    hidden->AddToArea(&area, CPoint(500, 200), 0, DRAW_LIST_FRONT);
+    uint32_t strref = 0;
+    EXPECT_FALSE(seen->CanSaveGame(strref, 1));
+    EXPECT_EQ(strref, 0xF0037Du);
+    EXPECT_TRUE(hidden->CanSaveGame(strref, 1));
+    m_app->m_router.DiscardMessages();
+}
+
 TEST_F(CGameSpriteAreaTest, LeavingKeepsTheAreasCountsOfLivingKinds)
 {
     CGameArea& area = OpenArea(kOpen);

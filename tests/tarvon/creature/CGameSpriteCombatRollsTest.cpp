@@ -406,6 +406,17 @@ TEST_F(CGameSpriteCombatRollsTest, RangeByCellsBeyondPersonalSpace)
     }
 }
 
+// The reach the range takes off is the personal spaces', not the sizes of
+// the footprints on the search map.
+TEST_F(CGameSpriteCombatRollsTest, RangeTakesPersonalSpaceNotTheFootprint)
+{
+    CItem arrow(CResRef("ARROW"));
+    m_target->m_nFixedFootprint = 1;
+    m_target->m_position = CPoint(m_attacker->m_position.x + 16 * 4, m_attacker->m_position.y);
+    Swing({5}, 0, &arrow);
+    EXPECT_NE(Breakdown().find(" +Range:-8 "), std::string::npos) << Breakdown();
+}
+
 TEST_F(CGameSpriteCombatRollsTest, UnseenBackstabberIgnoresDexterity)
 {
     m_attacker->m_derivedStats.m_thac0 = 20;

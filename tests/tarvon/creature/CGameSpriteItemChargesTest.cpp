@@ -49,6 +49,8 @@ protected:
         Item("WAND2N", Weapon(kTypeWand, {Charged(3, 5, 2)}));
         Item("DARTS", Weapon(kTypeDart, {Charged(2, 1, 1)}));
         Item("SWORD", Weapon(kTypeSword, {Melee(1, 8, 0)}));
+        // The fist every creature holds, which selecting "no weapon" takes.
+        Item("FIST", Weapon(28, {Melee(1, 2, 0)}));
         datakit::ItemAbilityRecord fires;
         fires.type = 4;
         fires.location = 1;

@@ -4,15 +4,19 @@
 // update and the hit points over the head.
 
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/base/PellixRandom.h"
 #include "tarvon/area/CGameText.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/effects/CGameEffect.h"
+#include "tarvon/effects/CItemEffectRecord.h"
+#include "tarvon/effects/EffectsReplacement.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageDialogState.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageVisualEffects.h"
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/script/CAIScript.h"
@@ -28,6 +32,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using datakit::CreatureFile;
 
@@ -449,10 +454,12 @@ TEST_F(CGameSpriteProcessAITest, SessionMembersAreFetchedToTheFirstArea)
         area.m_resourceName = c.areaName;
         world.m_nFramesInStartArea = c.frames;
         Drop();
-        std::srand(78);
-        const int32_t roll = (std::rand() >> 11) & 0xF;
-        std::srand(78);
+        // The facing comes from the engine's one random source.
+        const int draw = 0x5A5A;
+        PellixScriptRand(&draw, 1);
+        const int32_t roll = (draw >> 11) & 0xF;
         c.who->ProcessAI();
+        PellixScriptRand(nullptr, 0);
         std::vector<CMessageAddAction*> travels;
         for (CMessageAddAction* add : Queued<CMessageAddAction>())
             if (add->m_action.m_actionId == 110)
@@ -474,6 +481,72 @@ TEST_F(CGameSpriteProcessAITest, SessionMembersAreFetchedToTheFirstArea)
     world.m_bInStartArea = 0;
     world.m_nFramesInStartArea = 0;
     g_engineIdentity.engineMode = mode;
+}
+
+// A creature linked to a master (statistics 138 and 139, by the puppet
+// effect) tells the master the kind of the link at each update: a stand-in
+// holds its master still until the master is disturbed, an image makes it
+// unseen.
+TEST_F(CGameSpriteProcessAITest, APuppetTellsItsMasterOfTheLinkEachUpdate)
+{
+    CGameArea& area = Open();
+    Running();
+    for (const int32_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        CGameSprite& master = Creature(area);
+        CGameSprite& puppet = Creature(area, CreatureFile{}, CPoint(3, 3));
+        Join(master, 0);
+        CItemEffectRecord record;
+        record.InitForOpcode(uint16_t(CGameEffectPuppetMaster::kOpcode));
+        record.m_effectAmount = 0;  // the master is character slot 0
+        record.m_dWFlags = uint32_t(kind);
+        record.m_durationType = 1;
+        puppet.AddEffect(CGameEffect::CreateFromItemEffect(&record, puppet.m_position, -1, CPoint(-1, -1), -1), 1, 1, 1);
+        puppet.RefreshDerivedStats(1);
+        ASSERT_EQ(puppet.GetActiveStats().m_puppetMasterId, master.m_id);
+        Drop();
+        puppet.ProcessAI();
+        EXPECT_EQ(master.m_derivedStats.m_hasPuppet, kind);
+        if (kind == 2) {
+            EXPECT_EQ(master.m_derivedStats.m_puppetId, puppet.m_id);
+            EXPECT_EQ(master.m_derivedStats.m_held, 1);
+            EXPECT_TRUE(master.m_derivedStats.m_stateFlags & 0x20);
+            EXPECT_TRUE(master.HasPortraitIcon(77));
+            // Disturbed, the master is let go.
+            master.m_bSpellDisrupted = 1;
+            puppet.m_bClearActionsRequested = 0;
+            puppet.ProcessAI();
+            EXPECT_EQ(puppet.m_bClearActionsRequested, 1);
+        } else {
+            EXPECT_TRUE(master.m_derivedStats.m_stateFlags & 0x400000);
+            EXPECT_EQ(master.m_bInvisibleShown, 1);
+            bool shown = false;
+            for (CMessageVisualEffect* message : Queued<CMessageVisualEffect>())
+                shown |= message->m_targetId == master.m_id && message->m_effectType == CMessageVisualEffect::kInvisible;
+            EXPECT_TRUE(shown);
+        }
+        Drop();
+        Join(master, 0);
+        Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
+    }
+}
+
+// A hit disturbs the action step it comes in, and only that one.
+TEST_F(CGameSpriteProcessAITest, AHitDisturbsOnlyTheStepItCameIn)
+{
+    CGameArea& area = Open();
+    Running();
+    CGameSprite& sprite = Creature(area);
+    CItemEffectRecord record;
+    record.InitForOpcode(12);
+    record.m_effectAmount = 1;
+    CGameEffect* hit = CGameEffect::CreateFromItemEffect(&record, CPoint(0, 0), -1, CPoint(-1, -1), -1);
+    ASSERT_NE(hit, nullptr);
+    std::unique_ptr<CGameEffect> owned(hit);
+    hit->ApplyEffect(&sprite);
+    EXPECT_EQ(sprite.m_bSpellDisrupted, 1);
+    sprite.ProcessActionStep(0);
+    EXPECT_EQ(sprite.m_bSpellDisrupted, 0);
 }
 
 // A party member asked to wait in the dialog-wait input state waits 150

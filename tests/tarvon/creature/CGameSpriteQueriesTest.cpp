@@ -127,11 +127,11 @@ TEST_F(CGameSpriteQueriesTest, CanSaveGameReasons)
     CGameSprite& enemy = Creature(255);
     uint32_t strref = 0;
     // A seen enemy counts only with the flag.
-    enemy.m_nSeenCounter = 5;
+    enemy.m_subclassCounter = 5;
     EXPECT_TRUE(enemy.CanSaveGame(strref, 0));
     EXPECT_FALSE(enemy.CanSaveGame(strref, 1));
     EXPECT_EQ(strref, 0xF0037Du);
-    enemy.m_nSeenCounter = 0;
+    enemy.m_subclassCounter = 0;
     EXPECT_TRUE(enemy.CanSaveGame(strref, 1));
     // Busy with a dialog, a cut-off action or an escape with an area.
     struct Row {

@@ -308,6 +308,47 @@ TEST_F(CGameSpriteStatusTriggersTest, StoredSpecifierIsResolvedBeforeItMatchesTh
     EXPECT_FALSE(Holds(creature, ownRace));
 }
 
+// Starting an interaction (action 168) stores the partner, which trigger
+// 0x4062 then names; another creature it does not.
+TEST_F(CGameSpriteStatusTriggersTest, AnInteractionStoresItsPartnerForTheTrigger)
+{
+    CGameSprite& creature = Creature();
+    CGameSprite& partner = Creature();
+    CGameSprite& other = Creature();
+    partner.m_liveType.m_class = partner.m_aiObjectType.m_class = 3;
+    other.m_liveType.m_class = other.m_aiObjectType.m_class = 4;
+    EXPECT_FALSE(Holds(creature, Caused(0x4062, partner))) << "nobody stored yet";
+    CAIObjectType named;
+    named.m_instance = partner.m_id;
+    creature.SetCurrentAction(CAIAction(168, named, 0, 0, 0));
+    creature.ExecuteAction();
+    EXPECT_TRUE(Holds(creature, Caused(0x4062, partner)));
+    EXPECT_FALSE(Holds(creature, Caused(0x4062, other)));
+}
+
+// A paladin's or a ranger's fall from grace (actions 281, 282) shows in the
+// triggers that ask for it; the restore (283, 284) takes it back.
+TEST_F(CGameSpriteStatusTriggersTest, AFallFromGraceShowsInItsTriggers)
+{
+    Game().m_nReputation = 150;
+    const struct {
+        uint8_t klass;
+        int16_t fall, restore, trigger;
+    } cases[] = {{6, 281, 283, 0x40C0}, {12, 282, 284, 0x40BF}};
+    for (const auto& c : cases) {
+        CGameSprite& creature = Creature();
+        creature.m_liveType.m_class = creature.m_aiObjectType.m_class = c.klass;
+        const CAITrigger fallen = Caused(c.trigger, creature);
+        EXPECT_FALSE(Holds(creature, fallen)) << c.fall;
+        creature.SetCurrentAction(CAIAction(c.fall, 0));
+        creature.ExecuteAction();
+        EXPECT_TRUE(Holds(creature, fallen)) << c.fall;
+        creature.SetCurrentAction(CAIAction(c.restore, 0));
+        creature.ExecuteAction();
+        EXPECT_FALSE(Holds(creature, fallen)) << c.restore;
+    }
+}
+
 // Which weapons of the attacker a target is neither immune to nor fully
 // resists: bit 0 asks about the selected weapon, bit 1 about a melee
 // weapon in the off hand, which a weapon for both hands rules out.

@@ -17,6 +17,9 @@
 #include "tarvon/script/CAITrigger.h"
 #include "tests/tarvon/effects/DamageFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/TwoDAWriter.h"
+
+#include <cstring>
 
 namespace {
 
@@ -382,6 +385,77 @@ TEST_F(CGameEffectDeathTest, OnlyTheControllingMachineDropsTheItemsAndMovesTheSi
         for (const auto* move : moves)
             EXPECT_EQ(move->m_add, 0);
         Session(false);
+        DropPosted();
+    }
+}
+
+// A body left whole drops every droppable item; one destroyed (shattered
+// or disintegrated) only the items flagged to survive that; in a
+// deathmatch a member keeps its equipment and drops what it carries.
+TEST_F(CGameEffectDeathTest, WhatTheBodyDropsByTheKindOfDeathAndTheGame)
+{
+    for (const auto& [name, flags] : {std::pair{"PLAIN", 0x4u}, std::pair{"QUEST", 0x5u}}) {
+        datakit::ItemFileData item;
+        item.itemType = 16;
+        item.flags = flags;
+        Item(name, item);
+    }
+    dimmBuildOverrideList();
+    dimmScanOverrides("*", "*");
+    // A plain dagger worn in the first weapon slot, a plain one and a
+    // flagged one in the pack.
+    datakit::CreatureFile file;
+    file.items = {{"PLAIN"}, {"PLAIN"}, {"QUEST"}};
+    file.slots.fill(0xFFFF);
+    file.slots[9] = 0;
+    file.slots[21] = 1;
+    file.slots[22] = 2;
+    const struct {
+        const char* what;
+        int32_t kind;
+        bool deathmatch;
+        bool member;
+        std::vector<int32_t> left;
+    } cases[] = {
+        {"a normal death drops all", 4, false, false, {}},
+        {"a disintegrated body keeps what is not flagged", 512, false, false, {18, 35}},
+        {"a shattered statue likewise", 64, false, false, {18, 35}},
+        {"a deathmatch member keeps its weapon", 4, true, true, {35}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* creature = Standing(7, 20, c.member ? 2 : 255, 3, CPoint(200, 200), file);
+        ASSERT_NE(creature, nullptr);
+        if (c.member) {
+            Game().m_characterPortraits[1] = Game().m_characters[1] = creature->m_id;
+            Game().m_nCharacters = 2;
+        }
+        Game().m_bDeathmatch = c.deathmatch ? 1 : 0;
+        Death(c.kind)->ApplyEffect(creature);
+        Game().m_bDeathmatch = 0;
+        std::vector<int32_t> left;
+        for (int32_t slot = 0; slot < CGameSprite::kSlotCount; ++slot)
+            if (slot != 10 && creature->m_items[slot] != nullptr)
+                left.push_back(slot);
+        EXPECT_EQ(left, c.left);
+        DropPosted();
+    }
+}
+
+// A statue outside the leader's place gets its post dialog, or the plain
+// one when the table has no row for its script name (the lookup then
+// gives the table's default, not an empty text).
+TEST_F(CGameEffectDeathTest, AStatueGetsItsPostDialogOrThePlainOne)
+{
+    const std::string table =
+        datakit::TwoDAWriter("NONE").Columns({"POST_DIALOG_FILE"}).Row("ALDO", {"ALDOP"}).Build();
+    Game().m_ruleTables.m_tabPDIALOG.LoadText(table.data(), table.size());
+    for (const auto& [scriptName, dialog] : {std::pair{"ALDO", "ALDOP"}, std::pair{"NOBODY", "MULTIJ"}}) {
+        CGameSprite* creature = Monster(7, 20);
+        ASSERT_NE(creature, nullptr);
+        std::strcpy(creature->m_scriptName, scriptName);
+        Death(16)->ApplyEffect(creature);
+        EXPECT_EQ(creature->m_dialog, CResRef(dialog)) << scriptName;
         DropPosted();
     }
 }

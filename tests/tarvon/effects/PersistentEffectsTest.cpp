@@ -119,6 +119,26 @@ TEST_F(PersistentEffectsTest, PoisonMarksTheStateUntilCured)
     EXPECT_LE(before - HitPoints(*creature), 1) << "at most the hit already queued";
 }
 
+TEST_F(PersistentEffectsTest, DeathEndsPoisonAndDiseaseAtOnce)
+{
+    CGameSprite* creature = Make(100, 100);
+    Add(*creature, {25, 1, 2, 1, 0});
+    Add(*creature, {78, 2, 12, 0, 100});
+    Tick(*creature, 2);
+    auto* poison = First<CPersistantEffect>(*creature, CPersistantEffect::kKindPoison);
+    auto* disease = First<CPersistantEffect>(*creature, CPersistantEffect::kKindDisease);
+    ASSERT_NE(poison, nullptr);
+    ASSERT_NE(disease, nullptr);
+    ASSERT_FALSE(poison->m_bCancelled);
+    std::unique_ptr<CGameEffect> death(Effect({13, 0, 4, 1, 0}));
+    death->ApplyEffect(creature);
+    EXPECT_TRUE(creature->m_baseStats.m_generalState & 0x800) << "dead";
+    // Cancelled in the list the pass made them in: neither ticks again.
+    EXPECT_TRUE(poison->m_bCancelled);
+    EXPECT_TRUE(disease->m_bCancelled);
+    EXPECT_FALSE(creature->m_baseStats.m_generalState & kPoisonedStateBit);
+}
+
 TEST_F(PersistentEffectsTest, SlowPoison)
 {
     struct Row {

@@ -215,7 +215,7 @@ TEST_F(CVasGameQueriesTest, HealthTextsShowOverLivingSeenCreaturesInsideTheView)
             creature->m_pAnimation = new CSunkAnimation;
         creature->AddToArea(area, c.at, 0, DRAW_LIST_FRONT);
         creature->m_nHitPoints = c.hitPoints;
-        creature->m_nSeenCounter = c.seen;
+        creature->m_subclassCounter = c.seen;
         creature->m_baseStats.m_flags = c.fileFlags;
         creature->m_derivedState = c.state;
         area->m_visibility.SetCellAt(c.at, c.cell);
@@ -257,7 +257,7 @@ TEST_F(CVasGameQueriesTest, HealthTextsReadTheVisibilityCellThroughASixteenBitIn
     for (CGameSprite* creature : {below, past}) {
         creature->m_baseStats.m_apparentName = 0xFFFFFFFF;
         creature->m_nHitPoints = 5;
-        creature->m_nSeenCounter = 1;
+        creature->m_subclassCounter = 1;
         area->m_visibility.SetCellAt(creature->m_position, 0x0001);
     }
     area->SortDrawLists();

@@ -158,7 +158,7 @@ TEST_F(CVasGameSelectionTest, APortraitTapSelectsAMemberOrShowsAnotherPlayersAre
     Keys(false, false);
 
     // Unseen members and slots outside the party do nothing.
-    b->m_nSeenCounter = 0;
+    b->m_subclassCounter = 0;
     for (int slot : {1, 3, 6, -1})
         m_game->SelectPortrait(slot);
     EXPECT_EQ(m_game->m_group.GetCount(), 2);
@@ -273,7 +273,7 @@ TEST_F(CVasGameSelectionTest, TheViewCentresOnTheLeaderOrAPortraitsMember)
     EXPECT_EQ(view.m_nSmoothX, 600 * 10000);
     m_game->CenterOnCharacter(1);
     EXPECT_EQ(view.GetViewPosition(), CPoint(800, 800));
-    other->m_nSeenCounter = 0;
+    other->m_subclassCounter = 0;
     m_game->CenterOnCharacter(0);
     m_game->CenterOnCharacter(1);
     m_game->CenterOnCharacter(-1);

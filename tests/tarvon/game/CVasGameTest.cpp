@@ -92,7 +92,7 @@ protected:
 TEST_F(CVasGameTest, ConstructorGivesEveryMemberItsStartValue)
 {
     const CVasGame& game = *m_game;
-    EXPECT_EQ(game.m_nViewState, 4);
+    EXPECT_EQ(game.m_nDefaultPointer, 4);
     EXPECT_EQ(game.m_nCursorNumber, 255);
     EXPECT_EQ(game.m_nCursorArgument, -1);
     EXPECT_EQ(game.m_nCurrentFormation, 1);
@@ -189,7 +189,7 @@ TEST_F(CVasGameTest, DestroyGameEmptiesTheGameAndResetsTheRegistry)
     m_game->m_pMasterArea = m_game->m_gameAreas[0];
     m_game->m_visibleArea = 11;
     m_game->m_nActionMode = 2;
-    m_game->m_nViewState = 8;
+    m_game->m_nDefaultPointer = 8;
     m_game->m_nCursorArgument = 3;
     m_game->m_nCursorNumber = 20;
     m_game->m_bPathSearchIdle = 0;
@@ -245,7 +245,7 @@ TEST_F(CVasGameTest, DestroyGameEmptiesTheGameAndResetsTheRegistry)
     EXPECT_TRUE(m_game->m_sPendingTransferArea.IsEmpty());
     EXPECT_EQ(m_game->m_nPendingTransferValue, CPoint(0, 0));
     EXPECT_EQ(m_game->m_nActionMode, 0);
-    EXPECT_EQ(m_game->m_nViewState, 4);
+    EXPECT_EQ(m_game->m_nDefaultPointer, 4);
     EXPECT_EQ(m_game->m_nCursorArgument, -1);
     EXPECT_EQ(m_game->m_nCursorNumber, 255);
     EXPECT_EQ(m_game->m_bPathSearchIdle, 1);
@@ -448,7 +448,7 @@ TEST_F(CVasGameTest, BeginGameOverStartsTheDeathStateUnlessTheSessionOrAreaForbi
     area->SetAreaFlags(0xFFFFFFEF);
 
     GameCursorGet()->m_nCurrentCursor = 7;
-    m_game->m_nViewState = 8;
+    m_game->m_nDefaultPointer = 8;
     for (int call = 0; call < 2; ++call) {
         m_game->BeginGameOver();
         EXPECT_EQ(m_game->m_bGameOverStarted, 1);
@@ -456,7 +456,7 @@ TEST_F(CVasGameTest, BeginGameOverStartsTheDeathStateUnlessTheSessionOrAreaForbi
         EXPECT_EQ(m_game->m_bCutSceneMode, 1);
         EXPECT_EQ(m_game->m_nGameOverDelay, 45);
         EXPECT_EQ(GameCursorGet()->m_nCurrentCursor, 0);
-        EXPECT_EQ(m_game->m_nViewState, 4);
+        EXPECT_EQ(m_game->m_nDefaultPointer, 4);
         EXPECT_EQ(area->m_nViewMovement, 0);
         EXPECT_EQ(m_game->m_nGameOverTimer, 90);
         // Counted down meanwhile; a second call sets everything again.

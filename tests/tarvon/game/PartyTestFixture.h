@@ -52,7 +52,7 @@ protected:
         creature->m_sName = name;
         creature->m_aiObjectType.m_ea = ea;
         creature->m_aiObjectType.m_instance = creature->m_id;
-        creature->m_nSeenCounter = 1;
+        creature->m_subclassCounter = 1;
         return creature;
     }
     CGameArea* PutArea(int slot, const char* name = "AR0100")

@@ -201,7 +201,7 @@ TEST_F(CScreenWorldInputTest, TheFirstThreeKeySelectsATwoMemberPartyThenCentresO
                                                   CPoint(0, 0), 0, slot ? "SECOND" : "FIRST");
         ASSERT_NE(member, nullptr);
         member->AddToArea(wide, CPoint(1500 + 40 * slot, 900), 0, DRAW_LIST_FRONT);
-        member->m_nSeenCounter = 10;
+        member->m_subclassCounter = 10;
         m_game->m_characters[slot] = member->m_id;
         m_game->m_characterPortraits[slot] = member->m_id;
         party.push_back(member);

@@ -11,6 +11,7 @@
 #include "tarvon/game/GameLua.h"
 #include "tarvon/objects/CGameAIGame.h"
 #include "tarvon/rules/CItem.h"
+#include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tarvon/ui/MenuItems.h"
 
@@ -26,6 +27,17 @@ protected:
         Override("AROTHERHT.BMP", datakit::WriteUniformBmp(16, 16, 8));
         Override("AROTHERSR.BMP", datakit::WriteUniformBmp(16, 22, 4));
         Override("PLAIN.ITM", datakit::ItemFile(datakit::ItemFileData{}));
+        // A game script that counts its passes in a global variable.
+        datakit::CompiledTrigger always;
+        always.id = 0x4023;
+        datakit::CompiledAction count;
+        count.id = 109;
+        count.int1 = 1;
+        count.name1 = "GLOBALGAMEPASSES";
+        datakit::CompiledBlock block;
+        block.triggers.push_back(always);
+        block.responses.push_back({100, {count}});
+        Override("GAMETEST.qsc", datakit::CompiledScriptWriter().Block(block).Build());
     }
     // A party member of the visible area in portrait slot 0.
     CGameSprite* AddMember()
@@ -105,44 +117,37 @@ TEST_F(CScreenWorldUpkeepTest, AnAreaThePartyLeftUnloadsAfterFifteenUpdatesTheMa
     m_game->m_pMasterArea = m_area;
 }
 
-namespace {
-
-// The game's script owner, counting its updates.
-class CountingGameScript : public CGameAIGame {
-public:
-    void AIUpdate() override
-    {
-        ++m_nUpdates;
-        CGameAIGame::AIUpdate();
-    }
-    int m_nUpdates = 0;
-};
-
-} // namespace
-
-// The game's script joins the visible area and runs once an update: the
-// area's own update passes it by, and an area letting all its objects go
-// does not end it.
-TEST_F(CScreenWorldUpkeepTest, TheGameScriptStandsInTheVisibleAreaAndRunsOnceAnUpdate)
+// The game's script joins the visible area and runs there: its script
+// counts each of its passes into a global variable, one pass in sixteen
+// ticks (the area's own update passes it by, or it would count twice); and
+// an area letting all its objects go does not end it.
+TEST_F(CScreenWorldUpkeepTest, TheGameScriptStandsInTheVisibleAreaAndItsScriptRuns)
 {
     m_world->MakeActive();
-    auto* script = new CountingGameScript;
+    auto* script = new CGameAIGame;
     ASSERT_NE(script->m_id, -1);
-    script->m_updateMask = 0;
+    script->SetGameScript(CResRef("GAMETEST"));
     m_game->m_nGameScriptId = script->m_id;
     m_game->m_worldTime.StartTime();
-    for (int i = 0; i < 4; ++i)
+    const auto passes = [this] {
+        const CVariable* v = m_game->m_variables.Find(CString("GAMEPASSES"));
+        return v != nullptr ? v->m_intValue : 0;
+    };
+    for (int i = 0; i < 64; ++i)
         m_world->UpdateGameState(1);
     EXPECT_EQ(script->m_area, m_area);
-    EXPECT_EQ(script->m_nUpdates, 4);
+    EXPECT_GE(passes(), 3);
+    EXPECT_LE(passes(), 5) << "one pass in 16 ticks";
 
     m_area->RemoveAllObjects();
     EXPECT_EQ(script->m_area, nullptr);
     CGameObject* found = nullptr;
     ASSERT_EQ(m_game->m_objectRegistry.GetShared(uint32_t(script->m_id), &found), CGameObjectRegistry::kSuccess);
-    m_world->UpdateGameState(1);
+    const int32_t before = passes();
+    for (int i = 0; i < 32; ++i)
+        m_world->UpdateGameState(1);
     EXPECT_EQ(script->m_area, m_area);
-    EXPECT_EQ(script->m_nUpdates, 5);
+    EXPECT_GT(passes(), before);
 }
 
 // A creature sent to another area with a delay arrives when the delay has

@@ -1,6 +1,6 @@
 #include "tarvon/script/CScriptCompiler.h"
 
-#include "tests/support/CompiledScriptText.h"
+#include "tools/scriptc/CompiledScriptText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/tarvon/script/CompilerFixture.h"

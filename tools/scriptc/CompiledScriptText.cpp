@@ -1,4 +1,4 @@
-#include "tests/support/CompiledScriptText.h"
+#include "tools/scriptc/CompiledScriptText.h"
 
 #include "tools/datakit/CompiledScriptWriter.h"
 
