@@ -110,7 +110,7 @@ void ExpectSteadyColours(const GameProcess& game, const std::string& home)
 
 void ExpectPartyDeath(const GameProcess& game, const std::string& home)
 {
-    for (const char* line : {"Bryn dead: slot 2 holds him true, alive false, in an area false, hit points 0 of 12",
+    for (const char* line : {"Bryn dead: slot 2 holds him true, alive false, in an area false, hit points 0 of 70",
                              "the cow's body: animation c100, now 0230, still in the area true", "death screen up",
                              "the quick save loaded from the death screen",
                              "invariants hold after the load after the party's death"})

@@ -101,6 +101,7 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
     const std::vector<std::string> swing = StandingClear(game, "the swing", Everyone());
     const LoggedBody rowan = LoggedBodyOf(game, "the swing", "Rowan");
     const LoggedBody swinging = LoggedBodyOf(game, "the swing", "Raider");
+    EXPECT_EQ(rowan.sequence, 0) << "Rowan is not pictured in a swing of his sword";
     const std::string front = rowan.wy > swinging.wy ? "Rowan" : "Raider";
     EXPECT_NE(std::find(swing.begin(), swing.end(), front), swing.end()) << front << " stood in another's way";
     ExpectBodiesAsTheirKindsShowThem(game, home, "the swing", swing);

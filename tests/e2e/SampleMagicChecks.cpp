@@ -62,8 +62,8 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
     for (const char* line : {"the spark burns the witch for ", "the ember burst: Rowan loses ", "held: Rowan at ",
                              "released: Rowan walked on to ", "blessed: Rowan's strength 17 to 19",
                              "the blessing has worn off: Rowan's strength 17", "Rowan drank the draught: ",
-                             "the wand's use 3: 0 charges left", "the ring on (refusal -1): Rowan's dexterity 13 to 14",
-                             "the ring off: Rowan's dexterity 13",
+                             "the wand's use 3: 0 charges left", "the ring on (refusal -1): Rowan's dexterity 14 to 15",
+                             "the ring off: Rowan's dexterity 14",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();
 

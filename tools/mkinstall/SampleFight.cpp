@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleFight.h"
 
+#include "tools/mkinstall/SampleBodies.h"
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleVillage.h"
@@ -61,12 +62,30 @@ datakit::ItemAbilityRecord Weapon(uint8_t type, uint8_t count, uint8_t sides, ui
     return a;
 }
 
+// A melee ability's swings: the chances in 100 of the overhand, the
+// backhand and the thrust a body plays for an attack (with none it only
+// stands ready).
+datakit::ItemAbilityRecord Swings(datakit::ItemAbilityRecord a, uint16_t overhand, uint16_t backhand, uint16_t thrust)
+{
+    a.animation[0] = overhand;
+    a.animation[1] = backhand;
+    a.animation[2] = thrust;
+    return a;
+}
+
+// The layer a body draws the item in, by its two-letter code.
+void Draw(datakit::ItemFileData& item, const char* code)
+{
+    item.animation[0] = code[0];
+    item.animation[1] = code[1];
+}
+
 std::string Fist()
 {
     datakit::ItemFileData item;
     item.itemType = kTypeHands;
     item.identifiedName = item.unidentifiedName = kNameFist;
-    item.abilities.push_back(Weapon(kMelee, 1, 2, kCrushing, 1));
+    item.abilities.push_back(Swings(Weapon(kMelee, 1, 2, kCrushing, 1), 20, 30, 50));
     return datakit::ItemFile(item);
 }
 
@@ -74,13 +93,14 @@ std::string Sword()
 {
     datakit::ItemFileData item;
     item.itemType = kTypeSword;
+    Draw(item, kSwordCode);
     item.identifiedName = item.unidentifiedName = kNameSword;
     item.flags = kDroppable;
     item.price = 15;
     item.weight = 4;
     item.icon = "ISWORD01";
     item.groundIcon = "ISWORD01";
-    item.abilities.push_back(Weapon(kMelee, 1, 8, kSlashing, 5));
+    item.abilities.push_back(Swings(Weapon(kMelee, 1, 8, kSlashing, 5), 40, 35, 25));
     return datakit::ItemFile(item);
 }
 
@@ -88,6 +108,7 @@ std::string Bow()
 {
     datakit::ItemFileData item;
     item.itemType = kTypeBow;
+    Draw(item, kBowCode);
     item.identifiedName = item.unidentifiedName = kNameBow;
     item.flags = kDroppable;
     item.price = 75;
@@ -126,10 +147,14 @@ std::string Arrows()
     return datakit::ItemFile(item);
 }
 
-std::string Armour(uint32_t name, int armourClass)
+// `level`: the paper doll's armour level its wearer's body shows ('2'
+// leather, '3' mail).
+std::string Armour(uint32_t name, int armourClass, char level)
 {
     datakit::ItemFileData item;
     item.itemType = kTypeArmour;
+    const char code[] = {level, 'A', 0};
+    Draw(item, code);
     item.identifiedName = item.unidentifiedName = name;
     item.flags = kDroppable;
     item.weight = 15;
@@ -385,8 +410,8 @@ std::vector<SampleAreaFile> SampleFightFiles()
         {"sword01.itm", Sword()},
         {"bow01.itm", Bow()},
         {"arrow01.itm", Arrows()},
-        {"leather1.itm", Armour(kNameLeather, 8)},
-        {"chain01.itm", Armour(kNameChain, 5)},
+        {"leather1.itm", Armour(kNameLeather, 8, '2')},
+        {"chain01.itm", Armour(kNameChain, 5, '3')},
         {"whistle1.itm", Whistle()},
         {"raider.cre", datakit::WriteCreatureFile(RaiderFile())},
         {"poacher.cre", datakit::WriteCreatureFile(PoacherFile())},

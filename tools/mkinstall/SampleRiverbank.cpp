@@ -105,8 +105,8 @@ std::string BankAreaFile()
     // Area type bit 7: the party may rest here.
     writer.Header().Text(0x08, "AR0200", 8).Text(0x94, "AR0200", 8).U16(0x48, 0x80);
     // The raiders towards the river in the south, the hedge witch in the
-    // north; birds fly in the north-west and the beast guards the
-    // south-east.
+    // north; birds fly west of her, in sight of the party that arrives in
+    // the east, and the beast guards the south-east.
     std::vector<datakit::AreaRecord> actors = SampleHostileActors();
     actors.push_back(SampleWitchActor(kWitchX, kWitchY));
     for (const datakit::AreaRecord& animal : SampleRiverbankAnimalActors())

@@ -26,7 +26,7 @@ const std::vector<SampleAnimal>& SampleVillageAnimals()
 const std::vector<SampleAnimal>& SampleRiverbankAnimals()
 {
     static const std::vector<SampleAnimal> animals = {
-        {"Gull", "GULL", 604, kAnimBird, 300, 60, 4},
+        {"Gull", "GULL", 604, kAnimBird, 420, 60, 4},
         {"Tern", "TERN", 605, kAnimBird, 372, 110, 4},
         {"Warden", "WARDEN", 606, kAnimBeast, 700, 480, 4},
     };

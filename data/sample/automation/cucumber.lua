@@ -1308,7 +1308,7 @@ local function worldMapView()
 end
 
 -- The riverbank's own creatures: the hedge witch in the north, the birds
--- in the north-west and the beast in the south-east; and the raiders who
+-- west of her and the beast in the south-east; and the raiders who
 -- stand towards the river in the south, west of where the party arrives
 -- and out of its sight.
 local RIVERBANK_CREATURES = {'Witch', 'Gull', 'Tern', 'Warden'}
@@ -2016,6 +2016,8 @@ do
 			local mine = fight.swings[FIGHTER] or {}
 			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
 		end)
+		-- The picture catches him in a swing of his sword.
+		fightWait('the fighter\'s next swing', function() return creature(FIGHTER).body.sequence == 0 end, 240)
 		local me = creature(FIGHTER)
 		say(string.format('%s swung %d times, hit %d times; the raider has %d hit points', FIGHTER,
 			#fight.swings[FIGHTER], fight.hits[FIGHTER], creature(WOUNDED).hitPoints))
