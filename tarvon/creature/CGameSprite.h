@@ -503,9 +503,17 @@ public:
     CGameDialog* GetDialogState(const CResRef& name);
     CGameDialog* GetInteractionDialogState(const CResRef& name);
     void ReleaseWorldDialog();
-    // The animation's id and the colour set the equipment parts take.
+    // The animation's id.
     uint16_t m_animationId = 0;
-    CEquipColors m_colorRanges;
+    // The colour set the equipment parts take: the creature's seven colour
+    // bytes.
+    CEquipColors EquipColors() const
+    {
+        CEquipColors colors;
+        for (int range = 0; range < 7; ++range)
+            colors.m_values[range] = m_baseStats.m_colors[range];
+        return colors;
+    }
     int32_t m_nSelectedWeaponSlot = 10;
     int32_t m_nSelectedWeaponAbility = 0;
     // The button of the weapon in use.

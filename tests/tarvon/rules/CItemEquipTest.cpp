@@ -74,7 +74,8 @@ protected:
                                  &m_creature.m_baseStats.m_wis, &m_creature.m_baseStats.m_dex,
                                  &m_creature.m_baseStats.m_con, &m_creature.m_baseStats.m_cha})
             *ability = 10;
-        m_creature.m_colorRanges.m_values[0] = 42;
+        for (uint8_t range = 0; range < 7; ++range)
+            m_creature.m_baseStats.m_colors[range] = uint8_t(40 + range);
     }
     CItem* Put(int slot, const char* name)
     {
@@ -118,7 +119,10 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     CItem* chain = Put(1, "CHAIN1");
     chain->Equip(&m_creature, 1, 0);
     EXPECT_EQ(Animation().m_armorCode, '3');
-    EXPECT_EQ(Animation().m_charPalette.m_rangeRows[0], 42) << "the creature's colours";
+    // The armour's ranges (metal, leather, armour) take the creature's
+    // colour bytes.
+    for (const int range : {0, 4, 5})
+        EXPECT_EQ(Animation().m_charPalette.m_rangeRows[range], 40 + range) << "range " << range;
     chain->Unequip(&m_creature, 1, 0, 0);
     EXPECT_EQ(Animation().m_armorCode, '1');
 
@@ -243,6 +247,9 @@ TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
     EXPECT_STREQ(Animation().m_weaponCellAttack2.GetResRef(), "WQLSWA3");
     EXPECT_STREQ(Animation().m_weaponCellAttack3.GetResRef(), "WQLSWA5");
     EXPECT_EQ(Animation().GetLayerResRef(0x10), CString("WPLSW"));
+    // The layer is coloured by the creature's own colour bytes.
+    for (int range = 0; range < 7; ++range)
+        EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[range], 40 + range) << "range " << range;
 
     Put(9, "SWORD2")->Equip(&m_creature, 9, 0);
     ASSERT_TRUE(Animation().HasShield());
