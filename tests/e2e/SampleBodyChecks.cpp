@@ -334,7 +334,7 @@ std::vector<Layer> MonsterLayers(const LoggedBody& b, const std::string& prefix,
         layers.push_back(held);
     }
     if (!glow.empty()) {
-        Layer shine = MakeLayer("glow", mkinstall::kHumanHelmetBadge, {glow + file});
+        Layer shine = MakeLayer("glow", mkinstall::kHumanGlowBadge, {glow + file});
         shine.cycles = {cycle};
         layers.push_back(shine);
     }
