@@ -455,12 +455,31 @@ std::string Describe(const SeenBadge& seen)
     return text;
 }
 
-// The badges the picture shows for the body, layer by layer, checked.
-std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedBody& b, const std::string& path)
+// Whether a humanoid body drawn after this one (lower on the screen: the
+// area draws bodies by their foot points, top to bottom) lies over the
+// layer's badge, whose squares then cannot show: its frame is 56 x 68 with
+// the foot at (28, 66), and the badge may be lifted by up to nine rows.
+bool BadgeCovered(const LoggedBody& b, const Layer& layer, const std::vector<LoggedBody>& drawn)
+{
+    const int left = layer.mirrored ? b.wx - layer.offset.dx - datakit::kBadgeWidth : b.wx + layer.offset.dx;
+    const int top = b.wy + layer.offset.dy - 9, bottom = b.wy + layer.offset.dy + datakit::kBadgeHeight;
+    for (const LoggedBody& other : drawn)
+        if (other.name != b.name && other.shown && other.wy > b.wy && left + datakit::kBadgeWidth > other.wx - 28 &&
+            left < other.wx + 28 && bottom > other.wy - 66 && top < other.wy + 2)
+            return true;
+    return false;
+}
+
+// The badges the picture shows for the body, layer by layer, checked; a
+// layer under a body drawn later is not read.
+std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedBody& b, const std::string& path,
+                                  const std::vector<LoggedBody>& drawn)
 {
     std::vector<SeenBadge> seen;
     for (const Layer& layer : ExpectedLayers(b)) {
         SCOPED_TRACE(b.name + "'s " + layer.name + " on " + path);
+        if (BadgeCovered(b, layer, drawn))
+            continue;
         const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, layer.offset);
         if (!badge) {
             ADD_FAILURE() << "no badge of " << b.name << "'s " << layer.name << " at window " << b.wx << "," << b.wy
@@ -601,10 +620,11 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
 {
     std::string path;
     const SampleScreenshot picture = Load(game, home, what, &path);
+    const std::vector<LoggedBody> drawn = LoggedBodies(game, what);
     for (const std::string& name : names) {
         const LoggedBody b = LoggedBodyOf(game, what, name);
         EXPECT_TRUE(b.shown) << name << " stood on unexplored ground on the picture " << what;
-        ExpectBody(picture, b, path);
+        ExpectBody(picture, b, path, drawn);
     }
 }
 
@@ -658,6 +678,16 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
         EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
     }
+    // Rowan took his mail off and put it on again: each picture shows the
+    // body of the armour he wore then, the plain level and the mail's.
+    for (const char* what : {"unarmoured", "armoured again"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Rowan"});
+    const LoggedBody bare = LoggedBodyOf(game, "unarmoured", "Rowan");
+    const LoggedBody dressed = LoggedBodyOf(game, "armoured again", "Rowan");
+    EXPECT_EQ(std::count(bare.items.begin(), bare.items.end(), "CHAIN01"), 0) << "Rowan still wore his mail";
+    EXPECT_EQ(std::count(dressed.items.begin(), dressed.items.end(), "CHAIN01"), 1) << "Rowan's mail did not go back on";
+    EXPECT_EQ(bare.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "B1", 0), 0u) << bare.cells[0];
+    EXPECT_EQ(dressed.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "C3", 0), 0u) << dressed.cells[0];
     // The birds flew over both pictures of them, their wings moving on; the
     // horse and the dog stood by.
     for (const char* what : {"animals", "animals on"})

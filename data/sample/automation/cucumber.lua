@@ -1615,13 +1615,27 @@ end
 -- them against the sequence, facing and equipment each creature's kind
 -- shows them for. The shot shows the next frame drawn, and the state is
 -- read right after that frame, before the update that follows it.
-local function bodyLine(what, c)
-	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-	local b = c.body
-	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
-		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
-		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
-		table.concat(b.cells, ','), table.concat(c.items, ',')))
+-- The items a party member's body shows: what he wears as armour and in
+-- the off hand, and the weapons in his weapon slots.
+local bodyLine
+do
+	local WORN = {[1] = true, [9] = true, [35] = true, [36] = true, [37] = true, [38] = true}
+	function bodyLine(what, c)
+		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+		local b = c.body
+		local worn = {}
+		if c.partySlot ~= -1 then
+			for _, g in ipairs(c.gear) do
+				if WORN[g.slot] then
+					table.insert(worn, g.name)
+				end
+			end
+		end
+		say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
+			.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
+			c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
+			table.concat(b.cells, ','), table.concat(worn, ',')))
+	end
 end
 
 local function bodiesShown(what)
@@ -1661,6 +1675,23 @@ local function villageBodies()
 	bodiesShown('grazing')
 	frames(2)
 	bodiesShown('grazing on')
+	-- Rowan takes his mail off into his pack and puts it on again: his
+	-- body shows the plain level at once, then the mail's.
+	local free, taken = 18, {}
+	for _, g in ipairs(creature(MEMBER).gear) do
+		taken[g.slot] = true
+	end
+	while taken[free] do
+		free = free + 1
+	end
+	if free > 33 or Vastrium_SwapItemSlots(0, 1, free) ~= -1 then
+		error(MEMBER .. '\'s mail did not come off into his pack', 0)
+	end
+	bodiesShown('unarmoured')
+	if Vastrium_SwapItemSlots(0, free, 1) ~= -1 then
+		error(MEMBER .. '\'s mail did not go back on', 0)
+	end
+	bodiesShown('armoured again')
 	check('the bodies in the village')
 end
 
