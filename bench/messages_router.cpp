@@ -16,7 +16,7 @@
 #include "tarvon/messages/CMessageGameWide.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/network/CNetwork.h"
-#include "tarvon/network/CNetworkTransport.h"
+#include "tests/support/SessionHarness.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -25,31 +25,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kCount = 10000;
-
-// Hands out the same frame a given number of times, as a peer would send.
-class RepeatingTransport : public CNetworkTransport {
-public:
-    bool Send(uint32_t, const uint8_t*, uint32_t) override { return true; }
-    uint8_t* Receive(uint32_t* from, uint32_t* length) override
-    {
-        if (m_nLeft == 0)
-            return nullptr;
-        --m_nLeft;
-        auto* frame = new uint8_t[sizeof m_frame];
-        memcpy(frame, m_frame, sizeof m_frame);
-        *from = 1;
-        *length = sizeof m_frame;
-        return frame;
-    }
-    int m_nLeft = 0;
-    // Party gold from the host: +1, relative.
-    uint8_t m_frame[9] = {0xFF, 0x43, 0x1F, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00};
-};
 
 struct Session {
     CTarvonPellix* app = nullptr;
@@ -59,19 +41,41 @@ struct Session {
         const std::string root = mkdtemp(pattern);
         app = BenchStartApp(root.c_str(), root.c_str(), false);
     }
-    // This machine hosts (receive: is a client of) a session of six.
+    // This machine hosts (receive: is machine 1, a client of) a session of
+    // six over the in-process provider; the other five are bare network
+    // objects.
     void Join(bool host)
     {
-        CNetwork& network = app->m_network;
-        network.m_nSessionState = 1;
-        network.m_bHosting = host ? 1 : 0;
-        const char* names[] = {"one", "two", "three", "four", "five", "six"};
-        for (int slot = 0; slot < 6; ++slot)
-            network.SetPlayer(slot, uint32_t(slot + 1), names[slot]);
-        network.m_nLocalSlot = host ? 0 : 1;
+        std::vector<CNetwork*> machines;
+        for (int i = 0; i < 6; ++i) {
+            peers[i] = std::make_unique<CNetwork>();
+            machines.push_back(i == (host ? 0 : 1) ? &app->m_network : peers[i].get());
+        }
+        harness = std::make_unique<CSessionHarness>(machines);
+        harness->SetRecording(false);
         app->m_pGame->m_multiplayerSettings.m_playerIds[0] = 2;
     }
-    void Leave() { app->m_network.LeaveSession(0); }
+    // What the other machines received is dropped.
+    void DrainPeers()
+    {
+        for (auto& peer : peers)
+            if (peer) {
+                peer->PumpMessages();
+                int slot = 0;
+                uint32_t length = 0;
+                while (peer->HasMessage())
+                    delete[] peer->FetchNextMessage(&slot, nullptr, &length);
+            }
+    }
+    void Leave()
+    {
+        harness.reset();
+        for (auto& peer : peers)
+            peer.reset();
+        app->m_network.LeaveSession(0);
+    }
+    std::unique_ptr<CSessionHarness> harness;
+    std::unique_ptr<CNetwork> peers[6];
 };
 
 Session& Data()
@@ -150,7 +154,7 @@ void BroadcastPass(CTarvonPellix& app)
 {
     for (int i = 0; i < kCount; ++i) {
         app.m_router.PostMessage(new CMessagePartyGold(1, 1, 0, -1, -1), 0);
-        // The frame's pump: without a transport the windows are emptied.
+        // The frame's pump: the frames go to the five others.
         app.m_network.PumpMessages();
     }
     app.m_router.ProcessMessages();
@@ -165,6 +169,7 @@ void BM_PartyGoldBroadcastInASessionOfSix(benchmark::State& state)
         const uint32_t before = Gold();
         plain += Seconds(CopyPass);
         routed += Seconds([&] { BroadcastPass(*d.app); });
+        d.DrainPeers();
         if (!BenchCheck(state, Gold() - before == kCount, "not every change ran on the host"))
             break;
     }
@@ -178,24 +183,30 @@ void BM_DrainReceivedFrames(benchmark::State& state)
 {
     Session& d = Data();
     d.Join(false);
-    RepeatingTransport transport;
     CNetwork& network = d.app->m_network;
-    network.SetTransport(&transport);
+    CNetwork& host = *d.peers[0];
+    // Party gold from the host: +1, relative.
+    const uint8_t gold[9] = {0xFF, 0x43, 0x1F, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00};
+    auto send = [&] {
+        for (int i = 0; i < kCount; ++i)
+            host.SendRawMessage("player2", NETWORK_SEND_RELIABLE, gold, sizeof gold);
+        host.PumpMessages();
+    };
     double plain = 0, drained = 0;
     double plainBest = 1e9, drainedBest = 1e9;
     for (auto _ : state) {
-        transport.m_nLeft = kCount;
+        send();
         network.PumpMessages();
         int fetched = 0;
         const double plainPass = Seconds([&] {
             int slot = 0;
             uint32_t length = 0;
             while (network.HasMessage()) {
-                delete[] network.FetchNextMessage(&slot, &length);
+                delete[] network.FetchNextMessage(&slot, nullptr, &length);
                 ++fetched;
             }
         });
-        transport.m_nLeft = kCount;
+        send();
         network.PumpMessages();
         const uint32_t before = Gold();
         const double drainedPass = Seconds([&] { d.app->m_router.ProcessMessages(); });
@@ -206,7 +217,6 @@ void BM_DrainReceivedFrames(benchmark::State& state)
         plainBest = std::min(plainBest, plainPass);
         drainedBest = std::min(drainedBest, drainedPass);
     }
-    network.SetTransport(nullptr);
     d.Leave();
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
     state.counters["ratio_to_fetch_and_free"] = drained / plain;

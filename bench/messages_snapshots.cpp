@@ -21,6 +21,7 @@
 #include "tools/datakit/AnimationWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tests/support/SessionByHand.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,8 +79,8 @@ World& Build()
     CNetwork& network = world.app->m_network;
     network.m_nSessionState = 1;
     network.m_bHosting = 1;
-    network.SetPlayer(0, 1, "one");
-    network.SetPlayer(1, 2, "two");
+    SetSessionSlot(network, 0, 1, "one");
+    SetSessionSlot(network, 1, 2, "two");
     network.m_nLocalSlot = 0;
     datakit::CreatureFile file;
     file.ea = 128;

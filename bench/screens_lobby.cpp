@@ -17,6 +17,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tests/support/SessionByHand.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -113,7 +114,7 @@ Lobby& World()
         network.m_sGameVersion = "KQYT-MAIN-v1.0.0";
         const char* names[kSlots] = {"Ada", "Bo", "Cyd", "Dara", "Emmet", "Fenna"};
         for (int slot = 0; slot < kSlots; ++slot)
-            network.SetPlayer(slot, uint32_t(slot + 1), names[slot]);
+            SetSessionSlot(network, slot, uint32_t(slot + 1), names[slot]);
         CSessionSettings& settings = game.m_multiplayerSettings;
         settings.ResetPermissions();
         for (int slot = 0; slot < kSlots; ++slot) {

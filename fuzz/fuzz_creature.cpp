@@ -3,8 +3,13 @@
 // table, every usable record and every memorised range inside the table,
 // then the same image read into a creature. The input's first bytes are
 // also taken as a saved game's party entry (read without placing) and as an
-// area's actor record, applied to that creature.
+// area's actor record, applied to that creature. Last the image is read
+// into a creature of a started game and exported to the menus' table, so
+// that any class, alignment, icon or statistic the file holds reaches the
+// export.
 
+#include "fuzz/FuzzGame.h"
+#include "fuzz/FuzzLua.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/creature/CCreatureFileReader.h"
@@ -50,6 +55,20 @@ void Visit(const CCreatureFileReader& r)
     g_sink = sum;
 }
 
+// The export with the menus' characters and t, as the menu scripts make
+// them; the table is emptied again so the state does not grow.
+void ExportToMenus(CGameSprite& creature)
+{
+    lua_State* L = FuzzSharedLua();
+    if (luaL_dostring(L, "characters = {} function t(key) return key end") != LUA_OK) {
+        lua_pop(L, 1);
+        return;
+    }
+    creature.UpdateLuaCharacterTable();
+    lua_pushnil(L);
+    lua_setglobal(L, "characters");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,5 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CAreaFileActor record{};
     std::memcpy(&record, data, std::min(size, sizeof(record)));
     sprite.ApplyAreaActorRecord(record);
+
+    FuzzGameScope scope;
+    if (CVasGame* game = scope.Game()) {
+        FuzzCreature held(*game);
+        if (CGameSprite* creature = held.Get()) {
+            creature->Unmarshal(data, uint32_t(size), 5, "FUZZ", false);
+            held.Step(1);
+        }
+        if (CGameSprite* creature = held.Get())
+            ExportToMenus(*creature);
+    }
     return 0;
 }

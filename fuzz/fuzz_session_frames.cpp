@@ -1,12 +1,16 @@
 // A received frame as the running program takes it: the first byte picks
 // the sender slot (or a sender the session does not know), whether this
-// machine is listed in the session record yet, and the dialog-request and
-// departed-player state the drain's follow-ups act on; the second the
-// machine's role and who may change the session. The rest is the frame:
-// it arrives through the network's transport and the router's drain (the
-// listed filter, the checked entry, the 'C' path and the follow-ups), and
-// is also handed to the settings record and to the payload reader of the
-// message class its subtype byte names.
+// machine is listed in the session record yet, the dialog-request and
+// departed-player state the drain's follow-ups act on, and (bit 7) whether
+// the rest is the whole data packet as it travels, envelope and all, or a
+// frame this target puts in the sender's envelope; the second byte the
+// machine's slot in a session of four (slot 0 hosts) and who may change the
+// session. The packet arrives through the in-process provider over the
+// sender's connection (a client's is its host's), the session layer's
+// checks and relay, the network's windows and the router's drain (the
+// listed filter, the checked entry, the 'C' path and the follow-ups); the
+// frame is also handed to the settings record and to the payload reader of
+// the message class its subtype byte names.
 // One creature stands in the machine's game, controlled by this machine:
 // the other players name it as (their player id, 0x40), so the effects,
 // actions and changes a frame sends to it reach a real creature, whose
@@ -32,41 +36,27 @@
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
-#include "tarvon/network/CNetworkTransport.h"
+#include "tarvon/network/DPWire.h"
+#include "tests/support/SessionHarness.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAITrigger.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Hands the one frame of an input to the network as if it came from a
-// player; what the machine sends goes nowhere.
-struct OneFrameTransport : CNetworkTransport {
-    void Poll() override {}
-    bool Send(uint32_t, const uint8_t*, uint32_t) override { return true; }
-    uint8_t* Receive(uint32_t* from, uint32_t* length) override
-    {
-        if (!m_pFrame)
-            return nullptr;
-        auto* copy = new uint8_t[m_nLength ? m_nLength : 1];
-        memcpy(copy, m_pFrame, m_nLength);
-        *from = m_nFrom;
-        *length = m_nLength;
-        m_pFrame = nullptr;
-        return copy;
-    }
-    const uint8_t* m_pFrame = nullptr;
-    uint32_t m_nLength = 0;
-    uint32_t m_nFrom = 0;
-};
+constexpr int kPlayers = 4;
+// The envelope's sender of a player the session does not know.
+constexpr int32_t kStranger = 9;
 
 // The application's messenger, network and game, made once: the request
 // handlers read and change the game's session record. Each input starts
-// from a session of four players again, since a kick or a close packet ends
-// players or the session.
+// from a session of four players again (the three others bare network
+// objects), since a kick or a close packet ends players or the session.
 // The object table is the process's one: the machine keeps its own and
 // exchanges it in only during a call, since its game starts the table's
 // counters afresh and the other targets of this process keep objects in
@@ -74,7 +64,9 @@ struct OneFrameTransport : CNetworkTransport {
 struct Machine {
     CTarvonPellix* app;
     CSessionSettings settings;
-    OneFrameTransport transport;
+    std::unique_ptr<CNetwork> others[kPlayers];
+    std::unique_ptr<CSessionHarness> harness;
+    int position = 0;
     CGameObjectRegistry::State* registry = new CGameObjectRegistry::State;
     Machine()
     {
@@ -84,23 +76,33 @@ struct Machine {
         CGameObjectRegistry::ExchangeState(*registry);
         app = new CTarvonPellix(0, nullptr);
         app->m_pGame = new CVasGame;
-        app->m_network.SetTransport(&transport);
         CGameObjectRegistry::ExchangeState(*registry);
         g_pTarvonPellix = outer;
         g_pPellix = outerBase;
     }
-    void Reset()
+    // This machine in slot `slot` of a fresh session ("player1" to
+    // "player4"): frames an earlier input left queued (its drain stopped
+    // with the session) would make inputs depend on each other.
+    void Reset(int slot)
     {
-        CNetwork& network = app->m_network;
-        // Frames an earlier input left queued (its drain stopped with the
-        // session) would make inputs depend on each other.
-        network.LeaveSession(0);
-        network.m_nSessionState = 1;
-        network.m_nHostSlot = 0;
-        for (int slot = 0; slot < 4; ++slot) {
-            const char* names[] = {"host", "two", "three", "four"};
-            network.SetPlayer(slot, uint32_t(slot + 1), names[slot]);
+        harness.reset();
+        app->m_network.CloseSession();
+        position = slot;
+        std::vector<CNetwork*> machines;
+        for (int i = 0; i < kPlayers; ++i) {
+            others[i] = std::make_unique<CNetwork>();
+            machines.push_back(i == slot ? &app->m_network : others[i].get());
         }
+        harness = std::make_unique<CSessionHarness>(machines);
+        harness->SetRecording(false);
+    }
+    // The packet reaches this machine over the sender's connection: the
+    // host hears each player over its own, a client everyone over the host.
+    void Receive(int senderSlot, DPPacket* packet)
+    {
+        CInProcessProvider& mine = harness->Wire().Provider(position);
+        const int from = position != 0 ? 0 : senderSlot >= 1 && senderSlot < kPlayers ? senderSlot : 1;
+        mine.Push({DP_EVENT_RECEIVED, mine.PeerTo(from), DP_CHANNEL_DATA, packet});
     }
 };
 
@@ -219,13 +221,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } restore{outer, s_machine->registry};
     CNetwork& network = s_machine->app->m_network;
     CGameMessenger& messenger = s_machine->app->m_messenger;
-    s_machine->Reset();
+    s_machine->Reset((data[1] >> 1) % kPlayers);
     // No host answers here: a client's blocking wait gives up at once
     // instead of after the client time-out.
     messenger.m_nClientTimeout = 0;
     const int slot = int(data[0] % 8) - 1;
-    network.m_bHosting = data[1] & 1;
-    network.m_nLocalSlot = (data[1] >> 1) % 4;
     CSessionSettings& record = s_machine->app->m_pGame->m_multiplayerSettings;
     // The rest of the role byte: which players hold permission 6 on the
     // host, so that the request handlers pass their checks.
@@ -246,13 +246,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t length = uint32_t(size - 2);
     ControlledCreature controlled(*s_machine->app->m_pGame, network.GetLocalPlayerID());
     // Slots 0-3 hold players 1-4; a sender byte past them is a player the
-    // session does not know (its frames go to the system queue).
-    s_machine->transport.m_pFrame = frame;
-    s_machine->transport.m_nLength = length;
-    s_machine->transport.m_nFrom = slot >= 0 && slot < 4 ? uint32_t(slot + 1) : 9;
+    // session does not know (the session layer or the windows drop it).
+    DPPacket* packet = nullptr;
+    if (data[0] & 0x80) {
+        packet = new DPPacket(length, DP_PACKET_RELIABLE);
+        packet->Append(frame, length);
+    } else {
+        uint8_t envelope[DP_ENVELOPE_SIZE];
+        DPWriteEnvelope(envelope, slot >= 0 && slot < kPlayers ? slot + 1 : kStranger,
+                        int32_t(network.GetLocalPlayerID()));
+        packet = new DPPacket(uint64_t(DP_ENVELOPE_SIZE) + length, DP_PACKET_RELIABLE);
+        packet->Append(envelope, sizeof envelope);
+        packet->Append(frame, length);
+    }
+    s_machine->Receive(slot, packet);
     network.PumpMessages();
     s_machine->app->m_router.ProcessMessages();
-    s_machine->transport.m_pFrame = nullptr;
     controlled.Step();
     messenger.RunMessageFrame(slot, frame, length);
     s_machine->settings.Unmarshal(frame, length);

@@ -71,8 +71,6 @@ public:
     virtual void OnPlayerJoined(int32_t, const char*) {}
     virtual void OnPlayerReset(uint32_t) {}
     virtual void OnPlayerLeft(uint32_t) {}
-    // The network layer filled a player slot.
-    virtual void OnPlayerAdded(int32_t) {}
     virtual int32_t IsMessageQueued(void*) { return 0; }
     virtual int32_t Query28() { return 0; }
     virtual void Update();

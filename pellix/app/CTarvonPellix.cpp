@@ -150,10 +150,11 @@ int ServiceSessionState()
 }
 
 // Each frame after drawing: frames move between the session layer and the
-// players' windows, so the next update's drain sees what arrived.
+// players' windows, so the next update's drain sees what arrived; outside a
+// session a provider that connected puts the machine into one.
 void ServicePumpNetwork()
 {
-    if (g_pTarvonPellix && g_pTarvonPellix->m_network.IsMultiplayer())
+    if (g_pTarvonPellix)
         g_pTarvonPellix->m_network.PumpMessages();
 }
 
@@ -650,6 +651,9 @@ CTarvonPellix::CTarvonPellix(int argc, char** argv) : CPellix(argc, argv), m_rou
 
 CTarvonPellix::~CTarvonPellix()
 {
+    // The network object closes a running session as it goes, after this
+    // object's own members: it tells nobody then.
+    m_network.SetApplication(nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
     sigaction(SIGINT, &g_previousInt, nullptr);
     RemoveServices();
@@ -937,9 +941,11 @@ void CTarvonPellix::OnPlayerJoined(int32_t slot, const char* name)
     m_network.m_lastHeard[slot] = PellixGetTicks();
 }
 
-void CTarvonPellix::OnPlayerAdded(int32_t slot)
+// An activated player gets the host's default permissions.
+void CTarvonPellix::OnPlayerReset(uint32_t playerId)
 {
-    if (IsMultiplayer() && IsHosting() && m_pGame)
+    const int slot = m_network.FindPlayerSlot(playerId, true);
+    if (IsMultiplayer() && IsHosting() && m_pGame && slot >= 0)
         m_pGame->m_multiplayerSettings.ApplyDefaultPermissionsToSlot(slot, 0);
 }
 

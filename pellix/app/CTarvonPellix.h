@@ -79,7 +79,7 @@ public:
     void OnSessionLeft() override { m_messenger.m_bSessionLeft = 1; }
     void OnSessionClosed() override;
     void OnPlayerLeft(uint32_t playerId) override;
-    void OnPlayerAdded(int32_t slot) override;
+    void OnPlayerReset(uint32_t playerId) override;
     // Moves the session to the multiplayer screen from a running game
     // (unless a load, creation or connection screen is up, or it is there).
     void MoveToMultiplayerScreen();

@@ -150,7 +150,7 @@ void SingleHooks(std::vector<PellixWiringEntry>& out)
 }
 
 // What the game's application object holds: the Steam glue's message
-// function, the network's transport and the received-packet table.
+// function.
 void ApplicationHooks(std::vector<PellixWiringEntry>& out)
 {
     if (g_pTarvonPellix == nullptr)
@@ -158,7 +158,6 @@ void ApplicationHooks(std::vector<PellixWiringEntry>& out)
     const CTarvonPellix& app = *g_pTarvonPellix;
     Table table(out, "Hooks");
     table.Entry("CSteam.messageFunction", app.m_steam.GetMessageFunction(), CSteam::MessageFunction{});
-    table.Filled("CNetwork.transport", app.m_network.GetTransport() != nullptr);
 }
 
 void PacketHandlers(std::vector<PellixWiringEntry>& out)

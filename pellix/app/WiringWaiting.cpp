@@ -15,14 +15,10 @@ const std::vector<PellixWaitingEntry>& PellixWaitingWiring()
         {"PlatformMoviePlayer.play", "platform (pellix/platform): a native movie player, none on this platform"},
         {"PlatformMoviePlayer.stop", "platform (pellix/platform): a native movie player, none on this platform"},
         {"PlatformMoviePlayer.isPlaying", "platform (pellix/platform): a native movie player, none on this platform"},
-        // The session transport: until it lands the network layer sends and
-        // receives no frame, however often it is pumped.
-        {"Hooks.CNetwork.transport", "network (tarvon/network): the session transport over the platform's sockets"},
         // Slots of the application object whose callers or steps are not
         // built yet.
         {"CTarvonPellix.slot 18 SendLoadingProgress",
          "screens (tarvon/screens): the loading progress of a session load, which sends it"},
-        {"CTarvonPellix.slot 25 OnPlayerReset", "network (tarvon/network): the session layer's player reset, which calls it"},
         {"CTarvonPellix.slot 21 OnSessionStart.ResetSessionScreens",
          "screens (tarvon/screens): resetting the session screens at a session start"},
         {"CTarvonPellix.slot 49 GetSpriteSettings.ruleTables", "rules (tarvon/rules): the rule tables' sprite settings"},

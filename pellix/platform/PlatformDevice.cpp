@@ -16,6 +16,11 @@ void GetSafeZone(int& left, int& top, int& right, int& bottom)
     bottom = height;
 }
 
+void SetIdleTimerDisabled(bool disabled)
+{
+    SDL_SetHint("SDL_IOS_IDLE_TIMER_DISABLED", disabled ? "1" : "0");
+}
+
 bool IsSlowDevice()
 {
     return false;

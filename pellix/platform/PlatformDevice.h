@@ -6,6 +6,11 @@
 // corners: the whole drawable of the current GL window (all 0 without one).
 void GetSafeZone(int& left, int& top, int& right, int& bottom);
 
+// Whether the screen may dim while the player does nothing: kept awake
+// during a network session (the hint "SDL_IOS_IDLE_TIMER_DISABLED", "1"
+// or "0").
+void SetIdleTimerDisabled(bool disabled);
+
 // Desktop machines are never treated as slow devices.
 bool IsSlowDevice();
 

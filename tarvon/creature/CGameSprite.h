@@ -280,9 +280,10 @@ public:
     static constexpr int kBiographyEntry = 74;
     uint32_t GetBiographyStrRef() const { return m_baseStats.m_speech[kBiographyEntry]; }
     void SetBiographyStrRef(uint32_t strref) { m_baseStats.m_speech[kBiographyEntry] = strref; }
-    // Refills the menus' record characters[id]: name, portraits and
-    // biography text so far; the attributes come with the record screen.
-    void UpdateLuaCharacterTable() const;
+    // Rebuilds the menus' table characters[id] from the creature's state
+    // (tarvon/bindings/CharacterTableExport.cpp); the menu scripts make the
+    // global characters.
+    void UpdateLuaCharacterTable();
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;
@@ -503,15 +504,14 @@ public:
     CGameDialog* GetDialogState(const CResRef& name);
     CGameDialog* GetInteractionDialogState(const CResRef& name);
     void ReleaseWorldDialog();
-    // The animation's id.
+    // The animation's id; the colour set the equipment parts take: the
+    // creature's seven colour bytes.
     uint16_t m_animationId = 0;
-    // The colour set the equipment parts take: the creature's seven colour
-    // bytes.
-    CEquipColors EquipColors() const
+    CEquipColors GetEquipColors() const
     {
         CEquipColors colors;
-        for (int range = 0; range < 7; ++range)
-            colors.m_values[range] = m_baseStats.m_colors[range];
+        for (int i = 0; i < 7; ++i)
+            colors.m_values[i] = m_baseStats.m_colors[i];
         return colors;
     }
     int32_t m_nSelectedWeaponSlot = 10;

@@ -60,17 +60,6 @@ bool IsQuietInput(int32_t input)
            std::end(kQuietInputStates);
 }
 
-// A cell of a table by row label (a number) and column position; a
-// missing row reads the table's default.
-int32_t CellByRow(const C2DATable& table, int32_t row, int column)
-{
-    const std::string label = std::to_string(row);
-    for (int j = 0; j < table.GetRowCount(); ++j)
-        if (table.GetRowLabel(j) == label.c_str())
-            return std::atoi(table.GetAtPosition(column, j));
-    return std::atoi(table.GetDefault());
-}
-
 } // namespace
 
 // The spell protections and the counters kept for turning and protection
@@ -115,8 +104,8 @@ int32_t CGameSprite::GetWeightAllowance() const
     if (game == nullptr)
         return 0;
     const CEffectiveStats& stats = GetActiveStats();
-    return CellByRow(game->m_ruleTables.m_tabSTRMOD, stats.m_strength, 3) +
-           CellByRow(game->m_ruleTables.m_tabSTRMODEX, stats.m_strengthExtra, 3);
+    return CRuleTables::GetCellOfRow(game->m_ruleTables.m_tabSTRMOD, stats.m_strength, 3) +
+           CRuleTables::GetCellOfRow(game->m_ruleTables.m_tabSTRMODEX, stats.m_strengthExtra, 3);
 }
 
 bool CGameSprite::CheckEffectListsChanged() const
@@ -520,16 +509,16 @@ bool CGameSprite::RebuildDerivedStats(int32_t masterLink, bool& immunitiesChange
             rules.GetIntoxicationConValues(stats.m_constitution, a, perHour, c);
             SetIntoxication(uint8_t(std::clamp<int32_t>(int32_t(GetIntoxication()) - perHour, 0, 255)));
         }
-        const int32_t luck = CellByRow(rules.m_tabINTOXMOD, stats.m_intoxication, 0);
+        const int32_t luck = CRuleTables::GetCellOfRow(rules.m_tabINTOXMOD, stats.m_intoxication, 0);
         stats.m_luck = int16_t(stats.m_luck + luck);
         if (luck != 0)
             AddPortraitIcon(kIconIntoxicated);
-        const int32_t morale = CellByRow(rules.m_tabINTOXMOD, stats.m_intoxication, 1);
+        const int32_t morale = CRuleTables::GetCellOfRow(rules.m_tabINTOXMOD, stats.m_intoxication, 1);
         m_baseStats.m_morale = uint8_t(std::clamp<int32_t>(int32_t(m_baseStats.m_morale) + morale, 0, 20));
     }
     // Fatigue.
     if (game != nullptr) {
-        const int32_t luck = CellByRow(game->m_ruleTables.m_tabFATIGMOD, stats.m_fatigue, 0);
+        const int32_t luck = CRuleTables::GetCellOfRow(game->m_ruleTables.m_tabFATIGMOD, stats.m_fatigue, 0);
         stats.m_luck = int16_t(stats.m_luck + luck);
         if (luck != 0) {
             AddPortraitIcon(kPortraitIconFatigue);

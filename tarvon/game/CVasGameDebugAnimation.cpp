@@ -116,7 +116,7 @@ void CVasGame::DebugCycleAnimation(char key)
     if (key == '1') {
         m_nDebugAnimationId = m_nDebugAnimationId >= '4' ? '1' : int16_t(m_nDebugAnimationId + 1);
         if (creature->m_pAnimation != nullptr)
-            creature->m_pAnimation->EquipArmor(char(m_nDebugAnimationId), creature->EquipColors());
+            creature->m_pAnimation->EquipArmor(char(m_nDebugAnimationId), creature->GetEquipColors());
         Show(CString("Armor Level ") + CString(char(m_nDebugAnimationId)));
         return;
     }

@@ -127,9 +127,10 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     app->m_loadingProgress.Start(kMoveProgressTotal);
     // Joiners wait; the others fetch the area file from the host.
     CNetwork& network = app->m_network;
-    const uint8_t acceptJoins = network.m_bAcceptJoins;
+    const uint8_t acceptJoins = network.m_bJoinable;
     if (host) {
-        network.SetAcceptJoins(0);
+        network.SetJoinable(0);
+        network.UpdateSessionFlags();
         ServeAreaFileRequests();
     }
     // The area is loaded, on a client from the host's file.
@@ -142,8 +143,10 @@ void CVasGame::MoveToAreaInSession(int32_t creatureId, const CPoint& point, int3
     // Everybody waits for everybody.
     if (newArea)
         SynchroniseAreaMove(acceptJoins, nullptr);
-    else if (host)
-        network.SetAcceptJoins(acceptJoins);
+    else if (host) {
+        network.SetJoinable(acceptJoins);
+        network.UpdateSessionFlags();
+    }
     // The move is over: the loading screen closes and the new visible area's
     // sounds start.
     app->m_loadingProgress.Complete();
@@ -264,7 +267,8 @@ void CVasGame::SynchroniseAreaMove(uint8_t acceptJoins, const CTravelArrival* ar
         messenger->RunSpriteUpdatesForArea(arrival->m_areaName);
     messenger->SendSignal('C', '4');
     progress.m_bytesB[0] = 0;
-    network.SetAcceptJoins(acceptJoins);
+    network.SetJoinable(acceptJoins);
+    network.UpdateSessionFlags();
 }
 
 CGameSprite* CVasGame::MemberNotArrived(int slot, const CTravelArrival& arrival)
@@ -288,7 +292,7 @@ void CVasGame::KickPlayersNotArrived(const CTravelArrival& arrival)
         if (player != 0 && player != network->GetLocalPlayerID()) {
             PellixLog("Player %u: character slot %d has not arrived in %s; dropped from the session\n", player, slot,
                       arrival.m_areaName.GetString());
-            network->KickPlayer(player);
+            network->KickPlayer(player, 0);
         }
     }
 }
@@ -391,16 +395,20 @@ void CVasGame::TravelInSession(int32_t creatureId, int32_t transitionId, const C
     m_nLoadingPicture = g_nLoadingPictureCount > 0 ? PellixRand() % g_nLoadingPictureCount : 0;
     app->m_loadingProgress.Start(host ? kTravelProgressTotalHost : kMoveProgressTotal);
     CNetwork& network = app->m_network;
-    const uint8_t acceptJoins = network.m_bAcceptJoins;
+    const uint8_t acceptJoins = network.m_bJoinable;
     auto stop = [&] {
         // Joining comes back and the progress goes away whatever stopped
         // the travel.
-        if (host)
-            network.SetAcceptJoins(acceptJoins);
+        if (host) {
+            network.SetJoinable(acceptJoins);
+            network.UpdateSessionFlags();
+        }
         app->m_loadingProgress.Complete();
     };
-    if (host)
-        network.SetAcceptJoins(0);
+    if (host) {
+        network.SetJoinable(0);
+        network.UpdateSessionFlags();
+    }
     // Only a region that still exists leads anywhere.
     CGameObject* object = nullptr;
     if (transitionId == -1 || m_objectRegistry.GetShared(uint32_t(transitionId), &object) != CGameObjectRegistry::kSuccess

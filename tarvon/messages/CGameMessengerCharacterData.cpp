@@ -104,7 +104,7 @@ bool CGameMessenger::RequestCharacterData(const CString& name, int characterSlot
     }
     const int slot = m_pNetwork->FindPlayerSlotByName(name, false);
     uint32_t length = 0;
-    uint8_t* frame = m_pNetwork->FetchSpecificMessage(slot, 'P', 'd', &length);
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(name, 'P', 'd', &length);
     if (!frame)
         return false;
     const bool applied = DispatchFrame(slot, frame, length);
@@ -247,7 +247,7 @@ void CGameMessenger::SendAllCharacterData(int32_t all, int characterSlot, int32_
             continue;
         progress.Begin();
         for (int player = 0; player < CNetwork::kMaxPlayers; ++player) {
-            if (!m_pNetwork->m_bActive[player] || player == m_pNetwork->m_nLocalSlot)
+            if (!m_pNetwork->IsPlayerSlotActive(player) || player == m_pNetwork->m_nLocalSlot)
                 continue;
             CString name;
             m_pNetwork->GetPlayerName(player, name);

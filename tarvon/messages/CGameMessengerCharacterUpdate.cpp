@@ -65,7 +65,7 @@ CString ScriptNameOf(const CGameSprite* creature)
 
 bool CGameMessenger::PlayerActive(int playerSlot) const
 {
-    return m_pNetwork && playerSlot >= 0 && playerSlot < CNetwork::kMaxPlayers && m_pNetwork->m_bActive[playerSlot];
+    return m_pNetwork && playerSlot >= 0 && playerSlot < CNetwork::kMaxPlayers && m_pNetwork->IsPlayerSlotActive(playerSlot);
 }
 
 bool CGameMessenger::SendCharacterUpdateRequest(int characterSlot, int playerSlot, uint8_t leaveScreen)
@@ -294,7 +294,7 @@ bool CGameMessenger::WaitForCharacterUpdate(int characterSlot, int playerSlot, u
             if (mayKick && lapses >= kHostKickLapse) {
                 PellixLog("Character slot %d: player %s sent no character in %u seconds; dropped", characterSlot,
                           name.GetString(), unsigned(kHostKickLapse * kResendMs / 1000));
-                m_pNetwork->KickPlayer(playerId);
+                m_pNetwork->KickPlayer(playerId, 0);
                 since = PellixGetTicks();
                 continue;
             }
@@ -307,7 +307,7 @@ bool CGameMessenger::WaitForCharacterUpdate(int characterSlot, int playerSlot, u
         BlockingWaitPause();
     }
     uint32_t length = 0;
-    uint8_t* frame = m_pNetwork->FetchSpecificMessage(playerSlot, 'P', 'u', &length);
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(name, 'P', 'u', &length);
     if (!frame)
         return false;
     const bool applied = DispatchFrame(playerSlot, frame, length);

@@ -47,7 +47,7 @@ bool CGameMessenger::SendChatMessage(const CString& line, int32_t noLabel)
     if (colon > 0) {
         const CString named = line.Left(colon);
         const int slot = m_pNetwork->FindPlayerSlotByName(named, false);
-        if (slot >= 0 && m_pNetwork->m_bActive[slot]) {
+        if (slot >= 0 && m_pNetwork->IsPlayerSlotActive(slot)) {
             target = named;
             label = WhisperLabel(sender, target);
             text = line.Mid(colon + 1);
@@ -91,11 +91,13 @@ bool CGameMessenger::OnChatMessage(int senderSlot, const uint8_t* frame, uint32_
     const CString text(reinterpret_cast<const char*>(frame + 2 + a), int(b));
     // A speaker may name only itself: as the label, or first in a whisper
     // label. Anything else is shown under its own name (none for a sender
-    // without a slot).
+    // without a slot). The network object's own notices (a player left)
+    // name whom they are about.
     CString sender;
     m_pNetwork->GetStoredPlayerName(senderSlot, sender);
     const CString whisperFromSender = CString("^0xFFFFFFFF[") + sender + "->";
-    if (!label.IsEmpty() && label != sender && (sender.IsEmpty() || label.Find(whisperFromSender.GetString()) != 0))
+    if (senderSlot != CNetwork::kSystemSlot && !label.IsEmpty() && label != sender &&
+        (sender.IsEmpty() || label.Find(whisperFromSender.GetString()) != 0))
         label = sender;
     m_chatLog.AddLine(label, text);
     return true;

@@ -87,7 +87,7 @@ int32_t CGameMessenger::RequestDialog(uint8_t checkPermission)
         return m_nDialogReply;
     }
     uint32_t length = 0;
-    uint8_t* frame = m_pNetwork->FetchSpecificMessage(host, 'D', 'r', &length);
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(hostName, 'D', 'r', &length);
     if (!frame)
         return 2;
     const int32_t value = length > PAYLOAD_OFFSET ? frame[PAYLOAD_OFFSET] : 0;

@@ -317,9 +317,11 @@ uint8_t* CGameMessenger::FetchMessageFromAnyPlayer(uint8_t major, uint8_t minor,
         return nullptr;
     m_pNetwork->PumpMessages();
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
-        if (!m_pNetwork->m_bActive[slot])
+        if (!m_pNetwork->IsPlayerSlotActive(slot))
             continue;
-        if (uint8_t* frame = m_pNetwork->FetchSpecificMessage(slot, major, minor, pLength)) {
+        CString name;
+        m_pNetwork->GetPlayerName(slot, name);
+        if (uint8_t* frame = m_pNetwork->FetchSpecificMessage(name, major, minor, pLength)) {
             *pSenderSlot = slot;
             return frame;
         }
@@ -363,7 +365,7 @@ bool CGameMessenger::WaitForReply(const CString& name, uint8_t major, uint8_t mi
     }
     const int slot = m_pNetwork->FindPlayerSlotByName(name, false);
     uint32_t length = 0;
-    uint8_t* frame = m_pNetwork->FetchSpecificMessage(slot, major, minor, &length);
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(name, major, minor, &length);
     if (!frame)
         return false;
     const bool applied = DispatchFrame(slot, frame, length);

@@ -90,8 +90,10 @@ bool CGameMessenger::RequestResource(const CString& name, int32_t type, int32_t 
         ServiceBlockingMessages();
         BlockingWaitPause();
     }
+    CString hostName;
+    m_pNetwork->GetPlayerName(hostSlot, hostName);
     uint32_t length = 0;
-    uint8_t* frame = m_pNetwork->FetchSpecificMessage(hostSlot, 'R', 'R', &length);
+    uint8_t* frame = m_pNetwork->FetchSpecificMessage(hostName, 'R', 'R', &length);
     if (frame == nullptr)
         return false;
     OnResourceData(frame, length, tag);

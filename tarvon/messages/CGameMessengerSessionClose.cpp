@@ -64,7 +64,10 @@ void CGameMessenger::CarryOutReceivedSessionClose()
     RunLocalQueue();
     if (m_pNetwork)
         m_pNetwork->PumpMessages();
-    if (m_pNetwork && m_pNetwork->IsMultiplayer())
+    // The client agreed to the close: it leaves the way the close says even
+    // when the host's end of the connection went first and the pump has
+    // already closed the session under it.
+    if (m_pNetwork)
         LeaveEndedSession();
     if (CVasGame* game = GameGetGame())
         game->DestroyGame(1, 0);

@@ -261,7 +261,7 @@ void CGameMessenger::RemoveKickedPlayer(const CString& name)
     SendPlayerKicked(name);
     m_pNetwork->SendLastFrame(name, 'K', 'H');
     if (id != 0)
-        m_pNetwork->KickPlayer(id);
+        m_pNetwork->KickPlayer(id, 0);
 }
 
 void CGameMessenger::SendPlayerKicked(const CString& name)
@@ -274,7 +274,7 @@ void CGameMessenger::SendPlayerKicked(const CString& name)
         payload[i] = uint8_t(id >> (8 * i));
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
         const uint32_t player = m_pNetwork->GetPlayerID(slot);
-        if (!m_pNetwork->m_bActive[slot] || player == 0 || player == id || slot == m_pNetwork->m_nLocalSlot)
+        if (!m_pNetwork->IsPlayerSlotActive(slot) || player == 0 || player == id || slot == m_pNetwork->m_nLocalSlot)
             continue;
         CString other;
         m_pNetwork->GetPlayerName(slot, other);
@@ -316,6 +316,6 @@ bool CGameMessenger::OnKicked(int, const uint8_t*, uint32_t)
 
 bool CGameMessenger::OnPlayerKicked(int, const uint8_t* frame, uint32_t)
 {
-    m_pNetwork->KickPlayer(uint32_t(ReadI32(frame + kPayload)));
+    m_pNetwork->KickPlayer(uint32_t(ReadI32(frame + kPayload)), 0);
     return true;
 }

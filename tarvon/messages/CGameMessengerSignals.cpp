@@ -46,7 +46,7 @@ int CGameMessenger::FindMissingSignal(uint8_t kind, uint8_t value) const
     const int host = m_pNetwork->GetHostSlot();
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
         // A player still joining does not hold the others up.
-        if (m_pNetwork->GetPlayerID(slot) == 0 || !m_pNetwork->m_bActive[slot])
+        if (m_pNetwork->GetPlayerID(slot) == 0 || !m_pNetwork->IsPlayerSlotActive(slot))
             continue;
         const bool needed = kind == 'S' ? slot != host : slot == host;
         if (needed && !HasSignalled(slot, kind, value))
@@ -71,6 +71,10 @@ uint8_t CGameMessenger::WaitForAllSignals(uint8_t kind, uint8_t value)
     uint32_t since = PellixGetTicks();
     while (!BlockingWaitEnds("Signal wait")) {
         TakeSignals();
+        // A session that closed during the pump has no players left to
+        // miss: that is no answer.
+        if (!m_pNetwork->IsMultiplayer())
+            break;
         if (FindMissingSignal(kind, value) < 0) {
             ForgetSignals(kind, value);
             return 1;

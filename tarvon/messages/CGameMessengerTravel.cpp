@@ -138,7 +138,8 @@ uint8_t CGameMessenger::RequestTravelTransition(int32_t creatureId, const CPoint
             answer = m_nTravelReply;
         } else {
             // An answer still queued is taken straight from the network.
-            const int host = m_pNetwork->GetHostSlot();
+            CString host;
+            m_pNetwork->GetPlayerName(m_pNetwork->GetHostSlot(), host);
             uint32_t length = 0;
             uint8_t* frame = m_pNetwork->FetchSpecificMessage(host, 'X', 'r', &length);
             if (!frame)
@@ -261,10 +262,10 @@ void CGameMessenger::DropFirstUnsignalled(uint8_t kind, uint8_t value)
 {
     const int local = m_pNetwork ? m_pNetwork->m_nLocalSlot : -1;
     for (int slot = 0; m_pNetwork && slot < CNetwork::kMaxPlayers; ++slot)
-        if (slot != local && m_pNetwork->m_bActive[slot] && !HasSignalled(slot, kind, value)) {
+        if (slot != local && m_pNetwork->IsPlayerSlotActive(slot) && !HasSignalled(slot, kind, value)) {
             PellixLog("Player %u did not signal %c%c in time; dropped from the session\n",
                       m_pNetwork->GetPlayerID(slot), kind, value);
-            m_pNetwork->KickPlayer(m_pNetwork->GetPlayerID(slot));
+            m_pNetwork->KickPlayer(m_pNetwork->GetPlayerID(slot), 0);
             return;
         }
 }

@@ -67,8 +67,10 @@ uint8_t CGameMessenger::RequestMoveToArea(int32_t creatureId, int32_t regionId, 
         if (m_bRegionReplied) {
             answer = m_nRegionReply;
         } else {
+            CString host;
+            m_pNetwork->GetPlayerName(m_pNetwork->GetHostSlot(), host);
             uint32_t length = 0;
-            uint8_t* frame = m_pNetwork->FetchSpecificMessage(m_pNetwork->GetHostSlot(), 'x', 'r', &length);
+            uint8_t* frame = m_pNetwork->FetchSpecificMessage(host, 'x', 'r', &length);
             if (!frame)
                 return kAwaited;
             answer = length > PAYLOAD_OFFSET ? frame[PAYLOAD_OFFSET] : kRefused;

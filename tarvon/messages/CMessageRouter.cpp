@@ -160,8 +160,9 @@ void CMessageRouter::DrainNetwork()
     CGameMessenger* messenger = GameGetMessenger();
     while (m_pNetwork->IsMultiplayer() && m_pNetwork->HasMessage()) {
         int slot = -1;
+        int localSlot = -1;
         uint32_t length = 0;
-        uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &length);
+        uint8_t* frame = m_pNetwork->FetchNextMessage(&slot, &localSlot, &length);
         if (!frame)
             break;
         // Chat lines (first byte not the mark) go to the chat log from
@@ -214,7 +215,9 @@ void CMessageRouter::UpdateSessionState()
     if (messenger && messenger->m_bSessionClosed) {
         if (game && g_pTarvonPellix)
             g_pTarvonPellix->OnSessionLost();
-        if (m_pNetwork && m_pNetwork->IsMultiplayer())
+        // Also when the session layer closed it already: the leave is
+        // recorded and the idle hint cleared.
+        if (m_pNetwork)
             m_pNetwork->LeaveSession(1);
         messenger->m_bSessionClosed = 0;
         messenger->ResetSessionRecords();

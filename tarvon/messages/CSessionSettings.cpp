@@ -132,7 +132,7 @@ void CSessionSettings::ResetPermissions()
 const uint8_t* CSessionSettings::PermissionRow(int slot) const
 {
     const CNetwork* network = GameGetNetwork();
-    if (!ValidSlot(slot) || !network || network->GetPlayerID(slot) == 0 || !network->m_bActive[slot])
+    if (!ValidSlot(slot) || !network || network->GetPlayerID(slot) == 0 || !network->IsPlayerSlotActive(slot))
         return m_defaultPermissions;
     return m_permissions[slot];
 }
@@ -281,7 +281,7 @@ void CSessionSettings::SetCharacterController(int characterSlot, int slot, int s
             messenger->RequestSetCharacterController(characterSlot, name, uint8_t(send), uint8_t(collectFirst));
         return;
     }
-    const uint32_t player = ValidSlot(slot) && network->m_bActive[slot] ? network->GetPlayerID(slot) : 0;
+    const uint32_t player = ValidSlot(slot) && network->IsPlayerSlotActive(slot) ? network->GetPlayerID(slot) : 0;
     if (m_characterStatus[characterSlot] == kStatusCreating || player == 0)
         return;
     if (m_characterControllers[characterSlot] != int32_t(player)) {
@@ -399,7 +399,8 @@ void CSessionSettings::SetAcceptJoins(uint8_t value, int send)
         return;
     }
     m_acceptJoins = value;
-    network->SetAcceptJoins(value);
+    network->SetJoinable(value);
+    network->UpdateSessionFlags();
     if (send == 1)
         Send();
 }
@@ -523,7 +524,7 @@ void CSessionSettings::Marshal(uint8_t** out, uint32_t* outSize)
         record[2 + i] = GetPlayerPermission(m_defaultPermissions, i);
     for (int j = 0; j < kSlotCount; ++j) {
         uint8_t* entry = record + 10 + kPlayerEntrySize * j;
-        const bool active = network && network->m_bActive[j] && network->GetPlayerID(j) != 0;
+        const bool active = network && network->IsPlayerSlotActive(j) && network->GetPlayerID(j) != 0;
         PutI32(entry, active ? int32_t(network->GetPlayerID(j)) : 0);
         for (int i = 0; i < PERMISSION_COUNT; ++i)
             entry[4 + i] = GetPlayerPermission(m_permissions[j], i);
@@ -583,7 +584,7 @@ bool CSessionSettings::Unmarshal(const uint8_t* frame, uint32_t length)
         m_playerIds[j] = GetI32(entry + 12);
         const int32_t kick = GetI32(entry + 16);
         if (kick != 0 && network)
-            network->KickPlayer(uint32_t(kick));
+            network->KickPlayer(uint32_t(kick), 0);
     }
     if (record[130] == 1) {
         for (int slot = 0; slot < kSlotCount; ++slot) {

@@ -1,21 +1,25 @@
 #pragma once
-// The network session object: whether a session runs and whether this
-// machine hosts it, the six player slots (the host normally in slot 0) with
-// their last-heard times, the heartbeat time, and the message windows: one
-// outgoing and one incoming queue per player slot and a system queue.
-// Frames leave and arrive through a transport (the session layer's seam);
-// without one, frames for other machines are dropped at the next pump.
+// The engine's network object: the one place through which the program
+// sees a multiplayer session. It lists and chooses the transport provider,
+// opens, hosts, joins and closes sessions in step with the menus' session
+// table `mp_sessions`, keeps six player slots with the session layer's
+// players, tells the application when players come and go, and owns a
+// message window per slot (and a system window) through which framed
+// messages queue, travel over the embedded session layer (DPWrapper) and
+// arrive. Everything runs on the main thread; PumpMessages moves the
+// traffic.
 
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CString.h"
+#include "tarvon/network/CNetworkWindow.h"
+#include "tarvon/network/DPWrapper.h"
 
 #include <cstdint>
 
-class CMessage;
 class CNetworkTransport;
 class CPellix;
 
-// Flags of SendMessage.
+// Flags of SendMessage and SendRawMessage.
 constexpr uint32_t NETWORK_SEND_ALL = 0x100;
 constexpr uint32_t NETWORK_SEND_RELIABLE = 0x200;
 constexpr uint32_t NETWORK_SEND_INACTIVE = 0x800;
@@ -23,198 +27,210 @@ constexpr uint32_t NETWORK_SEND_INACTIVE = 0x800;
 class CNetwork {
 public:
     static constexpr int kMaxPlayers = 6;
+    // The session layer's name fields: 31 characters and the terminator.
     static constexpr int kMaxNameLength = 32;
-    // A player's window holds at most this many frames; past it the oldest
+    // A window holds at most this many frames each way; past it the oldest
     // is dropped (a peer that stops reading cannot grow our memory).
     static constexpr int kMaxQueuedFrames = 16384;
+    // The slot FetchNextMessage reports for the system window.
     static constexpr int kSystemSlot = -1;
-
-    CNetwork() = default;
-    ~CNetwork();
-    CNetwork(const CNetwork&) = delete;
-    CNetwork& operator=(const CNetwork&) = delete;
-
-    bool IsMultiplayer() const { return m_nSessionState == 1; }
-    bool IsHosting() const { return m_bHosting != 0; }
-
-    // Slot of the player (0-5), or -1; inactive slots count only when asked.
-    int FindPlayerSlot(uint32_t nPlayerId, bool bIncludeInactive) const;
-    // Slot of the named player, -1 for the empty name or an absent one.
-    int FindPlayerSlotByName(const CString& name, bool bIncludeInactive) const;
-    // Player id of the named player, 0 when none.
-    uint32_t FindPlayerIdByName(const CString& name, bool bIncludeInactive) const;
-    // The slot's player name, empty when the slot is inactive or out of range.
-    void GetPlayerName(int nSlot, CString& name) const;
-    // The name stored for a slot, active or not.
-    void GetStoredPlayerName(int nSlot, CString& name) const;
-    // The host's slot when a player holds it, else -1.
-    int GetHostSlot() const;
-    uint32_t GetHostPlayerID() const { return GetPlayerID(GetHostSlot()); }
-
-    // Fills a slot with an active player (or empties it for id 0).
-    void SetPlayer(int nSlot, uint32_t nPlayerId, const char* szName);
-    // Fills a slot; a player added inactive is present but receives only
-    // what is sent with NETWORK_SEND_INACTIVE until it is activated.
-    void AddPlayerToSlot(int nSlot, uint32_t nPlayerId, const char* szName, bool bActive);
-    void ActivatePlayer(int nSlot);
-    // Empties a slot and its windows.
-    void RemovePlayer(int nSlot);
-    // A player left: the application is told (player-left callback), its
-    // waiting player-command frames go to the host's window, the rest are
-    // freed, and its slot is emptied. The host's own leaving ends the
-    // session.
-    void RemovePlayer(uint32_t nPlayerId, int nReason);
-    // Removes a player from the session (host: the kick itself).
-    void KickPlayer(uint32_t nPlayerId);
-    // Ends the session: no session, no host, every slot and window empty.
-    void LeaveSession(int nReason);
-    // Closes the local session (what a kicked machine does).
-    void CloseSession();
-    // Whether new players are accepted (handed to the session provider).
-    void SetAcceptJoins(uint8_t bAccept) { m_bAcceptJoins = bAccept; }
-
-    // Takes a message for the other machines (deleted once handed over).
-    void SendMessage(CMessage* pMessage);
-    // Builds [0xFF, major, minor, payload] and queues it for the named
-    // player, or for every other player with NETWORK_SEND_ALL (the name is
-    // then ignored). NETWORK_SEND_RELIABLE is always added; with
-    // NETWORK_SEND_INACTIVE players not yet activated count too. False for
-    // an empty or absent name without NETWORK_SEND_ALL and for the local
-    // player's own name; the local player never receives its own frame.
-    bool SendMessage(const CString& name, uint32_t flags, uint8_t major, uint8_t minor, const uint8_t* payload,
-                     uint32_t length);
-    // A frame without payload handed to the transport at once, ahead of the
-    // named player's queue: the last word to a player whose slot is about
-    // to be dropped with everything still queued for it.
-    bool SendLastFrame(const CString& name, uint8_t major, uint8_t minor);
-    // The same targets, the bytes sent as they are.
-    bool SendRawMessage(const CString& name, uint32_t flags, const uint8_t* data, uint32_t length);
-    // By player id (0: every other player, flags 0x300; else that player,
-    // flags 0x200).
-    bool SendPacket(uint32_t nToPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
-
-    // Lets the transport poll, hands every outgoing frame to it and files
-    // what arrived in the sender's incoming queue (frames of players not in
-    // a slot go to the system queue).
-    void PumpMessages();
-    // 0 outside a session; 1 when the system queue or an active player's
-    // queue holds a frame (that player counts as heard now).
-    int HasMessage();
-    // The next frame: the system queue's first (slot -1), else the first
-    // frame of the first active slot 0-5 holding one. The caller frees it
-    // with delete[]; null when nothing waits.
-    uint8_t* FetchNextMessage(int* pSenderSlot, uint32_t* pLength);
-    // Removes and returns the first frame [0xFF, major, minor, ...] from the
-    // slot's player, leaving every other frame queued; null when none.
-    uint8_t* FetchSpecificMessage(int nSlot, uint8_t major, uint8_t minor, uint32_t* pLength);
-    // Whether such a frame from the named player waits.
-    int PeekSpecificMessage(const CString& name, uint8_t major, uint8_t minor) const;
-    // Frames waiting to be sent to a slot's player, and received from it.
-    int GetOutgoingCount(int nSlot) const;
-    int GetIncomingCount(int nSlot) const;
-
-    void SetTransport(CNetworkTransport* pTransport) { m_pTransport = pTransport; }
-    CNetworkTransport* GetTransport() const { return m_pTransport; }
-    void SetApplication(CPellix* pApplication) { m_pApplication = pApplication; }
-
-    // The player id of a slot (0 for an empty or unknown slot) and of this
-    // machine's player.
-    uint32_t GetPlayerID(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers ? m_playerIds[nSlot] : 0; }
-    uint32_t GetLocalPlayerID() const { return GetPlayerID(m_nLocalSlot); }
-
-    // Service providers: the direct TCP/IP provider (connection kind 8,
-    // ready as soon as it is selected) is always offered; the online lobby
-    // (kind 1) and the platform game service (kind 2) are offered by
-    // services outside the program, which say when they are ready.
+    // Sender of the notices the network object makes up.
+    static constexpr int32_t kNoticeSender = -2;
     static constexpr int kMaxProviders = 4;
+    // Provider kinds as the connection screen knows them.
     static constexpr int32_t kProviderLobby = 1;
     static constexpr int32_t kProviderGameService = 2;
     static constexpr int32_t kProviderDirect = 8;
     static constexpr int32_t kSessionPort = 47630;
-    // Codes of the join step and of CreateLocalPlayer.
-    static constexpr int32_t kJoined = 0;
-    static constexpr int32_t kNameTaken = 1;
+    // Reasons JoinSession gives.
     static constexpr int32_t kJoinFailed = 3;
     static constexpr int32_t kJoinRejected = 4;
     static constexpr int32_t kJoinPending = 5;
     static constexpr int32_t kJoinRefused = 6;
-    // Session flags: 1 open for joining, 2 a password is needed.
-    static constexpr uint32_t kSessionJoinable = 1;
-    static constexpr uint32_t kSessionPassword = 2;
+    // Reasons CreateLocalPlayer gives.
+    static constexpr int32_t kNameTaken = 1;
+    static constexpr int32_t kCreateRefused = 2;
+    static constexpr int32_t kNoConnection = 3;
+    // Session flags: the base flag a host gives its session, a password
+    // checked, joining closed.
+    static constexpr int32_t kSessionHostFlag = 1;
+    static constexpr int32_t kSessionPassword = DP_SESSION_PASSWORD;
+    static constexpr int32_t kSessionNotJoinable = 0x60;
 
-    // Lists the providers anew (the direct one first); the selection is
-    // dropped. A provider outside the program adds itself with
-    // AddServiceProvider after each enumeration.
-    void EnumerateProviders();
-    int AddServiceProvider(int32_t kind, const char* name, bool ready);
-    int GetProviderCount() const { return m_nProviders; }
-    // The connection kind of a listed provider, -1 for another index.
-    int32_t GetProviderConnectionKind(int index) const;
-    // Selects a listed provider and tells the menus its kind
-    // (mp_backend_type); false for another index.
+    CNetwork();
+    // Closes a running session first.
+    ~CNetwork();
+    CNetwork(const CNetwork&) = delete;
+    CNetwork& operator=(const CNetwork&) = delete;
+
+    // --- Providers ---
+    // Lists "TCP/IP", "DRAVIK" and "GAMEKIT" anew; the choice is dropped.
+    bool EnumerateServiceProviders();
+    int GetProviderCount() const { return m_nProviderCount; }
+    // The connection-screen kind of a listed provider (8, 1 or 2); false
+    // and 0 for another index.
+    bool GetProviderConnectionKind(int index, int32_t* kind) const;
+    // The connection-screen kind of the chosen provider, -1 without one.
+    int32_t GetCurrentProviderKind() const;
+    // Chooses a listed provider: mp_backend_type and the session layer's
+    // provider follow. Whether the list was made.
     bool SelectServiceProvider(int index);
-    // A provider is selected and says it is ready.
-    bool HasServiceProvider() const;
-    // No provider selected and the session layer closed.
-    void DeselectServiceProvider();
-    // The kind of the selected provider, -1 without one.
-    int32_t GetCurrentProviderKind() const { return GetProviderConnectionKind(m_nCurrentProvider); }
-    // The session layer's release; nothing is held between frames here.
+    // No provider chosen; an active provider's session layer is closed.
+    void UnselectServiceProvider();
+    // Whether the session layer has a provider and it says it is ready.
+    bool IsProviderReady();
+    // The session layer's release: nothing is held between frames here.
     void ReleaseSessionLayer() {}
 
-    // The session layer: opened with the create flag for hosting or a
-    // direct address, without it for joining a listed session. False
-    // without a selected provider.
-    bool OpenSession(int32_t bCreate);
-    bool IsSessionOpen() const { return m_bSessionOpen != 0; }
-    // The host step: the session opened with this machine as host in
-    // slot 0, listed in mp_sessions. False when the layer is not open or
-    // the transport cannot offer it.
-    bool HostSession();
-    // The join step for the selected session or address: kJoined, or
-    // kJoinFailed, kJoinRejected, kJoinPending or kJoinRefused.
-    int32_t JoinSession();
-    // Puts this machine's player under the set name into its slot: 0, or
-    // kNameTaken (another player has the name) or kJoinFailed (no session,
-    // no name).
-    int32_t CreateLocalPlayer();
-    // Refreshes the player list from the session layer; with bActivate the
-    // players waiting to be taken in are activated. The active players.
-    int EnumeratePlayers(int32_t bActivate);
-    // Host: activates the players the session layer took in since; true
-    // when one was.
-    bool ActivatePendingPlayers();
-    // Selects the session at an index of mp_sessions (0: the direct
-    // address) and takes its flags and stored password; false without it.
-    bool SelectListedSession(int index);
-    void ClearSessionSelection();
+    // --- Session settings and selection ---
+    // Selects mp_sessions[n]; its password becomes the application's join
+    // password. False, changing nothing, when the entry has no password
+    // text.
+    bool SelectListedSession(int n);
+    // SelectListedSession, then the provider fetches the session's details.
+    bool RequestSessionDetails(int n);
+    void ClearSelectedSession();
     int GetSelectedSession() const { return m_nSelectedSession; }
-    bool IsPasswordRequired() const { return (m_nListedFlags & kSessionPassword) != 0; }
-    const CString& GetListedPassword() const { return m_sListedPassword; }
-    void SetSessionFlags(uint32_t flags) { m_nSessionFlags = flags; }
-    // At most kMaxPlayers; other values keep the maximum as it is.
+    // The selected session's password bit: 2 or 0.
+    int IsSessionPasswordProtected();
+    // The base session flags: 1 for the value 1, else 0.
+    void SetHostFlags(int value);
+    // At most six; larger values are ignored.
     void SetMaxPlayers(int count);
+    int GetMaxPlayers() const { return m_nMaxPlayers; }
+    void SetJoinable(uint8_t joinable) { m_bJoinable = joinable; }
+    // Host in a session: the session layer gets the base flags, with 0x60
+    // while not joinable. Whether it acted.
+    bool UpdateSessionFlags();
+
+    // --- Opening, hosting, joining, leaving ---
+    // Starts the session layer for the selected session (as host, or
+    // joining); open exactly when it answered 1.
+    bool OpenSession(bool host);
+    bool IsSessionOpen() const { return m_bSessionOpened != 0; }
+    // Lists this machine's session one past `length` of mp_sessions and
+    // hosts it. False unless opened, idle and named.
+    bool HostSession();
+    // One step of joining the selected session: true when joined; else
+    // the reason (kJoinFailed, kJoinRejected, kJoinPending, kJoinRefused).
+    bool JoinSession(int32_t* reason);
+    // Creates this machine's player under the entered name and puts it in
+    // a slot; else the reason (kNameTaken, kCreateRefused, kNoConnection).
+    bool CreateLocalPlayer(int32_t* reason);
+    // A reason other than 1 tells the application the session was lost and
+    // closes only a running session; reason 1 always closes.
+    void LeaveSession(int32_t reason);
+    // Back to idle: the application told, the local player destroyed, every
+    // slot and window emptied, the menus' slots cleared, the session layer
+    // closed. The idle timer may dim the screen again in every case.
+    void CloseSession();
+    // A host or join succeeded: fresh slots and windows, the session texts,
+    // the screen kept awake, every time stamped now.
+    void BeginSession();
+
+    // --- Players ---
+    bool IsMultiplayer() const { return m_nSessionState == 1; }
+    bool IsHosting() const { return m_bHosting != 0; }
+    // The id of an active slot, else 0; the id of a slot, active or not.
+    uint32_t GetPlayerID(int slot) const;
+    uint32_t GetSlotPlayerID(int slot) const;
+    bool IsPlayerSlotActive(int slot) const { return slot >= 0 && slot < kMaxPlayers && m_slots[slot].m_bActive; }
+    uint32_t GetLocalPlayerID() const { return uint32_t(m_nLocalPlayerId); }
+    // The host's slot when it is known and occupied, else -1.
+    int GetHostSlot() const;
+    uint32_t GetHostPlayerID() const { return GetPlayerID(GetHostSlot()); }
+    int GetPlayerCount() const { return m_nPlayerCount; }
+    // -1 for id 0; the first slot with the id that is active (any with
+    // includeInactive).
+    int FindPlayerSlot(uint32_t id, bool includeInactive) const;
+    // 0 for the empty name; the first slot with the name decides: its id
+    // when active (or includeInactive), else 0.
+    uint32_t FindPlayerIdByName(const CString& name, bool includeInactive) const;
+    // -1 for the empty name; the first slot with the name that is active
+    // (any with includeInactive).
+    int FindPlayerSlotByName(const CString& name, bool includeInactive) const;
+    // The first slot storing the name, active or not (the empty name finds
+    // an empty slot); -1 when none.
+    int FindStoredNameSlot(const CString& name) const;
+    // The name of an active slot (else empty); the stored name of a slot.
+    void GetPlayerName(int slot, CString& name) const;
+    void GetStoredPlayerName(int slot, CString& name) const;
+    // Every inactive slot with the id becomes active, the application told
+    // for each; whether any did.
+    bool ActivatePlayer(uint32_t id);
+    bool ActivatePendingPlayers();
+    // Puts a player into the first empty slot (fails for a known id or a
+    // full table); the host's and the local player's slots follow.
+    bool AddPlayerToSlot(uint32_t id, const char* name, bool isHost, bool active);
+    // A player left: the host's slot ends the session, another slot is
+    // emptied after the application is told, its window reset.
+    bool RemovePlayer(uint32_t id, int32_t reason);
+    // RemovePlayer, a player-left notice in the system window, and the
+    // player destroyed in the session layer.
+    bool KickPlayer(uint32_t id, int32_t reason);
+    // Fills the slots from the session layer's players; with refresh the
+    // slots are kept and players no longer listed are removed (each with a
+    // notice), without it the slots start empty.
+    void EnumeratePlayers(int32_t refresh);
+    // Flushes, resets and empties every slot, 5 down to 0.
+    void ClearPlayerSlots();
+    // Keeps mp_sessions' room for one more player, refreshes the players
+    // when the layer's count changed, and closes a client whose provider
+    // dropped once its windows are read.
+    void UpdateSession(int32_t refresh);
+    // Polls the session layer until it is idle; in a session flushes the
+    // send windows, files what arrived and updates the session.
+    void PumpMessages();
+
+    // --- Messages ---
+    // Frames [0xFF, major, minor, payload] and sends it raw, reliably.
+    bool SendMessage(const CString& name, uint32_t flags, uint8_t major, uint8_t minor, const uint8_t* payload,
+                     uint32_t length);
+    // Queues a copy to the named player (never oneself) or, with
+    // NETWORK_SEND_ALL, to every other active player; NETWORK_SEND_INACTIVE
+    // counts inactive players too.
+    bool SendRawMessage(const CString& name, uint32_t flags, const uint8_t* bytes, uint32_t length);
+    // By player id: 0 every other player (0x300), else that player (0x200).
+    bool SendPacket(uint32_t toPlayerId, uint8_t major, uint8_t minor, const uint8_t* payload, uint32_t length);
+    // A frame without payload queued to the named player and its window
+    // flushed at once: the last word to a player about to be dropped with
+    // everything still queued for it.
+    bool SendLastFrame(const CString& name, uint8_t major, uint8_t minor);
+    // Whether a message waits (the system window's, or the first occupied
+    // slot's, whose last-heard time it stamps).
+    bool HasMessage();
+    // The oldest message of the system window (slot -1), else of the first
+    // occupied slot; a copy the caller frees with delete[]; null when none.
+    uint8_t* FetchNextMessage(int* slot, int* localSlot, uint32_t* length);
+    // The first frame [0xFF, major, minor, ...] from the named active
+    // player, taken out; older frames of other types stay in order.
+    uint8_t* FetchSpecificMessage(const CString& name, uint8_t major, uint8_t minor, uint32_t* length);
+    bool PeekSpecificMessage(const CString& name, uint8_t major, uint8_t minor) const;
+    // A slot number would turn into a one-letter name.
+    uint8_t* FetchSpecificMessage(int, uint8_t, uint8_t, uint32_t*) = delete;
+    bool PeekSpecificMessage(int, uint8_t, uint8_t) const = delete;
+    void FlushSendWindows();
+    void ReceiveIntoWindows();
+    // Whether any window holds a received frame not fetched yet.
+    bool HasUnreadFrames() const;
+    int GetOutgoingCount(int slot) const;
+    int GetIncomingCount(int slot) const;
+    int GetSystemCount() const { return m_systemWindow.m_incoming.GetCount(); }
+
+    // --- Neighbours ---
+    void SetApplication(CPellix* application) { m_pApplication = application; }
+    CPellix* GetApplication() const { return m_pApplication; }
+    // A provider of connections standing in for the one the session layer
+    // would make (tests connect machines of one process through it).
+    void SetTransport(CNetworkTransport* transport) { m_cDPWrapper.SetTransport(transport); }
+    CNetworkTransport* GetTransport() const { return m_cDPWrapper.GetTransport(); }
+    DPWrapper& GetSessionLayer() { return m_cDPWrapper; }
     // Restarts the silence timer of a player slot.
-    void RestartSilenceTimer(int nSlot, uint32_t now);
+    void RestartSilenceTimer(int slot, uint32_t now);
 
-    // The session identity and the texts given for hosting and joining.
-    static constexpr int kGuidSize = 16;
-    uint8_t m_applicationGuid[kGuidSize] = {};
-    uint8_t m_bGuidSet = 0;
-    CString m_sGameVersion;
-    CString m_sSessionName;
-    uint8_t m_bSessionNameSet = 0;
-    CString m_sSessionDescription;
-    CString m_sSessionPassword;
-    uint8_t m_bHasPassword = 0;
-    uint32_t m_nSessionFlags = 0;
-    CString m_sPlayerName;
-    uint8_t m_bPlayerNameSet = 0;
-    // The address to join or host on ("+connect", "TCP/IP Address").
-    CString m_sAddress;
-
-    // Every frame handed to SendMessage is also kept here, oldest first, at
-    // most kKeptPackets, with its payload (what was sent and to whom).
+    // Every frame handed to the session layer or queued for a player is
+    // also kept here, oldest first, at most kKeptPackets, with its payload
+    // (what was sent and to whom).
     struct CPacket {
         uint32_t m_nToPlayerId; // 0: every other player
         uint8_t m_major;
@@ -230,88 +246,109 @@ public:
     const CPtrList& GetSentPackets() const { return m_sentPackets; }
     void ClearSentPackets();
 
+    // The provider list.
+    uint8_t m_bProvidersListed = 0;
+    uint8_t m_bProviderChosen = 0;
+    int32_t m_nProviderIndex = -1;
+    int32_t m_nProviderCount = 0;
+    CString m_providerLabels[kMaxProviders];
+    int32_t m_providerKinds[kMaxProviders] = {};
+    uint8_t m_bSessionOpened = 0;
+    // The address the connection screen keeps ("+connect", "TCP/IP
+    // Address"); read by nothing here.
+    CString m_sAddress;
+    // Handed to the provider when the session opens.
+    CString m_sLobbyName;
+    uint8_t m_bSessionSelected = 0;
+    int32_t m_nSelectedSession = -1;
+    uint8_t m_bSessionNameSet = 0;
+    CString m_sSessionName;
+    CString m_sSessionDescription;
+    uint8_t m_bHasPassword = 0;
+    CString m_sSessionPassword;
+    uint8_t m_bJoinable = 1;
     uint8_t m_nSessionState = 0;
     uint8_t m_bHosting = 0;
-    int32_t m_nLocalSlot = 0;
-    int32_t m_nHostSlot = 0;
-    uint8_t m_bAcceptJoins = 1;
+    DPWrapper m_cDPWrapper;
+    // From the application when a session begins; the second is the
+    // player-left text.
+    CString m_sessionTexts[3];
+    int32_t m_nMaxPlayers = kMaxPlayers;
+    int32_t m_nHostFlags = 0;
+    uint8_t m_bStartScreenFlag = 0;
+    uint8_t m_bHostFlagsSet = 0;
+    uint8_t m_bPlayerNameSet = 0;
+    uint8_t m_bLocalPlayerCreated = 0;
+    int32_t m_nLocalPlayerId = 0;
+    CString m_sPlayerName;
+    int32_t m_nPlayerCount = 0;
+    struct CSlot {
+        CString m_sName;
+        uint32_t m_nId = 0;
+        uint8_t m_bActive = 0;
+        uint8_t m_bSeen = 0;
+    };
+    CSlot m_slots[kMaxPlayers];
+    int32_t m_nLocalSlot = -1;
+    int32_t m_nHostSlot = -1;
+    int32_t m_nEnumerating = 0;
+    CNetworkWindow m_windows[kMaxPlayers];
+    CNetworkWindow m_systemWindow;
     uint32_t m_nLastHeartbeat = 0;
     uint32_t m_lastHeard[kMaxPlayers] = {};
-    uint32_t m_playerIds[kMaxPlayers] = {};
-    uint8_t m_bActive[kMaxPlayers] = {};
-    CString m_playerNames[kMaxPlayers];
+
+    // The identity the lobby matches sessions by (the connection screen
+    // writes it).
+    static constexpr int kGuidSize = 16;
+    uint8_t m_applicationGuid[kGuidSize] = {};
+    uint8_t m_bGuidSet = 0;
+    CString m_sGameVersion;
     // Reason given when the session was last left (-1 before that).
     int32_t m_nLastLeaveReason = -1;
-    // Frames handed over so far, and the subtype of the last 'C' frame.
+    // Frames queued so far, and the subtype of the last 'C' frame.
     uint32_t m_nMessagesSent = 0;
     int32_t m_nLastSentSubtype = -1;
 
 private:
-    // A queued frame. Small frames sent from here live in the entry itself
-    // (m_pData points at m_inline); frames received and large ones are
-    // arrays of their own.
-    static constexpr uint32_t kInlineFrame = 48;
-    struct CFrame {
-        uint8_t* m_pData;
-        uint32_t m_nLength;
-        CFrame* m_pNext;
-        uint8_t m_inline[kInlineFrame];
-    };
-    // A first-in first-out chain of frames linked through the frames
-    // themselves, so queuing allocates nothing.
-    class CFrameQueue {
-    public:
-        bool IsEmpty() const { return m_pHead == nullptr; }
-        int GetCount() const { return m_nCount; }
-        CFrame* GetHead() const { return m_pHead; }
-        void AddTail(CFrame* frame);
-        CFrame* RemoveHead();
-        // Takes out the frame that follows prev (the head for none).
-        void RemoveAfter(CFrame* prev, CFrame* frame);
+    friend class CNetworkWindow;
+    using CEntry = cnetworkwindow_queueentry_st;
 
-    private:
-        CFrame* m_pHead = nullptr;
-        CFrame* m_pTail = nullptr;
-        int m_nCount = 0;
-    };
-    bool IsActive(int nSlot) const { return nSlot >= 0 && nSlot < kMaxPlayers && m_bActive[nSlot]; }
-    bool QueueTo(int nSlot, const uint8_t* frame, uint32_t length);
-    void Record(uint32_t nToPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length);
-    void Push(CFrameQueue& queue, uint8_t* data, uint32_t length);
-    void FreeQueue(CFrameQueue& queue);
-    // Queue entries are recycled: a broadcast to five players would
-    // otherwise allocate and free five of them every time.
-    CFrame* NewFrame(uint8_t* data, uint32_t length);
-    // Frees the frame's data and recycles the entry.
-    void ReleaseFrame(CFrame* frame);
-    // The frame's data as an array of its own for the caller, the entry
-    // recycled.
-    uint8_t* TakeData(CFrame* frame);
-    void PushFrame(CFrameQueue& queue, CFrame* frame);
-    bool SendFrame(const CString& name, uint32_t flags, const uint8_t* frame, uint32_t length);
+    static void OnProviderEnumerated(int32_t kind, const char* name, const char* description, void* user);
+    static void OnPlayerEnumerated(int32_t id, int32_t kind, const char* name, int32_t flags, void* user);
+    // Empties a slot (id 0, no name, neither active nor seen).
+    void EmptySlot(int slot);
+    // The player-left notice [length][name][length][text] from sender -2.
+    void PostPlayerLeftNotice(const CString& name);
+    // Queues a copy of the bytes to the first slot holding the id.
+    void QueueTo(uint32_t id, uint32_t flags, const uint8_t* bytes, uint32_t length);
+    // Appends to a queue, dropping its oldest entry when it is full.
+    void PushEntry(CNetworkWindowQueue& queue, CEntry* entry);
+    // An entry holding a copy of the bytes.
+    CEntry* NewEntry(int32_t sender, int32_t receiver, const uint8_t* bytes, uint32_t length, uint32_t flags);
+    void ReleaseEntry(CEntry* entry);
+    void ReleaseQueue(CNetworkWindowQueue& queue);
+    // The entry's bytes as an array of the caller's own; the entry released.
+    uint8_t* TakeBytes(CEntry* entry);
+    // The application's view: whether the host must still get the frame.
+    bool KeepForHost(const CEntry* entry);
+    // The window of the host's slot, null when no host slot is known.
+    CNetworkWindow* HostWindow();
+    // The id a window's messages go to and come from (0 while inactive).
+    int32_t WindowPlayerId(const CNetworkWindow& window) const;
+    void Record(uint32_t toPlayerId, uint32_t flags, const uint8_t* frame, uint32_t length);
+    // A Lua number of the selected mp_sessions entry.
+    int32_t SessionNumber(const char* key) const;
+    // What the session layer is told of the hosted session: the base flags,
+    // the password bit when there is a password, 0x60 while not joinable.
+    int32_t SessionFlags() const;
 
-    struct CServiceProvider {
-        int32_t m_nKind;
-        uint8_t m_bReady;
-        CString m_name;
-    };
-    CServiceProvider m_providers[kMaxProviders];
-    int m_nProviders = 0;
-    int m_nCurrentProvider = -1;
-    uint8_t m_bSessionOpen = 0;
-    uint8_t m_bCreateSession = 0;
-    int m_nMaxPlayers = kMaxPlayers;
-    int m_nSelectedSession = -1;
-    uint32_t m_nListedFlags = 0;
-    CString m_sListedPassword;
     CPtrList m_sentPackets{10};
-    CFrameQueue m_outgoing[kMaxPlayers];
-    CFrameQueue m_incoming[kMaxPlayers];
-    CFrameQueue m_systemQueue;
-    static constexpr int kSpareFrames = 64;
-    CFrame* m_spareFrames[kSpareFrames] = {};
-    int m_nSpareFrames = 0;
-    CNetworkTransport* m_pTransport = nullptr;
+    static constexpr int kSpareEntries = 256;
+    CEntry* m_spareEntries[kSpareEntries] = {};
+    int m_nSpareEntries = 0;
+    // The receive buffer: 128 bytes, grown to the largest message seen.
+    uint8_t* m_pReceiveBuffer = nullptr;
+    uint32_t m_nReceiveBufferSize = 0;
     // Frames dropped from full windows since the last pump's report.
     uint32_t m_nDroppedFrames = 0;
     CPellix* m_pApplication = nullptr;

@@ -1,13 +1,14 @@
-// The session side of the network object: the service providers, the
-// session layer opened for hosting or joining, the host and join steps
-// through the transport, the local player and the sessions the menus list
-// in mp_sessions.
+// The network object's session side: the providers listed and chosen, the
+// session selected from the menus' list mp_sessions, hosted (listed there
+// one past its length), joined step by step and closed, the local player
+// created, and the session kept in step with the session layer's players.
 #include "tarvon/network/CNetwork.h"
 
+#include "pellix/app/CPellix.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
-#include "pellix/lua/PellixLua.h"
+#include "pellix/platform/PlatformDevice.h"
 #include "tarvon/game/GameLua.h"
-#include "tarvon/network/CNetworkTransport.h"
 #include "tarvon/network/DPSessionTable.h"
 
 #include <lua.hpp>
@@ -16,210 +17,363 @@
 
 namespace {
 
-CString ListedText(lua_State* L, const char* key)
+struct ProviderEntry {
+    int32_t kind;
+    const char* label;
+    int32_t connectionKind;
+};
+constexpr ProviderEntry kProviders[] = {
+    {DP_PROVIDER_DIRECT, "TCP/IP", CNetwork::kProviderDirect},
+    {DP_PROVIDER_LOBBY, "DRAVIK", CNetwork::kProviderLobby},
+    {DP_PROVIDER_GAME_SERVICE, "GAMEKIT", CNetwork::kProviderGameService},
+};
+
+const ProviderEntry* ProviderOfKind(int32_t kind)
 {
-    lua_getfield(L, -1, key);
-    CString text = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
+    for (const ProviderEntry& entry : kProviders)
+        if (entry.kind == kind)
+            return &entry;
+    return nullptr;
 }
+
+// A host's Open never waits; the bound only guards against a provider
+// that would keep it pending.
+constexpr int kMaxHostSteps = 1000;
 
 } // namespace
 
-void CNetwork::EnumerateProviders()
+void CNetwork::OnProviderEnumerated(int32_t kind, const char*, const char*, void* user)
 {
-    m_nProviders = 0;
-    m_nCurrentProvider = -1;
-    AddServiceProvider(kProviderDirect, "TCP/IP", true);
+    auto* network = static_cast<CNetwork*>(user);
+    const ProviderEntry* entry = ProviderOfKind(kind);
+    if (entry == nullptr || network->m_nProviderCount >= kMaxProviders)
+        return;
+    network->m_providerLabels[network->m_nProviderCount] = entry->label;
+    network->m_providerKinds[network->m_nProviderCount] = kind;
+    ++network->m_nProviderCount;
 }
 
-int CNetwork::AddServiceProvider(int32_t kind, const char* name, bool ready)
+bool CNetwork::EnumerateServiceProviders()
 {
-    if (m_nProviders >= kMaxProviders)
-        return -1;
-    CServiceProvider& provider = m_providers[m_nProviders];
-    provider.m_nKind = kind;
-    provider.m_bReady = ready ? 1 : 0;
-    provider.m_name = name ? name : "";
-    return m_nProviders++;
+    m_bProvidersListed = 1;
+    m_bProviderChosen = 0;
+    m_nProviderIndex = -1;
+    m_nProviderCount = 0;
+    m_cDPWrapper.EnumProviders(&CNetwork::OnProviderEnumerated, this);
+    return true;
 }
 
-int32_t CNetwork::GetProviderConnectionKind(int index) const
+bool CNetwork::GetProviderConnectionKind(int index, int32_t* kind) const
 {
-    return index >= 0 && index < m_nProviders ? m_providers[index].m_nKind : -1;
+    const ProviderEntry* entry =
+        index >= 0 && index < m_nProviderCount ? ProviderOfKind(m_providerKinds[index]) : nullptr;
+    *kind = entry ? entry->connectionKind : 0;
+    return entry != nullptr;
+}
+
+int32_t CNetwork::GetCurrentProviderKind() const
+{
+    int32_t kind = 0;
+    return m_bProviderChosen && GetProviderConnectionKind(m_nProviderIndex, &kind) ? kind : -1;
 }
 
 bool CNetwork::SelectServiceProvider(int index)
 {
-    if (index < 0 || index >= m_nProviders)
+    if (index < 0 || !m_bProvidersListed || index >= m_nProviderCount)
         return false;
-    m_nCurrentProvider = index;
-    char chunk[48];
-    snprintf(chunk, sizeof chunk, "mp_backend_type = %d", int(m_providers[index].m_nKind));
-    GameLuaRun(chunk);
+    m_nProviderIndex = index;
+    m_bProviderChosen = 1;
+    char statement[48];
+    snprintf(statement, sizeof statement, "mp_backend_type = %d", int(m_providerKinds[index]));
+    GameLuaRun(statement);
+    m_cDPWrapper.SelectProvider(m_providerKinds[index]);
+    return m_bProvidersListed != 0;
+}
+
+void CNetwork::UnselectServiceProvider()
+{
+    m_bProviderChosen = 0;
+    m_nProviderIndex = -1;
+    if (m_cDPWrapper.IsProviderActive())
+        m_cDPWrapper.Close();
+}
+
+bool CNetwork::IsProviderReady()
+{
+    return m_cDPWrapper.IsProviderReady();
+}
+
+bool CNetwork::SelectListedSession(int n)
+{
+    CString password;
+    if (!DPSessionGetString(n, "password", password))
+        return false;
+    m_nSelectedSession = n;
+    if (m_pApplication)
+        m_pApplication->m_startRequest.password = password;
+    m_bSessionSelected = 1;
     return true;
 }
 
-bool CNetwork::HasServiceProvider() const
+bool CNetwork::RequestSessionDetails(int n)
 {
-    return m_nCurrentProvider >= 0 && m_nCurrentProvider < m_nProviders && m_providers[m_nCurrentProvider].m_bReady;
+    const bool selected = SelectListedSession(n);
+    m_cDPWrapper.RequestSessionDetails(n);
+    return selected;
 }
 
-void CNetwork::DeselectServiceProvider()
+void CNetwork::ClearSelectedSession()
 {
-    m_nCurrentProvider = -1;
-    m_bSessionOpen = 0;
+    m_bSessionSelected = 0;
+    m_nSelectedSession = -1;
 }
 
-bool CNetwork::OpenSession(int32_t bCreate)
+int CNetwork::IsSessionPasswordProtected()
 {
-    if (m_nCurrentProvider < 0)
+    return DPSessionGetInt(m_nSelectedSession, "flags") & kSessionPassword;
+}
+
+void CNetwork::SetHostFlags(int value)
+{
+    m_nHostFlags = value == 1 ? 1 : 0;
+    m_bHostFlagsSet = 1;
+}
+
+void CNetwork::SetMaxPlayers(int count)
+{
+    // A session holds its host at least.
+    if (count >= 1 && count <= kMaxPlayers)
+        m_nMaxPlayers = count;
+}
+
+int32_t CNetwork::SessionFlags() const
+{
+    // A session with a password has the layer check every join.
+    int32_t flags = m_nHostFlags;
+    if (!m_sSessionPassword.IsEmpty())
+        flags |= kSessionPassword;
+    if (!m_bJoinable)
+        flags |= kSessionNotJoinable;
+    return flags;
+}
+
+bool CNetwork::UpdateSessionFlags()
+{
+    if (!IsMultiplayer() || !IsHosting())
         return false;
-    m_bSessionOpen = 1;
-    m_bCreateSession = bCreate ? 1 : 0;
+    m_cDPWrapper.SetSessionFlags(m_nSelectedSession, SessionFlags());
     return true;
+}
+
+bool CNetwork::OpenSession(bool host)
+{
+    const int32_t result = m_cDPWrapper.Start(m_nSelectedSession, m_sLobbyName.GetString(), host ? DP_OPEN_HOST : 1);
+    m_bSessionOpened = result == DP_OK ? 1 : 0;
+    return m_bSessionOpened != 0;
 }
 
 bool CNetwork::HostSession()
 {
-    if (!m_bSessionOpen) {
-        PellixLog("Network: no session hosted: the session layer is not open");
+    if (!m_bSessionOpened || IsMultiplayer() || !m_bSessionNameSet) {
+        PellixLog("Network: no session hosted: the session layer is not open, a session runs or it has no name");
         return false;
     }
-    if (m_pTransport && !m_pTransport->Host(kSessionPort, m_nMaxPlayers)) {
-        PellixLog("Network: no session hosted: port %d cannot be offered", int(kSessionPort));
+    const int32_t index = DPSessionListLength() + 1;
+    m_nSelectedSession = index;
+    const DPSessionEntry entry{m_nHostFlags | (m_sSessionPassword.IsEmpty() ? 0 : kSessionPassword),
+                               m_nMaxPlayers,
+                               m_sSessionName.GetString(),
+                               m_sSessionPassword.GetString(),
+                               m_sSessionDescription.GetString(),
+                               kSessionPort};
+    DPSessionWriteEntry(index, entry);
+    int32_t result = DP_PENDING;
+    for (int step = 0; step < kMaxHostSteps && result == DP_PENDING; ++step)
+        result = m_cDPWrapper.Open(index, DP_OPEN_HOST, m_sPlayerName.GetString());
+    if (result != DP_OK) {
+        PellixLog("Network: session %d could not be hosted (%d)", int(index), int(result));
         return false;
     }
+    m_bJoinable = 1;
     m_nSessionState = 1;
     m_bHosting = 1;
-    m_nLocalSlot = 0;
-    m_nHostSlot = 0;
-    // The menus list the own session as the providers list the others.
-    if (lua_State* L = PellixGetLua()) {
-        lua_getglobal(L, "mp_sessions");
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setglobal(L, "mp_sessions");
-        }
-        lua_newtable(L);
-        lua_pushnumber(L, double(m_nSessionFlags));
-        lua_setfield(L, -2, "flags");
-        lua_pushnumber(L, double(m_nMaxPlayers));
-        lua_setfield(L, -2, "max_players");
-        lua_pushstring(L, m_sSessionName.GetString());
-        lua_setfield(L, -2, "name");
-        lua_pushstring(L, m_bHasPassword ? m_sSessionPassword.GetString() : "");
-        lua_setfield(L, -2, "password");
-        lua_pushstring(L, m_sSessionDescription.GetString());
-        lua_setfield(L, -2, "description");
-        lua_pushnumber(L, double(kSessionPort));
-        lua_setfield(L, -2, "port");
-        lua_rawseti(L, -2, int(lua_rawlen(L, -2)) + 1);
-        lua_pop(L, 1);
-    }
+    BeginSession();
     return true;
 }
 
-int32_t CNetwork::JoinSession()
+bool CNetwork::JoinSession(int32_t* reason)
 {
-    if (!m_bSessionOpen || !m_pTransport)
-        return kJoinFailed;
-    const int32_t code = m_pTransport->Join(m_sAddress.GetString(), kSessionPort, m_sPlayerName.GetString(),
-                                            m_bHasPassword ? m_sSessionPassword.GetString() : "");
-    if (code != kJoined)
-        return code;
-    if (!IsMultiplayer()) {
-        PellixLog("Network: the session layer reported a join but gave no session");
-        return kJoinFailed;
+    if (!m_bSessionSelected) {
+        *reason = kJoinFailed;
+        return false;
     }
-    return kJoined;
+    const int32_t result = m_cDPWrapper.Open(m_nSelectedSession, 1, m_sPlayerName.GetString());
+    if (result == DP_PENDING) {
+        *reason = kJoinPending;
+        return false;
+    }
+    DPSessionGetString(m_nSelectedSession, "name", m_sSessionName);
+    m_bSessionNameSet = 1;
+    switch (result) {
+    case DP_OK:
+        m_nSessionState = 1;
+        m_bHosting = 0;
+        BeginSession();
+        return true;
+    case DP_ROOM_UNAVAILABLE:
+        *reason = kJoinRefused;
+        return false;
+    case DP_REJECTED:
+        *reason = kJoinRejected;
+        return false;
+    default:
+        *reason = kJoinFailed;
+        return false;
+    }
 }
 
-int32_t CNetwork::CreateLocalPlayer()
+bool CNetwork::CreateLocalPlayer(int32_t* reason)
 {
-    if (!IsMultiplayer() || m_sPlayerName.IsEmpty())
-        return kJoinFailed;
+    // An empty name is no name: the player would have nothing to be found,
+    // kicked or shown by.
+    if (!IsMultiplayer() || !m_bPlayerNameSet || m_sPlayerName.IsEmpty())
+        return false;
     // Compared as it will be stored: a long name matching another player's
     // only in its cut-off tail would otherwise pass as a new one.
     CString name = m_sPlayerName;
     if (name.GetLength() > kMaxNameLength - 1)
         name = name.Left(kMaxNameLength - 1);
-    for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (slot != m_nLocalSlot && m_playerIds[slot] != 0 && m_playerNames[slot] == name)
-            return kNameTaken;
-    // A joined machine's id was given by the session layer; the host's own
-    // player is the first.
-    const uint32_t id = m_playerIds[m_nLocalSlot] != 0 ? m_playerIds[m_nLocalSlot] : uint32_t(m_nLocalSlot + 1);
-    m_playerIds[m_nLocalSlot] = id;
-    m_playerNames[m_nLocalSlot] = name;
-    m_bActive[m_nLocalSlot] = 1;
-    return 0;
-}
-
-int CNetwork::EnumeratePlayers(int32_t bActivate)
-{
-    if (bActivate)
-        ActivatePendingPlayers();
-    int active = 0;
-    for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (IsActive(slot))
-            ++active;
-    return active;
-}
-
-bool CNetwork::ActivatePendingPlayers()
-{
-    if (!IsMultiplayer() || !IsHosting())
-        return false;
-    bool activated = false;
-    for (int slot = 0; slot < kMaxPlayers; ++slot)
-        if (m_playerIds[slot] != 0 && !m_bActive[slot]) {
-            m_bActive[slot] = 1;
-            activated = true;
-        }
-    return activated;
-}
-
-bool CNetwork::SelectListedSession(int index)
-{
-    lua_State* L = DPSessionPushEntry(index);
-    if (!L) {
-        // The flags and password of a session chosen before must not carry
-        // over to a join of another.
-        ClearSessionSelection();
+    if (FindPlayerSlotByName(name, true) >= 0) {
+        *reason = kNameTaken;
+        m_bLocalPlayerCreated = 0;
         return false;
     }
-    m_nSelectedSession = index;
-    lua_getfield(L, -1, "flags");
-    m_nListedFlags = lua_isnumber(L, -1) ? uint32_t(lua_tointeger(L, -1)) : 0;
-    lua_pop(L, 1);
-    m_sListedPassword = ListedText(L, "password");
-    // The direct entry names its address; a listed one carries it apart
-    // from its session name.
-    const CString address = ListedText(L, index == 0 ? "name" : "address");
-    if (!address.IsEmpty())
-        m_sAddress = address;
-    lua_pop(L, 2);
+    int32_t id = 0;
+    const int32_t result =
+        m_cDPWrapper.CreatePlayer(&id, name.GetString(), nullptr, 0, IsHosting() ? DPPlayerInfo::kHostPlayer : 0);
+    if (result == DP_JOIN_FAILED || result == DP_NO_CONNECTION) {
+        *reason = kNoConnection;
+        m_bLocalPlayerCreated = 0;
+        return false;
+    }
+    // A full table gives no id.
+    if (result != DP_OK || id == 0) {
+        *reason = kCreateRefused;
+        m_bLocalPlayerCreated = 0;
+        return false;
+    }
+    m_nLocalPlayerId = id;
+    m_bLocalPlayerCreated = 1;
+    AddPlayerToSlot(uint32_t(id), name.GetString(), IsHosting(), true);
+    *reason = 0;
     return true;
 }
 
-void CNetwork::ClearSessionSelection()
+void CNetwork::LeaveSession(int32_t reason)
 {
-    m_nSelectedSession = -1;
-    m_nListedFlags = 0;
-    m_sListedPassword.Empty();
+    m_nLastLeaveReason = reason;
+    if (reason != 1) {
+        if (m_pApplication)
+            m_pApplication->OnSessionLeft();
+        if (!IsMultiplayer())
+            return;
+    }
+    CloseSession();
 }
 
-void CNetwork::SetMaxPlayers(int count)
+void CNetwork::CloseSession()
 {
-    if (count >= 1 && count <= kMaxPlayers)
-        m_nMaxPlayers = count;
+    if (IsMultiplayer() || m_bSessionOpened) {
+        if (m_pApplication)
+            m_pApplication->OnSessionClosed();
+        if (m_bLocalPlayerCreated && m_cDPWrapper.DestroyPlayer(m_nLocalPlayerId) == DP_OK)
+            m_bLocalPlayerCreated = 0;
+        ClearPlayerSlots();
+        m_cDPWrapper.Close();
+        m_bSessionOpened = 0;
+        m_bProvidersListed = 0;
+        m_bProviderChosen = 0;
+        m_nProviderIndex = -1;
+        m_bSessionSelected = 0;
+        m_nSelectedSession = -1;
+        m_bSessionNameSet = 0;
+        m_sSessionName.Empty();
+        m_bJoinable = 0;
+        m_bHasPassword = 0;
+        m_sSessionPassword.Empty();
+        m_nSessionState = 0;
+        m_bHosting = 0;
+        m_bStartScreenFlag = 0;
+        m_bHostFlagsSet = 0;
+        m_nMaxPlayers = kMaxPlayers;
+        m_nHostFlags = 0;
+        m_bPlayerNameSet = 0;
+        m_bLocalPlayerCreated = 0;
+        m_nLocalPlayerId = 0;
+        m_sPlayerName.Empty();
+        m_nPlayerCount = 0;
+        m_nLocalSlot = -1;
+        m_nHostSlot = -1;
+        for (int n = 1; n <= kMaxPlayers; ++n) {
+            EmptySlot(n - 1);
+            m_windows[n - 1].Init(*this, uint8_t(n - 1));
+            const bool cleared[1] = {false};
+            GameLuaCall("clearCharacterSlot", &n, 1, cleared, 1);
+            GameLuaCall("clearPlayerSlot", &n, 1, cleared, 1);
+        }
+        m_systemWindow.Clear(*this);
+    }
+    SetIdleTimerDisabled(false);
 }
 
-void CNetwork::RestartSilenceTimer(int nSlot, uint32_t now)
+void CNetwork::BeginSession()
 {
-    if (nSlot >= 0 && nSlot < kMaxPlayers)
-        m_lastHeard[nSlot] = now;
+    m_nPlayerCount = 0;
+    m_nLocalSlot = -1;
+    m_nHostSlot = -1;
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        EmptySlot(slot);
+        m_windows[slot].Init(*this, uint8_t(slot));
+    }
+    m_systemWindow.Init(*this, CNetworkWindow::kSystemSlot);
+    if (m_pApplication)
+        m_pApplication->OnSessionStart(m_sessionTexts[0], m_sessionTexts[1], m_sessionTexts[2]);
+    SetIdleTimerDisabled(true);
+    const uint32_t now = PellixGetTicks();
+    m_nLastHeartbeat = now;
+    for (uint32_t& heard : m_lastHeard)
+        heard = now;
+}
+
+int32_t CNetwork::SessionNumber(const char* key) const
+{
+    return DPSessionGetInt(m_nSelectedSession, key);
+}
+
+void CNetwork::UpdateSession(int32_t refresh)
+{
+    if (!IsMultiplayer())
+        return;
+    const int32_t players = SessionNumber("players");
+    const int32_t advertised = SessionNumber("max_players");
+    if (refresh == 1) {
+        const int32_t limit = m_pApplication ? m_pApplication->m_startRequest.maxPlayers : kMaxPlayers;
+        const bool full = players == limit && advertised == limit;
+        const bool roomForOne = advertised == players + 1 && players != limit;
+        if (!full && !roomForOne) {
+            const int32_t wanted = players < limit ? players + 1 : limit;
+            if (wanted <= kMaxPlayers)
+                m_nMaxPlayers = wanted;
+            // Advertised where the menus (and the next update) read it.
+            DPSessionSetInt(m_nSelectedSession, "max_players", m_nMaxPlayers);
+            UpdateSessionFlags();
+        }
+        if (players != m_nPlayerCount)
+            EnumeratePlayers(1);
+    }
+    // A client whose host went closes, but only once the game has read what
+    // arrived before the connection ended (the host's last word: its kick,
+    // the end of its game), so that it leaves the way that word says.
+    if (!IsHosting() && IsMultiplayer() && !m_cDPWrapper.IsProviderActive() && !HasUnreadFrames())
+        CloseSession();
 }

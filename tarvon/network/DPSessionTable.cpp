@@ -81,6 +81,19 @@ bool DPSessionGetText(int32_t index, const char* key, char* out, uint32_t size)
     return isText;
 }
 
+bool DPSessionGetString(int32_t index, const char* key, CString& text)
+{
+    lua_State* L = DPSessionPushEntry(index);
+    if (L == nullptr)
+        return false;
+    lua_getfield(L, -1, key);
+    const bool isText = lua_type(L, -1) == LUA_TSTRING;
+    if (isText)
+        text = lua_tostring(L, -1);
+    lua_pop(L, 3);
+    return isText;
+}
+
 bool DPSessionHasText(int32_t index, const char* key)
 {
     char none[1];
@@ -111,11 +124,24 @@ void DPSessionSetInt(int32_t index, const char* key, int32_t value)
     lua_pop(L, 2);
 }
 
-int32_t DPSessionAddEntry(const char* name)
+void DPSessionSetText(int32_t index, const char* key, const char* text)
+{
+    lua_State* L = DPSessionPushEntry(index);
+    if (L == nullptr)
+        return;
+    lua_pushstring(L, text ? text : "");
+    lua_setfield(L, -2, key);
+    lua_pop(L, 2);
+}
+
+namespace {
+
+// Pushes mp_sessions, made when missing; null without a Lua state.
+lua_State* PushSessionList()
 {
     lua_State* L = PellixGetLua();
     if (L == nullptr)
-        return -1;
+        return nullptr;
     lua_getglobal(L, "mp_sessions");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -123,6 +149,48 @@ int32_t DPSessionAddEntry(const char* name)
         lua_pushvalue(L, -1);
         lua_setglobal(L, "mp_sessions");
     }
+    return L;
+}
+
+} // namespace
+
+int32_t DPSessionListLength()
+{
+    lua_State* L = PushSessionList();
+    if (L == nullptr)
+        return 0;
+    const int32_t length = SessionListLength(L);
+    lua_pop(L, 1);
+    return length;
+}
+
+void DPSessionWriteEntry(int32_t index, const DPSessionEntry& entry)
+{
+    lua_State* L = PushSessionList();
+    if (L == nullptr)
+        return;
+    lua_newtable(L);
+    lua_pushnumber(L, lua_Number(entry.flags));
+    lua_setfield(L, -2, "flags");
+    lua_pushnumber(L, lua_Number(entry.maxPlayers));
+    lua_setfield(L, -2, "max_players");
+    lua_pushstring(L, entry.name);
+    lua_setfield(L, -2, "name");
+    lua_pushstring(L, entry.password);
+    lua_setfield(L, -2, "password");
+    lua_pushstring(L, entry.description);
+    lua_setfield(L, -2, "description");
+    lua_pushnumber(L, lua_Number(entry.port));
+    lua_setfield(L, -2, "port");
+    lua_rawseti(L, -2, index);
+    lua_pop(L, 1);
+}
+
+int32_t DPSessionAddEntry(const char* name)
+{
+    lua_State* L = PushSessionList();
+    if (L == nullptr)
+        return -1;
     const int32_t index = SessionListLength(L);
     lua_newtable(L);
     lua_pushstring(L, name);

@@ -3,6 +3,7 @@
 #include "tarvon/network/DPWrapper.h"
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/network/CNetworkTransport.h"
 #include "tarvon/network/DPProviderEnet.h"
 #include "tarvon/network/DPSessionTable.h"
 
@@ -15,7 +16,8 @@ DPWrapper::~DPWrapper()
 {
     ClearPlayers();
     m_received.Clear();
-    delete m_pProvider;
+    if (m_pProvider != m_pTransport)
+        delete m_pProvider;
     PellixLog("Deallocating dpwrapper");
 }
 
@@ -31,7 +33,9 @@ void DPWrapper::SelectProvider(int32_t kind)
         return;
     m_nProviderKind = kind;
     DeleteProvider();
-    if (kind == DP_PROVIDER_DIRECT)
+    if (m_pTransport != nullptr && m_pTransport->StandsInFor(kind))
+        m_pProvider = m_pTransport;
+    else if (kind == DP_PROVIDER_DIRECT)
         m_pProvider = new DPProviderEnet;
     else if (kind == DP_PROVIDER_LOBBY)
         PellixLog("DPWrapper: the online lobby has no provider yet");
@@ -42,7 +46,8 @@ void DPWrapper::DeleteProvider()
     if (m_pProvider == nullptr)
         return;
     m_pProvider->Close();
-    delete m_pProvider;
+    if (m_pProvider != m_pTransport)
+        delete m_pProvider;
     m_pProvider = nullptr;
     // The provider's connections went with it: no record may keep one.
     for (size_t i = m_players.size(); i-- > 0;)
@@ -51,6 +56,15 @@ void DPWrapper::DeleteProvider()
             m_players.erase(m_players.begin() + long(i));
         }
     m_pHostConnection = nullptr;
+}
+
+void DPWrapper::SetTransport(CNetworkTransport* transport)
+{
+    if (m_pProvider != nullptr && m_pProvider == m_pTransport) {
+        DeleteProvider();
+        m_nProviderKind = DP_PROVIDER_NONE;
+    }
+    m_pTransport = transport;
 }
 
 int32_t DPWrapper::Start(int32_t index, const char* lobbyName, int32_t flags)
@@ -155,6 +169,11 @@ void DPWrapper::Close()
 bool DPWrapper::IsProviderActive()
 {
     return m_pProvider != nullptr && m_pProvider->IsActive();
+}
+
+bool DPWrapper::IsProviderReady()
+{
+    return m_pProvider != nullptr && m_pProvider->IsReady();
 }
 
 void DPWrapper::RequestSessionDetails(int32_t index)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+class CNetworkTransport;
 struct DPControlFields;
 
 // Results of the operations below.
@@ -77,9 +78,14 @@ public:
     // Kinds 1, 2 and 3, in that order.
     void EnumProviders(ProviderCallback callback, void* user);
     // The direct provider for kind 1; the lobby provider (kind 2) is not
-    // built yet, so kind 2 and any other leave none. Nothing for the
-    // current kind.
+    // built yet, so kind 2 and any other leave none; a transport set for
+    // the kind takes the place. Nothing for the current kind.
     void SelectProvider(int32_t kind);
+    // A provider that takes the place of the one made for the kinds it
+    // stands in for (not owned; closed as the layer's own would be).
+    // Setting another drops one in use.
+    void SetTransport(CNetworkTransport* transport);
+    CNetworkTransport* GetTransport() const { return m_pTransport; }
     int32_t Start(int32_t index, const char* lobbyName, int32_t flags);
     // Hosts (flags DP_OPEN_HOST) or steps a join of mp_sessions[index]:
     // DP_OK, DP_PENDING while the join runs, else why it failed.
@@ -91,6 +97,8 @@ public:
     // messages, and closes and deletes the provider.
     void Close();
     bool IsProviderActive();
+    // The provider's own readiness; false without one.
+    bool IsProviderReady();
     void RequestSessionDetails(int32_t index);
 
     using PlayerCallback = void (*)(int32_t id, int32_t kind, const char* name, int32_t flags, void* user);
@@ -159,4 +167,5 @@ private:
     int32_t m_nAssignedId = 0;
     int32_t m_nProviderKind = DP_PROVIDER_NONE;
     int32_t m_nLocalPlayerId = -1;
+    CNetworkTransport* m_pTransport = nullptr;
 };

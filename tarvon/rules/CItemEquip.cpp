@@ -108,17 +108,17 @@ void CItem::Equip(CGameSprite* pCreature, int32_t nSlot, int bSkipEffects)
             const uint32_t flags = GetFlags();
             switch (GetAnimationSlot(code, pCreature)) {
             case kPartArmor:
-                animation->EquipArmor(code.IsEmpty() ? '1' : code[0], pCreature->EquipColors());
+                animation->EquipArmor(code.IsEmpty() ? '1' : code[0], pCreature->GetEquipColors());
                 break;
-            case kPartHeadgear: animation->EquipHeadgear(code, pCreature->EquipColors()); break;
-            case kPartShield: animation->EquipShield(code, pCreature->EquipColors()); break;
+            case kPartHeadgear: animation->EquipHeadgear(code, pCreature->GetEquipColors()); break;
+            case kPartShield: animation->EquipShield(code, pCreature->GetEquipColors()); break;
             case kPartWeapon:
                 if (nSlot == CGameSprite::kSlotOffHand) {
                     code += "O";
                     const int32_t selected = pCreature->m_nSelectedWeaponAbility;
                     const uint8_t* ability = GetAbility(selected < GetAbilityCount() ? selected : 0);
                     if (ability)
-                        animation->EquipWeapon(code, pCreature->EquipColors(),
+                        animation->EquipWeapon(code, pCreature->GetEquipColors(),
                                                flags | CGameAnimationType::kWeaponOffHand, WeaponValues(ability).m_values);
                 } else if (const uint8_t* ability = GetAbility(pCreature->m_nSelectedWeaponAbility)) {
                     CItem* offHand = pCreature->m_items[CGameSprite::kSlotOffHand];
@@ -134,7 +134,7 @@ void CItem::Equip(CGameSprite* pCreature, int32_t nSlot, int bSkipEffects)
                         if (putBack)
                             pCreature->EquipSlot(CGameSprite::kSlotOffHand, bSkipEffects);
                     }
-                    animation->EquipWeapon(code, pCreature->EquipColors(), weaponFlags, WeaponValues(ability).m_values);
+                    animation->EquipWeapon(code, pCreature->GetEquipColors(), weaponFlags, WeaponValues(ability).m_values);
                 }
                 break;
             default: break;
@@ -202,7 +202,7 @@ void CItem::Unequip(CGameSprite* pCreature, int32_t nSlot, int bRefreshStats, in
     if (CGameAnimationType* animation = pCreature->m_pAnimation) {
         CString code;
         switch (GetAnimationSlot(code, pCreature)) {
-        case kPartArmor: animation->EquipArmor('1', pCreature->EquipColors()); break;
+        case kPartArmor: animation->EquipArmor('1', pCreature->GetEquipColors()); break;
         case kPartHeadgear: animation->EquipHeadgear(CString(), CEquipColors::Blank()); break;
         case kPartShield: animation->EquipShield(CString(), CEquipColors::Blank()); break;
         case kPartWeapon:

@@ -65,6 +65,10 @@ public:
     // The class id of the KitList row with this kit value, or 0.
     int32_t GetKitClass(int32_t nKit) const;
     static CString GetReputationKey(int32_t nValue);
+    // A cell, read as a number, of the row labelled with the number and
+    // the column position; a missing row or column reads the table's
+    // default.
+    static int32_t GetCellOfRow(const C2DATable& table, int32_t nRow, int nColumn);
     static CString GetPowerKey(int32_t nValue);
 
     // Levels, experience and level-up gains.

@@ -4,6 +4,7 @@
 #include "tarvon/rules/RuleKeys.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -202,6 +203,15 @@ int CRuleTables::GetComponentClasses(uint8_t nClass, uint8_t* pClasses)
     // counts as a fighter.
     pClasses[0] = nClass >= 1 && nClass <= 20 ? nClass : 2;
     return 1;
+}
+
+int32_t CRuleTables::GetCellOfRow(const C2DATable& table, int32_t nRow, int nColumn)
+{
+    const CString label = std::to_string(nRow).c_str();
+    for (int j = 0; j < table.GetRowCount(); ++j)
+        if (table.GetRowLabel(j) == label)
+            return std::atoi(table.GetAtPosition(nColumn, j));
+    return std::atoi(table.GetDefault());
 }
 
 CString CRuleTables::GetReputationKey(int32_t nValue)

@@ -15,6 +15,7 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetwork.h"
+#include "tarvon/network/DPSessionTable.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenSave.h"
@@ -102,7 +103,7 @@ void ConnectionDropProvider(CNetwork& network)
 {
     if (network.IsMultiplayer())
         network.LeaveSession(1);
-    network.DeselectServiceProvider();
+    network.UnselectServiceProvider();
 }
 
 int32_t ConnectionProviderKindOfProtocol(int32_t protocol)
@@ -226,8 +227,8 @@ void CScreenConnection::OnActivate()
         cursor->SetCursor(0, false, -1);
     Refresh();
     if (CNetwork* network = ConnectionNetwork()) {
-        network->DeselectServiceProvider();
-        network->ClearSessionSelection();
+        network->UnselectServiceProvider();
+        network->ClearSelectedSession();
     }
     m_nProviderToConnect = CNetwork::kProviderLobby;
     Refresh();
@@ -264,16 +265,17 @@ void CScreenConnection::OnRender()
         return;
     }
     if (m_bJoinInProgress && !m_bJoinResultReady && network) {
-        const int32_t code = network->JoinSession();
-        if (code != CNetwork::kJoinPending) {
-            m_nJoinFailure = code;
-            m_bJoined = code == CNetwork::kJoined ? 1 : 0;
+        int32_t reason = 0;
+        const bool joined = network->JoinSession(&reason);
+        if (joined || reason != CNetwork::kJoinPending) {
+            m_nJoinFailure = joined ? 0 : reason;
+            m_bJoined = joined ? 1 : 0;
             m_bJoinResultReady = 1;
         }
     }
     if (m_nProviderCountdown > 0) {
         if (m_nProviderCountdown == 1 && network)
-            network->EnumerateProviders();
+            network->EnumerateServiceProviders();
         --m_nProviderCountdown;
     }
 }
@@ -320,11 +322,12 @@ void CScreenConnection::ConnectToProvider()
     if (!network)
         return;
     for (int index = 0; index < network->GetProviderCount() && m_nProviderToConnect != -1; ++index) {
-        if (network->GetProviderConnectionKind(index) != m_nProviderToConnect)
+        int32_t kind = 0;
+        if (!network->GetProviderConnectionKind(index, &kind) || kind != m_nProviderToConnect)
             continue;
         network->SelectServiceProvider(index);
         const int before = m_nConnectAttempts++;
-        if (network->HasServiceProvider()) {
+        if (network->IsProviderReady()) {
             if (before >= kProviderSettleFrames) {
                 char number[16];
                 snprintf(number, sizeof number, "%d", int(m_nRememberedProtocol));
@@ -334,7 +337,7 @@ void CScreenConnection::ConnectToProvider()
                 JoinGame();
             }
         } else if (before == kProviderGiveUpFrames) {
-            network->DeselectServiceProvider();
+            network->UnselectServiceProvider();
             uiPushInfoPopup(int(kConnectionProviderFailedText));
             uiPopMenu(kWaitingForProvider);
             m_nProviderToConnect = -1;
@@ -358,9 +361,11 @@ bool CScreenConnection::SelectDirectProvider()
 {
     CNetwork* network = ConnectionNetwork();
     int found = -1;
-    for (int index = 0; network && index < network->GetProviderCount() && found < 0; ++index)
-        if (network->GetProviderConnectionKind(index) == CNetwork::kProviderDirect)
+    for (int index = 0; network && index < network->GetProviderCount() && found < 0; ++index) {
+        int32_t kind = 0;
+        if (network->GetProviderConnectionKind(index, &kind) && kind == CNetwork::kProviderDirect)
             found = index;
+    }
     if (found < 0) {
         uiPushInfoPopup(int(kConnectionNoDirectProviderText));
         return false;
@@ -368,6 +373,10 @@ bool CScreenConnection::SelectDirectProvider()
     network->SelectServiceProvider(found);
     m_nRememberedProtocol = 2;
     WritePrivateProfileString(kConnectionMultiplayer, "Last Protocol Used", "2");
+    // The wait for the online lobby that the screen began with ends: its
+    // next attempt would choose the lobby's provider in place of this one.
+    m_nProviderToConnect = -1;
+    uiPopMenu(kWaitingForProvider);
     return true;
 }
 
@@ -387,13 +396,12 @@ void CScreenConnection::CommandLineConnect()
     const bool selected = SelectDirectProvider();
     g_pTarvonPellix->m_bCommandLineStart = 0;
     if (selected) {
-        const CString address = ConnectionTrimmed(g_pTarvonPellix->m_startRequest.address);
+        // Joined as a typed address is: the direct entry names it, the
+        // session layer connects to it, and the join follows once the
+        // provider is connected (opened as a host, and without the entry
+        // selected, the session layer would join nothing).
         ConnectionShowPointer(false);
-        CNetwork* network = ConnectionNetwork();
-        network->m_sAddress = address;
-        network->OpenSession(1);
-        WritePrivateProfileString(kConnectionMultiplayer, "TCP/IP Address", address.GetString());
-        Arm(kJoinInSession, 1);
+        JoinGameIPAddress(g_pTarvonPellix->m_startRequest.address);
     }
     m_bInputEnabled = 1;
 }
@@ -430,9 +438,9 @@ void CScreenConnection::RunPendingAction(int mode, int step)
         Arm(kJoinInSession, 1);
         break;
     case kWaitForSession:
-        // The session layer opened for joining; the session itself comes
-        // with the join that the next mode starts.
-        Arm(network->IsSessionOpen() ? kJoinInSession : kWaitForSession, 1);
+        // The provider connected for joining puts the network object into
+        // a session (its pump); the join itself is the next mode's.
+        Arm(network->IsMultiplayer() ? kJoinInSession : kWaitForSession, 1);
         break;
     default:
         break;
@@ -453,7 +461,8 @@ void CScreenConnection::HostLocalPlayer(int mode)
     CVasGame* game = GameGetGame();
     if (!network->IsHosting() || !game)
         return;
-    if (network->CreateLocalPlayer() != 0) {
+    int32_t reason = CNetwork::kNoConnection;
+    if (!network->CreateLocalPlayer(&reason)) {
         m_bReleaseRequest = 1;
         network->LeaveSession(1);
         return;
@@ -527,7 +536,7 @@ void CScreenConnection::GiveHostTexts(const CString& session, const CString& pas
     network->m_sSessionPassword = password;
     network->m_bHasPassword = password.IsEmpty() ? 0 : 1;
     network->SetMaxPlayers(g_pTarvonPellix ? g_pTarvonPellix->m_startRequest.maxPlayers : CNetwork::kMaxPlayers);
-    network->SetSessionFlags(CNetwork::kSessionJoinable);
+    network->SetHostFlags(CNetwork::kSessionHostFlag);
     network->m_sPlayerName = player;
     network->m_bPlayerNameSet = 1;
 }
@@ -642,10 +651,17 @@ void CScreenConnection::OnJoinGameButtonClick()
     if (game)
         game->m_bMissionPack25 = 0;
     CString& sessionPassword = g_pTarvonPellix->m_startRequest.password;
-    if (network->SelectListedSession(m_nSelectedSession) && !network->GetListedPassword().IsEmpty())
-        sessionPassword = network->GetListedPassword();
+    // The entry's password, when it has one, becomes the application's (a
+    // password known before stays otherwise). A
+    // session the list does not hold selects none: the flags and password
+    // of one chosen before must not carry over to its join.
+    const CString known = sessionPassword;
+    if (!network->SelectListedSession(m_nSelectedSession))
+        network->ClearSelectedSession();
+    else if (sessionPassword.IsEmpty())
+        sessionPassword = known;
     ConnectionShowPointer(true);
-    if (network->IsPasswordRequired()) {
+    if (network->IsSessionPasswordProtected()) {
         if (sessionPassword.IsEmpty()) {
             uiPushMenu(kPasswordMenu);
             return;
@@ -672,6 +688,8 @@ void CScreenConnection::OnJoinGameButtonClick()
         WritePrivateProfileString(kConnectionMultiplayer, "Session Name", session.GetString());
         network->m_sSessionPassword = password;
         network->m_bHasPassword = password.IsEmpty() ? 0 : 1;
+        // The join request carries the entry's password: the one typed.
+        DPSessionSetText(network->GetSelectedSession(), "password", password.GetString());
         m_nJoinKind = kJoinWithPassword;
     } else {
         network->m_bHasPassword = 0;
@@ -747,8 +765,8 @@ void CScreenConnection::SetPlayerName(const CString& text)
     network->EnumeratePlayers(0);
     network->m_sPlayerName = name;
     network->m_bPlayerNameSet = 1;
-    const int32_t code = network->CreateLocalPlayer();
-    if (code == 0) {
+    int32_t code = CNetwork::kNoConnection;
+    if (network->CreateLocalPlayer(&code)) {
         CSessionSettings& settings = game->m_multiplayerSettings;
         settings.ResetPermissions();
         settings.m_bWaitingForCharacters = 1;
@@ -783,7 +801,7 @@ void CScreenConnection::OnMainCancelButtonClick()
 {
     CTarvonPellix* app = g_pTarvonPellix;
     if (CNetwork* network = ConnectionNetwork()) {
-        network->ClearSessionSelection();
+        network->ClearSelectedSession();
         network->m_bHasPassword = 0;
         ConnectionDropProvider(*network);
     }
@@ -824,8 +842,8 @@ void CScreenConnection::CancelJoinGame()
 
 bool CScreenConnection::HasServiceProvider() const
 {
-    const CNetwork* network = ConnectionNetwork();
-    return network && network->HasServiceProvider();
+    CNetwork* network = ConnectionNetwork();
+    return network && network->IsProviderReady();
 }
 
 void CScreenConnection::StopConnectingToProvider()

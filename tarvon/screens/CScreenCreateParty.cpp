@@ -183,7 +183,7 @@ void CScreenCreateParty::OnPortraitButtonClick(int32_t slot)
     CVasGame* game = GameGetGame();
     if (game == nullptr || slot < 0 || slot >= CVasGame::kPartySlots)
         return;
-    const CGameSprite* sprite = PartySlotCharacter(*game, slot);
+    CGameSprite* sprite = PartySlotCharacter(*game, slot);
     if (sprite == nullptr)
         return;
     m_nShownSlot = slot;

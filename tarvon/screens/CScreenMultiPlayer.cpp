@@ -329,8 +329,10 @@ bool CScreenMultiPlayer::FetchCharacters()
                 const int host = network->GetHostSlot();
                 if (host < 0)
                     break;
+                CString hostName;
+                network->GetPlayerName(host, hostName);
                 uint32_t length = 0;
-                uint8_t* frame = network->FetchSpecificMessage(host, 'P', 'd', &length);
+                uint8_t* frame = network->FetchSpecificMessage(hostName, 'P', 'd', &length);
                 if (!frame) {
                     // The host's answer takes a round trip: the machine is
                     // given back meanwhile.

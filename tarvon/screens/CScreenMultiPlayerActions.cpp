@@ -120,7 +120,7 @@ void CScreenMultiPlayer::OnPermissionButtonClick(int32_t playerSlot, int32_t per
         return;
     }
     // A player that joined but is not yet active has nothing to toggle.
-    if (!network->m_bActive[playerSlot])
+    if (!network->IsPlayerSlotActive(playerSlot))
         return;
     CSessionSettings& settings = game->m_multiplayerSettings;
     settings.SetPermission(playerSlot, permission, settings.GetPermission(playerSlot, permission) ? 0 : 1, 1);
@@ -244,15 +244,17 @@ bool CScreenMultiPlayer::WaitForSlotStatusChange(int slot, uint8_t status)
         if (host < 0)
             break;
         bool applied = false;
+        CString hostName;
+        network->GetPlayerName(host, hostName);
         uint32_t length = 0;
-        while (uint8_t* frame = network->FetchSpecificMessage(host, 'M', 'S', &length)) {
+        while (uint8_t* frame = network->FetchSpecificMessage(hostName, 'M', 'S', &length)) {
             messenger->ServiceBlockingMessages();
             applied |= messenger->DispatchFrame(host, frame, length);
             delete[] frame;
         }
         // The host's logout, a kick or the drop of a silent client ends the
         // session here; without it this wait would last until a quit.
-        if (uint8_t* frame = network->FetchSpecificMessage(host, 'K', 'H', &length)) {
+        if (uint8_t* frame = network->FetchSpecificMessage(hostName, 'K', 'H', &length)) {
             messenger->DispatchFrame(host, frame, length);
             delete[] frame;
             applied = true;

@@ -52,7 +52,7 @@ int StartActivePlayers(const CNetwork& network)
 {
     int count = 0;
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot)
-        if (network.GetPlayerID(slot) != 0 && network.m_bActive[slot])
+        if (network.GetPlayerID(slot) != 0 && network.IsPlayerSlotActive(slot))
             ++count;
     return count;
 }
@@ -81,7 +81,7 @@ bool CScreenMultiPlayer::CanStartGame() const
         return false;
     for (int slot = 0; slot < CNetwork::kMaxPlayers; ++slot) {
         const uint32_t id = network->GetPlayerID(slot);
-        if (id != 0 && network->m_bActive[slot] && !settings.IsPlayerListed(int32_t(id)))
+        if (id != 0 && network->IsPlayerSlotActive(slot) && !settings.IsPlayerListed(int32_t(id)))
             return false;
     }
     for (int slot = 0; slot < kSlots; ++slot) {

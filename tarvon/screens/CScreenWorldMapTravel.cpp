@@ -352,9 +352,10 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     // The host keeps joiners out and serves the others' requests for the area's
     // file before it loads.
     CNetwork& network = app->m_network;
-    const uint8_t acceptJoins = network.m_bAcceptJoins;
+    const uint8_t acceptJoins = network.m_bJoinable;
     if (host) {
-        network.SetAcceptJoins(0);
+        network.SetJoinable(0);
+        network.UpdateSessionFlags();
         game->ServeAreaFileRequests();
         progress.m_nValues[CLoadingProgress::kDone] = 0;
     }
@@ -364,8 +365,10 @@ void CScreenWorldMap::Travel(const CResRef& areaName, const CString& entryName, 
     if (newArea == nullptr) {
         PellixLog("World map journey: area %s cannot be loaded; the journey ends%s\n", area.GetResRefStr().GetString(),
                   session ? " and this machine leaves the session" : "");
-        if (host)
-            network.SetAcceptJoins(acceptJoins);
+        if (host) {
+            network.SetJoinable(acceptJoins);
+            network.UpdateSessionFlags();
+        }
         if (session)
             network.LeaveSession(1);
         // The loading screen closes with the journey.

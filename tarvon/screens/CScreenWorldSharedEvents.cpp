@@ -134,8 +134,10 @@ void CScreenWorld::BeginSharedEvent(uint32_t feedbackText, bool showFeedback)
     m_nSavedAcceptJoins = game ? game->m_multiplayerSettings.m_acceptJoins : 1;
     if (game)
         game->m_multiplayerSettings.SetAcceptJoins(0, 1);
-    else if (CNetwork* network = GameGetNetwork())
-        network->SetAcceptJoins(0);
+    else if (CNetwork* network = GameGetNetwork()) {
+        network->SetJoinable(0);
+        network->UpdateSessionFlags();
+    }
     m_bPausedBeforeEvent = m_bPaused ? 1 : 0;
     // An answer left from an earlier event must not count for this one.
     if (CGameMessenger* messenger = GameGetMessenger())
@@ -153,8 +155,10 @@ void CScreenWorld::RestoreAcceptJoins()
     CVasGame* game = GameGetGame();
     if (game)
         game->m_multiplayerSettings.SetAcceptJoins(m_nSavedAcceptJoins, 1);
-    else if (CNetwork* network = GameGetNetwork())
-        network->SetAcceptJoins(m_nSavedAcceptJoins);
+    else if (CNetwork* network = GameGetNetwork()) {
+        network->SetJoinable(m_nSavedAcceptJoins);
+        network->UpdateSessionFlags();
+    }
 }
 
 int32_t CScreenWorld::StartRest(int32_t hitPointsPerRound, int32_t inn, int32_t showMovie, int32_t roomPrice)

@@ -25,7 +25,7 @@ constexpr int RES_TYPE_WEBM = 1023;
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
     // chat, console, multiplayer
-    "RequestMultiplayerGameDetails", "GetPasswordRequired", "ShutdownGame",
+    "GetPasswordRequired", "ShutdownGame",
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
@@ -50,7 +50,7 @@ const std::vector<std::string> kServedElsewhere = {
     "ClickItem", "ClickObjectInWorld", "ClickScreen", "ClickWorldAt", "EnterEdit", "HoverMouseOver",
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
-    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame",
+    "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
     "LuaConsoleInput",
 };
 

@@ -88,7 +88,8 @@ const VasEntry* VasGeneralFunctions(size_t* count);
 const VasEntry* VasMenuFunctions(size_t* count);
 // The journal menu's note edits and the chat line (VastriumJournal.cpp).
 void uiRegisterJournalFunctions(lua_State* L);
-// Vastrium_JoinMultiplayerGame (VastriumSession.cpp).
+// Vastrium_RequestMultiplayerGameDetails and Vastrium_JoinMultiplayerGame
+// (VastriumSession.cpp).
 void uiRegisterSessionFunctions(lua_State* L);
 // Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
 void uiRegisterConsoleFunctions(lua_State* L);

@@ -1,5 +1,5 @@
-// The menus' session functions: joining a session of the list the
-// connection screen shows.
+// The menus' session functions: the details of a session of the list the
+// connection screen shows, and joining one.
 
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/screens/CScreenConnection.h"
@@ -27,10 +27,25 @@ int JoinMultiplayerGame(lua_State* L)
     return 0;
 }
 
+// Vastrium_RequestMultiplayerGameDetails(index): that session of
+// mp_sessions is selected and its provider asked for its details.
+int RequestMultiplayerGameDetails(lua_State* L)
+{
+    if (!g_pTarvonPellix || !lua_isnumber(L, 1))
+        return 0;
+    const lua_Number index = lua_tonumber(L, 1);
+    if (!(index >= 0 && index <= 0x7fffffff))
+        return 0;
+    g_pTarvonPellix->m_network.RequestSessionDetails(int(index));
+    return 0;
+}
+
 } // namespace
 
 void uiRegisterSessionFunctions(lua_State* L)
 {
+    lua_pushcfunction(L, RequestMultiplayerGameDetails);
+    lua_setglobal(L, "Vastrium_RequestMultiplayerGameDetails");
     lua_pushcfunction(L, JoinMultiplayerGame);
     lua_setglobal(L, "Vastrium_JoinMultiplayerGame");
 }

@@ -455,32 +455,46 @@ std::string Describe(const SeenBadge& seen)
     return text;
 }
 
-// Whether a humanoid body drawn after this one (lower on the screen: the
-// area draws bodies by their foot points, top to bottom) lies over the
-// layer's badge, whose squares then cannot show: its frame is 56 x 68 with
-// the foot at (28, 66), and the badge may be lifted by up to nine rows.
-bool BadgeCovered(const LoggedBody& b, const Layer& layer, const std::vector<LoggedBody>& drawn)
+// Whether a body drawn after this one (standing nearer the bottom of the
+// window) may cover the layer's badge: a human-sized box over its foot
+// point meets the squares the badge may take.
+bool Covered(const LoggedBody& b, const Layer& layer, const std::vector<LoggedBody>& bodies)
 {
-    const int left = layer.mirrored ? b.wx - layer.offset.dx - datakit::kBadgeWidth : b.wx + layer.offset.dx;
-    const int top = b.wy + layer.offset.dy - 9, bottom = b.wy + layer.offset.dy + datakit::kBadgeHeight;
-    for (const LoggedBody& other : drawn)
-        if (other.name != b.name && other.shown && other.wy > b.wy && left + datakit::kBadgeWidth > other.wx - 28 &&
-            left < other.wx + 28 && bottom > other.wy - 66 && top < other.wy + 2)
+    const int x0 = layer.mirrored ? b.wx - layer.offset.dx - datakit::kBadgeWidth - 1 : b.wx + layer.offset.dx - 1;
+    const int x1 = x0 + datakit::kBadgeWidth + 2;
+    const int y0 = b.wy + layer.offset.dy - 9, y1 = b.wy + layer.offset.dy + datakit::kBadgeHeight;
+    for (const LoggedBody& other : bodies)
+        if (other.name != b.name && other.shown && other.wy > b.wy && other.wx + 16 > x0 && other.wx - 16 < x1 &&
+            other.wy - 72 < y1 && other.wy + 4 > y0)
             return true;
     return false;
 }
 
-// The badges the picture shows for the body, layer by layer, checked; a
-// layer under a body drawn later is not read.
+// The cell the snapshot names for a layer: the body's, the weapon's or the
+// shield's.
+std::string CellOf(const LoggedBody& b, const Layer& layer)
+{
+    const std::string name = layer.name;
+    return name == "weapon" ? b.cells[1] : name == "shield" ? b.cells[2] : name == "body" ? b.cells[0] : "";
+}
+
+// The badges the picture shows for the body, layer by layer, checked. A
+// layer whose badge another body may cover is checked on the picture when
+// its badge shows, and by the cell the snapshot names when it does not.
 std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedBody& b, const std::string& path,
-                                  const std::vector<LoggedBody>& drawn)
+                                  const std::vector<LoggedBody>& bodies)
 {
     std::vector<SeenBadge> seen;
     for (const Layer& layer : ExpectedLayers(b)) {
         SCOPED_TRACE(b.name + "'s " + layer.name + " on " + path);
-        if (BadgeCovered(b, layer, drawn))
-            continue;
         const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, layer.offset);
+        const std::string cell = CellOf(b, layer);
+        if (!badge && Covered(b, layer, bodies) && !cell.empty()) {
+            EXPECT_NE(std::find(layer.files.begin(), layer.files.end(), cell), layer.files.end())
+                << b.name << "'s covered " << layer.name << " is " << cell << " (sequence " << b.sequence
+                << ", direction " << b.direction << ")";
+            continue;
+        }
         if (!badge) {
             ADD_FAILURE() << "no badge of " << b.name << "'s " << layer.name << " at window " << b.wx << "," << b.wy
                           << " (sequence " << b.sequence << ", direction " << b.direction << ")";
@@ -620,11 +634,11 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
 {
     std::string path;
     const SampleScreenshot picture = Load(game, home, what, &path);
-    const std::vector<LoggedBody> drawn = LoggedBodies(game, what);
+    const std::vector<LoggedBody> bodies = LoggedBodies(game, what);
     for (const std::string& name : names) {
         const LoggedBody b = LoggedBodyOf(game, what, name);
         EXPECT_TRUE(b.shown) << name << " stood on unexplored ground on the picture " << what;
-        ExpectBody(picture, b, path, drawn);
+        ExpectBody(picture, b, path, bodies);
     }
 }
 

@@ -1,19 +1,38 @@
 #pragma once
-// Several machines of one session in one process: each network object gets
-// a transport that delivers its frames into the other machines' inboxes, in
-// the order sent. Machine i is player i + 1 in slot i on every machine, and
-// machine 0 hosts. A held machine's frames wait until it is released. While
-// one machine pumps, machines given a turn step run once each, one at a
-// time (what a peer does while this machine waits for it). Given machine
-// turns, the machines run on threads of their own instead and a machine
-// whose pump finds nothing new hands its turn on.
+// Several machines of one session in one process: each network object
+// runs its real session layer over an in-process provider
+// (InProcessProvider.h). Machine 0 hosts and the others join it through
+// the handshake, one after the other, so that machine i is player i + 1
+// ("player1", "player2", ...) in slot i on every machine, every slot
+// active. The session is made before the game: the machines' applications
+// hear of none of it. A host relays at once what reaches it for another
+// machine, as a host on a machine of its own would whenever it ran.
+//
+// A held machine's packets wait until it is released. While one machine
+// pumps, machines given a turn step run once each, one at a time (what a
+// peer does while this machine waits for it). Given machine turns, the
+// machines run on threads of their own instead and a machine whose pump
+// finds nothing new hands its turn on.
+//
+// `use`, when given, makes machine i's objects current (its Lua state
+// among them) before the harness runs its code, and gives back the machine
+// that was current. Without it the machines share the Lua state current
+// when the harness is made (one of the harness's own when there is none):
+// the clients' session entry is mp_sessions[0], the host's the one past
+// the list's length.
 
+#include "pellix/base/PellixLog.h"
+#include "pellix/lua/PellixLua.h"
 #include "tarvon/network/CNetwork.h"
-#include "tarvon/network/CNetworkTransport.h"
+#include "tarvon/network/DPWire.h"
+#include "tests/support/InProcessProvider.h"
 #include "tests/support/MachineTurns.h"
 
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,121 +45,235 @@ public:
         uint32_t to;
         std::string bytes;
     };
+    using Use = std::function<int(int machine)>;
 
-    explicit CSessionHarness(std::vector<CNetwork*> machines)
+    explicit CSessionHarness(std::vector<CNetwork*> machines, Use use = nullptr)
+        : m_networks(std::move(machines)), m_use(std::move(use)), m_wire(int(m_networks.size()))
     {
-        for (size_t i = 0; i < machines.size(); ++i)
-            m_machines.push_back(std::make_unique<Machine>(this, machines[i], uint32_t(i + 1)));
-        for (size_t i = 0; i < machines.size(); ++i) {
-            CNetwork& network = *machines[i];
-            network.m_nSessionState = 1;
-            network.m_bHosting = i == 0 ? 1 : 0;
-            network.m_nLocalSlot = int32_t(i);
-            network.m_nHostSlot = 0;
-            for (size_t j = 0; j < machines.size(); ++j)
-                network.SetPlayer(int(j), uint32_t(j + 1), Name(int(j)).c_str());
-            network.SetTransport(m_machines[i].get());
+        if (m_use == nullptr && PellixGetLua() == nullptr) {
+            m_pOwnLua = luaL_newstate();
+            luaL_openlibs(m_pOwnLua);
+            PellixSetLua(m_pOwnLua);
         }
+        m_wire.Watch([this](int from, int, const DPPacket& packet, uint8_t channel) { Watched(from, packet, channel); });
+        m_wire.OnPoll([this](int machine, bool first) { Polled(machine, first); });
+        m_wire.OnArrival([this](int machine) { Arrived(machine); });
+        std::vector<CPellix*> applications;
+        for (size_t i = 0; i < m_networks.size(); ++i) {
+            CNetwork& network = *m_networks[i];
+            applications.push_back(network.GetApplication());
+            network.SetApplication(nullptr);
+            network.SetTransport(&m_wire.Provider(int(i)));
+        }
+        m_bSettingUp = true;
+        for (int i = 0; i < Count(); ++i)
+            As(i, [&] { Join(i); });
+        // Every machine takes in what the later joins told it.
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < Count(); ++i)
+                As(i, [&] { m_networks[size_t(i)]->PumpMessages(); });
+        for (int i = 0; i < Count(); ++i)
+            As(i, [&] { Check(i); });
+        m_bSettingUp = false;
+        m_sent.clear();
+        for (size_t i = 0; i < m_networks.size(); ++i)
+            m_networks[i]->SetApplication(applications[i]);
     }
     ~CSessionHarness()
     {
-        for (auto& machine : m_machines)
-            machine->m_network->SetTransport(nullptr);
+        // The session ends with the harness, unheard by the applications,
+        // so that a machine can join the next one.
+        for (int i = Count() - 1; i >= 0; --i)
+            As(i, [&] {
+                CNetwork& network = *m_networks[size_t(i)];
+                CPellix* application = network.GetApplication();
+                network.SetApplication(nullptr);
+                network.CloseSession();
+                network.SetApplication(application);
+                network.SetTransport(nullptr);
+            });
+        if (m_pOwnLua != nullptr) {
+            PellixSetLua(nullptr);
+            lua_close(m_pOwnLua);
+        }
     }
     CSessionHarness(const CSessionHarness&) = delete;
     CSessionHarness& operator=(const CSessionHarness&) = delete;
 
     static std::string Name(int machine) { return "player" + std::to_string(machine + 1); }
-    void Hold(int machine, bool held)
-    {
-        Machine& m = *m_machines[size_t(machine)];
-        m.m_bHeld = held;
-        if (!held) {
-            std::deque<Frame> waiting;
-            waiting.swap(m.m_held);
-            for (Frame& frame : waiting)
-                Deliver(frame);
-        }
-    }
+    int Count() const { return int(m_networks.size()); }
+    void Hold(int machine, bool held) { m_wire.Hold(machine, held); }
     // What the machine does on its turn (nothing when unset).
-    void SetTurn(int machine, std::function<void()> turn) { m_machines[size_t(machine)]->m_turn = std::move(turn); }
+    void SetTurn(int machine, std::function<void()> turn)
+    {
+        if (m_turns.size() < m_networks.size())
+            m_turns.resize(m_networks.size());
+        m_turns[size_t(machine)] = std::move(turn);
+    }
     // Machines running on threads of their own: each pump that finds
     // nothing new hands the turn on (null: turn steps as above).
     void SetMachineTurns(CMachineTurns* turns) { m_pTurns = turns; }
-    // Every frame that left a machine, in the order sent.
+    // Every game frame that left a machine, in the order sent (a host's
+    // relay of another's frame is not sent again).
     const std::vector<Frame>& Sent() const { return m_sent; }
+    // Off: nothing is kept (a long run would keep every frame).
+    void SetRecording(bool recording) { m_bRecording = recording; }
+    // Told of every game frame that leaves the machine, as it leaves (null:
+    // nobody is).
+    using Observer = std::function<void(const Frame&)>;
+    void Observe(int machine, Observer observer)
+    {
+        m_observers.resize(m_networks.size());
+        m_observers[size_t(machine)] = std::move(observer);
+    }
+    CInProcessNetwork& Wire() { return m_wire; }
 
 private:
-    struct Machine : CNetworkTransport {
-        Machine(CSessionHarness* harness, CNetwork* network, uint32_t id)
-            : m_pHarness(harness), m_network(network), m_id(id)
-        {
-        }
-        void Poll() override
-        {
-            m_bPumpStart = true;
-            if (!m_pHarness->Threaded())
-                m_pHarness->RunOthers(this);
-        }
-        bool Send(uint32_t to, const uint8_t* frame, uint32_t length) override
-        {
-            Frame copy{m_id, to, std::string(reinterpret_cast<const char*>(frame), length)};
-            m_pHarness->m_sent.push_back(copy);
-            if (m_bHeld)
-                m_held.push_back(copy);
-            else
-                m_pHarness->Deliver(copy);
-            return true;
-        }
-        uint8_t* Receive(uint32_t* from, uint32_t* length) override
-        {
-            const bool pumpStart = m_bPumpStart;
-            m_bPumpStart = false;
-            if (m_pHarness->Threaded()) {
-                if (!m_inbox.empty())
-                    m_pHarness->m_pTurns->Busy();
-                else if (pumpStart)
-                    m_pHarness->m_pTurns->Idle(int(m_id - 1));
-            }
-            if (m_inbox.empty())
-                return nullptr;
-            Frame frame = std::move(m_inbox.front());
-            m_inbox.pop_front();
-            auto* data = new uint8_t[frame.bytes.size() ? frame.bytes.size() : 1];
-            memcpy(data, frame.bytes.data(), frame.bytes.size());
-            *from = frame.from;
-            *length = uint32_t(frame.bytes.size());
-            return data;
-        }
-        CSessionHarness* m_pHarness;
-        CNetwork* m_network;
-        uint32_t m_id;
-        bool m_bHeld = false;
-        bool m_bPumpStart = false;
-        std::deque<Frame> m_held;
-        std::deque<Frame> m_inbox;
-        std::function<void()> m_turn;
-    };
-
-    void Deliver(const Frame& frame)
+    template <class Work>
+    void As(int machine, Work work)
     {
-        if (frame.to >= 1 && frame.to <= m_machines.size())
-            m_machines[frame.to - 1]->m_inbox.push_back(frame);
+        const int back = m_use ? m_use(machine) : -1;
+        work();
+        if (m_use && back >= 0)
+            m_use(back);
+    }
+    static void Fail(const std::string& what)
+    {
+        std::fprintf(stderr, "Session harness: %s\n", what.c_str());
+        std::abort();
+    }
+    // The menus' session functions, as the sample's scripts define them,
+    // where the current Lua state lacks them.
+    static void DefineMenuFunctions()
+    {
+        lua_State* L = PellixGetLua();
+        if (L == nullptr)
+            return;
+        luaL_dostring(L, "if length == nil then function length(t) local n = 0 for _ in pairs(t) do n = n + 1 end "
+                         "return n end end\n"
+                         "if clearCharacterSlot == nil then function clearCharacterSlot(slot) end end\n"
+                         "if clearPlayerSlot == nil then function clearPlayerSlot(slot) end end\n");
+    }
+    void Join(int i)
+    {
+        DefineMenuFunctions();
+        CNetwork& network = *m_networks[size_t(i)];
+        // A session the machine was put in by hand, or one of an earlier
+        // harness, ends first (unheard: the applications are not told).
+        if (network.IsMultiplayer() || network.IsSessionOpen())
+            network.CloseSession();
+        network.EnumerateServiceProviders();
+        network.SelectServiceProvider(0);
+        network.m_sPlayerName = Name(i).c_str();
+        network.m_bPlayerNameSet = 1;
+        int32_t reason = 0;
+        if (i == 0) {
+            network.m_sSessionName = "Session of the harness";
+            network.m_bSessionNameSet = 1;
+            network.OpenSession(true);
+            if (!network.HostSession() || !network.CreateLocalPlayer(&reason))
+                Fail("machine 0 could not host");
+            return;
+        }
+        // As the connection screen leaves a direct join.
+        luaL_dostring(PellixGetLua(), "mp_sessions = mp_sessions or {}\n"
+                                      "mp_sessions[0] = {name = 'machine 0', port = 47630, password = ''}");
+        network.SelectListedSession(0);
+        network.OpenSession(false);
+        network.PumpMessages();
+        bool joined = false;
+        for (int step = 0; step < 100 && !joined; ++step) {
+            joined = network.JoinSession(&reason);
+            if (!joined && reason != CNetwork::kJoinPending)
+                break;
+        }
+        if (!joined)
+            Fail("machine " + std::to_string(i) + " could not join (reason " + std::to_string(reason) + ")");
+        network.EnumeratePlayers(0);
+        if (!network.CreateLocalPlayer(&reason))
+            Fail("machine " + std::to_string(i) + " has no player (reason " + std::to_string(reason) + ")");
+    }
+    void Check(int i)
+    {
+        const CNetwork& network = *m_networks[size_t(i)];
+        for (int slot = 0; slot < Count(); ++slot) {
+            CString name;
+            network.GetPlayerName(slot, name);
+            if (network.GetPlayerID(slot) != uint32_t(slot + 1) || name != CString(Name(slot).c_str()))
+                Fail("machine " + std::to_string(i) + " has not player " + std::to_string(slot + 1) + " in slot " +
+                     std::to_string(slot));
+        }
+    }
+
+    void Watched(int from, const DPPacket& packet, uint8_t channel)
+    {
+        const bool observed = size_t(from) < m_observers.size() && m_observers[size_t(from)];
+        if ((!m_bRecording && !observed) || m_bSettingUp || channel != DP_CHANNEL_DATA ||
+            packet.m_nSize < DP_ENVELOPE_SIZE)
+            return;
+        const int32_t sender = DPReadInt32(packet.m_pBytes);
+        if (uint32_t(sender) != m_networks[size_t(from)]->GetLocalPlayerID())
+            return;
+        const int32_t receiver = DPReadInt32(packet.m_pBytes + 4);
+        Frame frame{uint32_t(sender), uint32_t(receiver),
+                    std::string(reinterpret_cast<const char*>(packet.m_pBytes) + DP_ENVELOPE_SIZE,
+                                size_t(packet.m_nSize - DP_ENVELOPE_SIZE))};
+        if (observed)
+            m_observers[size_t(from)](frame);
+        if (m_bRecording)
+            m_sent.push_back(std::move(frame));
     }
     bool Threaded() const { return m_pTurns != nullptr && m_pTurns->Running(); }
-    void RunOthers(Machine* pumping)
+    void Polled(int machine, bool first)
+    {
+        if (m_bSettingUp || m_nRelaying > 0)
+            return;
+        if (!Threaded()) {
+            if (first)
+                RunOthers(machine);
+            return;
+        }
+        if (m_wire.Provider(machine).HasEvents() ||
+            m_networks[size_t(machine)]->GetSessionLayer().GetReceivedCount() > 0)
+            m_pTurns->Busy();
+        else if (first)
+            m_pTurns->Idle(machine);
+    }
+    void RunOthers(int pumping)
     {
         if (m_bInTurn)
             return;
         m_bInTurn = true;
-        for (auto& machine : m_machines)
-            if (machine.get() != pumping && machine->m_turn)
-                machine->m_turn();
+        for (size_t i = 0; i < m_turns.size(); ++i)
+            if (int(i) != pumping && m_turns[i])
+                m_turns[i]();
         m_bInTurn = false;
     }
+    // What reaches the host is handled at once: relayed on, or kept for
+    // the host's next pump.
+    void Arrived(int machine)
+    {
+        if (machine != m_wire.Host() || m_nRelaying > 0)
+            return;
+        ++m_nRelaying;
+        As(machine, [&] {
+            DPWrapper& layer = m_networks[size_t(machine)]->GetSessionLayer();
+            while (layer.Poll() != 0) {
+            }
+        });
+        --m_nRelaying;
+    }
 
-    std::vector<std::unique_ptr<Machine>> m_machines;
+    std::vector<CNetwork*> m_networks;
+    Use m_use;
+    CInProcessNetwork m_wire;
+    lua_State* m_pOwnLua = nullptr;
+    std::vector<std::function<void()>> m_turns;
     std::vector<Frame> m_sent;
+    std::vector<Observer> m_observers;
+    bool m_bRecording = true;
+    bool m_bSettingUp = false;
     bool m_bInTurn = false;
+    int m_nRelaying = 0;
     CMachineTurns* m_pTurns = nullptr;
 };

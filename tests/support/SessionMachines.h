@@ -1,10 +1,12 @@
 #pragma once
 // Whole applications of one session in one process: a host and one to five
 // clients over the session harness, each running its own frames. The
-// program keeps its application, the object registry and a few services in
-// process-wide places; a machine's turn points them at its own objects, as
-// if each ran in a process of its own. The clock is shared: every machine
-// sees the same frozen time. Machine i is player i + 1 in slot i.
+// program keeps its application, the object registry, the Lua state and a
+// few services in process-wide places; a machine's turn points them at its
+// own objects, as if each ran in a process of its own (every machine has a
+// Lua state of its own, machine 0 the fixture's). The clock is shared:
+// every machine sees the same frozen time. Machine i is player i + 1 in
+// slot i.
 //
 // Optionally every machine loads the same data-kit area ("AR0100": open
 // ground over the search bitmap ARBASESR) before the session starts, and
@@ -21,6 +23,8 @@
 // disks.
 #include "pellix/app/AppServices.h"
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/lua/LuaState.h"
+#include "pellix/lua/PellixLua.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameObjectRegistry.h"
@@ -62,6 +66,7 @@ protected:
             WriteArea();
         for (int i = 0; i < m_count; ++i) {
             m_parked[i] = std::make_unique<CGameObjectRegistry::State>();
+            m_lua[i] = i == 0 ? PellixGetLua() : NewMachineLua();
             if (i > 0)
                 Use(i);
             m_apps[i] = std::make_unique<CTarvonPellix>(0, nullptr);
@@ -77,7 +82,11 @@ protected:
         std::vector<CNetwork*> networks;
         for (int i = 0; i < m_count; ++i)
             networks.push_back(&m_apps[i]->m_network);
-        m_harness = std::make_unique<CSessionHarness>(networks);
+        m_harness = std::make_unique<CSessionHarness>(networks, [this](int i) {
+            const int back = m_current;
+            Use(i);
+            return back;
+        });
         for (int i = 0; i < m_count; ++i) {
             Use(i);
             CTarvonPellix& app = *m_apps[i];
@@ -114,6 +123,9 @@ protected:
             m_apps[i].reset();
         }
         Use(0);
+        for (int i = 1; i < m_count; ++i)
+            if (m_lua[i] != nullptr)
+                lua_close(m_lua[i]);
         TarvonAppTest::TearDown();
     }
 
@@ -128,6 +140,8 @@ protected:
         CGameObjectRegistry::ExchangeState(*m_parked[m_current]);
         CGameObjectRegistry::ExchangeState(*m_parked[i]);
         m_current = i;
+        if (m_lua[i] != nullptr)
+            PellixSetLua(m_lua[i]);
         CTarvonPellix* app = m_apps[i].get();
         if (!app)
             return;
@@ -252,6 +266,7 @@ protected:
 
     int m_count = 0;
     std::unique_ptr<CTarvonPellix> m_apps[kMaxMachines];
+    lua_State* m_lua[kMaxMachines] = {};
     CGameArea* m_areas[kMaxMachines] = {};
     std::unique_ptr<CGameObjectRegistry::State> m_parked[kMaxMachines];
     std::unique_ptr<CSessionHarness> m_harness;
@@ -263,6 +278,15 @@ protected:
     uint32_t m_now = 0;
 
 private:
+    // A Lua state as the program starts one (the settings' globals); the
+    // machine's application fills it as it starts.
+    static lua_State* NewMachineLua()
+    {
+        lua_State* current = PellixGetLua();
+        lua_State* L = InitLuaState();
+        PellixSetLua(current);
+        return L;
+    }
     void UseRoots(int i)
     {
         if (!m_homeRoots[i].empty())

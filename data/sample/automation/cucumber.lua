@@ -1615,8 +1615,9 @@ end
 -- them against the sequence, facing and equipment each creature's kind
 -- shows them for. The shot shows the next frame drawn, and the state is
 -- read right after that frame, before the update that follows it.
--- The items a party member's body shows: what he wears as armour and in
--- the off hand, and the weapons in his weapon slots.
+-- The items a creature's body shows, which dress a paper doll: what it
+-- wears as armour and in the off hand, and the weapons in its weapon
+-- slots (not what it carries in its pack).
 local bodyLine
 do
 	local WORN = {[1] = true, [9] = true, [35] = true, [36] = true, [37] = true, [38] = true}
@@ -1624,11 +1625,9 @@ do
 		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
 		local b = c.body
 		local worn = {}
-		if c.partySlot ~= -1 then
-			for _, g in ipairs(c.gear) do
-				if WORN[g.slot] then
-					table.insert(worn, g.name)
-				end
+		for _, g in ipairs(c.gear or {}) do
+			if WORN[g.slot] then
+				table.insert(worn, g.name)
 			end
 		end
 		say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
@@ -2447,7 +2446,7 @@ local function hostSavedGame(folder)
 	frames(5)
 	say('connection screen waits for a provider')
 	click('waitingTcpIp')
-	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 8 end)
+	waitFor('the TCP/IP provider chosen', function() return mp_backend_type == 1 end)
 	if connectionScreen:HasServiceProvider() and Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil then
 		error('the provider was taken without a wait', 0)
 	end

@@ -8,6 +8,9 @@ translations = translations or {}
 
 -- The map notes' descriptions, one table per marker id, filled by the game.
 mapnoteSettings = {}
+-- The characters' records by object id, each rebuilt by the engine's
+-- export whenever a screen shows the character.
+characters = {}
 function t(text)
 	return translations[text] or text
 end

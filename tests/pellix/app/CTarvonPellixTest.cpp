@@ -53,6 +53,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tests/support/FakeAL.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -282,9 +283,9 @@ protected:
         app.SelectEngine(app.m_pScreenWorld);
         m_net = &app.m_network;
         m_net->m_nSessionState = 1;
-        m_net->SetPlayer(0, 11, "Host");
-        m_net->SetPlayer(1, 12, "Ann");
-        m_net->SetPlayer(2, 13, "Bob");
+        SetSessionSlot(*m_net, 0, 11, "Host");
+        SetSessionSlot(*m_net, 1, 12, "Ann");
+        SetSessionSlot(*m_net, 2, 13, "Bob");
         m_net->m_nLastHeartbeat = kNow;
         for (uint32_t& heard : m_net->m_lastHeard)
             heard = kNow;
@@ -346,7 +347,7 @@ TEST_F(CTarvonPellixSessionTest, HeartbeatReachesTheClientFromTheRunningHost)
         std::vector<std::string> frames;
         int slot = -2;
         uint32_t length = 0;
-        while (uint8_t* frame = client.FetchNextMessage(&slot, &length)) {
+        while (uint8_t* frame = client.FetchNextMessage(&slot, nullptr, &length)) {
             EXPECT_EQ(slot, 0);
             frames.emplace_back(reinterpret_cast<const char*>(frame), length);
             delete[] frame;

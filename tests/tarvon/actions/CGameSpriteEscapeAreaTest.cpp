@@ -7,6 +7,7 @@
 #include "tarvon/messages/CMessageTravel.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/actions/WalkingFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 
@@ -215,9 +216,9 @@ TEST_F(CGameSpriteEscapeAreaTest, TheOthersLearnOfTheEscapeAndOfItsEnd)
     CNetwork& network = m_app->m_network;
     network.m_nSessionState = 1;
     network.m_bHosting = 1;
-    network.SetPlayer(0, 1, "Host");
-    network.SetPlayer(1, 2, "Guest");
-    network.m_nLocalSlot = 0;
+    SetSessionSlot(network, 0, 1, "Host");
+    SetSessionSlot(network, 1, 2, "Guest");
+    SetLocalSlot(network, 0);
     auto sent = [&](int32_t subtype) {
         int count = 0;
         const CPtrList& packets = network.GetSentPackets();

@@ -11,6 +11,7 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/actions/CastingFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -163,9 +164,9 @@ TEST_F(CGameSpriteReplaceActionsTest, TheOthersLearnTheLookWithTheCreaturesOwnCo
     CNetwork& network = m_app->m_network;
     network.m_nSessionState = 1;
     network.m_bHosting = 1;
-    network.SetPlayer(0, 1, "Host");
-    network.SetPlayer(1, 2, "Guest");
-    network.m_nLocalSlot = 0;
+    SetSessionSlot(network, 0, 1, "Host");
+    SetSessionSlot(network, 1, 2, "Guest");
+    SetLocalSlot(network, 0);
     CGameSprite* model = Standing(CPoint(200, 60));
     model->m_baseStats.m_animationType = 0x6100;
     const uint8_t modelColours[7] = {1, 2, 3, 4, 5, 6, 7};

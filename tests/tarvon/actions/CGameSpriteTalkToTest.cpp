@@ -15,6 +15,7 @@
 #include "tools/datakit/StoreFileWriter.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -102,9 +103,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = 1;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = 0;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, 0);
         network.ClearSentPackets();
         m_speaker->m_controllerPlayer = 1;
         m_partner->m_controllerPlayer = partnerController;
@@ -498,7 +499,7 @@ TEST_F(CGameSpriteTalkToTest, APausingTalkInASessionNeedsTheHostsLock)
         Pair("TALK", 1);
         JoinSession(1);
         m_app->m_network.m_bHosting = c.host ? 1 : 0;
-        m_app->m_network.m_nLocalSlot = c.host ? 0 : 1;
+        SetLocalSlot(m_app->m_network, c.host ? 0 : 1);
         m_speaker->m_controllerPlayer = c.host ? 1 : 2;
         m_partner->m_controllerPlayer = c.host ? 1 : 2;
         Game().m_multiplayerSettings.m_dialogActive = c.dialogElsewhere ? 1 : 0;

@@ -21,6 +21,7 @@
 #include "tests/support/FakeAL.h"
 #include "tests/support/FilledWaves.h"
 #include "tests/tarvon/game/GameStartFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/TlkWriter.h"
 
 #include <gtest/gtest.h>
@@ -216,9 +217,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, host ? 0 : 1);
         network.ClearSentPackets();
         for (int slot : {0, 1})
             Character(slot)->m_controllerPlayer = host ? 1 : 2;

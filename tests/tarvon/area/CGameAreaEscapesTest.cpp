@@ -18,6 +18,7 @@
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/GameFileWriter.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 
@@ -205,8 +206,8 @@ TEST_F(CGameAreaEscapesTest, AnotherPlayersCreatureIsLeftToItsMachine)
     CNetwork* network = GameGetNetwork();
     ASSERT_NE(network, nullptr);
     network->m_nSessionState = 1;
-    network->m_playerIds[0] = 5;
-    network->m_nLocalSlot = 0;
+    SetSessionSlot(*network, 0, 5, "Host");
+    SetLocalSlot(*network, 0);
     theirs->m_controllerPlayer = 9;
     m_area->CompleteEscapes();
     EXPECT_EQ(theirs->m_areaMove.m_kind, CGameSprite::CAreaMove::kNone);

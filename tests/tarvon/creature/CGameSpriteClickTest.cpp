@@ -14,6 +14,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenMap.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -388,8 +389,8 @@ TEST_F(CGameSpriteClickTest, AnotherPlayersCreatureIsJoinedAndAnUnseenOneIsTheGr
     CNetwork* network = GameGetNetwork();
     ASSERT_NE(network, nullptr);
     network->m_nSessionState = 1;
-    network->m_playerIds[0] = 5;
-    network->m_nLocalSlot = 0;
+    SetSessionSlot(*network, 0, 5, "Host");
+    SetLocalSlot(*network, 0);
     m_member->m_controllerPlayer = 5;
     m_guard->m_controllerPlayer = 9;
     SetEA(m_guard, 2);

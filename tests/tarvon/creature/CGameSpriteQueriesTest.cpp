@@ -18,6 +18,7 @@
 #include "tarvon/rules/CItem.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,8 @@ TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsTheControllersSlotInASe
     CGameSprite& creature = Creature();
     CNetwork* network = GameGetNetwork();
     ASSERT_NE(network, nullptr);
-    network->SetPlayer(0, 5, "first");
-    network->SetPlayer(2, 7, "third");
+    SetSessionSlot(*network, 0, 5, "first");
+    SetSessionSlot(*network, 2, 7, "third");
     network->m_nSessionState = 1;
     Game().ResetMachineStates();
     Game().m_machineStates[0] = 0x182;
@@ -268,8 +269,8 @@ TEST_F(CGameSpriteQueriesTest, ControllerOutOfDialogReadsTheControllersSlotInASe
     }
     EXPECT_EQ(IsControllerOutOfDialog(Game().m_machineStates, 0x7FFFFFF0), 0);
     network->m_nSessionState = 0;
-    network->SetPlayer(0, 0, "");
-    network->SetPlayer(2, 0, "");
+    SetSessionSlot(*network, 0, 0, "");
+    SetSessionSlot(*network, 2, 0, "");
 }
 
 // In a session a creature another player controls is not the local
@@ -279,8 +280,8 @@ TEST_F(CGameSpriteQueriesTest, ControllableInASessionOnlyByItsController)
     CGameSprite& creature = Creature();
     CNetwork* network = GameGetNetwork();
     ASSERT_NE(network, nullptr);
-    network->SetPlayer(0, 5, "first");
-    network->SetPlayer(2, 7, "third");
+    SetSessionSlot(*network, 0, 5, "first");
+    SetSessionSlot(*network, 2, 7, "third");
     network->m_nSessionState = 1;
     ASSERT_EQ(GameLocalPlayerId(), 5u);
     struct Case {
@@ -299,8 +300,8 @@ TEST_F(CGameSpriteQueriesTest, ControllableInASessionOnlyByItsController)
     // Outside the session the controller is no longer asked.
     network->m_nSessionState = 0;
     EXPECT_EQ(creature.IsControllable(0), 1);
-    network->SetPlayer(0, 0, "");
-    network->SetPlayer(2, 0, "");
+    SetSessionSlot(*network, 0, 0, "");
+    SetSessionSlot(*network, 2, 0, "");
 }
 
 TEST_F(CGameSpriteQueriesTest, PlaySoundResRefAlwaysTellsTheOthers)

@@ -19,6 +19,7 @@
 #include "tarvon/script/CAIAction.h"
 #include "pellix/video/DrawInspect.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -306,8 +307,8 @@ TEST_F(CGameSpriteRenderTest, AnotherPlayersMemberShowsHitPointsByPermission)
     m_member->GetActiveStats().m_maxHitPoints = 12;
     m_member->m_baseStats.m_name = 0xFFFFFFFF;
     network->m_nSessionState = 1;
-    network->m_playerIds[0] = 5;
-    network->m_nLocalSlot = 0;
+    SetSessionSlot(*network, 0, 5, "Host");
+    SetLocalSlot(*network, 0);
     m_member->m_controllerPlayer = 9;
     const struct {
         bool host, characterInfo, leader, arena;
@@ -870,8 +871,8 @@ TEST_F(CGameSpriteRenderTest, ArenaModeDropsArrowsOfOtherPlayersMembers)
     m_member->Select();
     m_member->m_position = CPoint(64, 400);
     network->m_nSessionState = 1;
-    network->m_playerIds[0] = 5;
-    network->m_nLocalSlot = 0;
+    SetSessionSlot(*network, 0, 5, "Host");
+    SetLocalSlot(*network, 0);
     const struct {
         int32_t controller;
         bool arena, shown;
@@ -917,8 +918,8 @@ TEST_F(CGameSpriteRenderTest, PointerForOtherPlayersAndPicks)
         {"protect pick on a selected one", m_member, false, false, 2, 36, 40, true},
         {"protect pick on an unselected one", m_guard, false, false, 2, 40, 40, false},
     };
-    network->m_playerIds[0] = 5;
-    network->m_nLocalSlot = 0;
+    SetSessionSlot(*network, 0, 5, "Host");
+    SetLocalSlot(*network, 0);
     for (const auto& c : cases) {
         network->m_nSessionState = c.otherPlayers ? 1 : 0;
         m_member->m_controllerPlayer = c.otherPlayers ? 9 : 5;

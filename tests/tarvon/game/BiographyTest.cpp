@@ -230,14 +230,16 @@ TEST_F(BiographyTest, OnTheRecordScreenOfASessionTheMenusHearOfTheChange)
     UseTextTable();
     CGameSprite* member = Member(0);
     member->m_sName = "Oskar";
-    RunLua("updates = 0 function updateAttrTable() updates = updates + 1 end");
+    RunLua("characters = {} updates = 0 function updateAttrTable() updates = updates + 1 end");
     m_game->SetBiography(0, "Elsewhere.");
     EXPECT_EQ(LuaNumber("updates"), 0);
     m_app->SelectEngine(m_app->m_pScreenCharacter);
     m_game->SetBiography(0, "On the record.");
     EXPECT_EQ(LuaNumber("updates"), 1);
-    EXPECT_EQ(LuaString("return characters[" + std::to_string(member->m_id) + "].biography"), "On the record.");
-    EXPECT_EQ(LuaString("return characters[" + std::to_string(member->m_id) + "].name"), "Oskar");
+    // The record carries the biography's reference, whose text is the new one.
+    const std::string record = "characters[" + std::to_string(member->m_id) + "]";
+    EXPECT_EQ(LuaNumber((record + ".biography").c_str()), double(kBiographyBase));
+    EXPECT_EQ(GameFetchText(kBiographyBase), "On the record.");
 }
 
 class DebugAnimationTest : public BiographyTest {

@@ -8,6 +8,7 @@
 #include "tarvon/rules/CItem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/ObjectControlWriter.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, kHost, "host");
-        network.SetPlayer(1, kClient, "client");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, kHost, "host");
+        SetSessionSlot(network, 1, kClient, "client");
+        SetLocalSlot(network, host ? 0 : 1);
     }
     void LeaveSession() { m_app->m_network.m_nSessionState = 0; }
 

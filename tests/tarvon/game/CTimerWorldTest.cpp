@@ -7,6 +7,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -125,9 +126,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, host ? 0 : 1);
         network.ClearSentPackets();
     }
     const CNetwork::CPacket* LastPacket() const

@@ -274,7 +274,7 @@ protected:
             CNetwork& host = *m_peers[0];
             host.PumpMessages();
             uint32_t length = 0;
-            uint8_t* request = host.FetchSpecificMessage(1, 'R', 'D', &length);
+            uint8_t* request = host.FetchSpecificMessage("player2", 'R', 'D', &length);
             if (request == nullptr)
                 return;
             ++m_nRequests;

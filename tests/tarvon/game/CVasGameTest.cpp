@@ -26,6 +26,7 @@
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tests/support/RecordingScreen.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 
@@ -390,7 +391,7 @@ TEST_F(CVasGameTest, ReportProgressRefillsAndTellsThePlayersOnItsOwnClocks)
     PellixFreezeTicks(100000);
     m_app->m_network.m_nSessionState = 1;
     m_app->m_network.m_bHosting = 1;
-    m_app->m_network.SetPlayer(0, 11, "host");
+    SetSessionSlot(m_app->m_network, 0, 11, "host");
     m_app->m_network.ClearSentPackets();
     auto stateSends = [this] {
         int n = 0;

@@ -21,10 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,9 +265,8 @@ TEST_F(CharacterDrawingTest, TheInventoryDrawsTheDressedBodysPaperdollPictures)
     m_member->m_pAnimation = CGameAnimationType::CreateAnimationType(0x6100, colours, 0);
     m_member->m_animationId = 0x6100;
     m_member->m_nSelectedWeaponSlot = 35;
-    // The creature's colour bytes, which the item code hands the weapon
-    // layer.
-    std::copy(std::begin(colours), std::end(colours), m_member->m_baseStats.m_colors);
+    // The creature's colours, which the item code hands the weapon layer.
+    m_member->m_baseStats.m_colors[3] = 3;
     delete m_member->m_items[35];
     m_member->m_items[35] = new CItem(CResRef("SWORD2"), 1, 1, 1, 0, 0);
     m_member->m_items[35]->Equip(m_member, 35, 0);

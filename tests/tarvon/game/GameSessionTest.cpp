@@ -357,7 +357,7 @@ TEST_F(GameSessionTest, TheHostRestsAClientsRequestNowOrWhenTheDialogEnds)
     // The rest holds the session closed and paused until both players have
     // answered with 'S','1'.
     EXPECT_EQ(world->m_bWaitingForPlayers, 1);
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 0);
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 0);
     EXPECT_EQ(world->m_bPaused, 1);
     CGameMessenger third;
     third.SetNetwork(m_peers[2].get());
@@ -369,7 +369,7 @@ TEST_F(GameSessionTest, TheHostRestsAClientsRequestNowOrWhenTheDialogEnds)
     EXPECT_TRUE(world->FinishSharedEvent());
     EXPECT_EQ(world->m_bWaitingForPlayers, 0);
     EXPECT_EQ(world->m_bPaused, 0);
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, m_game->m_multiplayerSettings.m_acceptJoins);
+    EXPECT_EQ(m_app->m_network.m_bJoinable, m_game->m_multiplayerSettings.m_acceptJoins);
     m_app->m_network.PumpMessages();
     const std::vector<std::string> announced = Frames(1, 2, 'r', 'A');
     ASSERT_EQ(announced.size(), 1u);
@@ -395,7 +395,7 @@ TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
     CScreenWorld* world = m_app->m_pScreenWorld;
     ASSERT_EQ(world->m_bPaused, 0);
     m_game->m_multiplayerSettings.m_acceptJoins = 1;
-    m_app->m_network.SetAcceptJoins(1);
+    m_app->m_network.SetJoinable(1);
     // Machine 1 answers the request with the real handler; machine 2 stays
     // silent while a second passes at each of its turns.
     CGameMessenger answering;
@@ -415,7 +415,7 @@ TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
         }
         blockedMeanwhile = blockedMeanwhile || world->m_bBlockingWait;
         pausedMeanwhile = pausedMeanwhile || world->m_bPaused;
-        closedMeanwhile = closedMeanwhile || !m_app->m_network.m_bAcceptJoins;
+        closedMeanwhile = closedMeanwhile || !m_app->m_network.m_bJoinable;
     });
     m_harness->SetTurn(2, [&] { PellixAdvanceTicks(1000); });
     PellixFreezeTicks(5000);
@@ -448,7 +448,7 @@ TEST_F(GameSessionTest, AHostsSaveWaitsForEveryPlayersSignal)
     EXPECT_NE(m_app->m_network.GetPlayerID(1), 0u);
     EXPECT_EQ(world->m_bBlockingWait, 0);
     EXPECT_EQ(world->m_bPaused, 0);
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 1);
     EXPECT_TRUE(m_game->SaveGameExists("Together", 0));
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInBody.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -112,9 +113,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "host");
-        network.SetPlayer(1, 2, "client");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "host");
+        SetSessionSlot(network, 1, 2, "client");
+        SetLocalSlot(network, host ? 0 : 1);
     }
     // The 'R','S' packets sent so far.
     std::vector<const CNetwork::CPacket*> LoadNotices() const
@@ -229,7 +230,7 @@ TEST_F(LoadAreaTest, InASessionTheAreaTakesTheNextFreeNumberAndTellsThePlayers)
     EXPECT_EQ(first->m_nSessionNumber, -1);
     EXPECT_EQ(second->m_nSessionNumber, -2);
     // A player whose id is -3 pushes the next area past it.
-    m_app->m_network.SetPlayer(2, uint32_t(-3), "third");
+    SetSessionSlot(m_app->m_network, 2, uint32_t(-3), "third");
     m_app->m_network.ClearSentPackets();
     CGameArea* third = m_game->LoadArea("AR0300", 5, 1, 0);
     ASSERT_NE(third, nullptr);

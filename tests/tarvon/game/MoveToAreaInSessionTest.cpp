@@ -165,7 +165,7 @@ protected:
             if (extra)
                 extra();
             uint32_t length = 0;
-            if (uint8_t* frame = m_peers[0]->FetchSpecificMessage(1, 'S', 'S', &length)) {
+            if (uint8_t* frame = m_peers[0]->FetchSpecificMessage("player2", 'S', 'S', &length)) {
                 if (length == 5 && frame[3] == 'S' && frame[4] == '3')
                     host.SendSignal('C', '4');
                 delete[] frame;
@@ -206,7 +206,7 @@ TEST_F(MoveToAreaInSessionTest, TheHostServesTheOthersLoadsPlacesAndReleasesThem
     // Every machine released once every one signalled.
     EXPECT_TRUE(Signalled(2, "C4"));
     EXPECT_TRUE(Signalled(3, "C4"));
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1) << "joining is allowed again";
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 1) << "joining is allowed again";
 
     // The creature stands at the middle of the open cell nearest the point,
     // facing as asked.
@@ -361,7 +361,7 @@ TEST_F(MoveToAreaInSessionTest, APartyTravelSavesFirstAndGathersAtTheEntrance)
 
     // Not a region: nothing happens, and joining is allowed again.
     m_game->TravelInSession(Character(0)->m_id, -1, "AR0300");
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 1);
     EXPECT_EQ(m_game->GetLoadedArea("AR0300"), nullptr);
 
     CGameTrigger* region = AddRegionToAR0300();
@@ -386,7 +386,7 @@ TEST_F(MoveToAreaInSessionTest, APartyTravelSavesFirstAndGathersAtTheEntrance)
     }
     EXPECT_NE(Character(0)->m_position, Character(1)->m_position) << "each member has its own place";
     EXPECT_TRUE(Signalled(2, "C4"));
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1);
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 1);
 
     m_game->m_bExpansionCampaign = 1;
     ScriptPeer(1, false);
@@ -433,7 +433,7 @@ TEST_F(MoveToAreaInSessionTest, TheHostRunsTheOthersArrivalsForTheDestination)
     // update gave, turning to the update's facing.
     EXPECT_EQ(Character(1)->m_position, CPoint(88, 66));
     EXPECT_EQ(Character(1)->m_nTargetDirection, 9);
-    EXPECT_TRUE((m_app->m_network.m_bActive[2] != 0)) << "an arrived player stays";
+    EXPECT_TRUE((m_app->m_network.IsPlayerSlotActive(2) != 0)) << "an arrived player stays";
     EXPECT_EQ(m_game->m_nStragglersCarried, 0);
     m_app->m_network.PumpMessages();
     EXPECT_TRUE(Signalled(3, "C4"));
@@ -470,8 +470,8 @@ TEST_F(MoveToAreaInSessionTest, AStragglersPlayerIsDroppedAtTenSecondsAndTheHost
     PellixUnfreezeTicks();
     m_harness->SetTurn(2, nullptr);
 
-    EXPECT_FALSE((m_app->m_network.m_bActive[2] != 0));
-    EXPECT_TRUE((m_app->m_network.m_bActive[1] != 0)) << "a player whose members arrived stays";
+    EXPECT_FALSE((m_app->m_network.IsPlayerSlotActive(2) != 0));
+    EXPECT_TRUE((m_app->m_network.IsPlayerSlotActive(1) != 0)) << "a player whose members arrived stays";
     EXPECT_EQ(log.Count("has not arrived in AR0300"), 1u) << "one line for the player";
     EXPECT_EQ(log.Count("did not signal"), 0u) << "dropped before the time-out ran out";
     for (int slot : {4, 5}) {
@@ -643,8 +643,8 @@ TEST_F(MoveToAreaInSessionTest, ASilentPlayerIsDroppedWhenTheCountdownRunsOut)
     PellixUnfreezeTicks();
     m_harness->SetTurn(1, nullptr);
     EXPECT_EQ(log.Count("did not signal S3 in time"), 1u);
-    EXPECT_FALSE((m_app->m_network.m_bActive[1] != 0));
-    EXPECT_TRUE((m_app->m_network.m_bActive[2] != 0));
+    EXPECT_FALSE((m_app->m_network.IsPlayerSlotActive(1) != 0));
+    EXPECT_TRUE((m_app->m_network.IsPlayerSlotActive(2) != 0));
     m_app->m_network.PumpMessages();
     EXPECT_TRUE(Signalled(3, "C4"));
     int32_t last = -1;
@@ -856,7 +856,7 @@ TEST_F(MoveToAreaInSessionTest, TheHostTravelsForPlayersWithTheTravelRight)
     ASSERT_EQ(Frames(1, 2, 'x', 'r').size(), 2u);
     EXPECT_EQ(Frames(1, 2, 'x', 'r')[1], std::string("\xFFxr\x01", 4));
     EXPECT_STRNE(m_game->m_sLastSaveName.GetString(), "Before") << "the travel ran, saving first";
-    EXPECT_EQ(m_app->m_network.m_bAcceptJoins, 1) << "and gave joining back";
+    EXPECT_EQ(m_app->m_network.m_bJoinable, 1) << "and gave joining back";
 
     SendFrom(1, "player1", request.substr(0, 20));
     Receive();

@@ -5,6 +5,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/PellixLua.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -22,7 +23,7 @@ protected:
         m_app->InitEngines();
         const char* names[] = {"Ann", "Bo", "Cara", "Dov", "Eli", "Fen"};
         for (int slot = 0; slot < 6; ++slot)
-            m_app->m_network.SetPlayer(slot, uint32_t(slot + 1), names[slot]);
+            SetSessionSlot(m_app->m_network, slot, uint32_t(slot + 1), names[slot]);
     }
     void TearDown() override
     {

@@ -102,7 +102,7 @@ TEST_F(CGameMessengerItemSwapTest, AContainerOfTheHostIsAskedAndItsAnswerHeld)
     m_harness->SetTurn(0, [&] {
         host.PumpMessages();
         uint32_t length = 0;
-        if (uint8_t* frame = host.FetchSpecificMessage(1, 'I', 'R', &length)) {
+        if (uint8_t* frame = host.FetchSpecificMessage("player2", 'I', 'R', &length)) {
             request.assign(reinterpret_cast<char*>(frame), length);
             delete[] frame;
             const std::string reply = std::string("\x01\x01", 2) + ItemForm("HELM", 1, 1) + Le32(-1);
@@ -125,8 +125,9 @@ TEST_F(CGameMessengerItemSwapTest, AContainerOfTheHostIsAskedAndItsAnswerHeld)
     EXPECT_EQ(m_chest->CountItems(), 0) << "nothing moved here";
     delete hand;
 
-    // The host leaves before it answers: refused, nothing changes.
-    m_harness->SetTurn(0, [&] { m_app->m_network.m_nSessionState = 0; });
+    // The host closes its session before it answers: refused, nothing
+    // changes.
+    m_harness->SetTurn(0, [&] { host.CloseSession(); });
     hand = nullptr;
     EXPECT_EQ(m_game->SwapItemWithContainer(m_chest->m_id, 3, &hand, ref, 0xFFFF, 0), 0);
     EXPECT_EQ(ref, 0xFFFFFFFFu);

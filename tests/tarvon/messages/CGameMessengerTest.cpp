@@ -18,6 +18,7 @@
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/SessionSettingsWriter.h"
 
 #include <SDL.h>
@@ -38,6 +39,12 @@ protected:
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_messenger = &m_app->m_messenger;
+        Join(local);
+    }
+    // A fresh session of four machines, this program's machine `local`.
+    void Join(int local)
+    {
+        m_harness.reset();
         std::vector<CNetwork*> machines;
         for (int i = 0; i < 4; ++i) {
             m_peers[i] = std::make_unique<CNetwork>();
@@ -183,7 +190,7 @@ TEST_F(CGameMessengerTest, AClientsWaitIsAnsweredWhileTheHostRuns)
     m_harness->SetTurn(0, [&] {
         host.PumpMessages();
         uint32_t length = 0;
-        if (uint8_t* request = host.FetchSpecificMessage(1, 'M', 'D', &length)) {
+        if (uint8_t* request = host.FetchSpecificMessage("player2", 'M', 'D', &length)) {
             delete[] request;
             const std::string frame = datakit::SessionSettingsFrame(record);
             host.SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(frame.data()),
@@ -198,7 +205,7 @@ TEST_F(CGameMessengerTest, AClientsWaitIsAnsweredWhileTheHostRuns)
     // A peer that leaves ends the wait; so does the end of the session.
     m_harness->SetTurn(0, nullptr);
     EXPECT_FALSE(m_messenger->WaitForReply("player1", 'M', 'S', 3));
-    m_app->m_network.RemovePlayer(2);
+    SetSessionSlot(m_app->m_network, 2, 0, "");
     EXPECT_FALSE(m_messenger->WaitForReply("player3", 'M', 'S', 0));
     m_app->m_network.m_nSessionState = 0;
     EXPECT_FALSE(m_messenger->WaitForReply("player1", 'M', 'S', 0));
@@ -217,7 +224,7 @@ TEST_F(CGameMessengerTest, AClientTakesTheHostsDifficultyFlags)
     m_harness->SetTurn(0, [&] {
         host.PumpMessages();
         uint32_t length = 0;
-        if (uint8_t* request = host.FetchSpecificMessage(1, 'M', 'n', &length)) {
+        if (uint8_t* request = host.FetchSpecificMessage("player2", 'M', 'n', &length)) {
             delete[] request;
             const uint8_t flags = 0x03;
             host.SendMessage("player2", 0x200, 'M', 'N', &flags, 1);
@@ -251,8 +258,9 @@ TEST_F(CGameMessengerTest, AClientTakesTheHostsDifficultyFlags)
     EXPECT_EQ(o.m_bNightmareBonusGold, 1);
     EXPECT_EQ(o.m_bNightmareBonusXP, 1);
 
-    // A wait gives up when the session ends before the answer.
-    m_harness->SetTurn(0, [&] { m_app->m_network.m_nSessionState = 0; });
+    // A wait gives up when the session ends before the answer: the host
+    // closes it.
+    m_harness->SetTurn(0, [&] { m_peers[0]->CloseSession(); });
     EXPECT_FALSE(m_messenger->RequestDifficultyFlags(1));
 }
 
@@ -350,7 +358,7 @@ TEST_F(CGameMessengerTest, TheApplicationsPumpAndUpdateApplyTheHostsRecord)
     EXPECT_TRUE(m_game->m_multiplayerSettings.IsPlayerListed(3));
 
     // A request to an empty host slot sends nothing.
-    m_app->m_network.RemovePlayer(0);
+    SetSessionSlot(m_app->m_network, 0, 0, "");
     EXPECT_FALSE(m_messenger->RequestSetImportSetting(1));
 }
 
@@ -397,7 +405,7 @@ TEST_F(CGameMessengerTest, TheHostAppliesRequestsOnlyFromThoseAllowed)
         {"accept joins without the right", 1, Packet('M', 'j', "\x00"s), false, false,
          [&] { return s.m_acceptJoins == 1; }},
         {"accept joins", 2, Packet('M', 'j', "\x00"s), true, true,
-         [&] { return s.m_acceptJoins == 0 && m_app->m_network.m_bAcceptJoins == 0; }},
+         [&] { return s.m_acceptJoins == 0 && m_app->m_network.m_bJoinable == 0; }},
         {"default permission", 2, Packet('M', 'p', I32(0) + I32(PERMISSION_PAUSE) + "\x01"), true, true,
          [&] { return s.m_defaultPermissions[PERMISSION_PAUSE] == 1; }},
         {"a player's permission", 2, Packet('M', 'p', I32(4) + I32(PERMISSION_STORE) + "\x01"), true, true,
@@ -513,13 +521,18 @@ TEST_F(CGameMessengerTest, TheHostKicksAPlayerAndTellsTheOthers)
     auto fetch = [&](int peer, char minor, std::string* payload) {
         m_peers[peer]->PumpMessages();
         uint32_t length = 0;
-        uint8_t* frame = m_peers[peer]->FetchSpecificMessage(0, 'K', uint8_t(minor), &length);
+        uint8_t* frame = m_peers[peer]->FetchSpecificMessage("player1", 'K', uint8_t(minor), &length);
         if (frame && payload)
             payload->assign(reinterpret_cast<const char*>(frame) + 3, length - 3);
         delete[] frame;
         return frame != nullptr;
     };
-    EXPECT_TRUE(fetch(3, 'H', nullptr));
+    // The kicked player's last word left for it (its machine, cut off right
+    // after, closes its session in the same pump that takes it in).
+    size_t lastWords = 0;
+    for (const CSessionHarness::Frame& frame : m_harness->Sent())
+        lastWords += frame.from == 1 && frame.to == 4 && frame.bytes == "\xFFKH";
+    EXPECT_EQ(lastWords, 1u);
     EXPECT_FALSE(fetch(3, 'S', nullptr));
     std::string payload;
     EXPECT_TRUE(fetch(1, 'S', &payload));
@@ -610,7 +623,7 @@ TEST_F(CGameMessengerTest, TheHostGreetsAJoiningPlayer)
     PellixSetFrameRate(45);
     m_game->m_bDeathmatch = 1;
     m_game->m_options.m_bStoryMode = 1;
-    m_app->m_network.m_bActive[2] = 0;
+    m_app->m_network.m_slots[2].m_bActive = 0;
     m_app->OnPlayerJoined(2, "player3");
     m_app->m_network.PumpMessages();
     datakit::VersionCheck expected;
@@ -627,7 +640,7 @@ TEST_F(CGameMessengerTest, TheHostGreetsAJoiningPlayer)
     EXPECT_EQ(versions[0], datakit::VersionCheckFrame(expected));
     EXPECT_EQ(m_game->m_bPlayerJoined, 1);
 
-    m_app->m_network.m_bActive[2] = 1;
+    m_app->m_network.m_slots[2].m_bActive = 1;
     m_app->m_network.ClearSentPackets();
     m_app->OnPlayerJoined(2, "player3");
     EXPECT_EQ(SentCount('V', 's', 3), 1u);
@@ -670,11 +683,8 @@ TEST_F(CGameMessengerTest, AJoiningClientLeavesWhenTheHostDiffers)
     };
     for (const Case& c : cases) {
         CNetwork& net = m_app->m_network;
-        net.m_nSessionState = 1;
-        net.m_nLocalSlot = 1;
-        net.m_nHostSlot = 0;
-        for (int j = 0; j < 4; ++j)
-            net.SetPlayer(j, uint32_t(j + 1), CSessionHarness::Name(j).c_str());
+        // A case that left the session joins a new one.
+        Join(1);
         m_messenger->m_bVersionMismatch = 0;
         m_game->m_bDeathmatch = 0;
         m_app->m_startRequest.connect = c.connectOption;
@@ -1115,8 +1125,8 @@ TEST_F(CGameMessengerTest, BlockingWaitsEndOnAQuitRequestOrTheSessionsEnd)
         const uint32_t before = PellixGetTicks();
         int pumps = 0;
         m_harness->SetTurn(silent, [&] {
-            if (PellixGetTicks() - before >= 20 || ++pumps >= 100000)
-                m_app->m_network.m_nSessionState = 0;
+            if ((PellixGetTicks() - before >= 20 || ++pumps >= 100000) && m_app->m_network.IsMultiplayer())
+                m_app->m_network.CloseSession();
         });
         EXPECT_FALSE(entry.wait(*m_messenger, *m_game)) << entry.line;
         EXPECT_GE(PellixGetTicks() - before, 20u) << entry.line << ": the machine is given back";

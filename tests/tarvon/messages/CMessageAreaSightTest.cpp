@@ -8,6 +8,7 @@
 
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/actions/ObjectActionFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/AreaSightMessageWriter.h"
 #include "tools/datakit/ItemMessageWriter.h"
 
@@ -51,8 +52,8 @@ protected:
         Remote(*m_member, 0x20);
         Remote(*m_stranger, 0x21);
         m_app->m_network.m_nSessionState = 1;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
         m_app->m_router.DiscardMessages();
     }
     void Remote(CGameObject& object, uint32_t remote)

@@ -18,6 +18,7 @@
 #include "tools/datakit/ItemFileWriter.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/ConditionFrameWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
@@ -134,8 +135,8 @@ protected:
     void StartSession()
     {
         m_app->m_network.m_nSessionState = 1;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
     }
     CGameAnimationTypeStandIn& Body(CGameSprite& creature)
     {

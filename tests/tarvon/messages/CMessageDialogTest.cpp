@@ -13,6 +13,7 @@
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/DialogMessageWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
 
@@ -104,15 +105,15 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, host ? 0 : 1);
     }
     void LeaveSession()
     {
         m_app->m_network.m_nSessionState = 0;
         m_app->m_network.m_bHosting = 0;
-        m_app->m_network.m_nLocalSlot = 0;
+        SetLocalSlot(m_app->m_network, 0);
     }
     // Reads the frame back into a fresh message of the class and runs it
     // when it is taken, as the receiver does.

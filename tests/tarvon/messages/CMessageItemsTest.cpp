@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/ItemMessageWriter.h"
 #include "tools/datakit/AreaObjectMessageWriter.h"
@@ -136,8 +137,8 @@ protected:
     void StartSession()
     {
         m_app->m_network.m_nSessionState = 1;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
     }
     template <class T>
     std::vector<T*> Queued()

@@ -6,6 +6,7 @@
 #include "tarvon/messages/CMessageFrame.h"
 #include "tarvon/objects/CGameObject.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,10 @@ protected:
     {
         m_net->m_nSessionState = 1;
         m_net->m_bHosting = host ? 1 : 0;
-        m_net->SetPlayer(0, 1, "host");
-        m_net->SetPlayer(1, 2, "two");
-        m_net->SetPlayer(2, 3, "three");
-        m_net->m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(*m_net, 0, 1, "host");
+        SetSessionSlot(*m_net, 1, 2, "two");
+        SetSessionSlot(*m_net, 2, 3, "three");
+        SetLocalSlot(*m_net, host ? 0 : 1);
     }
     int32_t Object(int32_t controller)
     {

@@ -12,6 +12,7 @@
 #include "tarvon/script/CAIScript.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(CMessageScriptedObjectTest, PayloadsReadBackAndShortFramesAreRefusedWithA
     };
     // Player 2 in slot 1 of a session sends the frames.
     m_app->m_network.m_nSessionState = 1;
-    m_app->m_network.SetPlayer(1, 2, "player2");
+    SetSessionSlot(m_app->m_network, 1, 2, "player2");
     for (const auto& k : cases) {
         std::unique_ptr<CMessage> sent(k.sent());
         EXPECT_EQ(PayloadOf(*sent), datakit::MessagePayload({2, 0x20}, k.rest)) << k.name;

@@ -14,6 +14,7 @@
 #include "tests/support/FrameRefusals.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/MessageFrameTexts.h"
 #include "tools/datakit/MessageFrameWriter.h"
@@ -299,8 +300,8 @@ TEST_F(CMessageScriptsTest, AnUpdatedScriptFromTheControllerIsThePlayerScriptAnd
     m_door->m_controllerObjectId = 0x22;
     Game().m_remoteObjects.Add(2, 0x22, uint32_t(m_door->m_id), 0);
     m_app->m_network.m_nSessionState = 1;
-    m_app->m_network.SetPlayer(0, 1, "player1");
-    m_app->m_network.SetPlayer(1, 2, "player2");
+    SetSessionSlot(m_app->m_network, 0, 1, "player1");
+    SetSessionSlot(m_app->m_network, 1, 2, "player2");
     const std::string frame = datakit::MessageFrame(122, {2, 0x22}, datakit::UpdateScriptRest("GUARD01", 2));
     ASSERT_TRUE(RunFrame(m_app->m_messenger, 1, frame));
     EXPECT_EQ(Blocks(m_door->m_scripts[2]), 2);
@@ -318,8 +319,8 @@ TEST_F(CMessageScriptsTest, PayloadsMatchTheFrameWriterAndEveryCutIsRefused)
 {
     Remote(*m_member, 2, 0x20);
     m_app->m_network.m_nSessionState = 1;
-    m_app->m_network.SetPlayer(0, 1, "player1");
-    m_app->m_network.SetPlayer(1, 2, "player2");
+    SetSessionSlot(m_app->m_network, 0, 1, "player1");
+    SetSessionSlot(m_app->m_network, 1, 2, "player2");
     const int32_t id = m_member->m_id;
     datakit::VariableRecordFields fields;
     fields.name = "RECORD";

@@ -12,6 +12,7 @@
 #include "tests/support/FakeAL.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/SoundFrameWriter.h"
@@ -105,8 +106,8 @@ protected:
     void StartSession()
     {
         m_app->m_network.m_nSessionState = 1;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
     }
     // The sources that have been started, and those of them heard from a place.
     int Plays() const

@@ -15,6 +15,7 @@
 #include "tests/support/FrameRefusals.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/AreaSightMessageWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
@@ -85,8 +86,8 @@ protected:
         m_screen = m_app->m_pScreenStore;
         m_app->m_network.m_nSessionState = 1;
         m_app->m_network.m_bHosting = bHost ? 1 : 0;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 #include "tests/support/FrameRefusals.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MessageFrameTexts.h"
 #include "tools/datakit/MessageFrameWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -318,8 +319,8 @@ TEST_F(CMessageTextDisplayTest, PayloadsMatchTheFrameWriterAndEveryCutIsRefused)
     member.m_controllerObjectId = 0x20;
     Game().m_remoteObjects.Add(2, 0x20, uint32_t(member.m_id), 0);
     m_app->m_network.m_nSessionState = 1;
-    m_app->m_network.SetPlayer(0, 1, "player1");
-    m_app->m_network.SetPlayer(1, 2, "player2");
+    SetSessionSlot(m_app->m_network, 0, 1, "player1");
+    SetSessionSlot(m_app->m_network, 1, 2, "player2");
     const int32_t id = member.m_id;
     const struct {
         const char* name;

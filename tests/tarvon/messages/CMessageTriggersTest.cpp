@@ -12,6 +12,7 @@
 #include "tarvon/script/CAITrigger.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,8 @@ protected:
     void StartSession()
     {
         m_app->m_network.m_nSessionState = 1;
-        m_app->m_network.SetPlayer(0, 1, "player1");
-        m_app->m_network.SetPlayer(1, 2, "player2");
+        SetSessionSlot(m_app->m_network, 0, 1, "player1");
+        SetSessionSlot(m_app->m_network, 1, 2, "player2");
     }
 
     CGameSprite* m_member = nullptr;
@@ -356,8 +357,8 @@ TEST_F(CMessageTriggersTest, StateMessagesSetTheMaskTheSwitchTheTriggersAndTheMa
     // slot 2. An unknown target, or a player whose slot is inactive,
     // changes nothing.
     StartSession();
-    m_app->m_network.SetPlayer(2, 3, "player3");
-    m_app->m_network.AddPlayerToSlot(4, 5, "player5", false);
+    SetSessionSlot(m_app->m_network, 2, 3, "player3");
+    SetSessionSlot(m_app->m_network, 4, 5, "player5", false);
     m_hostile->m_controllerPlayer = 3;
     CMessageUpdateMachineState(1282, 0, m_hostile->m_id).Run();
     const int32_t expected[6] = {-1, -1, 1282, -1, -1, -1};

@@ -16,6 +16,7 @@
 
 extern "C" {
 #include <lua.h>
+#include "tests/support/SessionByHand.h"
 }
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(CSessionSettingsTest, RecordMatchesTheHandBuiltOne)
 {
     Start(0);
     EXPECT_EQ(CSessionSettings::GetRecordSize(), 7u * 8 + 186);
-    m_app->m_network.RemovePlayer(3); // slot 3 inactive: written as id 0
+    SetSessionSlot(m_app->m_network, 3, 0, ""); // slot 3 inactive: written as id 0
     m_settings->SetPlayerListed(1, 1, 0);
     m_settings->SetPlayerListed(3, 1, 0);
     m_settings->SetPermission(2, PERMISSION_PAUSE, 1, 0);
@@ -147,7 +148,7 @@ TEST_F(CSessionSettingsTest, UnmarshalAppliesTheHostsRecord)
 {
     Start(1); // this machine is player 2 in slot 1
     CNetwork& network = m_app->m_network;
-    network.RemovePlayer(3); // player 4 has no active slot here
+    SetSessionSlot(network, 3, 0, ""); // player 4 has no active slot here
     datakit::SessionSettingsRecord record;
     record.players[0] = {3, {1, 1, 0, 0, 1, 0, 0, 1}, 1, 0};
     record.players[1] = {4, {1, 0, 1, 0, 1, 0, 1, 1}, 4, 0};
@@ -256,7 +257,7 @@ TEST_F(CSessionSettingsTest, PermissionsOnTheHost)
     EXPECT_EQ(s.GetPermission(0, PERMISSION_PAUSE), 1);
     EXPECT_EQ(m_game->m_localPermissions[4], 1);
     // Slot -1, an inactive slot and a slot out of range use the defaults.
-    m_app->m_network.RemovePlayer(3);
+    SetSessionSlot(m_app->m_network, 3, 0, "");
     s.SetPermission(-1, PERMISSION_TRAVEL, 1, 0);
     for (int slot : {-1, 3, 4, 6, 99})
         EXPECT_EQ(s.GetPermission(slot, PERMISSION_TRAVEL), 1) << slot;
@@ -325,7 +326,7 @@ TEST_F(CSessionSettingsTest, ControllersAndStatusOnTheHost)
     s.SetCharacterController(1, 1, 0, 0);
     EXPECT_EQ(s.m_characterControllers[1], 3);
     s.m_characterStatus[1] = 0;
-    m_app->m_network.RemovePlayer(3);
+    SetSessionSlot(m_app->m_network, 3, 0, "");
     s.SetCharacterController(1, 3, 0, 0); // inactive slot
     EXPECT_EQ(s.m_characterControllers[1], 3);
 

@@ -666,7 +666,7 @@ TEST_F(CharacterUpdateSessionTest, ADamagedUpdateFrameIsRefusedWithOneLine)
     EXPECT_TRUE(Dispatch(1, 0, datakit::CharacterUpdateFrame(good))) << "the same bytes whole are taken";
 }
 
-TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDropsItAndAClientNeverDrops)
+TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDropsIt)
 {
     // The host's copy of slot 0 belongs to the client, which stays silent;
     // every turn of the client moves the shared clock on by 10 ms (a send
@@ -680,26 +680,50 @@ TEST_F(CharacterUpdateSessionTest, TheHostAsksASilentControllerFourTimesThenDrop
     Use(0);
     const uint32_t started = PellixGetTicks();
     m_apps[0]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
+    m_harness->SetTurn(1, nullptr);
     EXPECT_EQ(SentFrames(1, 'P', 'U').size(), 4u) << "asked at 0, 8, 16 and 24 seconds";
     EXPECT_GE(PellixGetTicks() - started, 32000u);
     EXPECT_LT(PellixGetTicks() - started, 34000u) << "dropped at the fourth silence";
-    EXPECT_FALSE(m_apps[0]->m_network.m_bActive[1]) << "the silent player was dropped";
-    m_harness->SetTurn(1, nullptr);
+    EXPECT_FALSE(m_apps[0]->m_network.IsPlayerSlotActive(1)) << "the silent player was dropped";
+}
 
-    // A client asks a silent host without end; the wait ends only when the
-    // host goes.
+TEST_F(CharacterUpdateSessionTest, AClientAsksASilentHostWithoutEndUntilTheHostGoes)
+{
+    // The host controls slot 0 and stays silent; each of its turns moves the
+    // clock on by a second. After six requests (40 seconds) the host closes
+    // its session, and only that ends the client's wait.
+    HostCharacter();
+    for (int i = 0; i < m_count; ++i)
+        Settings(i).m_characterControllers[0] = 1;
+    PellixFreezeTicks(m_now);
     Use(1);
-    Settings(1).m_characterControllers[0] = 1;
-    m_harness->SetTurn(0, [this] {
-        PellixAdvanceTicks(1000);
-        if (SentFrames(2, 'P', 'U').size() == 6)
-            m_apps[1]->m_network.m_bActive[0] = 0;
-    });
     CGameSprite* copy = MakeCreature();
     ASSERT_EQ(m_apps[1]->m_pGame->SetCharacterSlot(0, copy->m_id), 1);
+    bool closed = false;
+    bool forced = false;
+    int turnsAfterClose = 0;
+    m_harness->SetTurn(0, [&] {
+        PellixAdvanceTicks(1000);
+        const int back = m_current;
+        if (!closed && SentFrames(2, 'P', 'U').size() == 6) {
+            Use(0);
+            m_apps[0]->m_network.CloseSession();
+            closed = true;
+        } else if (closed && ++turnsAfterClose > 100 && !forced) {
+            // The close did not end the wait: leave, so that the test ends
+            // and fails rather than spin.
+            Use(1);
+            m_apps[1]->m_network.LeaveSession(1);
+            forced = true;
+        }
+        Use(back);
+    });
     m_apps[1]->m_messenger.RequestCharacterUpdates(1, 0, 0, 0);
     m_harness->SetTurn(0, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(forced) << "the host's close ended the wait";
     EXPECT_EQ(SentFrames(2, 'P', 'U').size(), 6u) << "still asking after 40 seconds, never dropping";
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer()) << "the client's session closed with the host's";
 }
 
 // Two machines that wait for each other both finish: each one's wait
@@ -803,7 +827,7 @@ TEST_F(CharacterUpdateThreeMachinesTest, AClientWhoseControllerLeavesTakesTheHos
     EveryMachineHoldsSlotZero();
     HostAnswers();
     // The controller leaves before it answers.
-    m_harness->SetTurn(1, [this] { m_apps[2]->m_network.m_bActive[1] = 0; });
+    m_harness->SetTurn(1, [this] { m_apps[2]->m_network.m_slots[1].m_bActive = 0; });
     Use(2);
     m_apps[2]->m_messenger.RequestCharacterUpdates(0, 0, 0, 0);
     m_harness->SetTurn(0, nullptr);

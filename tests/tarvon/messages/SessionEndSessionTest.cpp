@@ -9,6 +9,7 @@
 #include "tarvon/screens/CScreenStart.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SessionMachines.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
 
@@ -209,13 +210,13 @@ TEST_F(AreaReleaseSessionTest, TheVoteKeepsTheAreaUnlessEveryPlayerAgrees)
     HostUpdatesRelease();
     EXPECT_EQ(SentFrames(1, 3, 'k', 's').size(), asked + 1);
     EXPECT_EQ(host.m_areaVoteReplies[1], 'y') << "replies kept on asking again";
-    m_apps[0]->m_network.SetPlayer(2, 0, "");
+    SetSessionSlot(m_apps[0]->m_network, 2, 0, "");
     HostUpdatesRelease();
     EXPECT_EQ(host.m_bAreaVoteOpen, 0);
     EXPECT_NE(Area(0, "AR0200"), nullptr) << "a player who left ends the vote, not agreed";
 
     // With only the host the vote is done at once and agreed.
-    m_apps[0]->m_network.SetPlayer(1, 0, "");
+    SetSessionSlot(m_apps[0]->m_network, 1, 0, "");
     RollSlot(slot);
     HostUpdatesRelease();
     EXPECT_EQ(Area(0, "AR0200"), nullptr);
@@ -367,7 +368,7 @@ TEST_F(SessionCloseSessionTest, AHostWithoutClientsLeavesAtOnce)
 {
     Start(2);
     Use(0);
-    m_apps[0]->m_network.SetPlayer(1, 0, "");
+    SetSessionSlot(m_apps[0]->m_network, 1, 0, "");
     LogCapture log;
     EXPECT_EQ(m_apps[0]->m_pScreenWorld->ExportParty(), 1);
     m_apps[0]->m_pScreenWorld->UpdateGameState(1);
@@ -395,9 +396,9 @@ TEST_F(SessionCloseSessionTest, TheHostsWaitEndsWithEveryReplyOrAChangeOfPlayers
     EXPECT_TRUE(host.IsSessionCloseVoteDone());
 
     host.StartSessionCloseVote(0);
-    m_apps[0]->m_network.SetPlayer(2, 0, "");
+    SetSessionSlot(m_apps[0]->m_network, 2, 0, "");
     EXPECT_TRUE(host.IsSessionCloseVoteDone()) << "a client went";
-    m_apps[0]->m_network.SetPlayer(1, 0, "");
+    SetSessionSlot(m_apps[0]->m_network, 1, 0, "");
     host.StartSessionCloseVote(0);
     EXPECT_TRUE(host.IsSessionCloseVoteDone()) << "nobody to ask";
     host.SendSessionCloseDecision(1);
@@ -406,7 +407,7 @@ TEST_F(SessionCloseSessionTest, TheHostsWaitEndsWithEveryReplyOrAChangeOfPlayers
     // A client that stays and never answers is kicked after the client
     // time-out instead of holding the host for good.
     Use(0);
-    m_apps[0]->m_network.SetPlayer(1, 2, "player2");
+    SetSessionSlot(m_apps[0]->m_network, 1, 2, "player2");
     host.m_nClientTimeout = 2;
     m_harness->SetTurn(1, [this] { PellixFreezeTicks(PellixGetTicks() + 500); });
     LogCapture log;
@@ -500,7 +501,10 @@ TEST_F(SessionCloseSessionTest, AClientAwayFromTheWorldLeavesOnTheHostsKickAfter
     EXPECT_TRUE(m_apps[0]->m_messenger.KickPlayer(name));
     m_apps[0]->m_network.PumpMessages();
     ClientReads(1);
-    EXPECT_EQ(client.m_network.m_nSessionState, 1) << "nothing is left inside the drain";
+    // The kick ended the client's connection, so its pump closed the
+    // session; the game is left to the session step, outside the drain.
+    EXPECT_EQ(client.m_network.m_nSessionState, 0);
+    EXPECT_EQ(client.m_pGame->m_bGameInProgress, 1) << "nothing is torn down inside the drain";
     client.m_router.UpdateSessionState();
     ExpectLeft(1);
     EXPECT_FALSE(client.m_messenger.IsSessionCloseReceived());

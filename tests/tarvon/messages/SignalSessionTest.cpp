@@ -15,29 +15,26 @@
 
 namespace signal_session_test {
 
-// Passes every frame on to the machine's own transport and notes, with its
-// bytes, what `probe` read at the moment it was sent.
-class ObservedSends : public CNetworkTransport {
+// Notes, with its bytes, what `probe` read at the moment each game frame
+// left the machine.
+class ObservedSends {
 public:
-    ObservedSends(CNetwork& network, std::function<int()> probe)
-        : m_network(network), m_inner(network.GetTransport()), m_probe(std::move(probe))
+    ObservedSends(CSessionHarness& harness, int machine, std::function<int()> probe)
+        : m_harness(harness), m_nMachine(machine), m_probe(std::move(probe))
     {
-        network.SetTransport(this);
+        harness.Observe(machine, [this](const CSessionHarness::Frame& frame) {
+            m_sends.emplace_back(frame.bytes, m_probe());
+        });
     }
-    ~ObservedSends() override { m_network.SetTransport(m_inner); }
-    void Poll() override { m_inner->Poll(); }
-    bool Send(uint32_t to, const uint8_t* frame, uint32_t length) override
-    {
-        m_sends.emplace_back(std::string(reinterpret_cast<const char*>(frame), length), m_probe());
-        return m_inner->Send(to, frame, length);
-    }
-    uint8_t* Receive(uint32_t* from, uint32_t* length) override { return m_inner->Receive(from, length); }
+    ~ObservedSends() { m_harness.Observe(m_nMachine, nullptr); }
+    ObservedSends(const ObservedSends&) = delete;
+    ObservedSends& operator=(const ObservedSends&) = delete;
 
     std::vector<std::pair<std::string, int>> m_sends;
 
 private:
-    CNetwork& m_network;
-    CNetworkTransport* m_inner;
+    CSessionHarness& m_harness;
+    int m_nMachine;
     std::function<int()> m_probe;
 };
 
@@ -106,24 +103,52 @@ TEST_F(SignalSessionTest, AWaitCountsEarlierSignalsAndOnlyItsOwnPair)
     m_apps[1]->m_network.m_nSessionState = 1;
 }
 
-TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalledOrTheSessionEnds)
+TEST_F(SignalSessionTest, TheWholeWaitEndsWhenEveryoneSignalled)
 {
     Answers(1);
     Answers(2);
     Use(0);
     ASSERT_TRUE(m_apps[0]->m_messenger.SendSignalRequest('5'));
     EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 1);
-
-    // Nobody answers this time; the host's session ends during the wait.
-    m_harness->SetTurn(2, nullptr);
-    m_harness->SetTurn(1, [this] { m_apps[0]->m_network.m_nSessionState = 0; });
-    Use(0);
-    EXPECT_EQ(m_apps[0]->m_messenger.WaitForAllSignals('S', '5'), 0);
     m_harness->SetTurn(1, nullptr);
+    m_harness->SetTurn(2, nullptr);
+}
 
+TEST_F(SignalSessionTest, AClientsWholeWaitEndsWithoutAnAnswerWhenTheHostCloses)
+{
+    // A client waits for the host's 'C' release, which never comes: the
+    // host closes its session during the wait instead.
+    PellixFreezeTicks(m_now);
+    int turns = 0;
+    bool forced = false;
+    m_harness->SetTurn(0, [&] {
+        PellixAdvanceTicks(100);
+        const int back = m_current;
+        ++turns;
+        if (turns == 5) {
+            Use(0);
+            m_apps[0]->m_network.CloseSession();
+        } else if (turns > 200 && !forced) {
+            // The close did not end the wait: leave, so that the test ends
+            // and fails rather than spin.
+            Use(1);
+            m_apps[1]->m_network.LeaveSession(1);
+            forced = true;
+        }
+        Use(back);
+    });
+    Use(1);
+    EXPECT_EQ(m_apps[1]->m_messenger.WaitForAllSignals('C', '5'), 0);
+    m_harness->SetTurn(0, nullptr);
+    EXPECT_GE(turns, 5);
+    EXPECT_FALSE(forced) << "the host's close ended the wait";
+    EXPECT_FALSE(m_apps[1]->m_network.IsMultiplayer());
+}
+
+TEST_F(SignalSessionTest, AHostDropsASilentPlayerAfterAMinuteAndGoesOn)
+{
     // One player answers, the other stays silent: after a minute the host
     // drops the silent one and goes on.
-    m_apps[0]->m_network.m_nSessionState = 1;
     Answers(1);
     m_harness->SetTurn(2, [] { PellixAdvanceTicks(1000); });
     Use(0);
@@ -156,8 +181,7 @@ TEST_F(SignalSessionTest, TheExportSignalMarksTheTitleScreenForTheClosingText)
     ASSERT_NE(frame, nullptr);
     {
         // The title screen's mark as each frame leaves the client.
-        ObservedSends observed(m_apps[1]->m_network,
-                               [this] { return m_apps[1]->m_pScreenStart->m_bEndCreditsRequested; });
+        ObservedSends observed(*m_harness, 1, [this] { return m_apps[1]->m_pScreenStart->m_bEndCreditsRequested; });
         EXPECT_TRUE(m_apps[1]->m_messenger.OnSignalRequest(slot, frame, length));
         delete[] frame;
         m_apps[1]->m_network.PumpMessages();

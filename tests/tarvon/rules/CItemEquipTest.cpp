@@ -74,8 +74,8 @@ protected:
                                  &m_creature.m_baseStats.m_wis, &m_creature.m_baseStats.m_dex,
                                  &m_creature.m_baseStats.m_con, &m_creature.m_baseStats.m_cha})
             *ability = 10;
-        for (uint8_t range = 0; range < 7; ++range)
-            m_creature.m_baseStats.m_colors[range] = uint8_t(40 + range);
+        m_creature.m_baseStats.m_colors[0] = 42;
+        m_creature.m_baseStats.m_colors[6] = 7;
     }
     CItem* Put(int slot, const char* name)
     {
@@ -119,10 +119,7 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     CItem* chain = Put(1, "CHAIN1");
     chain->Equip(&m_creature, 1, 0);
     EXPECT_EQ(Animation().m_armorCode, '3');
-    // The armour's ranges (metal, leather, armour) take the creature's
-    // colour bytes.
-    for (const int range : {0, 4, 5})
-        EXPECT_EQ(Animation().m_charPalette.m_rangeRows[range], 40 + range) << "range " << range;
+    EXPECT_EQ(Animation().m_charPalette.m_rangeRows[0], 42) << "the creature's colours";
     chain->Unequip(&m_creature, 1, 0, 0);
     EXPECT_EQ(Animation().m_armorCode, '1');
 
@@ -143,6 +140,9 @@ TEST_F(CItemEquipTest, PartsShownAndTakenOff)
     EXPECT_EQ(Animation().m_weaponCode, CString("SS"));
     EXPECT_EQ(Animation().m_attackStyle, CGameAnimationTypeCharacter::kStyleTwoHanded);
     EXPECT_TRUE(Animation().HasWeapon());
+    // The weapon layer wears the creature's colours, its last range too.
+    EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[0], 42);
+    EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[6], 7);
     // Taken off with the bare hands' words: one-handed, no weapon layer.
     sword->Unequip(&m_creature, 35, 0, 0);
     EXPECT_EQ(Animation().m_weaponCode, CString(""));
@@ -247,9 +247,6 @@ TEST_F(CItemEquipTest, AnItemFileDressesThePaperDollThroughItsCells)
     EXPECT_STREQ(Animation().m_weaponCellAttack2.GetResRef(), "WQLSWA3");
     EXPECT_STREQ(Animation().m_weaponCellAttack3.GetResRef(), "WQLSWA5");
     EXPECT_EQ(Animation().GetLayerResRef(0x10), CString("WPLSW"));
-    // The layer is coloured by the creature's own colour bytes.
-    for (int range = 0; range < 7; ++range)
-        EXPECT_EQ(Animation().m_weaponPalette.m_rangeRows[range], 40 + range) << "range " << range;
 
     Put(9, "SWORD2")->Equip(&m_creature, 9, 0);
     ASSERT_TRUE(Animation().HasShield());

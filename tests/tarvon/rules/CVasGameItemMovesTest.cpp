@@ -11,6 +11,7 @@
 #include "tests/tarvon/rules/ItemMoveFixture.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tests/support/RecordingScreen.h"
+#include "tests/support/SessionByHand.h"
 
 namespace {
 
@@ -84,9 +85,9 @@ TEST_F(CVasGameItemMovesTest, RefusalsLeaveHandAndSlotAlone)
     // A member another machine controls.
     CNetwork& network = m_app->m_network;
     network.m_nSessionState = 1;
-    network.SetPlayer(0, 1, "Host");
-    network.SetPlayer(1, 2, "Guest");
-    network.m_nLocalSlot = 0;
+    SetSessionSlot(network, 0, 1, "Host");
+    SetSessionSlot(network, 1, 2, "Guest");
+    SetLocalSlot(network, 0);
     m_hero->m_controllerPlayer = 2;
     EXPECT_EQ(m_game->SwapItemWithCharacterSlot(0, 6, &hand, m_ref, 0xFFFF, 0), 0);
     EXPECT_EQ(m_ref, 0xF00030u);
@@ -356,9 +357,9 @@ TEST_F(CVasGameItemMovesTest, ForcedMovesSkipTheRequest)
     chest->m_items.AddTail(old);
     CNetwork& network = m_app->m_network;
     network.m_nSessionState = 1;
-    network.SetPlayer(0, 1, "Host");
-    network.SetPlayer(1, 2, "Guest");
-    network.m_nLocalSlot = 0;
+    SetSessionSlot(network, 0, 1, "Host");
+    SetSessionSlot(network, 1, 2, "Guest");
+    SetLocalSlot(network, 0);
     chest->m_controllerPlayer = 2;
     CItem* held = New("SWORD");
     CItem* hand = held;

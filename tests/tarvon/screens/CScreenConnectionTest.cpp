@@ -4,6 +4,7 @@
 // and the reasons shown when a session ended.
 
 #include "tests/tarvon/screens/ConnectionFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include "pellix/res/CStringTable.h"
 #include "tarvon/game/CGameOptions.h"
@@ -12,42 +13,168 @@
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CSessionSettings.h"
 #include "tarvon/network/CNetworkTransport.h"
+#include "tarvon/network/DPSessionTable.h"
+#include "tarvon/network/DPWire.h"
 #include "tarvon/ui/CGameCursor.h"
+#include "tools/datakit/SessionPacketWriter.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// The session layer's side of a join, as the machine at the address
-// answers it: a scripted code, and for a join the slots it gives.
-class ScriptedJoin : public CNetworkTransport {
+// Takes the place of the network's transport while it lives (each kind
+// gives the place back in its own destructor, while it can still be
+// closed).
+class StandIn : public CNetworkTransport {
 public:
-    ScriptedJoin(CNetwork& network, int32_t code) : m_network(network), m_code(code) {}
-    bool Send(uint32_t, const uint8_t*, uint32_t) override { return true; }
-    uint8_t* Receive(uint32_t*, uint32_t*) override { return nullptr; }
-    int32_t Join(const char* address, int32_t port, const char*, const char* password) override
+    explicit StandIn(CNetwork& network) : m_network(network), m_previous(network.GetTransport())
     {
-        m_address = address;
-        m_port = port;
-        m_password = password;
-        ++m_joins;
-        if (m_code == 0) {
-            m_network.m_nSessionState = 1;
-            m_network.m_nLocalSlot = 1;
-            m_network.m_nHostSlot = 0;
-            m_network.SetPlayer(0, 1, "Host");
-            m_network.AddPlayerToSlot(1, 2, "", false);
-            m_network.SetPlayer(2, 3, "Third");
-        }
-        return m_code;
+        network.SetTransport(this);
     }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
 
+protected:
+    void GiveBack() { m_network.SetTransport(m_previous); }
+
+private:
     CNetwork& m_network;
+    CNetworkTransport* m_previous;
+};
+
+// The machine at the address, as the session layer meets it: the
+// connection is made at once, and a join request is answered with a
+// scripted code (accepted: the host as player 1, this machine as 2, a third
+// player, then the id; rejected, the room unavailable or left). What the
+// joiner asked for is noted: the address and port of its session entry and
+// the password of its request.
+class ScriptedJoin : public StandIn {
+public:
+    static constexpr int32_t kAccept = 0;
+
+    ScriptedJoin(CNetwork& network, int32_t code) : StandIn(network), m_code(code) {}
+    ~ScriptedJoin() override
+    {
+        GiveBack();
+        Close();
+    }
+    void Connect(int32_t index, const char*) override
+    {
+        CString address;
+        DPSessionGetString(index, "name", address);
+        m_address = address.GetString();
+        m_port = DPSessionGetInt(index, "port");
+        m_bConnected = true;
+        m_events.push_back({DP_EVENT_CONNECTED, &m_peer, DP_CHANNEL_CONTROL, nullptr});
+    }
+    bool IsActive() override { return m_bConnected; }
+    void Host(int32_t, const char*) override {}
+    bool Poll(DPEvent* event) override
+    {
+        *event = DPEvent{};
+        if (m_events.empty())
+            return false;
+        *event = m_events.front();
+        m_events.erase(m_events.begin());
+        return !m_events.empty();
+    }
+    void Close() override
+    {
+        m_bConnected = false;
+        for (DPEvent& event : m_events)
+            delete event.m_pPacket;
+        m_events.clear();
+    }
+    void RequestSessionDetails(int32_t) override {}
+    void SetAcceptJoins(bool) override {}
+    void SetLobbyName(const char*) override {}
+    bool IsReady() override { return true; }
+
     int32_t m_code;
     std::string m_address;
     std::string m_password;
     int32_t m_port = 0;
     int m_joins = 0;
+
+private:
+    class Peer : public IDPPeer {
+    public:
+        explicit Peer(ScriptedJoin& host) : m_host(host) {}
+        void Send(DPPacket* packet, uint8_t channel) override
+        {
+            if (channel == DP_CHANNEL_CONTROL)
+                m_host.Answer(*packet);
+            delete packet;
+        }
+        DPPacket* Front() override { return nullptr; }
+        uint64_t FrontSize() override { return 0; }
+        void Disconnect() override { m_host.m_bConnected = false; }
+        void GetName(char* buffer, uint32_t length) override { snprintf(buffer, length, "the host"); }
+        bool Connect(const char*) override { return false; }
+
+    private:
+        ScriptedJoin& m_host;
+    };
+    void Arrive(const std::string& bytes)
+    {
+        auto* packet = new DPPacket(bytes.size(), DP_PACKET_RELIABLE);
+        packet->Append(bytes.data(), bytes.size());
+        m_events.push_back({DP_EVENT_RECEIVED, &m_peer, DP_CHANNEL_CONTROL, packet});
+    }
+    void Answer(const DPPacket& packet)
+    {
+        DPControlFields fields;
+        if (!DPReadControl(packet.m_pBytes, packet.m_nSize, &fields) || fields.m_nType != DP_CONTROL_JOIN_REQUEST)
+            return;
+        ++m_joins;
+        m_password = fields.m_second;
+        switch (m_code) {
+        case kAccept:
+            Arrive(datakit::PlayerInfoPacket(DP_CONTROL_PLAYER_INFO, 1, "Host", "", 1));
+            Arrive(datakit::PlayerInfoPacket(DP_CONTROL_PLAYER_INFO, 2, "", "", 0));
+            Arrive(datakit::PlayerInfoPacket(DP_CONTROL_PLAYER_INFO, 3, "Third", "", 0));
+            Arrive(datakit::SessionInfoPacket(3));
+            Arrive(datakit::PlayerIdPacket(DP_CONTROL_JOIN_ACCEPTED, 2));
+            break;
+        case CNetwork::kJoinRejected:
+            Arrive(datakit::BareControlPacket(DP_CONTROL_JOIN_REJECTED));
+            break;
+        case CNetwork::kJoinRefused:
+            Arrive(datakit::BareControlPacket(DP_CONTROL_ROOM_UNAVAILABLE));
+            break;
+        default:
+            Arrive(datakit::BareControlPacket(DP_CONTROL_ROOM_LEFT));
+            break;
+        }
+    }
+
+    Peer m_peer{*this};
+    bool m_bConnected = false;
+    std::vector<DPEvent> m_events;
+};
+
+// A lobby of a service outside the program, connected and ready at once;
+// its sessions would come through its own list.
+class ReadyLobby : public StandIn {
+public:
+    explicit ReadyLobby(CNetwork& network) : StandIn(network) {}
+    ~ReadyLobby() override { GiveBack(); }
+    bool StandsInFor(int32_t kind) const override { return kind == DP_PROVIDER_LOBBY; }
+    void Connect(int32_t, const char*) override {}
+    bool IsActive() override { return true; }
+    void Host(int32_t, const char*) override {}
+    bool Poll(DPEvent* event) override
+    {
+        *event = DPEvent{};
+        return false;
+    }
+    void Close() override {}
+    void RequestSessionDetails(int32_t) override {}
+    void SetAcceptJoins(bool) override {}
+    void SetLobbyName(const char*) override {}
+    bool IsReady() override { return true; }
 };
 
 class CScreenConnectionTest : public ConnectionScreensTest {
@@ -74,6 +201,25 @@ protected:
         for (int i = 0; i < 3; ++i)
             Frame();
     }
+    // Frames until the join the screen started has its answer (the
+    // handshake takes a few polls).
+    void FramesUntilJoinAnswered()
+    {
+        for (int i = 0; i < 10 && m_connection->m_bJoinInProgress; ++i)
+            Frame();
+    }
+    // Joins the scripted peer's session 1 under the name typed into the
+    // menu's edit (the peer's players are "Host" and "Third").
+    void JoinAs(const std::string& name)
+    {
+        EnterAndList();
+        Lua("mp_sessions = { [1] = { name = '10.1.1.1', flags = 1, password = '' } }\n"
+            "connectionPlayerNameEdit = '" + name + "'");
+        ASSERT_GE(SelectDirect(), 0);
+        ASSERT_TRUE(m_net->OpenSession(0));
+        Lua("Vastrium_JoinMultiplayerGame(1)");
+        FramesUntilJoinAnswered();
+    }
 };
 
 TEST_F(CScreenConnectionTest, AProviderReadyAtOnceIsTakenOnlyAfterThirtyFramesOfWaiting)
@@ -92,18 +238,18 @@ TEST_F(CScreenConnectionTest, AProviderReadyAtOnceIsTakenOnlyAfterThirtyFramesOf
     EXPECT_FALSE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider));
     EXPECT_EQ(m_connection->m_nProviderToConnect, -1);
     EXPECT_EQ(Setting("Multiplayer", "Last Protocol Used"), "2");
-    EXPECT_EQ(LuaText("mp_backend_type"), "8");
+    EXPECT_EQ(LuaText("mp_backend_type"), "1") << "the TCP/IP provider's kind";
     // TCP/IP while not hosting asks for the address.
     EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kAddressMenu));
 }
 
 TEST_F(CScreenConnectionTest, AProviderNeverReadyIsDroppedAfterFiveThousandFrames)
 {
+    WritePrivateProfileString("Multiplayer", "Last Protocol Used", "");
     EnterAndList();
-    // Without a remembered protocol the online lobby is waited for; it is a
-    // service outside the program that never gets ready here.
+    // Without a remembered protocol the online lobby is waited for; its
+    // provider is not built, so it never gets ready.
     ASSERT_EQ(m_connection->m_nProviderToConnect, CNetwork::kProviderLobby);
-    m_net->AddServiceProvider(CNetwork::kProviderLobby, "lobby", false);
     while (m_connection->m_nConnectAttempts < CScreenConnection::kProviderGiveUpFrames) {
         ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider)) << m_connection->m_nConnectAttempts;
         Frame();
@@ -119,8 +265,10 @@ TEST_F(CScreenConnectionTest, AProviderNeverReadyIsDroppedAfterFiveThousandFrame
 
 TEST_F(CScreenConnectionTest, SelectServiceProviderWaitsForTheKindOfEachProtocol)
 {
+    WritePrivateProfileString("Multiplayer", "Last Protocol Used", "");
     EnterAndList();
     m_connection->StopConnectingToProvider();
+    const int attempts = m_connection->m_nConnectAttempts;
     const struct {
         int32_t protocol;
         int32_t kind;
@@ -133,19 +281,26 @@ TEST_F(CScreenConnectionTest, SelectServiceProviderWaitsForTheKindOfEachProtocol
     // Kind 0 matches no provider: no attempt, no popup, however long.
     for (int i = 0; i < 50; ++i)
         Frame();
-    EXPECT_EQ(m_connection->m_nConnectAttempts, 0);
+    EXPECT_EQ(m_connection->m_nConnectAttempts, attempts);
     EXPECT_FALSE(uiIsMenuOnStack(CScreenConnection::kInfoPopup));
     EXPECT_EQ(LuaText("connectionScreen:HasServiceProvider()"), "false");
 }
 
 TEST_F(CScreenConnectionTest, CommandLineHostWritesTheLocationAndOpensTheSessionCreation)
 {
+    // Nothing remembered: the screen began by waiting for the online lobby.
+    WritePrivateProfileString("Multiplayer", "Last Protocol Used", "");
     ParseArguments("+host 47630 +location Lakeside");
     EnterAndList();
     EXPECT_EQ(Setting("LobbyNet", "Location"), "Lakeside");
     EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kCreateMenu));
     EXPECT_EQ(Setting("Multiplayer", "Last Protocol Used"), "2");
+    // The direct provider stays chosen: the lobby is no longer waited for.
+    for (int i = 0; i < 5; ++i)
+        Frame();
     EXPECT_EQ(m_net->GetCurrentProviderKind(), CNetwork::kProviderDirect);
+    EXPECT_TRUE(m_net->IsProviderReady());
+    EXPECT_FALSE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider));
     EXPECT_EQ(m_app->m_bCommandLineStart, 0);
     EXPECT_EQ(m_connection->m_bInputEnabled, 1);
 }
@@ -153,16 +308,17 @@ TEST_F(CScreenConnectionTest, CommandLineHostWritesTheLocationAndOpensTheSession
 TEST_F(CScreenConnectionTest, CommandLineConnectJoinsTheAddressOnTheUpdateAfterTheNextRender)
 {
     ScriptedJoin peer(*m_net, CNetwork::kJoinRejected);
-    m_net->SetTransport(&peer);
     ParseArguments("+connect  10.0.0.2 ");
     EnterAndList();
-    EXPECT_TRUE(m_net->IsSessionOpen());
     EXPECT_EQ(Setting("Multiplayer", "TCP/IP Address"), "10.0.0.2");
     EXPECT_EQ(m_app->m_bCommandLineStart, 0);
     ASSERT_TRUE(m_connection->m_pending.m_bArmed);
     EXPECT_EQ(m_connection->m_bJoinInProgress, 0);
-    // The render marks it; the next update starts the join.
-    m_connection->OnUpdate();
+    // Connected, the machine is in the session; the update after the next
+    // render starts the join, which the render after that steps.
+    for (int i = 0; i < 4 && !m_connection->m_bJoinInProgress; ++i)
+        Frame();
+    EXPECT_TRUE(m_net->IsMultiplayer());
     EXPECT_EQ(m_connection->m_bJoinInProgress, 1);
     EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForServer));
     m_connection->OnRender();
@@ -176,7 +332,6 @@ TEST_F(CScreenConnectionTest, AJoinStartedFromTheSessionLayerReachesItsJoinStep)
     // A typed address: from the address menu the remembered TCP/IP
     // provider opens, through to the session layer's join.
     ScriptedJoin peer(*m_net, CNetwork::kJoinRejected);
-    m_net->SetTransport(&peer);
     WritePrivateProfileString("Multiplayer", "Last Protocol Used", "2");
     EnterAndList();
     for (int i = 0; i < 40 && !uiIsMenuOnStack(CScreenConnection::kAddressMenu); ++i)
@@ -188,14 +343,14 @@ TEST_F(CScreenConnectionTest, AJoinStartedFromTheSessionLayerReachesItsJoinStep)
     EXPECT_EQ(peer.m_joins, 1);
     EXPECT_EQ(peer.m_address, "10.0.0.3");
     EXPECT_EQ(Setting("Multiplayer", "TCP/IP Address"), "10.0.0.3");
-    m_net->SetTransport(nullptr);
 
-    // Another provider: the wait for the opened session layer hands over
-    // to the join, which then waits for that provider's session list.
+    // Another provider: the wait for the connected provider hands over to
+    // the join, which then waits for that provider's session list.
+    ReadyLobby lobby(*m_net);
     EnterAndList();
-    const int lobby = m_net->AddServiceProvider(CNetwork::kProviderLobby, "Lobby", true);
-    ASSERT_GE(lobby, 0);
-    ASSERT_TRUE(m_net->SelectServiceProvider(lobby));
+    // The refused join's session closed on the way, and its list with it.
+    m_net->EnumerateServiceProviders();
+    ASSERT_TRUE(m_net->SelectServiceProvider(1));
     m_connection->m_nProviderToConnect = -1;
     m_connection->JoinGame();
     EXPECT_TRUE(m_net->IsSessionOpen());
@@ -209,15 +364,16 @@ TEST_F(CScreenConnectionTest, AJoinStartedFromTheSessionLayerReachesItsJoinStep)
 TEST_F(CScreenConnectionTest, LeavingTheScreenLeavesAJoinedSessionAndItsWaitingMenus)
 {
     // Cancel while a join waits for the server and after it succeeded.
-    ScriptedJoin peer(*m_net, CNetwork::kJoined);
-    m_net->SetTransport(&peer);
+    ScriptedJoin peer(*m_net, ScriptedJoin::kAccept);
     EnterAndList();
-    Lua("mp_sessions = { [1] = { name = 'Near', address = '10.1.1.1', flags = 1, password = '' } }");
+    Lua("mp_sessions = { [1] = { name = '10.1.1.1', flags = 1, password = '' } }");
     ASSERT_GE(SelectDirect(), 0);
     ASSERT_TRUE(m_net->OpenSession(0));
     Lua("Vastrium_JoinMultiplayerGame(1)");
     ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForServer));
+    // The frame's pump: the connected provider puts the machine in session.
     m_connection->OnRender();
+    m_net->PumpMessages();
     ASSERT_TRUE(m_net->IsMultiplayer());
     ASSERT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForProvider));
     m_connection->OnMainCancelButtonClick();
@@ -236,11 +392,8 @@ TEST_F(CScreenConnectionTest, LeavingTheScreenLeavesAJoinedSessionAndItsWaitingM
         bool staysInSession;
     } cases[] = {{"Host", true}, {"  ", false}};
     for (const auto& c : cases) {
-        EnterAndList();
-        m_net->m_nSessionState = 1;
-        m_net->m_nLocalSlot = 1;
-        m_net->SetPlayer(0, 1, "Host");
-        Lua(std::string("connectionScreen:SetPlayerName('") + c.name + "')");
+        ScriptedJoin joined(*m_net, ScriptedJoin::kAccept);
+        JoinAs(c.name);
         EXPECT_EQ(m_net->IsMultiplayer(), c.staysInSession) << c.name;
         uiPopMenu(CScreenConnection::kErrorMenu);
         uiPopMenu(CScreenConnection::kPlayerNameMenu);
@@ -257,15 +410,14 @@ TEST_F(CScreenConnectionTest, AJoinOfAMissingSessionCarriesNothingOfTheOneBefore
         "connectionPasswordPasswordEdit = 'pw'");
     Lua("Vastrium_JoinMultiplayerGame(2)");
     ASSERT_EQ(m_connection->m_bJoinInProgress, 1);
-    EXPECT_TRUE(m_net->IsPasswordRequired());
+    EXPECT_EQ(m_net->IsSessionPasswordProtected(), 2);
     EXPECT_EQ(Setting("Multiplayer", "Session Name"), "Far");
     // The menus then ask for a session the list does not hold.
     m_connection->m_bJoinInProgress = 0;
     uiPopMenu(CScreenConnection::kWaitingForServer);
     Lua("Vastrium_JoinMultiplayerGame(99)");
     EXPECT_EQ(m_net->GetSelectedSession(), -1);
-    EXPECT_FALSE(m_net->IsPasswordRequired());
-    EXPECT_TRUE(m_net->GetListedPassword().IsEmpty());
+    EXPECT_EQ(m_net->IsSessionPasswordProtected(), 0);
 }
 
 TEST_F(CScreenConnectionTest, MaxPlayersFromTheCommandLineAreKeptWithinSix)
@@ -275,6 +427,12 @@ TEST_F(CScreenConnectionTest, MaxPlayersFromTheCommandLineAreKeptWithinSix)
         m_net->SetMaxPlayers(CNetwork::kMaxPlayers);
         ParseArguments(argument);
         Host(false);
+        // The session fills up as the session layer counts its players:
+        // room for one more is advertised, up to the limit and never past six.
+        for (int players = 2; players <= CNetwork::kMaxPlayers; ++players) {
+            Lua("mp_sessions[1].players = " + std::to_string(players));
+            m_net->PumpMessages();
+        }
         EXPECT_EQ(LuaText("mp_sessions[1].max_players"), std::to_string(expected)) << argument;
         m_net->LeaveSession(0);
     }
@@ -341,9 +499,12 @@ TEST_F(CScreenConnectionTest, HostingANewGameListsTheSessionAndOpensTheLobby)
     Host(false);
     EXPECT_EQ(LuaText("mp_sessions[1].name"), "Evening Party");
     EXPECT_EQ(LuaText("mp_sessions[1].password"), "secret");
-    EXPECT_EQ(LuaText("mp_sessions[1].flags"), "1");
+    // The base flag, and the password bit: every join has its password
+    // checked.
+    EXPECT_EQ(LuaText("mp_sessions[1].flags"), "3");
     EXPECT_EQ(LuaText("mp_sessions[1].port"), "47630");
-    EXPECT_EQ(LuaText("mp_sessions[1].max_players"), "6");
+    // Room for one more than the host alone, as the session advertises.
+    EXPECT_EQ(LuaText("mp_sessions[1].max_players"), "2");
     EXPECT_EQ(LuaText("mp_sessions[1].description"), std::string(GameFetchText(0xF00210).GetString()));
     EXPECT_TRUE(m_net->IsMultiplayer());
     EXPECT_TRUE(m_net->IsHosting());
@@ -436,7 +597,6 @@ TEST_F(CScreenConnectionTest, AFailedJoinShowsTheTextOfItsCode)
     };
     for (const auto& c : cases) {
         ScriptedJoin peer(*m_net, c.code);
-        m_net->SetTransport(&peer);
         EnterAndList();
         m_app->m_startRequest.password = c.password ? "known" : "";
         Lua(std::string("mp_sessions = { [2] = { name = 'Far', flags = ") + (c.password ? "3" : "1")
@@ -444,9 +604,8 @@ TEST_F(CScreenConnectionTest, AFailedJoinShowsTheTextOfItsCode)
         ASSERT_GE(SelectDirect(), 0);
         ASSERT_TRUE(m_net->OpenSession(0));
         Lua("Vastrium_JoinMultiplayerGame(2)");
-        ASSERT_EQ(m_connection->m_bJoinInProgress, 1);
-        Frame();
-        Frame();
+        ASSERT_EQ(m_connection->m_bJoinInProgress, 1) << c.code << c.password;
+        FramesUntilJoinAnswered();
         EXPECT_EQ(peer.m_joins, 1) << c.code;
         EXPECT_EQ(peer.m_password, c.password ? "known" : "") << c.code;
         EXPECT_EQ(m_connection->m_bJoinInProgress, 0);
@@ -455,28 +614,21 @@ TEST_F(CScreenConnectionTest, AFailedJoinShowsTheTextOfItsCode)
         EXPECT_EQ(PopupText(), double(c.text)) << c.code << c.password;
         EXPECT_EQ(m_net->m_nLastLeaveReason, 1);
         uiPopMenu(CScreenConnection::kInfoPopup);
-        m_net->SetTransport(nullptr);
     }
 }
 
 TEST_F(CScreenConnectionTest, AJoinedMachineListsThePlayersAndEntersTheLobby)
 {
-    ScriptedJoin peer(*m_net, CNetwork::kJoined);
-    m_net->SetTransport(&peer);
-    EnterAndList();
-    Lua("mp_sessions = { [1] = { name = 'Near', address = '10.1.1.1', flags = 1, password = '' } }\n"
-        "connectionPlayerNameEdit = ' Bo '");
-    ASSERT_GE(SelectDirect(), 0);
-    ASSERT_TRUE(m_net->OpenSession(0));
-    Lua("Vastrium_JoinMultiplayerGame(1)");
-    Frame();
-    Frame();
+    ScriptedJoin peer(*m_net, ScriptedJoin::kAccept);
+    JoinAs(" Bo ");
     EXPECT_EQ(peer.m_address, "10.1.1.1");
     EXPECT_EQ(LuaText("#connection.currentPlayers"), "2");
     EXPECT_EQ(LuaText("connection.currentPlayers[1].name"), "Host");
     EXPECT_EQ(LuaText("connection.currentPlayers[2].name"), "Third");
+    // This machine's player took the first slot the host's players left.
     CString name;
-    m_net->GetPlayerName(1, name);
+    m_net->GetPlayerName(m_net->FindPlayerSlot(m_net->GetLocalPlayerID(), false), name);
+    EXPECT_EQ(m_net->GetLocalPlayerID(), 2u);
     EXPECT_EQ(name, "Bo");
     EXPECT_EQ(m_app->GetActiveEngine(), m_lobby);
     EXPECT_EQ(m_lobby->GetEngineState(), 1);
@@ -495,11 +647,11 @@ TEST_F(CScreenConnectionTest, SetPlayerNameShowsWhyANameWasRefused)
     EXPECT_EQ(m_connection->m_nProviderCountdown, 2);
     uiPopMenu(CScreenConnection::kErrorMenu);
 
-    // The name is another player's.
-    m_net->m_nSessionState = 1;
-    m_net->m_nLocalSlot = 1;
-    m_net->SetPlayer(0, 1, "Cy");
-    Lua("connectionScreen:SetPlayerName('Cy')");
+    // The name is another player's: joined, the machine stays in the
+    // session to choose another.
+    ScriptedJoin peer(*m_net, ScriptedJoin::kAccept);
+    JoinAs("Third");
+    EXPECT_TRUE(m_net->IsMultiplayer());
     EXPECT_EQ(LuaText("CONNECTION_ERROR_MESSAGE"), std::to_string(0xF00470));
     EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kPlayerNameMenu));
     EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kErrorMenu));

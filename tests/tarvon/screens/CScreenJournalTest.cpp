@@ -6,6 +6,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/CreatureFileWriter.h"
 
 #include <lua.hpp>
@@ -44,9 +45,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = role ? 1 : 0;
         network.m_bHosting = role == 1 ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = role == 2 ? 1 : 0;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, role == 2 ? 1 : 0);
     }
     std::string LuaText(const std::string& expression)
     {

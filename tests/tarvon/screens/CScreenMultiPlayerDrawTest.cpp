@@ -20,6 +20,7 @@
 #include "tests/support/GLContext.h"
 #include "tests/support/TestFonts.h"
 #include "tests/tarvon/ui/MenuPixels.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MenuTextWriter.h"
 
 #include <lua.hpp>
@@ -37,8 +38,8 @@ protected:
         ConnectionScreensTest::SetUp();
         m_net->m_nSessionState = 1;
         m_net->m_bHosting = 1;
-        m_net->m_nLocalSlot = 0;
-        m_net->SetPlayer(0, 1, "Ada");
+        SetLocalSlot(*m_net, 0);
+        SetSessionSlot(*m_net, 0, 1, "Ada");
         m_gl = std::make_unique<GLContext>(256, 256);
         ASSERT_TRUE(m_gl->Ok());
         ASSERT_TRUE(StartDrawLayer(256, 256, 256, 256));

@@ -190,7 +190,7 @@ public:
         CNetwork& network = m_apps[i]->m_network;
         const auto answered = [&] {
             uint32_t length = 0;
-            uint8_t* frame = network.FetchSpecificMessage(0, 'R', 'R', &length);
+            uint8_t* frame = network.FetchSpecificMessage("player1", 'R', 'R', &length);
             if (!frame)
                 return false;
             messenger.OnResourceData(frame, length, 1);

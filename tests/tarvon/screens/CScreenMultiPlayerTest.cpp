@@ -9,6 +9,7 @@
 #include "tarvon/messages/CSessionSettings.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
+#include "tests/support/SessionByHand.h"
 
 #include <cstring>
 
@@ -32,8 +33,8 @@ protected:
         // A hosted session with the own player in slot 0.
         m_net->m_nSessionState = 1;
         m_net->m_bHosting = 1;
-        m_net->m_nLocalSlot = 0;
-        m_net->SetPlayer(0, 1, "Ada");
+        SetLocalSlot(*m_net, 0);
+        SetSessionSlot(*m_net, 0, 1, "Ada");
         m_net->m_sSessionName = "Evening";
         m_net->m_sGameVersion = "KQYT-MAIN-v1.0.0";
     }
@@ -165,7 +166,7 @@ TEST_F(CScreenMultiPlayerTest, TheCharacterRowsFollowStatusOwnerPermissionAndEng
     // Bo (player 2) joins in player slot 1; the rows below are either the
     // host's view or Bo's. Each case sets up character slot 1 (the second
     // row) and reads what the lobby published for it.
-    m_net->SetPlayer(1, 2, "Bo");
+    SetSessionSlot(*m_net, 1, 2, "Bo");
     CGameSprite* character = Member(1);
     ASSERT_NE(character, nullptr);
     const int32_t characterId = m_game->GetCharacterSlotId(1);
@@ -221,7 +222,7 @@ TEST_F(CScreenMultiPlayerTest, TheCharacterRowsFollowStatusOwnerPermissionAndEng
     for (const auto& c : cases) {
         SCOPED_TRACE("case " + std::to_string(row++));
         m_net->m_bHosting = c.client ? 0 : 1;
-        m_net->m_nLocalSlot = c.client ? 1 : 0;
+        SetLocalSlot(*m_net, c.client ? 1 : 0);
         const int own = c.client ? 1 : 0;
         memset(Settings().m_permissions[own], 0, PERMISSION_COUNT);
         Settings().m_permissions[own][PERMISSION_LEADER] = c.assign ? 1 : 0;
@@ -251,7 +252,7 @@ TEST_F(CScreenMultiPlayerTest, TheCharacterRowsFollowStatusOwnerPermissionAndEng
     }
     // The first row's controller is never offered, even to the host.
     m_net->m_bHosting = 1;
-    m_net->m_nLocalSlot = 0;
+    SetLocalSlot(*m_net, 0);
     m_lobby->m_nScreenState = 1;
     Settings().m_lobbyFlag = 1;
     Settings().m_bWaitingForCharacters = 0;
@@ -310,7 +311,7 @@ TEST_F(CScreenMultiPlayerTest, TheLoadedFlagIsAnnouncedOnceAndTheRefreshSkipsEve
 TEST_F(CScreenMultiPlayerTest, TheLobbyMenusReachItsButtonsThroughMultiplayerScreen)
 {
     // A second player in slot 1 and a filled, loaded slot 2 of the host.
-    m_net->SetPlayer(1, 2, "Bo");
+    SetSessionSlot(*m_net, 1, 2, "Bo");
     Settings().m_lobbyFlag = 1;
     Settings().m_characterStatus[1] = CSessionSettings::kStatusInPlay;
     Settings().SetCharacterController(1, 0, 0, 0);

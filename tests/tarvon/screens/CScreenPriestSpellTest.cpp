@@ -46,7 +46,7 @@ protected:
             "template { button { area 0 0 30 20 text 'x' } name 'TEMPLATE_priestMemorizationSparkle' area 0 0 0 0 } }\n"
             "menu { name 'WORLD_ACTIONBAR' label { area 0 0 10 10 } }\n";
         uiLoadMenuText(menus.data(), int(menus.size()));
-        Lua("refreshes = 0 function refreshPriestBook() refreshes = refreshes + 1 end "
+        Lua("characters = {} refreshes = 0 function refreshPriestBook() refreshes = refreshes + 1 end "
             "forgotten = '' function unmemorizingPriestSpell(name) forgotten = forgotten .. name .. ' ' end "
             "function destroyMemorizationSparkle(id) return id == 3 end");
     }

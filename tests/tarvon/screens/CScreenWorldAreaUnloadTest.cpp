@@ -9,6 +9,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SessionByHand.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.SetPlayer(2, 3, "Third");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetSessionSlot(network, 2, 3, "Third");
+        SetLocalSlot(network, host ? 0 : 1);
         network.ClearSentPackets();
     }
     // The packets sent of a type: (to, bytes).
@@ -216,12 +217,12 @@ TEST_F(CScreenWorldAreaUnloadTest, TheHostsVoteUnloadsOnlyWhenEveryPlayerAgreed)
     other = Other();
     startVote();
     EXPECT_TRUE(Deliver(1, 'k', 'r', Named("AROTHER", "y")));
-    m_app->m_network.SetPlayer(2, 0, "");
+    SetSessionSlot(m_app->m_network, 2, 0, "");
     m_world->UpdateAreaRelease();
     EXPECT_EQ(messenger->m_bAreaVoteOpen, 0);
     EXPECT_EQ(m_game->m_gameAreas[other->m_areaSlot], other);
     EXPECT_EQ(other->m_bReleaseRefused, 1);
-    m_app->m_network.SetPlayer(2, 3, "Third");
+    SetSessionSlot(m_app->m_network, 2, 3, "Third");
 
     // The area unloaded meanwhile: the vote resets without a result.
     startVote();

@@ -18,6 +18,7 @@
 #include "tarvon/messages/CMessageStores.h"
 #include "tests/support/FrameRefusals.h"
 #include "tests/tarvon/script/DialogAppFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MenuTextWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -108,9 +109,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, host ? 0 : 1);
         network.ClearSentPackets();
         m_talker->m_controllerPlayer = talkerController;
         m_owner->m_controllerPlayer = 1;

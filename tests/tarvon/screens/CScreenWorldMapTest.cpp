@@ -36,6 +36,7 @@
 #include "tests/support/TestFonts.h"
 #include "tests/tarvon/game/GameSessionFixture.h"
 #include "tests/tarvon/game/GameStartFiles.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/MosWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -1027,7 +1028,7 @@ protected:
             m_peers[0]->PumpMessages();
             host->ServeResourceRequests();
             uint32_t length = 0;
-            if (uint8_t* frame = m_peers[0]->FetchSpecificMessage(1, 'S', 'S', &length)) {
+            if (uint8_t* frame = m_peers[0]->FetchSpecificMessage("player2", 'S', 'S', &length)) {
                 if (length == 5 && frame[3] == 'S' && frame[4] == '3')
                     host->SendSignal('C', '4');
                 delete[] frame;
@@ -1296,7 +1297,7 @@ TEST_F(CScreenWorldMapSessionTest, ARefusedClientStopsWaiting)
     // With the host gone the request cannot go out.
     m_game->m_currentArea = "AR0200";
     OpenForTravel(2);
-    m_app->m_network.SetPlayer(m_app->m_network.GetHostSlot(), 0, "");
+    SetSessionSlot(m_app->m_network, m_app->m_network.GetHostSlot(), 0, "");
     Pick(2);
     EXPECT_FALSE(m_map->m_bWaitingForHost);
 }

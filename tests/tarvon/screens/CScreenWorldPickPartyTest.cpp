@@ -14,6 +14,7 @@
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/MenuTextWriter.h"
 
 #include <filesystem>
@@ -332,7 +333,7 @@ TEST_F(CScreenWorldPickPartyTest, TheReformButtonAsksTheHostOnAClientAndBeginsEl
     EXPECT_EQ(m_world->m_bPickParty, 0);
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenCharacter));
     // No named host: nothing to ask, for the reform and the export alike.
-    m_app->m_network.SetPlayer(0, 1, "");
+    SetSessionSlot(m_app->m_network, 0, 1, "");
     m_app->m_network.ClearSentPackets();
     EXPECT_FALSE(m_app->m_messenger.RequestPickParty());
     EXPECT_FALSE(m_app->m_messenger.RequestExport());

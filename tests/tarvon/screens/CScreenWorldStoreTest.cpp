@@ -60,11 +60,11 @@ protected:
         const auto hosting = network.m_bHosting;
         const auto local = network.m_nLocalSlot;
         network.m_bHosting = 1;
-        network.m_nLocalSlot = 0;
-        network.m_bActive[slot] = 1;
+        SetLocalSlot(network, 0);
+        network.m_slots[slot].m_bActive = 1;
         m_game->m_multiplayerSettings.SetPermission(slot, 0, value, 0);
         network.m_bHosting = hosting;
-        network.m_nLocalSlot = local;
+        SetLocalSlot(network, local);
     }
 
     CGameArea* m_area = nullptr;

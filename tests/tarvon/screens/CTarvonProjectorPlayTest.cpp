@@ -16,6 +16,7 @@
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/RiffWriter.h"
 #include "tools/datakit/SoundFiles.h"
 #include "tools/datakit/TwoDAWriter.h"
@@ -249,9 +250,9 @@ TEST_F(CTarvonProjectorPlayTest, AClientTellsTheHostWhenItsMovieEnds)
 {
     CNetwork& network = m_app->m_network;
     network.m_nSessionState = 1;
-    network.SetPlayer(0, 1, "Host");
-    network.SetPlayer(1, 2, "Guest");
-    network.m_nLocalSlot = 1;
+    SetSessionSlot(network, 0, 1, "Host");
+    SetSessionSlot(network, 1, 2, "Guest");
+    SetLocalSlot(network, 1);
     network.ClearSentPackets();
     auto answers = [&] {
         int signals = 0;

@@ -12,6 +12,7 @@
 #include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenConnection.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tests/support/InProcessProvider.h"
 
 class ConnectionScreensTest : public SaveLoadScreensTest {
 protected:
@@ -33,18 +34,27 @@ protected:
         m_connection = m_app->m_pScreenConnection;
         m_lobby = m_app->m_pScreenMultiPlayer;
         m_net = &m_app->m_network;
+        UseOwnTransport();
+        // The player last used the direct provider, which is ready at once:
+        // the screen does not wait for the online lobby's.
+        WritePrivateProfileString("Multiplayer", "Last Protocol Used", "2");
     }
     void TearDown() override
     {
-        m_net->SetTransport(nullptr);
         m_net->LeaveSession(0);
+        m_net->SetTransport(nullptr);
         SaveLoadScreensTest::TearDown();
     }
-    // One frame of the connection screen: its update, then its render.
+    // The machine's TCP/IP provider connects within the process (a session
+    // it hosts takes no port of this machine).
+    void UseOwnTransport() { m_net->SetTransport(&m_wire.Provider(0)); }
+    // One frame of the connection screen: its update, its render, then the
+    // network's pump, as the application's frame runs them.
     void Frame()
     {
         m_connection->OnUpdate();
         m_connection->OnRender();
+        m_net->PumpMessages();
     }
     // The screen entered from the start screen, its providers listed and
     // the remembered one waited for.
@@ -62,8 +72,9 @@ protected:
     }
     int SelectDirect()
     {
+        int32_t kind = 0;
         for (int i = 0; i < m_net->GetProviderCount(); ++i)
-            if (m_net->GetProviderConnectionKind(i) == CNetwork::kProviderDirect) {
+            if (m_net->GetProviderConnectionKind(i, &kind) && kind == CNetwork::kProviderDirect) {
                 m_net->SelectServiceProvider(i);
                 return i;
             }
@@ -74,4 +85,5 @@ protected:
     CScreenConnection* m_connection = nullptr;
     CScreenMultiPlayer* m_lobby = nullptr;
     CNetwork* m_net = nullptr;
+    CInProcessNetwork m_wire{1};
 };

@@ -5,6 +5,7 @@
 // connection screen.
 
 #include "tests/tarvon/screens/SaveLoadFixture.h"
+#include "tests/support/SessionByHand.h"
 
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -22,9 +23,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = 1;
-        network.m_nLocalSlot = 0;
+        SetLocalSlot(network, 0);
         network.m_nHostSlot = 0;
-        network.SetPlayer(0, kHostId, "host");
+        SetSessionSlot(network, 0, kHostId, "host");
         m_lobby = m_app->m_pScreenMultiPlayer;
         m_connection = m_app->m_pScreenConnection;
     }

@@ -23,6 +23,7 @@
 #include "tarvon/ui/MenuTypes.h"
 #include "tests/support/ShaderFolder.h"
 #include "tests/support/TarvonAppSupport.h"
+#include "tests/support/SessionByHand.h"
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -103,9 +104,9 @@ protected:
         CNetwork& network = m_app->m_network;
         network.m_nSessionState = 1;
         network.m_bHosting = host ? 1 : 0;
-        network.SetPlayer(0, 1, "Host");
-        network.SetPlayer(1, 2, "Guest");
-        network.m_nLocalSlot = host ? 0 : 1;
+        SetSessionSlot(network, 0, 1, "Host");
+        SetSessionSlot(network, 1, 2, "Guest");
+        SetLocalSlot(network, host ? 0 : 1);
         network.ClearSentPackets();
     }
     // The payloads this machine sent of one packet kind.

@@ -6,10 +6,13 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageMovement.h"
 #include "tarvon/messages/CMessageRouter.h"
+#include "tarvon/messages/CMessageSpriteUpdate.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/script/CAIAction.h"
 #include "tarvon/script/CAITrigger.h"
 #include "tarvon/script/CSelectionGroup.h"
 #include "tests/tarvon/area/SearchMapFixture.h"
+#include "tests/support/SessionByHand.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/tarvon/script/ScriptObjects.h"
 
@@ -735,9 +738,6 @@ protected:
             std::vector<CNetwork*>{m_peers[0].get(), &m_app->m_network, m_peers[1].get()});
         // Player 2 is listed in the session, so its machine applies game frames.
         m_game->m_multiplayerSettings.m_playerIds[1] = 2;
-        // What the application sends is only recorded, so that it reaches
-        // the receiving side exactly once, from player 1.
-        m_harness->Hold(1, true);
     }
     void TearDown() override
     {
@@ -745,7 +745,7 @@ protected:
         m_app->m_network.m_nSessionState = 0;
         CSelectionGroupOrdersTest::TearDown();
     }
-    void PlayAs(int slot) { m_app->m_network.m_nLocalSlot = slot; }
+    void PlayAs(int slot) { SetLocalSlot(m_app->m_network, slot); }
     // Gives the object a pair and a receiving copy the map finds by it.
     CGameSprite* CopyOf(CGameSprite* object, int32_t player, int32_t remote, int cx, int cy)
     {
@@ -756,21 +756,30 @@ protected:
         m_game->m_remoteObjects.Add(uint32_t(player), uint32_t(remote), uint32_t(copy->m_id), 0);
         return copy;
     }
-    // Subtypes of the frames player 1 sent to player 2, in order; each is
-    // delivered from player 1 and applied by the real dispatcher.
+    // Subtypes of the frames player 1 sent to player 2, in order (as the
+    // network object kept them: this machine's own session layer drops a
+    // frame to its own player); each is delivered from player 1's machine
+    // and applied by the real dispatcher.
     std::vector<int> DeliverToPlayerTwo()
     {
         m_app->m_network.PumpMessages();
         std::vector<int> subtypes;
-        const auto& sent = m_harness->Sent();
-        for (; m_nDelivered < sent.size(); ++m_nDelivered) {
-            const CSessionHarness::Frame& frame = sent[m_nDelivered];
-            if (frame.from != 2 || frame.to != 2)
+        const CPtrList& log = m_app->m_network.GetSentPackets();
+        for (POSITION at = log.GetHeadPosition(); at;) {
+            const auto* packet = static_cast<const CNetwork::CPacket*>(log.GetNext(at));
+            // To player 2, or to everyone; the creatures' updates and spoken sounds
+            // that every machine gets are not orders.
+            const bool toPlayerTwo = packet->m_nToPlayerId == 2 || packet->m_nToPlayerId == 0;
+            if (!toPlayerTwo || packet->m_minor == CMessageSpriteUpdate::kSubtype ||
+                packet->m_minor == CMessageVerbalConstant::kSubtype)
                 continue;
-            subtypes.push_back(uint8_t(frame.bytes[2]));
-            m_peers[0]->SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(frame.bytes.data()),
-                                       uint32_t(frame.bytes.size()));
+            std::string frame{char(0xFF), char(packet->m_major), char(packet->m_minor)};
+            frame.append(reinterpret_cast<const char*>(packet->m_pData), packet->m_nLength);
+            subtypes.push_back(packet->m_minor);
+            m_peers[0]->SendRawMessage("player2", 0x200, reinterpret_cast<const uint8_t*>(frame.data()),
+                                       uint32_t(frame.size()));
         }
+        m_app->m_network.ClearSentPackets();
         m_peers[0]->PumpMessages();
         PlayAs(1);
         m_app->m_network.PumpMessages();
@@ -787,7 +796,6 @@ protected:
 
     std::unique_ptr<CNetwork> m_peers[2];
     std::unique_ptr<CSessionHarness> m_harness;
-    size_t m_nDelivered = 0;
 };
 
 } // namespace

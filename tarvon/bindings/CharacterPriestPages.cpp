@@ -1,10 +1,9 @@
-// The creature's record in the menus' Lua table "characters".
+// The priest book's pages of the character table.
 
-#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/CharacterExport.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/game/GameContext.h"
-#include "tarvon/game/GameLua.h"
 #include "tarvon/rules/CSpell.h"
 
 #include <lua.h>
@@ -42,25 +41,14 @@ void SetCharacterSpellFields(lua_State* L, const char (&spellId)[8], SpellNames&
     lua_setfield(L, -2, "name");
 }
 
+} // namespace
+
 // characters[id].priestSpells[level 1..7] = {slots = n, known = {{resref,
 // name}...}, memorized = {{resref, name, ready}...}}: what the priest book
 // draws, in the creature's own list order, so that a row's index is the
 // index the book's operations take.
-void SetCharacterPriestPages(CGameSprite& self)
+void PushLuaPriestPages(lua_State* L, CGameSprite& self)
 {
-    lua_State* L = PellixGetLua();
-    if (!L)
-        return;
-    lua_getglobal(L, "characters");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_rawgeti(L, -1, lua_Integer(self.m_id));
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 2);
-        return;
-    }
     const CEffectiveStats& stats = self.GetActiveStats();
     SpellNames names;
     lua_newtable(L);
@@ -87,21 +75,5 @@ void SetCharacterPriestPages(CGameSprite& self)
         lua_rawseti(L, -2, level + 1);
     }
     lua_setfield(L, -2, "priestSpells");
-    lua_pop(L, 2);
 }
 
-} // namespace
-
-void CGameSprite::UpdateLuaCharacterTable() const
-{
-    static const char* const kFields[] = {"name", "portrait", "portraitLarge", "biography"};
-    const CString texts[] = {
-        m_sName,
-        CString(m_baseStats.m_portraitSmall, int(strnlen(m_baseStats.m_portraitSmall, 8))),
-        CString(m_baseStats.m_portraitLarge, int(strnlen(m_baseStats.m_portraitLarge, 8))),
-        GameFetchText(GetBiographyStrRef()),
-    };
-    GameLuaSetRecord("characters", m_id, kFields, texts, 4);
-    // The record is the menus' view; the creature itself does not change.
-    SetCharacterPriestPages(const_cast<CGameSprite&>(*this));
-}

@@ -1,0 +1,40 @@
+#pragma once
+// The export of a creature's state into the menus' table characters[id]
+// (CGameSprite::UpdateLuaCharacterTable) and the sub-exports that other
+// callers use on their own: the class levels that the level review writes
+// into its own table, the texts of the record sheet and the carrying
+// capacity. Each operation that writes works on the table on top of the
+// Lua stack and leaves the stack as it found it.
+
+#include "pellix/base/CString.h"
+
+#include <cstdint>
+
+class CGameSprite;
+struct lua_State;
+
+// The priest book's pages, priestSpells (CharacterPriestPages.cpp): per
+// level its slots and the lists known and memorized, in the layout the
+// priest book reads until the spell-book tables replace it.
+void PushLuaPriestPages(lua_State* L, CGameSprite& creature);
+
+// Class levels (CharacterClassLevels.cpp). Writes classlevel and level into
+// the table on top of the stack and returns the class-level text.
+CString PushLuaClassLevelInfo(lua_State* L, CGameSprite& creature);
+// The text of one class of the creature; sets the tokens CLASS, LEVEL,
+// EXPERIENCE and, for a class in use, NEXTLEVEL.
+CString GetClassLevelDetails(CGameSprite& creature, uint8_t classId);
+// The kit or class description, of the base object type.
+CString GetKitDescriptionText(CGameSprite& creature);
+
+// The record sheet (CharacterRecordSheet.cpp): proficiencies with its
+// record text in details; classlevel and level come with it.
+void PushLuaRecordSheet(lua_State* L, CGameSprite& creature);
+// "label: value", with "(+difference)" when the value is not the base.
+CString FormatSavingThrow(uint32_t strref, int32_t base, int32_t value);
+// "label: +n" for a non-zero value, "label: 0" otherwise.
+CString FormatSignedBonus(int32_t value, uint32_t strref);
+// The label of a resistance stat, -1 for any other stat.
+int32_t GetResistanceLabelStrref(int32_t stat);
+// One line per non-zero bonus of the fighting style at the rating.
+CString FormatWeaponStyleBonus(int32_t style, int32_t rating);
