@@ -221,9 +221,14 @@ int16_t CGameSprite::DisarmTrap(CGameObject* target)
     if (kind == CGameTrigger::kTypeRegion) {
         const CRect& box = static_cast<CGameTrigger*>(target)->GetBoundingBox();
         const int32_t size = m_pAnimation != nullptr ? m_pAnimation->GetPersonalSpace() : m_nAnimationPersonalSpace;
-        const int32_t margin = (size < 9 ? 4 : size * 2 - 12) + GetFootprintSize();
+        const int32_t space = m_bPersonalSpaceOverride ? m_personalSpaceOverride : size;
+        const int32_t margin = (size < 9 ? 4 : size * 2 - 12) + space;
         inReach = box.left - margin <= m_position.x && m_position.x < box.right + margin
                   && box.top - margin <= m_position.y && m_position.y < box.bottom + margin;
+        // The path goes at once: the message drops it only after this
+        // update has taken the next step of the walk, into the region.
+        if (inReach)
+            DropPath();
     } else {
         inReach = ThiefSkills::CellDistanceSquared(m_position, target->m_position) <= kTrapReachCells;
     }

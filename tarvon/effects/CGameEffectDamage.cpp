@@ -379,7 +379,11 @@ int32_t CGameEffectDamage::ApplyEffect(CGameSprite* target)
             SetDamageHitPoints(*victim, 1);
             h = 1;
             victim->AddEffect(sleep, 1, 1, 1);
-        } else {
+        } else if (victim->m_timedEffectList.FindEffect(CGameEffectDeath::kOpcode, -1) == nullptr) {
+            // Only the blow that fells the victim brings its death: one that
+            // lands later in the same pass, while that death waits in the
+            // list, would count the death (and the killer's experience)
+            // again.
             CGameObject* killer = DamageObject(m_sourceId);
             if (killer != nullptr && (killer->GetObjectType() & OBJECT_SCRIPTED) != 0)
                 static_cast<CGameAIBase*>(killer)->AutoPause(kAutoPauseKilled);

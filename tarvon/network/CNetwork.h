@@ -111,6 +111,10 @@ public:
     // Lists this machine's session one past `length` of mp_sessions and
     // hosts it. False unless opened, idle and named.
     bool HostSession();
+    // The port a hosted session is listed with and listens on: the session
+    // port unless set otherwise (sessions of tests that run side by side on
+    // one computer each take a port of their own).
+    void SetHostPort(int32_t port) { m_nHostPort = port; }
     // One step of joining the selected session: true when joined; else
     // the reason (kJoinFailed, kJoinRejected, kJoinPending, kJoinRefused).
     bool JoinSession(int32_t* reason);
@@ -296,6 +300,7 @@ public:
     CNetworkWindow m_systemWindow;
     uint32_t m_nLastHeartbeat = 0;
     uint32_t m_lastHeard[kMaxPlayers] = {};
+    int32_t m_nHostPort = kSessionPort;
 
     // The identity the lobby matches sessions by (the connection screen
     // writes it).
@@ -343,7 +348,9 @@ private:
     int32_t SessionFlags() const;
 
     CPtrList m_sentPackets{10};
-    static constexpr int kSpareEntries = 256;
+    // Released entries kept for reuse: a busy pump (six players sending
+    // to everyone) queues and fetches about a thousand at a time.
+    static constexpr int kSpareEntries = 1024;
     CEntry* m_spareEntries[kSpareEntries] = {};
     int m_nSpareEntries = 0;
     // The receive buffer: 128 bytes, grown to the largest message seen.

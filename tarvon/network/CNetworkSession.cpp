@@ -185,7 +185,7 @@ bool CNetwork::HostSession()
                                m_sSessionName.GetString(),
                                m_sSessionPassword.GetString(),
                                m_sSessionDescription.GetString(),
-                               kSessionPort};
+                               m_nHostPort};
     DPSessionWriteEntry(index, entry);
     int32_t result = DP_PENDING;
     for (int step = 0; step < kMaxHostSteps && result == DP_PENDING; ++step)

@@ -3,7 +3,8 @@
 #include <cstring>
 
 DPPacket::DPPacket(uint64_t size, uint32_t flags)
-    : m_nFlags(flags), m_pBytes(size ? new uint8_t[size] : nullptr), m_nSize(size)
+    : m_nFlags(flags), m_pBytes(size == 0 ? nullptr : size <= kInlineBytes ? m_inline : new uint8_t[size]),
+      m_nSize(size)
 {
 }
 
@@ -16,7 +17,7 @@ DPPacket::~DPPacket()
 {
     if (m_pRelease)
         m_pRelease(m_pOwner);
-    else
+    else if (m_pBytes != m_inline)
         delete[] m_pBytes;
 }
 

@@ -34,9 +34,13 @@ public:
 
 private:
     friend class DPPacketQueue;
+    // Bytes of a small packet (most game frames) live inside it: one
+    // allocation a packet instead of two.
+    static constexpr uint64_t kInlineBytes = 64;
     DPPacket* m_pNext = nullptr;
     Release m_pRelease = nullptr;
     void* m_pOwner = nullptr;
+    uint8_t m_inline[kInlineBytes];
 };
 
 // A first-in first-out queue of owned packets.

@@ -5,6 +5,7 @@
 #include "tools/datakit/ObjectControlWriter.h"
 #include "tools/datakit/DialogMessageWriter.h"
 #include "tools/datakit/MessageFrameWriter.h"
+#include "tools/datakit/SessionPacketWriter.h"
 #include "tools/datakit/JournalFrameWriter.h"
 #include "tools/datakit/MapNoteWriter.h"
 #include "tools/datakit/FireProjectileWriter.h"
@@ -604,6 +605,30 @@ Seeds SessionFrameSeeds()
         listedHostHead + std::string("\xFFSSS", 5),
     };
     seeds.insert(seeds.end(), slots.begin(), slots.end());
+
+    // Whole data packets as they travel (bit 7 of the sender byte) on a
+    // client in slot 1 and on the host, and senders the session does not
+    // know: an envelope from the host, from an id nobody has, cut inside
+    // the envelope, alone, to nobody here; on the host one for another
+    // player (relayed), one naming a sender other than its connection's,
+    // one to everyone; frames from a sender byte past the players.
+    const std::string frame("\xFF" "MD", 3);
+    const std::string wholeOnClient("\x81\x02", 2);
+    const std::string wholeOnHost("\x82\x00", 2);
+    const Seeds envelopes = {
+        wholeOnClient + datakit::SessionEnvelope(1, 2, frame),
+        wholeOnClient + datakit::SessionEnvelope(9, 2, frame),
+        wholeOnClient + datakit::SessionEnvelope(1, 2, "").substr(0, 5),
+        wholeOnClient + datakit::SessionEnvelope(1, 2, ""),
+        wholeOnClient + datakit::SessionEnvelope(1, 7, frame),
+        wholeOnHost + datakit::SessionEnvelope(2, 3, frame),
+        wholeOnHost + datakit::SessionEnvelope(3, 1, frame),
+        wholeOnHost + datakit::SessionEnvelope(2, 0, frame),
+        wholeOnHost + datakit::SessionEnvelope(2, 1, datakit::SessionSettingsFrame(listed)),
+        std::string("\x07\x02", 2) + frame,
+        std::string("\x00\x00", 2) + frame,
+    };
+    seeds.insert(seeds.end(), envelopes.begin(), envelopes.end());
     return seeds;
 }
 

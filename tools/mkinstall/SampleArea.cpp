@@ -89,13 +89,15 @@ datakit::CreatureFile Human(uint32_t name, const std::string& scriptName, uint8_
 }
 
 // A party member: a human in the party's paper doll, its tunic in its own
-// colour, with a small portrait, its class, level and what it fights with.
+// colour, with its portrait as both the small and the large one, its
+// class, level and what it fights with.
 datakit::CreatureFile Member(uint32_t name, const std::string& scriptName, SampleColour tunic,
                              const std::string& portrait)
 {
     datakit::CreatureFile c = Human(name, scriptName, 2, kAnimPartyMember);
     c.colors = SampleColourChoices(tunic);
     c.portraitSmall = portrait;
+    c.portraitLarge = portrait;
     ArmMember(c);
     return c;
 }

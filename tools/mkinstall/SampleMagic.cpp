@@ -310,14 +310,17 @@ datakit::CreatureFile Witch()
     c.ea = 128;
     c.klass = 3;
     c.levels = {3, 0, 0};
-    c.hitPoints = c.maxHitPoints = 30;
+    // Enough to outlast the party's magic and a blow or two after it.
+    c.hitPoints = c.maxHitPoints = 45;
     c.animation = kAnimWitch;
     c.wis = 15;
     c.saves = {13, 14, 15, 16, 15};
-    // She knows the hold and keeps one memorised.
-    c.knownSpells = {{kSpellHold, 0, 0}};
-    c.memorizationLevels = {{0, 1, 1, 0, 0, 1}};
-    c.memorizedSpells = {{kSpellHold, 1}};
+    // She knows the hold and the spark and keeps one of each memorised;
+    // her script (WITCH, data/sample/scripts/witch.qsa) throws the spark.
+    c.knownSpells = {{kSpellHold, 0, 0}, {kSpellSpark, 0, 0}};
+    c.memorizationLevels = {{0, 2, 2, 0, 0, 2}};
+    c.memorizedSpells = {{kSpellHold, 1}, {kSpellSpark, 1}};
+    c.scripts[0] = "WITCH";
     return c;
 }
 

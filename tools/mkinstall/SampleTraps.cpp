@@ -27,8 +27,6 @@ constexpr uint8_t kTargetCreature = 1;
 constexpr uint32_t kRegionDetectable = 0x8;
 constexpr uint16_t kRegionProximity = 0;
 constexpr uint16_t kContainerChest = 2;
-// The projectile's extended flag: it starts above its target.
-constexpr uint32_t kFallFromTop = 0x1000;
 
 std::string TrapBoltSpell()
 {
@@ -60,18 +58,18 @@ std::string TrapBoltProjectile()
 {
     datakit::ProjectileFileData bolt;
     bolt.kind = 2;
-    bolt.speed = 12;
-    // It falls from the top of the view onto its target: whoever opens the
-    // box stands at it, and the fall is still seen.
-    bolt.extendedFlags = kFallFromTop;
+    // It leaves the trap's launch point, which stands away from the box
+    // its opener stands at, so that the flight is seen for some frames.
+    bolt.speed = 8;
     bolt.arrivalSound = "SPARKHIT";
     bolt.cell = "TRAPBOLT";
     return datakit::WriteProjectileFile(bolt);
 }
 
 // A trap's script: when the trigger comes (a creature walked in, or opened
-// it), the object forces the bolt at the creature that set it off.
-std::string TrapScript(int trigger)
+// it), the object forces the bolt at the creature that set it off; a
+// variable of the area named by `marks` (when given) is set to 1.
+std::string TrapScript(int trigger, const char* marks = nullptr)
 {
     // The trigger from anyone; the object its last trigger named (the
     // object function of special case 17).
@@ -85,7 +83,16 @@ std::string TrapScript(int trigger)
     bolt.id = kForceSpellNow;
     bolt.target.numbers[7] = kLastTrigger;
     bolt.name1 = "TRAPBOLT";
-    block.responses.push_back({100, {bolt}});
+    datakit::CompiledResponse response{100, {bolt}};
+    if (marks != nullptr) {
+        constexpr int kSetVariable = 30;
+        datakit::CompiledAction mark;
+        mark.id = kSetVariable;
+        mark.int1 = 1;
+        mark.name1 = std::string("MYAREA") + marks;
+        response.actions.push_back(mark);
+    }
+    block.responses.push_back(response);
     return datakit::CompiledScriptWriter().Block(block).Build();
 }
 
@@ -120,7 +127,7 @@ SampleTrapRecords SampleRiverbankTraps(uint32_t firstVertex)
     box.outlineFirst = firstVertex + 4;
     box.outlineCount = 4;
     datakit::AreaRecord strongbox = datakit::AreaContainerRecord(box);
-    strongbox.I16(0x34, kStrongboxX).I16(0x36, kStrongboxY);
+    strongbox.I16(0x34, kStrongboxLaunchX).I16(0x36, kStrongboxY);
     strongbox.I16(0x38, left).I16(0x3A, top).I16(0x3C, right).I16(0x3E, bottom);
     strongbox.Text(0x48, "STRONGBX", 8);
     traps.containers.push_back(strongbox);
@@ -144,7 +151,8 @@ std::vector<SampleAreaFile> SampleTrapFiles()
         // Trigger 76: a creature walked into the armed region; 82: the
         // container was opened.
         {"snare.qsc", TrapScript(0x4C)},
-        {"strongbx.qsc", TrapScript(0x52)},
+        // The strongbox is the hedge witch's: its opening rouses her.
+        {"strongbx.qsc", TrapScript(0x52, "BoxOpened")},
         // The triggers that leave their cause as the object's last trigger.
         {"svtriobj.ids", datakit::IdsWriter().Entry(0x4C, "Entered", datakit::IdsWriter::kHex)
                              .Entry(0x52, "Opened", datakit::IdsWriter::kHex)
@@ -152,7 +160,7 @@ std::vector<SampleAreaFile> SampleTrapFiles()
         {"trapbolt.pro", TrapBoltProjectile()},
         // A pale green spark, a colour nothing else on the riverbank shows
         // (the end-to-end test looks for it in the picture of its flight).
-        {"trapbolt.cev", SampleDiscCell(4, 6, 0x60F0B0, 0x20A070, 6)},
+        {"trapbolt.cev", SampleDiscCell(6, 8, 0x60F0B0, 0x20A070, 6)},
     };
 }
 

@@ -26,6 +26,8 @@ constexpr uint16_t kSnareDetect = 20, kSnareRemove = 30;
 // The strongbox: where it stands, and a trap harder to find than the
 // party's thief can.
 constexpr int16_t kStrongboxX = 270, kStrongboxY = 60;
+// Its bolt's launch point, east of the box along the bank.
+constexpr int16_t kStrongboxLaunchX = 430;
 constexpr uint16_t kStrongboxDetect = 70, kStrongboxRemove = 60;
 
 // The region and the strongbox, their outlines at `firstVertex` on in the

@@ -1545,6 +1545,58 @@ end
 
 -- Escape in the cheat console closes it and brings the action bar with its
 -- message box back (screenshot).
+-- The priest's record beside the book is the character table the book
+-- exports for her: it must show Tamsin as the game holds her (the state's
+-- hit points, her file's portrait, wisdom and level 2, her six known spells)
+-- and the line the menu shows must be made of that record.
+local function priestRecord()
+	local before = positions()
+	Vastrium_PressKeyboardButton(PRIEST_KEY)
+	waitFor('the priest book', onStack('PRIEST'))
+	Vastrium_PressKeyboardButton('2')
+	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+	local member
+	for _, m in ipairs(state().party) do
+		if m.name == OTHER then
+			member = m
+		end
+	end
+	local record = characters[id]
+	local faults = {}
+	if member == nil or record == nil or member.id ~= id then
+		table.insert(faults, 'the book shows no exported record of ' .. OTHER)
+	else
+		local shown = string.format('%s, level %d: HP %d/%d, AC %d, lore %s', OTHER, 2, member.hitPoints,
+			member.maxHitPoints, record.AC.current, record.proficiencies.lore.current)
+		local expected = {
+			{ 'name', record.name, OTHER },
+			{ 'hit points', record.HP.current, member.hitPoints },
+			{ 'most hit points', record.HP.max, member.maxHitPoints },
+			{ 'level', record.level.current, 2 },
+			{ 'wisdom', record.attr.wis.current, 16 },
+			{ 'base wisdom', record.attr.wis.base, 16 },
+			{ 'portrait', record.portrait, 'TAMSINS' },
+			{ 'known spells', #record.priestSpells[1].known, 6 },
+			{ 'menu portrait', priestPortrait, record.portrait },
+			{ 'menu line', priestRecordLine, shown },
+		}
+		for _, e in ipairs(expected) do
+			if e[2] ~= e[3] then
+				table.insert(faults, string.format('the record\'s %s is %s, not %s', e[1], tostring(e[2]), tostring(e[3])))
+			end
+		end
+		if record.classlevel.first == nil or record.proficiencies.details == '' then
+			table.insert(faults, 'the record has no class levels or record text')
+		end
+		say(string.format('priest record: %s; %d lines of record text', priestRecordLine,
+			select(2, record.proficiencies.details:gsub('\n', ''))))
+	end
+	noteFaults('the priest record', faults)
+	click('priestDone')
+	waitFor('the priest book to close', offStack('PRIEST'))
+	riverbankChecks('the priest record', before)
+end
+
 local function cheatConsoleEscape()
 	local before = positions()
 	Vastrium_PressKeyWithCtrl('space')
@@ -2608,9 +2660,10 @@ local TRAPS = {
 	barThieving = 4, barTarget = 12, searching = 2,
 	boltMost = 8,
 	snareX = 190, snareY = 65, strongboxX = 270, strongboxY = 60,
-	-- Where Corin stands to search and disarm: within his reach of the
-	-- snare, a few pixels beyond its edge.
-	besideSnareY = 92,
+	-- Where Corin stands to search: within his reach of the snare, a few
+	-- pixels beyond its edge (its box ends above y 90); where he steps back
+	-- to before the disarm.
+	besideSnareY = 92, snareBottom = 90, stepBackY = 160,
 	expected = {
 		Snare = {trapped = true, detected = false},
 		Strongbox = {trapped = true, detected = false},
@@ -3103,6 +3156,11 @@ function TRAPS.search()
 	riverbankCheck('the search')
 	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barThieving end), 'the search\'s end')
 	waitFor('Corin to stop searching', function() return magicOf(TRAPS.thief).modalState == 0 end)
+	-- He steps back from the snare: the disarm walks him to its edge, where
+	-- he stops in reach without stepping in.
+	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.stepBackY)
+	followWalk(TRAPS.thief, false)
+	selectAlone(TRAPS.thief)
 	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == TRAPS.barTarget end), 'disarming')
 	Vastrium_ClickWorldAt(TRAPS.snareX, TRAPS.snareY)
 	waitFor('the snare to be disarmed', function() return not TRAPS.of(TRAPS.snare).trapped end, WALK_FRAMES)
@@ -3114,6 +3172,9 @@ function TRAPS.search()
 	end
 	say(string.format('Corin disarmed the snare from %d %d (skill %d against %d)', x, y, c.findTraps,
 		snare.removeDifficulty))
+	if y < TRAPS.snareBottom or y >= TRAPS.stepBackY then
+		error(string.format('Corin disarmed the snare from %d %d, not from its edge', x, y), 0)
+	end
 	TRAPS.expected.Snare.trapped = false
 	-- He walks back to where he stood.
 	selectAlone(TRAPS.thief)
@@ -3124,8 +3185,9 @@ end
 
 -- Rowan opens the strongbox: its trap, found by nobody, goes off as he
 -- opens it, and the box's script, which runs once the open box's panel
--- (which holds the game) is closed, forces its bolt at him; he loses two
--- dice of four, and the trap is spent.
+-- (which holds the game) is closed, forces its bolt at him from the trap's
+-- launch point (the flight pictured); he loses two dice of four, and the
+-- trap is spent.
 function TRAPS.strongboxOpened()
 	local before = hitPoints(MEMBER)
 	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
@@ -3135,8 +3197,10 @@ function TRAPS.strongboxOpened()
 	Vastrium_PressKeyboardButton('escape')
 	waitFor('the strongbox to close', offStack('WORLD_CONTAINER'))
 	TRAPS.expected.Strongbox.trapped = false
+	-- The bolt flies from the trap's launch point along the bank (pictured
+	-- in the open) to Rowan.
+	waitFlight(TRAPS.strongbox, 'the strongbox\'s bolt in flight')
 	waitFor('the strongbox\'s bolt', function() return hitPoints(MEMBER) < before end, FLIGHT_FRAMES)
-	frames(20)
 	local lost = before - hitPoints(MEMBER)
 	say(string.format('the strongbox\'s bolt hits Rowan for %d (%d to %d)', lost, before, hitPoints(MEMBER)))
 	if lost < 2 or lost > TRAPS.boltMost then
@@ -3147,6 +3211,123 @@ function TRAPS.strongboxOpened()
 	Vastrium_ClickWorldAt(rx, ry)
 	followWalk(MEMBER, false)
 	riverbankCheck('the strongbox\'s trap')
+end
+
+-- The witch's fall, after the traps and before the rest (a table of its
+-- own: the chunk's locals are few). The strongbox was hers: once it is
+-- open, the first blow or spell that strikes her turns her on the party.
+-- The random source is seeded; Rowan, from the action bar's button of the
+-- sword in his hand and a click on her, strikes her; her script cries out over her head,
+-- turns her hostile and throws her memorised spark at him (a pause on the
+-- enemy goes on at once); the blows go on until she falls. Then: her cry
+-- told, she counts as an enemy, her spark spent and one member hurt by its
+-- roll (or half of it), she lies dead with no hit points as GENERAL 3 and
+-- her death variable set, and no projectile is left in the area.
+local WITCH_FALL = {
+	seed = 177,
+	cry = 'My strongbox! You will pay for that!',
+	barWeapon = 27,
+	attackCursor = 12,
+	frames = 2400,
+	enemy = 255,
+}
+
+function WITCH_FALL.play()
+	local hurt = {}
+	for _, name in ipairs(PARTY) do
+		hurt[name] = hitPoints(name)
+	end
+	-- She took the spells cast at her before without turning on anyone.
+	local before = creature(WITCH)
+	say(string.format('the witch before the blow: allegiance %d, slights %s', before.ea, tostring(before.locals.SLIGHTS)))
+	if before.ea == WITCH_FALL.enemy or (before.locals.SLIGHTS or 0) < 1 then
+		error('the witch turned on the party before the blow, or never counted a slight', 0)
+	end
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	Vastrium_SeedRandom(WITCH_FALL.seed)
+	-- The quick weapon of the sword in his hand readies the attack: the
+	-- attack pointer shows over her.
+	selectAlone(MEMBER)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == WITCH_FALL.barWeapon end), 'the sword')
+	Vastrium_HoverMouseOverObject(WITCH)
+	waitFor('the attack pointer over the witch', function() return state().cursor == WITCH_FALL.attackCursor end, 30)
+	Vastrium_ClickWorldAt(bodyPoint(WITCH))
+	say(string.format('Rowan strikes the witch (%d hit points)', hitPoints(WITCH)))
+	local sparks, pressed = 0, -100
+	local flying = false
+	for frame = 1, WITCH_FALL.frames do
+		local s = state()
+		if not s.clockRunning and frame - pressed > 10 then
+			say('the game paused: ' .. plain(((worldMessageBoxText or ''):match('([^\n]*)\n?$')) or ''))
+			Vastrium_PressKeyboardButton('space')
+			pressed = frame
+		end
+		local now = magicState().projectiles > 0
+		if now and not flying then
+			sparks = sparks + 1
+		end
+		flying = now
+		local witch = creature(WITCH)
+		if witch ~= nil and not witch.alive and not flying then
+			break
+		end
+		coroutine.yield()
+	end
+	local witch = creature(WITCH)
+	if witch == nil or witch.alive then
+		error('the witch did not fall', 0)
+	end
+	-- Her death may pause the game too; the blows end with her.
+	pressed = 100
+	waitFor('the game to go on after her fall', function()
+		local s = state()
+		pressed = pressed + 1
+		if not s.clockRunning and pressed > 10 then
+			Vastrium_PressKeyboardButton('space')
+			pressed = 0
+		end
+		return s.clockRunning and creature(MEMBER).action == 0
+	end, WITCH_FALL.frames)
+	frames(10)
+	local s = state()
+	local faults = {}
+	say(string.format('the witch fell: hit points %d, allegiance %d, GENERAL %d, roused %s, death variable %s; ' ..
+		'%d projectiles flew', witch.hitPoints, witch.ea, witch.general, tostring(witch.locals.ROUSED),
+		tostring(s.globals['SPRITE_IS_DEADWITCH']), sparks))
+	if not (worldMessageBoxText or ''):find(WITCH_FALL.cry, 1, true) then
+		table.insert(faults, 'the witch\'s cry was not told')
+	end
+	if witch.ea ~= WITCH_FALL.enemy or witch.locals.ROUSED ~= 1 then
+		table.insert(faults, string.format('the witch fell with allegiance %d, roused %s', witch.ea,
+			tostring(witch.locals.ROUSED)))
+	end
+	if witch.hitPoints > 0 or witch.general ~= 3 or s.globals['SPRITE_IS_DEADWITCH'] ~= 1 then
+		table.insert(faults, 'the witch does not lie dead as the dead do')
+	end
+	if castable(WITCH, SPARK) ~= 0 then
+		table.insert(faults, 'the witch\'s spark is still memorised')
+	end
+	local victims, lost = {}, 0
+	for _, name in ipairs(PARTY) do
+		local now = hitPoints(name)
+		say(string.format('after the witch\'s fall: %s %d to %d', name, hurt[name], now))
+		if now ~= hurt[name] then
+			table.insert(victims, name)
+			lost = hurt[name] - now
+		end
+	end
+	if #victims ~= 1 or lost < 1 or lost > SPARK_MOST then
+		table.insert(faults, string.format('the witch\'s spark hurt %s by %d, not one member by its roll',
+			table.concat(victims, ', '), lost))
+	else
+		say(string.format('the witch\'s spark burnt %s for %d', victims[1], lost))
+	end
+	noteFaults('the witch\'s fall', faults)
+	-- He walks back to where he stood, by the party, for its rest.
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(rx, ry)
+	followWalk(MEMBER, false)
+	riverbankCheck('the witch\'s fall')
 end
 
 -- What a save must keep: each creature's hit points, state, icons,
@@ -3291,6 +3472,7 @@ local function magic()
 	magicRing()
 	TRAPS.search()
 	TRAPS.strongboxOpened()
+	WITCH_FALL.play()
 	magicRestAndReload()
 end
 
@@ -3449,6 +3631,7 @@ local function scenario()
 	riverbankAnimals()
 	riverbankFight()
 	priestBook()
+	priestRecord()
 	priestBookEscape()
 	debugKeys()
 	cheatConsole()

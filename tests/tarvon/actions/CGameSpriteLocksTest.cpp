@@ -23,6 +23,7 @@
 #include "tools/datakit/TlkWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -461,6 +462,58 @@ protected:
         m_chestRecord.trapRemoveDifficulty = 50;
         CGameSpriteClickActionsTest::SetUp();
     }
+    // A thief of level 3 from its creature file with the skills (lore, open
+    // locks, stealth, find traps, ...), the party's one member, selected and
+    // standing at the point of an area 20 x 10 search cells large.
+    CGameSprite* ThiefFromFile(const std::array<uint8_t, 7>& skills, const CPoint& start)
+    {
+        datakit::CreatureFile file;
+        file.ea = 2;
+        file.klass = 4;
+        file.levels = {3, 0, 0};
+        file.skills = skills;
+        const std::string image = datakit::WriteCreatureFile(file);
+        CGameSprite* thief = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
+                                                 CPoint(0, 0), 0, "THIEF");
+        if (thief == nullptr)
+            return nullptr;
+        thief->m_aiObjectType.m_instance = thief->m_id;
+        m_game->m_characterPortraits[0] = thief->m_id;
+        m_game->m_characters[0] = thief->m_id;
+        m_game->m_nCharacters = 1;
+        // The area's size in pixels, as a loaded area takes it from its map.
+        m_area->m_visibility.Init(320, 120);
+        m_area->m_view.m_nAreaWidth = 320;
+        m_area->m_view.m_nAreaHeight = 120;
+        thief->AddToArea(m_area, start, 0, DRAW_LIST_FRONT);
+        m_area->SortDrawLists();
+        m_area->m_loaded = 1;
+        thief->m_bSelected = 1;
+        m_game->m_group.Add(thief->m_id);
+        m_app->SelectEngine(m_app->m_pScreenWorld);
+        m_app->m_router.DiscardMessages();
+        return thief;
+    }
+    // One frame of the world as the area's update runs it: messages, path
+    // searches, the thief's update on its own frames, and the region's
+    // frame test, in which an armed region looks for entrants.
+    void Frame(CGameSprite& thief, uint32_t tick)
+    {
+        m_game->m_worldTime.m_active = 1;
+        m_app->m_router.ProcessMessages();
+        PellixGetAppServices().servicePathSearches(0);
+        if (thief.ShouldAIUpdate(1, tick))
+            thief.AIUpdate();
+        m_region->ShouldAIUpdate(1, tick);
+        ++m_game->m_worldTime.m_gameTime;
+    }
+    static bool Heard(const CGameAIBase& object, int16_t id)
+    {
+        for (POSITION at = object.m_pendingTriggers.GetHeadPosition(); at;)
+            if (object.m_pendingTriggers.GetNext(at)->m_triggerId == id)
+                return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -471,43 +524,13 @@ TEST_F(CGameSpriteThiefFromFilesTest, AThiefFromItsFileWalksToTheChestDisarmsPic
     ASSERT_EQ(m_chest->m_lockDifficulty, 50u);
     ASSERT_EQ(m_chest->m_trapped, 1);
     ASSERT_EQ(m_chest->m_trapRemoveDifficulty, 50);
-    // Find traps 60, open locks 60 (skills after lore), no luck.
-    datakit::CreatureFile file;
-    file.ea = 2;
-    file.klass = 4;
-    file.levels = {3, 0, 0};
-    file.skills = {0, 60, 0, 60, 0, 0, 0};
-    const std::string image = datakit::WriteCreatureFile(file);
-    CGameSprite* thief = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                             CPoint(0, 0), 0, "THIEF");
+    // Find traps 60, open locks 60 (skills after lore), no luck; far across
+    // the area from the chest, out of reach of every skill.
+    const CPoint start(280, 20);
+    CGameSprite* thief = ThiefFromFile({0, 60, 0, 60, 0, 0, 0}, start);
     ASSERT_NE(thief, nullptr);
     ASSERT_EQ(thief->GetActiveStats().m_findTraps, 60);
     ASSERT_EQ(thief->GetActiveStats().m_openLocks, 60);
-    thief->m_aiObjectType.m_instance = thief->m_id;
-    m_game->m_characterPortraits[0] = thief->m_id;
-    m_game->m_characters[0] = thief->m_id;
-    m_game->m_nCharacters = 1;
-    // The area's size in pixels, as a loaded area takes it from its map:
-    // the search map's 20 x 10 cells.
-    m_area->m_visibility.Init(320, 120);
-    m_area->m_view.m_nAreaWidth = 320;
-    m_area->m_view.m_nAreaHeight = 120;
-    // Far across the area from the chest, out of reach of every skill.
-    const CPoint start(280, 20);
-    thief->AddToArea(m_area, start, 0, DRAW_LIST_FRONT);
-    m_area->SortDrawLists();
-    m_area->m_loaded = 1;
-    thief->m_bSelected = 1;
-    m_game->m_group.Add(thief->m_id);
-    m_app->SelectEngine(m_app->m_pScreenWorld);
-    m_app->m_router.DiscardMessages();
-
-    auto heard = [this](int16_t id) {
-        for (POSITION at = m_chest->m_pendingTriggers.GetHeadPosition(); at;)
-            if (m_chest->m_pendingTriggers.GetNext(at)->m_triggerId == id)
-                return true;
-        return false;
-    };
     // One scripted sequence: every roll is 0.
     Rolls({0});
     thief->AddAction(Aimed(28, m_chest));
@@ -531,12 +554,40 @@ TEST_F(CGameSpriteThiefFromFilesTest, AThiefFromItsFileWalksToTheChestDisarmsPic
     const int dy = thief->m_position.y / 12 - m_chest->m_position.y / 12;
     EXPECT_LE(dx * dx + dy * dy, 16);
     EXPECT_TRUE(disarmedFirst) << "the trap goes before the lock";
-    EXPECT_TRUE(heard(0x56));
-    EXPECT_TRUE(heard(0x57));
+    EXPECT_TRUE(Heard(*m_chest, 0x56));
+    EXPECT_TRUE(Heard(*m_chest, 0x57));
     EXPECT_EQ(m_chest->m_trapped, 0);
     EXPECT_FALSE(m_chest->IsLocked());
     // The world screen's container panel is open for the thief.
     EXPECT_EQ(m_game->m_nContainerId, m_chest->m_id);
     EXPECT_EQ(m_game->m_nContainerUserId, thief->m_id);
     EXPECT_EQ(m_app->m_pScreenWorld->m_bContainerOpen, 1);
+}
+
+TEST_F(CGameSpriteThiefFromFilesTest, AThiefSentToDisarmARegionStopsAtItsEdgeWithoutSettingItOff)
+{
+    // The region (10 to 60 both ways) is armed and found; the thief (find
+    // traps 60, no luck, against its 30) starts south of it and walks
+    // towards its middle: in reach at its edge, he stops there at once and
+    // disarms it, never stepping in.
+    m_region->m_trapped = 1;
+    m_region->m_trapDetected = 1;
+    m_region->m_trapRemovalDifficulty = 30;
+    m_region->m_flags = 0;
+    const CPoint start(35, 110);
+    CGameSprite* thief = ThiefFromFile({0, 0, 0, 60, 0, 0, 0}, start);
+    ASSERT_NE(thief, nullptr);
+    Rolls({0});
+    thief->AddAction(Aimed(28, m_region));
+    bool entered = false;
+    for (uint32_t tick = 0; tick < 600 && m_region->m_trapped != 0; ++tick) {
+        Frame(*thief, tick);
+        entered = entered || m_region->IsPointInside(thief->m_position);
+    }
+    m_app->m_router.ProcessMessages();
+    EXPECT_FALSE(entered || Heard(*m_region, CGameTrigger::kTriggerEntered))
+        << "the thief walked into the region, at " << thief->m_position.x << " " << thief->m_position.y;
+    EXPECT_EQ(m_region->m_trapped, 0) << "the trap is disarmed";
+    EXPECT_TRUE(Heard(*m_region, 0x56));
+    EXPECT_NE(thief->m_position, start);
 }

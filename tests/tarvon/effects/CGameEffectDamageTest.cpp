@@ -183,6 +183,32 @@ TEST_F(CGameEffectDamageTest, DeathsByType)
     }
 }
 
+TEST_F(CGameEffectDamageTest, ASecondBlowOnTheFallenInTheSamePassMakesNoSecondDeath)
+{
+    // Two blows land in one pass: the first fells the monster (its death
+    // waits in the list), the second still takes hit points but makes no
+    // second death, which would count the death and its experience twice.
+    Game().m_worldTime.StartTime();
+    const struct {
+        const char* name;
+        bool member;
+        int16_t hpAfter;
+    } rows[] = {{"monster", false, -7}, {"member", true, 0}};
+    for (const auto& row : rows) {
+        CGameSprite* victim = row.member ? Member(3, 20) : Monster(3, 20);
+        ASSERT_NE(victim, nullptr);
+        Damage(5, kCrushing)->ApplyEffect(victim);
+        Damage(5, kCrushing)->ApplyEffect(victim);
+        EXPECT_EQ(HitPoints(*victim), row.hpAfter) << row.name;
+        int deaths = 0;
+        for (POSITION at = victim->m_timedEffectList.GetHeadPosition(); at;)
+            deaths += victim->m_timedEffectList.GetNext(at)->m_effectId == CGameEffectDeath::kOpcode;
+        EXPECT_EQ(deaths, 1) << row.name;
+        Game().m_characterPortraits[1] = -1;
+        Game().m_characters[1] = -1;
+    }
+}
+
 TEST_F(CGameEffectDamageTest, LethalStunningKnocksOutInstead)
 {
     struct Row {

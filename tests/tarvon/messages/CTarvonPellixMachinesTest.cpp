@@ -1,5 +1,8 @@
 // Three whole applications in one process, a host and two clients of one
 // session, each running its own frames (the session machines fixture).
+#include "tarvon/game/GameLua.h"
+#include "tarvon/screens/CScreenConnection.h"
+#include "tarvon/screens/CScreenJournal.h"
 #include "tests/support/SessionMachines.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,38 @@ TEST_F(CTarvonPellixMachinesTest, HostListsGrantsAndDropsASilentClient)
     m_apps[2]->m_network.PumpMessages();
     m_apps[2]->m_router.ProcessMessages();
     EXPECT_FALSE(m_apps[2]->m_network.IsMultiplayer());
+}
+
+// The host stops. A client counts the host's silence only while its world
+// screen is active and not busy: client 2, on the journal, stays; client
+// 1, in the world, leaves once the host was silent for more than fifteen
+// seconds (half-second frames), with reason 1, back on the connection
+// screen with the general text.
+TEST_F(CTarvonPellixMachinesTest, AClientInTheWorldLeavesASilentHostAfterFifteenSeconds)
+{
+    Use(2);
+    m_apps[2]->SelectEngine(m_apps[2]->m_pScreenJournal);
+    Frame();
+    m_stopped[0] = true;
+    uint32_t lastHeard = 0;
+    uint32_t leftAt = 0;
+    for (int frame = 0; frame < 60 && leftAt == 0; ++frame) {
+        Frame(500);
+        if (!m_apps[1]->m_network.IsMultiplayer())
+            leftAt = m_now;
+        else
+            lastHeard = m_apps[1]->m_network.m_lastHeard[0];
+    }
+    ASSERT_NE(leftAt, 0u);
+    EXPECT_GT(leftAt - lastHeard, 15000u);
+    EXPECT_LE(leftAt - lastHeard, 15500u);
+    CTarvonPellix& client = *m_apps[1];
+    EXPECT_EQ(client.m_network.m_nLastLeaveReason, 1);
+    EXPECT_EQ(client.GetActiveEngine(), static_cast<CWarp*>(client.m_pScreenConnection));
+    Use(1);
+    EXPECT_EQ(GameLuaGetNumber("TEXT_popup_info", 0), double(0xF004A2));
+    EXPECT_TRUE(m_apps[2]->m_network.IsMultiplayer()) << "the journal keeps the count from starting";
+    EXPECT_TRUE(HasPlayer(2, 0));
 }
 
 } // namespace

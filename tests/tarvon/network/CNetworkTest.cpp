@@ -248,6 +248,22 @@ TEST(CNetworkTest, AResetWindowHandsWhatTheApplicationKeepsToTheHost)
     EXPECT_FALSE(client.IsMultiplayer());
     EXPECT_EQ(client.FindPlayerSlot(2, true), -1) << "every slot went with the session";
     client.SetApplication(nullptr);
+
+    // On the host the kept command goes to its own window: a message to
+    // oneself, delivered locally at the next flush and sent to nobody.
+    EXPECT_EQ(Drain(host), (std::vector<std::pair<int, std::string>>{{-1, std::string("\x07player2\0", 9)}}))
+        << "the client's close reached the host as its leave";
+    KeepsCommands hostApplication;
+    host.SetApplication(&hostApplication);
+    host.SendMessage("player3", 0x200, 'C', 0, reference, 2);
+    const size_t sent = harness.Sent().size();
+    EXPECT_TRUE(host.RemovePlayer(3, 0));
+    EXPECT_EQ(host.GetOutgoingCount(0), 1);
+    EXPECT_EQ(host.GetIncomingCount(0), 0) << "not before the flush";
+    host.PumpMessages();
+    EXPECT_EQ(Drain(host), (std::vector<std::pair<int, std::string>>{{0, std::string("\xFF\x43\x00\x00\x00", 5)}}));
+    EXPECT_EQ(harness.Sent().size(), sent);
+    host.SetApplication(nullptr);
 }
 
 } // namespace
