@@ -334,7 +334,7 @@ std::vector<Layer> MonsterLayers(const LoggedBody& b, const std::string& prefix,
         layers.push_back(held);
     }
     if (!glow.empty()) {
-        Layer shine = MakeLayer("glow", mkinstall::kHumanHelmetBadge, {glow + file});
+        Layer shine = MakeLayer("glow", mkinstall::kHumanGlowBadge, {glow + file});
         shine.cycles = {cycle};
         layers.push_back(shine);
     }
@@ -692,6 +692,16 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     if (cowOn.sequence == 6 && first->code.cycle == second->code.cycle) {
         EXPECT_NE(first->code.frame, second->code.frame) << "the cow's grazing frames did not move on";
     }
+    // Rowan took his mail off and put it on again: each picture shows the
+    // body of the armour he wore then, the plain level and the mail's.
+    for (const char* what : {"unarmoured", "armoured again"})
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Rowan"});
+    const LoggedBody bare = LoggedBodyOf(game, "unarmoured", "Rowan");
+    const LoggedBody dressed = LoggedBodyOf(game, "armoured again", "Rowan");
+    EXPECT_EQ(std::count(bare.items.begin(), bare.items.end(), "CHAIN01"), 0) << "Rowan still wore his mail";
+    EXPECT_EQ(std::count(dressed.items.begin(), dressed.items.end(), "CHAIN01"), 1) << "Rowan's mail did not go back on";
+    EXPECT_EQ(bare.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "B1", 0), 0u) << bare.cells[0];
+    EXPECT_EQ(dressed.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "C3", 0), 0u) << dressed.cells[0];
     // The birds flew over both pictures of them, their wings moving on; the
     // horse and the dog stood by.
     for (const char* what : {"animals", "animals on"})

@@ -51,7 +51,8 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
 // The village: the paper doll, the town-static figures and the cow on each
 // of the village's pictures; Rowan's walking frames advancing between the
 // two pictures of his walk, drawn mirrored as he walks east, and his
-// standing frames after it; the cow's grazing frames moving on.
+// standing frames after it; the cow's grazing frames moving on; Rowan's
+// body without his mail and with it again.
 void ExpectVillageBodies(const GameProcess& game, const std::string& home);
 
 // The riverbank: the birds flying, their wings moving on between two

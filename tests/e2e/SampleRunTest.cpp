@@ -14,9 +14,11 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdint>
@@ -600,6 +602,38 @@ TEST_F(SampleRunTest, AWoundedRaiderAndADeadLookoutBreakTheFightsChecks)
     }
     EXPECT_TRUE(wounded) << game.Log();
     EXPECT_TRUE(dead) << game.Log();
+}
+
+// The body checks catch a layer the game cannot draw: with the paper
+// doll's standing sword file gone from a copy of the root, the village's
+// first picture shows Rowan and Corin, who carry swords, without their
+// weapon layers, and its checks fail naming both.
+TEST_F(SampleRunTest, AMissingWeaponLayerFailsTheBodyChecksNamingIt)
+{
+    const std::string root = CopyOfSampleRoot();
+    std::string name = std::string(mkinstall::kPaperDollLayerPrefix) + mkinstall::kSwordCode + "G1.cev";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    ASSERT_TRUE(fs::remove(root + "/override/" + name)) << "no layer file " << name;
+    GameProcess game(Options(root));
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForLog("SCENARIO: screenshot requested: bodies in the village", kStartTimeoutMs))
+        << game.Log();
+    game.RequestQuit();
+    EXPECT_NE(game.Wait(kExitTimeoutMs), -1) << "killed, crashed or timed out:\n" << game.Log();
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ExpectBodiesAsTheirKindsShowThem(game, m_home / "home", "in the village", {"Rowan", "Corin", "Tamsin"});
+    }
+    std::string reported;
+    for (int i = 0; i < failures.size(); ++i)
+        reported += std::string(failures.GetTestPartResult(i).message()) + "\n";
+    for (const char* named : {"no badge of Rowan's weapon", "no badge of Corin's weapon"})
+        EXPECT_NE(reported.find(named), std::string::npos) << named << " not among:\n" << reported;
+    // Only the weapons are missing: the bodies, and Tamsin, who carries no
+    // sword, pass.
+    EXPECT_EQ(failures.size(), 2) << reported;
 }
 
 // The spell file of the blessing with its strength made permanent: the

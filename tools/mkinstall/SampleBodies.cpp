@@ -25,7 +25,9 @@ constexpr BodyCellShape HumanShape(int badgeX, int badgeY) { return {56, 68, 28,
 constexpr BodyCellShape kHumanBody = HumanShape(29, 24);
 constexpr BodyCellShape kHumanWeapon = HumanShape(41, 48);
 constexpr BodyCellShape kHumanShield = HumanShape(0, 48);
-constexpr BodyCellShape kHumanHelmet = HumanShape(29, 0);
+// The glow's badge lies low in the shield's column, clear of the bar of
+// hit points the area draws over a fighter's head.
+constexpr BodyCellShape kHumanGlow = HumanShape(0, 32);
 // The shadow's frame reaches below the feet, where its badge lies.
 constexpr BodyCellShape kHumanShadow{56, 76, 28, 66, 29, 69};
 
@@ -243,7 +245,7 @@ BodyCellShape LayerShape(Layer layer)
     case Layer::Sword:
     case Layer::Bow: return kHumanWeapon;
     case Layer::Shield: return kHumanShield;
-    case Layer::Glow: return kHumanHelmet;
+    case Layer::Glow: return kHumanGlow;
     case Layer::Shadow: return kHumanShadow;
     default: return kHumanBody;
     }

@@ -53,10 +53,10 @@ std::vector<SampleAreaFile> SampleBodyFiles();
 struct BadgeOffset {
     int dx = 0, dy = 0;
 };
-// The paper doll's and the monsters' layers (a glow where the helmet's
-// badge lies), and the town-static figures' body.
-constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanHelmetBadge{1, -66}, kHumanWeaponBadge{13, -18},
-    kHumanShieldBadge{-28, -18}, kHumanShadowBadge{1, 3};
+// The paper doll's and the monsters' layers (a monster's glow low in the
+// shield's column), and the town-static figures' body.
+constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanWeaponBadge{13, -18},
+    kHumanShieldBadge{-28, -18}, kHumanGlowBadge{-28, -34}, kHumanShadowBadge{1, 3};
 constexpr BadgeOffset kCowBadge{1, -23}, kHorseBadge{1, -26}, kDogBadge{1, -16};
 constexpr BadgeOffset kBirdBadge{1, -24};
 // The beast's three parts, top to bottom.

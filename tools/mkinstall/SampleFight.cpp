@@ -215,13 +215,15 @@ void Fighter(datakit::CreatureFile& c, uint8_t klass, uint8_t level, int16_t hit
     c.morale = 10;
 }
 
-// A raider: a human in the party's paper doll, in a tunic of his own.
-datakit::CreatureFile Raider(uint32_t name, const char* scriptName, SampleColour tunic)
+// A raider: a body of his own kind (tools/mkinstall SampleBodies.h), his
+// weapon drawn in its layer, in colours of his own where his kind takes
+// them from his colour choices.
+datakit::CreatureFile Raider(uint32_t name, const char* scriptName, uint16_t animation, SampleColour tunic)
 {
     datakit::CreatureFile c;
     c.name = c.apparentName = name;
     c.scriptName = scriptName;
-    c.animation = kAnimPartyMember;
+    c.animation = animation;
     c.colors = SampleColourChoices(tunic);
     c.ea = 255;
     c.general = 1;
@@ -236,7 +238,7 @@ datakit::CreatureFile Raider(uint32_t name, const char* scriptName, SampleColour
 // The swordsman: he fights in melee and flees when badly hurt.
 datakit::CreatureFile RaiderFile()
 {
-    datakit::CreatureFile c = Raider(kNameRaider, "Raider", kColourGrey);
+    datakit::CreatureFile c = Raider(kNameRaider, "Raider", kAnimRaider, kColourGrey);
     Fighter(c, kClassFighter, 4, 30, 17);
     c.str = 16;
     c.dex = 12;
@@ -249,7 +251,7 @@ datakit::CreatureFile RaiderFile()
 // The archer: a bow in hand and twelve arrows in the quiver.
 datakit::CreatureFile PoacherFile()
 {
-    datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kColourWood);
+    datakit::CreatureFile c = Raider(kNamePoacher, "Poacher", kAnimPoacher, kColourWood);
     Fighter(c, kClassFighter, 2, 12, 19);
     c.str = 12;
     c.dex = 16;
@@ -266,7 +268,7 @@ datakit::CreatureFile PoacherFile()
 // The lookout: a sword and no armour; he guards the poacher.
 datakit::CreatureFile LookoutFile()
 {
-    datakit::CreatureFile c = Raider(kNameLookout, "Lookout", kColourSteel);
+    datakit::CreatureFile c = Raider(kNameLookout, "Lookout", kAnimLookout, kColourSteel);
     Fighter(c, kClassFighter, 1, 9, 20);
     c.str = 14;
     c.dex = 13;

@@ -67,6 +67,9 @@ std::vector<SampleAreaFile> SampleWildlifeFiles()
         animal.hitPoints = animal.maxHitPoints = a.animation == kAnimBird ? 3 : a.animation == kAnimBeast ? 60 : 12;
         std::string file = a.resref;
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        // The beast walks its beat by its own script (data/sample/scripts).
+        if (a.animation == kAnimBeast)
+            animal.scripts[0] = a.resref;
         files.push_back({file + ".cre", datakit::WriteCreatureFile(animal)});
     }
     return files;

@@ -1835,18 +1835,26 @@ end
 -- them against the sequence, facing and equipment each creature's kind
 -- shows them for. The shot shows the next frame drawn, and the state is
 -- read right after that frame, before the update that follows it.
-local function bodyLine(what, c)
-	local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
-	local b = c.body
-	-- What each creature carries, which dresses a paper doll.
-	local items = {}
-	for _, item in ipairs(c.gear or {}) do
-		table.insert(items, item.name)
+-- The items a creature's body shows, which dress a paper doll: what it
+-- wears as armour and in the off hand, and the weapons in its weapon
+-- slots (not what it carries in its pack).
+local bodyLine
+do
+	local WORN = {[1] = true, [9] = true, [35] = true, [36] = true, [37] = true, [38] = true}
+	function bodyLine(what, c)
+		local wx, wy = Vastrium_WorldToWindow(c.x, c.y)
+		local b = c.body
+		local worn = {}
+		for _, g in ipairs(c.gear or {}) do
+			if WORN[g.slot] then
+				table.insert(worn, g.name)
+			end
+		end
+		say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
+			.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
+			c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
+			table.concat(b.cells, ','), table.concat(worn, ',')))
 	end
-	say(string.format('body %s: %s at %d %d, window %d %d: %s id %04x requested %d sequence %d direction %d '
-		.. 'cycle %d frame %d cells %s items %s', what, c.name, c.x, c.y, wx or -1, wy or -1,
-		c.explored and 'shown' or 'unexplored', b.id, b.requested, b.sequence, b.direction, b.cycle, b.frame,
-		table.concat(b.cells, ','), table.concat(items, ',')))
 end
 
 local function bodiesShown(what)
@@ -1886,6 +1894,23 @@ local function villageBodies()
 	bodiesShown('grazing')
 	frames(2)
 	bodiesShown('grazing on')
+	-- Rowan takes his mail off into his pack and puts it on again: his
+	-- body shows the plain level at once, then the mail's.
+	local free, taken = 18, {}
+	for _, g in ipairs(creature(MEMBER).gear) do
+		taken[g.slot] = true
+	end
+	while taken[free] do
+		free = free + 1
+	end
+	if free > 33 or Vastrium_SwapItemSlots(0, 1, free) ~= -1 then
+		error(MEMBER .. '\'s mail did not come off into his pack', 0)
+	end
+	bodiesShown('unarmoured')
+	if Vastrium_SwapItemSlots(0, free, 1) ~= -1 then
+		error(MEMBER .. '\'s mail did not go back on', 0)
+	end
+	bodiesShown('armoured again')
 	check('the bodies in the village')
 end
 

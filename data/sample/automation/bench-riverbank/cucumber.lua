@@ -3,9 +3,9 @@
 -- whole party walking on the riverbank with the raiders, the beast and the
 -- birds in view, against the start menu's frame measured first (the
 -- baseline). The party travels there by the world map as the sample play
--- does; on the riverbank it walks back and forth between the east entry and
--- the raiders' side of the beast, the raiders coming on once they see it,
--- and the game is unpaused whenever it pauses on them. Each figure is one
+-- does; on the riverbank it walks back and forth on the open sand west of
+-- the east entry, the raiders coming on once they see it, and the game is
+-- unpaused whenever it pauses on them. Each figure is one
 -- "BENCH:" line; any failure ends the run with a failure status.
 
 local SAMPLE_FRAMES = 300
@@ -115,8 +115,9 @@ local function scenario()
 
 	-- Back and forth with the whole party selected: west towards the
 	-- raiders, east to the entry; the view follows the party's middle.
-	local s = Vastrium_GetGameState()
-	local ends = {{220, math.floor(s.areaHeight / 2) - 40}, {s.areaWidth - 160, math.floor(s.areaHeight / 2) - 40}}
+	-- The two ends lie on open sand between the entry and the river, clear
+	-- of every body (a click on one would select or address it).
+	local ends = {{360, 300}, {620, 300}}
 	local target, still, walking, crowded = 1, 99, 0, 0
 	local function step()
 		local seen, moved, now = inView()
