@@ -34,13 +34,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartTimeoutMs = 300000;
-// The whole sample play under the sanitizers, on a machine that runs other
-// builds and plays at the same time: it took 280 to 340 seconds here.
-constexpr int kPlayTimeoutMs = 480000;
-constexpr int kExitTimeoutMs = 60000;
-// The whole scenario under the sanitizers takes some five minutes, more on
-// a machine that other builds load.
+// The whole sample play under the sanitizers takes some five minutes, more
+// on a machine that runs other builds and plays at the same time (280 to 340
+// seconds were seen here).
 constexpr int kPlayTimeoutMs = 540000;
+constexpr int kExitTimeoutMs = 60000;
 
 // Lines that mean the sample data or the program itself is broken.
 const char* const kFailureMarks[] = {"LUA ERROR", "Error [", "AddressSanitizer", "runtime error:"};
