@@ -1,20 +1,14 @@
-// The character screens as Lua sees them: character creation's difficulty
-// choice on createCharScreen, the record screen's party reform button on
-// characterScreen, and the inventory screen (inventoryScreen), whose rows
-// come with its screen.
+// The character screens as Lua sees them: the record screen's party reform
+// button on characterScreen, and the inventory screen (inventoryScreen),
+// whose rows come with its screen. Character creation has its own file.
 
 #include "tarvon/bindings/BindRegistry.h"
 #include "tarvon/bindings/BindWrappers.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
-#include "tarvon/charscreens/CScreenCreateChar.h"
 
 using namespace bindkit;
 
 namespace {
-
-constexpr BindRow kScreenCreateCharRows[] = {
-    Method<CScreenCreateChar, "AcceptCharacter", &CScreenCreateChar::AcceptCharacter, None, Int>(),
-};
 
 constexpr BindRow kScreenCharacterRows[] = {
     Method<CScreenCharacter, "OnReformPartyButtonClick", &CScreenCharacter::OnReformPartyButtonClick, None>(),
@@ -22,6 +16,5 @@ constexpr BindRow kScreenCharacterRows[] = {
 
 } // namespace
 
-constinit const BindClassTable kBindScreenCreateChar = {"CScreenCreateChar", "CTarvonEngine", kScreenCreateCharRows};
 constinit const BindClassTable kBindScreenCharacter = {"CScreenCharacter", "CTarvonEngine", kScreenCharacterRows};
 constinit const BindClassTable kBindScreenInventory = {"CScreenInventory", "CTarvonEngine", {}};

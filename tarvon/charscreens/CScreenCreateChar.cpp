@@ -1,36 +1,142 @@
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/app/EngineIdentity.h"
 #include "pellix/base/PellixLog.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CGameMessenger.h"
+#include "tarvon/network/CNetwork.h"
 #include "tarvon/screens/CScreenCreateParty.h"
+#include "tarvon/screens/CScreenMultiPlayer.h"
+#include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-void CScreenCreateChar::StartCreation(int32_t partySlot, int32_t mode)
+CScreenCreateChar::CScreenCreateChar() : CTarvonEngine(kFullKeyTable)
 {
-    m_nPartySlot = partySlot;
-    m_nCreationMode = mode;
-    m_nStep = 0;
-    m_nEngineState = 0;
+    m_nOldThiefSkills[7] = 0;
+}
+
+CScreenCreateChar::~CScreenCreateChar()
+{
+    delete m_pImportList;
+    delete m_pPortraits;
+    delete m_pCustomPortraits;
+    delete m_pCustomSounds;
+    delete m_pLevelChanges;
+    ReleaseSavedStats();
+}
+
+CGameSprite* CScreenCreateChar::Character() const
+{
+    CVasGame* game = GameGetGame();
+    return game != nullptr && m_nCharacterId != -1 ? game->ResolveCreature(m_nCharacterId) : nullptr;
+}
+
+void CScreenCreateChar::OnActivate()
+{
+    m_fontTolven.SetResRef("TOLVEN");
+    m_fontStoneSmall.SetResRef("STONESML");
+    m_fontToolTip.SetResRef("TOOLFONT");
+    if (CGameSprite* sprite = Character())
+        UpdateSummaryLua(sprite);
+    // The pointer shape is the screens' action-bar state.
+    UpdateCursorShape(0);
+    m_nChosenDualClass = 0;
+    // A change from the record screen pushes its own menu.
+    if (m_nCreationMode == kModeChange)
+        return;
+    if (g_pTarvonPellix)
+        g_pTarvonPellix->CheckGUISong();
+    if (g_engineIdentity.engineMode == 2 && GetEngineState() != kModePregenerate)
+        uiPushMenu(kSelectPregenMenu);
+    else
+        uiPushMenu(kMainMenu);
+}
+
+void CScreenCreateChar::OnDeactivate()
+{
+    uiPopMenu(kMainMenu);
+    uiResetInputState();
+}
+
+void CScreenCreateChar::OnGameInit()
+{
+    m_nExtraProficiencySlots = m_nExtraAbilityPoints = m_nExtraSpells = m_nExtraSkillPoints = 0;
+    for (int32_t& value : m_nSkillMinimum)
+        value = 0;
+    for (int i = 0; i < 6; ++i)
+        m_nAbilityMinimum[i] = m_nAbilityMaximum[i] = 0;
+    m_nHelpMinimum = m_nHelpMaximum = 0;
+    m_nProficiencyStarLimit = 0;
+    m_nCreationMode = 0;
+    m_nPartySlot = 0;
+    m_nFlowFlag = 0;
+    for (uint8_t& value : m_nStoredAbilities)
+        value = 0;
+    m_nStoredExtraPoints = 0;
+    m_nPortraitIndexSmall = m_nPortraitIndexLarge = 0;
+    m_nCustomSoundIndex = 0;
+    m_nSoundSetLetter = 0;
+    m_nImportListSelection = 0;
+    m_nPrerollBase = 0;
+    m_bImported = 0;
+    m_bFlowByte = 0;
+    m_nFlowValue = 0;
+    m_nImportFlags = 0;
+    m_nDualClass = 0;
+    m_nKitBeforeDual = kNoKit;
+    m_bFirstClassRestored = 0;
+    m_nSchoolSpellsChosen = m_nSchoolSpellsMemorised = 0;
+}
+
+void CScreenCreateChar::OnLeftButtonDown(CPoint point)
+{
+    (void)point;
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->m_bPressed = 1;
+}
+
+void CScreenCreateChar::OnLeftButtonUp(CPoint point)
+{
+    (void)point;
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->m_bPressed = 0;
+}
+
+void CScreenCreateChar::OnKeyDown(int32_t count)
+{
+    const uint32_t* keys = GetKeyBuffer();
+    for (int32_t i = 0; keys && i < count && i < GetKeyRepeatCount(); ++i)
+        if (keys[i] == kPrintScreenKey)
+            ScreensRequestScreenshot();
+}
+
+void CScreenCreateChar::OnUpdate()
+{
+    CNetwork* network = GameGetNetwork();
+    if (network != nullptr && network->IsMultiplayer()) {
+        if (network->ActivatePendingPlayers() && network->IsHosting())
+            if (CGameMessenger* messenger = GameGetMessenger())
+                messenger->SendSessionSettings(CString());
+        if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenMultiPlayer)
+            g_pTarvonPellix->m_pScreenMultiPlayer->UpdateSlotsLua();
+    }
+    UpdateCursorShape(0);
+    if (CGameCursor* cursor = GameCursorGet())
+        cursor->Update();
 }
 
 void CScreenCreateChar::OnImportSaveButtonClick()
 {
-    m_nStep = kStepImport;
-    m_nImportSource = m_nCreationMode == 5 || m_nCreationMode == 3 ? 4 : 1;
+    m_nCurrentStep = kStepImport;
+    m_nImportSource = m_nCreationMode == kModePartyMember || m_nCreationMode == kModeSession ? 4 : 1;
     uiPushMenu(kLoadMenu);
 }
-
-void CScreenCreateChar::BuildSummary(CGameSprite* sprite)
-{
-    if (sprite != nullptr)
-        ++m_nSummaryCount;
-}
-
-void CScreenCreateChar::InitCharacterDefaults(CGameSprite* sprite) { (void)sprite; }
 
 void CScreenCreateChar::CompleteCharacter(CGameSprite* sprite) { (void)sprite; }
 
@@ -38,12 +144,12 @@ void CScreenCreateChar::AcceptCharacter(int32_t difficulty)
 {
     CVasGame* game = GameGetGame();
     CTarvonPellix* app = g_pTarvonPellix;
-    CGameSprite* sprite = game ? game->ResolveCreature(m_nGameSprite) : nullptr;
+    CGameSprite* sprite = game ? game->ResolveCreature(m_nCharacterId) : nullptr;
     if (sprite == nullptr) {
-        PellixLog("Accept character: the edited character %d does not resolve", int(m_nGameSprite));
+        PellixLog("Accept character: the edited character %d does not resolve", int(m_nCharacterId));
         return;
     }
-    if (m_nCreationMode == 5) {
+    if (m_nCreationMode == kModePartyMember) {
         if (game->FindCharacterSlot(sprite->m_id) < 0)
             game->AddCharacterToParty(sprite->m_id, -1);
         m_nPartySlot = -1;
@@ -53,7 +159,7 @@ void CScreenCreateChar::AcceptCharacter(int32_t difficulty)
             SelectEngine(app->m_pScreenCreateParty);
         return;
     }
-    if ((m_nCreationMode == 1 || m_nCreationMode == 7) && difficulty == -1) {
+    if ((m_nCreationMode == kModeNewGame || m_nCreationMode == kModeImport) && difficulty == -1) {
         uiPushMenu(kDifficultyMenu);
         return;
     }
@@ -65,7 +171,6 @@ void CScreenCreateChar::AcceptCharacter(int32_t difficulty)
     sprite->m_derivedStats.m_gold = 0;
     m_nPartySlot = -1;
     m_nCreationMode = 0;
-    m_nEngineState = 0;
     game->RebuildParty();
     // The party creation screen's done entered the start area already; a
     // second entry would load the area again.

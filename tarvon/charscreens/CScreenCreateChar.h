@@ -1,65 +1,248 @@
 #pragma once
-// The character creation screen: the creature it builds, which the paper
-// doll, the colour swatches and the biography use while the screen is
-// active; the party slot and mode a creation is started for, its step and
-// the acceptance that places the finished character and starts the game.
-// The creation steps' menus come with character creation itself.
+// The character creation screen: it draws nothing itself; its menus (all
+// named CHARGEN...) show what it publishes into the Lua table `chargen` and
+// a few globals, and call back through createCharScreen. Another screen
+// starts a new character in a party slot, or opens one step on a party
+// member; the screen keeps only the creature's object id and resolves it
+// in every operation (a stale id makes the operation do nothing).
 
+#include "pellix/base/CPtrArray.h"
+#include "pellix/base/CPtrList.h"
 #include "pellix/base/CString.h"
+#include "pellix/res/C2DATable.h"
+#include "pellix/text/CVidTextFont.h"
+#include "tarvon/creature/CPartyImport.h"
 #include "tarvon/screens/CTarvonEngine.h"
 
 #include <cstdint>
 
+class CEffectiveStats;
 class CGameSprite;
+struct lua_State;
 
 class CScreenCreateChar : public CTarvonEngine {
 public:
-    CScreenCreateChar() : CTarvonEngine(kFullKeyTable) {}
+    CScreenCreateChar();
+    ~CScreenCreateChar() override;
+
+    // The menus this screen pushes and pops itself.
+    static constexpr const char* kMainMenu = "CHARGEN";
+    static constexpr const char* kSelectPregenMenu = "CHARGEN_SELECTPREGEN";
+    static constexpr const char* kPortraitMenu = "CHARGEN_PORTRAIT";
+    static constexpr const char* kBiographyMenu = "CHARGEN_BIO";
+    static constexpr const char* kChooseSpellsMenu = "CHARGEN_CHOOSE_SPELLS";
+    static constexpr const char* kDualClassMenu = "CHARGEN_DUALCLASS";
+    static constexpr const char* kProficienciesMenu = "CHARGEN_PROFICIENCIES";
+    static constexpr const char* kLevelUpProficienciesMenu = "LEVELUP_PROFICIENCIES";
     static constexpr const char* kDifficultyMenu = "CHARGEN_DIFFICULTY";
     static constexpr const char* kLoadMenu = "LOAD";
-    // The summary step: the menus offer acceptance and export there.
+    // Steps the operations of this screen set or test.
+    static constexpr int32_t kStepPortrait = 1;
+    static constexpr int32_t kStepLevelSpells = 11;
     static constexpr int32_t kStepSummary = 18;
     static constexpr int32_t kStepImport = 19;
+    static constexpr int32_t kStepBiography = 21;
+    static constexpr int32_t kStepDualClass = 24;
+    static constexpr int32_t kStepLevelReview = 28;
+    // The creation modes (why the screen was entered).
+    enum ECreationMode : int32_t {
+        kModeNewGame = 1,
+        kModeSession = 3,
+        kModePregenerate = 4,
+        kModePartyMember = 5,
+        kModeChange = 6,
+        kModeImport = 7,
+    };
+    // Slot statuses of the session settings.
+    static constexpr int kStatusKept = 1;
+    static constexpr int kStatusGivenUp = 9;
+    static constexpr int kStatusEnded = 10;
+    // The platform's Print Screen key.
+    static constexpr uint32_t kPrintScreenKey = 0x40000046;
+    // The kit value that names no kit.
+    static constexpr int32_t kNoKit = 0x4000;
+    // The summary's introduction before the first step.
+    static constexpr uint32_t kIntroductionText = 0xF00128;
 
-    int32_t m_nGameSprite = -1;
+    // Screen slots.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // A game was started or loaded: the counters start again.
+    void OnGameInit() override;
+    int32_t GetIdentifier() const override { return m_nCreationMode; }
+    bool WantsCtrlKey() override { return true; }
+    void OnCtrlKey(bool down) override { m_bCtrlKeyDown = down ? 1 : 0; }
+    int32_t Query16() override { return m_bCtrlKeyDown; }
+    bool WantsShiftKey() override { return true; }
+    void OnShiftKey(bool down) override { m_bShiftKeyDown = down ? 1 : 0; }
+    int32_t Query19() override { return m_bShiftKeyDown; }
+    bool WantsCapsLock() override { return true; }
+    void OnCapsLock(uint32_t state) override { m_bCapsLockOn = int32_t(state); }
+    int32_t Query24() override { return m_bCapsLockOn; }
+    void OnMouseMove(CPoint point) override
+    {
+        (void)point;
+        m_bMouseMoved = 0;
+    }
+    void OnLeftButtonDown(CPoint point) override;
+    void OnLeftButtonUp(CPoint point) override;
+    void OnKeyDown(int32_t count) override;
+    void OnUpdate() override;
+    void OnRender() override {}
+
+    // The creation mode; the menus read and set it.
+    int32_t GetEngineState() const { return m_nCreationMode; }
+    void SetEngineState(int32_t mode) { m_nCreationMode = mode; }
+    int32_t GetCurrentStep() const { return m_nCurrentStep; }
+    void SetSpriteId(int32_t id) { m_nCharacterId = id; }
+
+    // Starting and ending (CScreenCreateCharStart.cpp). A new character for
+    // a party slot in a mode, built from "CHARBASE" (the caller selects the
+    // screen); the values every new or imported character starts with; one
+    // step opened on a party member (this selects the screen).
+    void StartNewCharacter(int32_t partySlot, int32_t mode);
+    void SetNewCharacterDefaults(CGameSprite* sprite);
+    void StartCharacterChange(int32_t id, int32_t step);
+    // After acceptance, after giving up, and throwing the unfinished
+    // creature away.
+    void EndCreation();
+    void CancelCreation();
+    void DiscardCharacter();
+
+    // Summary and biography (CScreenCreateCharSummary.cpp).
+    void UpdateSummaryLua(CGameSprite* sprite);
+    CString GetClassLine(CGameSprite* sprite);
+    CString GetClassTitleLine(CGameSprite* sprite, uint8_t nClass);
+    static CString FormatProficiencyLine(int32_t stars, uint32_t nameStrref);
+    void OnBiographyButtonClick();
+    void ShowBiography(CGameSprite* sprite);
+
+    // Portraits (CScreenCreateCharPortraits.cpp). A null creature is the
+    // one being built.
+    void ShowPortraitPanel();
+    CString GetCurrentPortrait(char size, CGameSprite* sprite);
+    void IncCurrentPortrait(CGameSprite* sprite);
+    void DecCurrentPortrait(CGameSprite* sprite);
+    // One entry of the `portraits` walk: element 1 the name, element 2 the
+    // gender.
+    static void CollectGenderPortrait(lua_State* L, void* userData);
+
     // The saved game the load screen picked to import characters from; the
-    // import itself comes with character creation.
+    // import itself comes with the import issue.
     void ImportFromSaveGame(const CString& name)
     {
         m_sImportSaveGame = name;
         m_bImportFromSave = 1;
     }
-    CString m_sImportSaveGame;
-    // Set while creation imports from a saved game; cleared when the load
-    // screen is cancelled.
-    int32_t m_bImportFromSave = 0;
-    // The state of creation the screen is in (6: a dialog may run over it;
-    // 7: the party creation screen's done button accepts a whole party).
-    int32_t m_nEngineState = 0;
-
-    // A creation for a party slot (-1 none) in a mode: 1 a new character of
-    // a new game, 4 a character made only for export, 5 a member of the
-    // party creation screen, 7 a character imported from a saved game.
-    void StartCreation(int32_t partySlot, int32_t mode);
     // The import from a saved game: the step of the import list and the
     // saved games' list of the load screen.
     void OnImportSaveButtonClick();
-    // Fills the summary of the step of acceptance from the character.
-    void BuildSummary(CGameSprite* sprite);
-    // The values a new character starts with, and those a finished one is
-    // given last; the party creation screen's default members pass through
-    // both.
-    void InitCharacterDefaults(CGameSprite* sprite);
+    // The values a finished character is given last (the party creation
+    // screen's default members pass through it); nothing yet.
     void CompleteCharacter(CGameSprite* sprite);
     // Places the edited character and starts the game (difficulty -1 asks
     // for one first in a new game). Mode 5 returns to party creation.
     void AcceptCharacter(int32_t difficulty);
 
-    int32_t m_nPartySlot = -1;
+    // The creature being built or changed, read-only or for a change.
+    CGameSprite* Character() const;
+
+    // Members in their order; see the creation's notes for each.
+    C2DATable m_tKitList;
+    CPartyImport m_cPartyImport;
+    int32_t m_bCtrlKeyDown = 0;
+    int32_t m_bShiftKeyDown = 0;
+    int32_t m_bCapsLockOn = 0;
+    int32_t m_nPreviousStep = 0;
+    int32_t m_nCurrentStep = 0;
+    int32_t m_nStepBeforeBiography = 0;
+    int32_t m_nCharacterId = -1;
+    int32_t m_nExtraProficiencySlots = 0;
+    int32_t m_nExtraAbilityPoints = 0;
+    int32_t m_nExtraSpells = 0;
+    int32_t m_nExtraSkillPoints = 0;
+    int32_t m_nSkillMinimum[7] = {};
+    uint8_t m_nAbilityMinimum[6] = {};
+    uint8_t m_nAbilityMaximum[6] = {};
+    uint8_t m_nHelpMinimum = 0;
+    uint8_t m_nHelpMaximum = 0;
+    int32_t m_nProficiencyStarLimit = 0;
+    POSITION m_posCurrentPortrait = nullptr;
+    CStringList* m_pPortraits = nullptr;
+    CPtrList m_lPending{10};
     int32_t m_nCreationMode = 0;
-    int32_t m_nStep = 0;
-    // 4 when the import reads the party creation's saved games, else 1.
+    int32_t m_nPartySlot = 0;
+    int32_t m_nFlowFlag = 0;
+    uint8_t m_nStoredAbilities[7] = {};
+    int32_t m_nStoredExtraPoints = 0;
+    int32_t m_nPortraitIndexSmall = 0;
+    int32_t m_nPortraitIndexLarge = 0;
+    CStringList* m_pCustomPortraits = nullptr;
+    int32_t m_nCustomSoundIndex = 0;
+    int32_t m_nSoundSetLetter = 0;
+    int32_t m_nImportListSelection = 0;
+    int32_t m_nPrerollBase = 0;
+    CStringList* m_pImportList = nullptr;
+    int32_t m_bImported = 0;
+    CStringList* m_pCustomSounds = nullptr;
+    CVidTextFont m_fontTolven;
+    CVidTextFont m_fontStoneSmall;
+    CVidTextFont m_fontToolTip;
+    uint8_t m_bFlowByte = 0;
+    int32_t m_nFlowValue = 0;
+    uint8_t* m_pSavedBaseStats = nullptr;
+    CEffectiveStats* m_pSavedDerivedStats = nullptr;
+    int32_t m_nOldConHitPoints = 0;
+    uint8_t m_nCurrentSpellLevel = 1;
+    uint8_t m_nMaxSpellLevel = 1;
+    int16_t m_nImportFlags = 0;
+    int16_t m_nImportValue = 0;
+    uint8_t m_nDualClass = 0;
+    int32_t m_nKitBeforeDual = kNoKit;
+    int32_t m_bFirstClassRestored = 0;
+    uint8_t m_nImportKind = 0;
+    int16_t m_nSchoolSpellsChosen = 0;
+    int16_t m_nSchoolSpellsMemorised = 0;
+    int32_t m_nKitCount = 0;
+    uint16_t m_nHatedRaceCount = 0;
     int32_t m_nImportSource = 0;
-    // Times the summary was built for a character.
-    int32_t m_nSummaryCount = 0;
+    int32_t m_strrefInfoTitle = 0;
+    int32_t m_bMouseMoved = 0;
+    int32_t m_strrefInfoText = 0;
+    int32_t m_bMpExperienceSet = 0;
+    int32_t m_nMpExperience = 0;
+    CString m_strImportFile;
+    int32_t m_nImportError = 0;
+    int32_t m_nOldSpellSlots[16] = {};
+    CPtrArray m_aOldProficiencies;
+    uint8_t* m_pOldBaseStats = nullptr;
+    CEffectiveStats* m_pOldDerivedStats = nullptr;
+    int32_t m_nOldThiefSkills[8] = {};
+    CStringList* m_pLevelChanges = nullptr;
+    int32_t m_nOldLevel = 0;
+    int32_t m_nHLAsToChoose = 0;
+    uint8_t m_nHLALevel = 0;
+    int32_t m_bHLAsDone = 0;
+    void* m_pHLATable = nullptr;
+    uint8_t m_nChosenHLAs[24] = {};
+    uint8_t m_nChosenHLACount = 0;
+    int32_t m_nChosenDualClass = 0;
+    int32_t m_nSpellKitFlags = 0;
+
+    // The saved game chosen for an import, and whether creation imports
+    // from one (cleared when the load screen is cancelled).
+    CString m_sImportSaveGame;
+    int32_t m_bImportFromSave = 0;
+
+private:
+    // The saved statistics of a dual-class change are released.
+    void ReleaseSavedStats();
+    // Sets the status of the party slot in the session settings.
+    void SetSlotStatus(int status);
+    // Builds m_pPortraits from `portraits` for a gender (and the custom
+    // portraits when asked); the first entry becomes current.
+    void BuildPortraitList(uint8_t gender, bool withCustom);
+    // Steps one entry on, forward or back, passing over medium pictures
+    // with a large twin; stops after one lap.
+    void StepPortrait(CGameSprite* sprite, bool forward);
 };

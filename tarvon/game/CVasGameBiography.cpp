@@ -42,7 +42,7 @@ void CVasGame::SetBiography(uint32_t slot, const CString& text)
         if (app == nullptr || app->m_pScreenCreateChar == nullptr
             || app->GetActiveEngine() != static_cast<CWarp*>(app->m_pScreenCreateChar))
             return;
-        id = app->m_pScreenCreateChar->m_nGameSprite;
+        id = app->m_pScreenCreateChar->m_nCharacterId;
     }
     CGameObject* object = nullptr;
     if (m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess || object == nullptr

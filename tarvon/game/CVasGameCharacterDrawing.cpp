@@ -50,7 +50,7 @@ CGameSprite* Creature(const CVasGame& game, int32_t id)
 CGameSprite* CreationCreature(const CVasGame& game)
 {
     const CTarvonPellix* app = g_pTarvonPellix;
-    return app != nullptr && app->m_pScreenCreateChar != nullptr ? Creature(game, app->m_pScreenCreateChar->m_nGameSprite)
+    return app != nullptr && app->m_pScreenCreateChar != nullptr ? Creature(game, app->m_pScreenCreateChar->m_nCharacterId)
                                                                  : nullptr;
 }
 

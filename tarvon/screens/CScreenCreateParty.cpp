@@ -151,7 +151,7 @@ void CScreenCreateParty::OnCreateDeleteButtonClick(int32_t position)
     CGameSprite* sprite = PositionCharacter(*game, position);
     if (sprite == nullptr) {
         if (CScreenCreateChar* creation = PartyCreateChar()) {
-            creation->StartCreation(position, 5);
+            creation->StartNewCharacter(position, 5);
             SelectEngine(creation);
         }
         return;
@@ -207,15 +207,17 @@ void CScreenCreateParty::OnBackButtonClick()
     }
     CGameSprite* first = PositionCharacter(*game, 0);
     if (first && (first->m_creatureFlags & CGameSprite::kFlagCreatedCharacter)) {
-        creation->StartCreation(0, 1);
-        creation->m_nStep = CScreenCreateChar::kStepSummary;
-        creation->m_nGameSprite = first->m_id;
-        creation->BuildSummary(first);
+        // The first member is edited again at the summary step.
+        creation->m_nPartySlot = 0;
+        creation->SetEngineState(CScreenCreateChar::kModeNewGame);
+        creation->m_nCurrentStep = CScreenCreateChar::kStepSummary;
+        creation->SetSpriteId(first->m_id);
+        creation->UpdateSummaryLua(first);
         SelectEngine(creation);
         return;
     }
     game->m_multiplayerSettings.SetCharacterStatus(0, 8, 1, 1);
-    creation->StartCreation(0, 1);
+    creation->StartNewCharacter(0, 1);
     SelectEngine(creation);
 }
 
@@ -269,10 +271,10 @@ void CScreenCreateParty::OnDoneButtonClick()
     // The party enters the start area.
     game->EnterStartArea(0);
     // Character creation works on the leader, unless it is already accepting.
-    if (creation->m_nEngineState != 7) {
+    if (creation->GetEngineState() != CScreenCreateChar::kModeImport) {
         creation->m_nCreationMode = 1;
         creation->m_nPartySlot = 0;
-        creation->m_nGameSprite = leader;
+        creation->SetSpriteId(leader);
     }
     // The accepted difficulty: the story or nightmare mode, else the options'
     // level (in the sibling game only).
@@ -319,7 +321,7 @@ void CScreenCreateParty::FillWithDefaultParty(bool onlyEmpty)
         // Creation's defaults must not replace the member's own biography.
         const uint32_t biography = sprite->GetBiographyStrRef();
         if (creation) {
-            creation->InitCharacterDefaults(sprite);
+            creation->SetNewCharacterDefaults(sprite);
             creation->CompleteCharacter(sprite);
         }
         sprite->SetBiographyStrRef(biography);

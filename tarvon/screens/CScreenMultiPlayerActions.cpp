@@ -283,7 +283,7 @@ void CScreenMultiPlayer::UpdateModifyCharacterPanel()
         return;
     if (settings.GetCharacterStatus(slot) != CSessionSettings::kStatusCreating || !app->m_pScreenCreateChar)
         return;
-    app->m_pScreenCreateChar->StartCreation(slot, 3);
+    app->m_pScreenCreateChar->StartNewCharacter(slot, 3);
     SelectEngine(app->m_pScreenCreateChar);
 }
 

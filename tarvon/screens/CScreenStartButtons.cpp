@@ -67,7 +67,7 @@ void ButtonStartCreation(CScreenStart& screen, int32_t slot, int32_t mode)
     game->NewGame(1, 0);
     if (slot != -1)
         game->m_multiplayerSettings.SetCharacterStatus(slot, 8, 1, 1);
-    app->m_pScreenCreateChar->StartCreation(slot, mode);
+    app->m_pScreenCreateChar->StartNewCharacter(slot, mode);
     screen.SelectEngine(app->m_pScreenCreateChar);
 }
 

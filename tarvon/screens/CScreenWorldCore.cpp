@@ -172,7 +172,7 @@ void CScreenWorld::OpenDialogPanel()
     // screen: the world and its panel come once the creation is done.
     CTarvonPellix* app = g_pTarvonPellix;
     const bool inCreation = app && app->m_pScreenCreateChar && app->GetActiveEngine() == app->m_pScreenCreateChar &&
-                            app->m_pScreenCreateChar->m_nEngineState == kCreationDialogState;
+                            app->m_pScreenCreateChar->GetEngineState() == kCreationDialogState;
     // Back on the world screen first: only there does the interface read
     // as hidden, so only there can it be shown for the dialog and counted;
     // and its activation, before dialog mode is set, opens no second panel

@@ -352,7 +352,7 @@ void CScreenWorld::EndDialog(int32_t force)
     CTarvonPellix* app = g_pTarvonPellix;
     const bool creating = app != nullptr && app->m_pScreenCreateChar != nullptr
                           && app->GetActiveEngine() == app->m_pScreenCreateChar
-                          && app->m_pScreenCreateChar->m_nEngineState == 6;
+                          && app->m_pScreenCreateChar->GetEngineState() == CScreenCreateChar::kModeChange;
     if (uiIsMenuOnStack(kDialogPanelMenu) && !creating) {
         uiPopMenu(kDialogPanelMenu);
         if (!uiIsMenuOnStack(kDialogActionBar))

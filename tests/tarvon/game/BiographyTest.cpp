@@ -134,7 +134,7 @@ TEST_F(BiographyTest, AnEmptySlotWritesToTheCreatureBeingCreatedOnlyWhileItsScre
     Start();
     UseTextTable();
     CGameSprite* made = NewCreature();
-    m_app->m_pScreenCreateChar->m_nGameSprite = made->m_id;
+    m_app->m_pScreenCreateChar->m_nCharacterId = made->m_id;
 
     m_game->SetBiography(2, "Not yet.");
     EXPECT_FALSE(HasOverride(kBiographyBase + 2));

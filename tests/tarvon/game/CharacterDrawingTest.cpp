@@ -167,7 +167,7 @@ TEST_F(CharacterDrawingTest, TheSwatchSitsCentredWhenPressedAndOffsetOtherwise)
     Frame([&] { m_game->DrawColorGradient(rect, 3, 1); });
     EXPECT_TRUE(Near(m_gl->PixelAt(58, 54), 0));
     // Except the creature being created, which the swatch falls back to.
-    m_app->m_pScreenCreateChar->m_nGameSprite = m_member->m_id;
+    m_app->m_pScreenCreateChar->m_nCharacterId = m_member->m_id;
     Frame([&] { m_game->DrawColorGradient(rect, 3, 1); });
     EXPECT_TRUE(Near(m_gl->PixelAt(58, 54), kRed));
 }

@@ -209,14 +209,14 @@ TEST_F(CScreenStartButtonsTest, TheCreationButtonsStartCharacterCreation)
         SCOPED_TRACE(row.call);
         m_app->SelectEngine(m_start);
         m_game->m_bDeathmatch = 1;
-        m_creation->StartCreation(3, 0);
+        m_creation->StartNewCharacter(3, 0);
         settings.m_characterControllers[0] = int32_t(m_app->m_network.GetPlayerID(0));
         settings.m_characterStatus[0] = CSessionSettings::kStatusInPlay;
         Lua(std::string("startEngine:") + row.call);
         EXPECT_TRUE(Active(m_creation));
         EXPECT_EQ(m_creation->m_nPartySlot, row.slot);
         EXPECT_EQ(m_creation->m_nCreationMode, row.mode);
-        EXPECT_EQ(m_creation->m_nStep, row.step);
+        EXPECT_EQ(m_creation->m_nCurrentStep, row.step);
         // Status 8: the slot is being created; without a slot none changes.
         EXPECT_EQ(settings.GetCharacterStatus(0),
                   row.slot == 0 ? CSessionSettings::kStatusCreating : CSessionSettings::kStatusInPlay);

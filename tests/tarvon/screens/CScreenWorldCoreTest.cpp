@@ -443,13 +443,13 @@ TEST_F(CScreenWorldCoreTest, ADialogPanelShowsAHiddenInterfaceUntilItCloses)
     uiSetGuiHidden(0);
     CScreenCreateChar* creation = m_app->m_pScreenCreateChar;
     m_app->SelectEngine(creation);
-    creation->m_nEngineState = 6;
+    creation->SetEngineState(6);
     m_world->OpenDialogPanel();
     EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(creation));
     EXPECT_EQ(m_world->m_bDialogMode, 1);
     EXPECT_EQ(OnStack("WORLD_DIALOG"), 0);
     m_world->m_bDialogMode = 0;
-    creation->m_nEngineState = 0;
+    creation->SetEngineState(0);
     m_world->MakeActive();
 
     // The hide key (binding 25, index 24) with the interface shown for a

@@ -1,0 +1,37 @@
+#include "tarvon/charscreens/CreateCharLua.h"
+
+#include "pellix/lua/PellixLua.h"
+
+#include <lua.hpp>
+
+bool CreateCharLuaPushTable(lua_State* L)
+{
+    if (L == nullptr)
+        return false;
+    lua_getglobal(L, "chargen");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, "chargen");
+    }
+    return true;
+}
+
+void CreateCharLuaSetText(const char* key, const CString& text)
+{
+    lua_State* L = PellixGetLua();
+    if (!CreateCharLuaPushTable(L))
+        return;
+    lua_pushstring(L, text.GetString());
+    lua_setfield(L, -2, key);
+    lua_pop(L, 1);
+}
+
+void CreateCharLuaSetGlobalText(const char* name, const CString& text)
+{
+    if (lua_State* L = PellixGetLua()) {
+        lua_pushstring(L, text.GetString());
+        lua_setglobal(L, name);
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The creation screen's Lua state: texts and numbers of the table
+// `chargen`, its globals, and an edit's text read back.
+
+#include "pellix/base/CString.h"
+
+// chargen[key] = text (the table is made when missing).
+void CreateCharLuaSetText(const char* key, const CString& text);
+void CreateCharLuaSetGlobalText(const char* name, const CString& text);
+// Pushes chargen on the stack (made when missing); the caller pops it.
+bool CreateCharLuaPushTable(struct lua_State* L);
