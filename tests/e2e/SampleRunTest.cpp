@@ -4,9 +4,11 @@
 #include "tests/e2e/SampleAreaChecks.h"
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleFightChecks.h"
+#include "tests/e2e/SampleCreationChecks.h"
 #include "tests/e2e/SampleFaultChecks.h"
 #include "tests/e2e/SampleMagicChecks.h"
 #include "tests/e2e/SampleStartChecks.h"
+#include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
@@ -164,7 +166,7 @@ void ExpectStartMenuScreenshot(const std::string& path)
     const Region regions[] = {
         {"background", 20, 20, 0x182858},
         {"background", 1000, 740, 0x182858},
-        {"new game button", 395, 336, 0x287838},
+        {"party button", 395, 336, 0x287838},
         {"options button", 395, 426, 0xA86020},
         {"quit button", 395, 516, 0x782020},
     };
@@ -339,6 +341,16 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // No game was saved yet: the continue button is greyed.
     ExpectGreyedLabel(Shot(game, "start menu"), 395, 606, 629, 658, "the continue button");
     ExpectMoviesList(Shot(game, "the movies list"), game);
+    // The start menu's new game opened character creation with its
+    // introduction; the portrait panel showed the first portrait offered and
+    // stepped once to the next, the biography editor opened on the new
+    // character's empty biography, and the back button returned to the start.
+    ExpectCreationIntroduction(Shot(game, "the creation introduction"), game);
+    for (const char* line : {"creation portrait first: PTAMBERL", "creation portrait stepped: PTTEALL",
+                             "creation biography editor: step 21, text \"\"", "creation left, start menu back"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");
+    ExpectCreationPortrait(Shot(game, "the creation portrait stepped"), mkinstall::kPortraitTeal, "the next portrait");
     EXPECT_EQ(game.LinesWith("SCENARIO: party creation names Rowan Tamsin Bryn Corin Dalla Edda").size(), 1u)
         << game.Log();
     ExpectPartyCreation(Shot(game, "party creation"));

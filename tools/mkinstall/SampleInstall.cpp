@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleActionBar.h"
 #include "tools/mkinstall/SampleArea.h"
+#include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleGame.h"
@@ -355,7 +356,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
-                       &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles})
+                       &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleCreationFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -4293,6 +4293,50 @@ local function riverbankAnimals()
 	bodiesShown('on the riverbank on')
 end
 
+-- Character creation from the start menu's new game: the creation screen
+-- comes up with its introduction (screenshot), the portrait panel shows
+-- the first portrait a character without gender is offered and steps once
+-- (a screenshot of each), the biography editor opens with the new
+-- character's empty biography, and the back button leaves for the start
+-- menu again. The names live in one table: the chunk may hold only so many
+-- locals.
+local creation = {}
+do
+	function creation.portrait(what)
+		local name = createCharScreen:GetCurrentPortrait()
+		say(string.format('creation portrait %s: %s', what, name))
+		screenshot('the creation portrait ' .. what)
+		return name
+	end
+
+	function creation.play()
+		click('newGameButton')
+		waitFor('the creation screen', onStack('CHARGEN'))
+		waitFor('the start menu to close', offStack('START'))
+		say(string.format('creation introduction: %s (step %d, portrait "%s")', chargen.information,
+			createCharScreen:GetCurrentStep(), chargen.portrait))
+		screenshot('the creation introduction')
+		click('chargenPortraitButton')
+		waitFor('the portrait panel', onStack('CHARGEN_PORTRAIT'))
+		local first = creation.portrait('first')
+		click('portraitNext')
+		waitFor('the next portrait', function() return createCharScreen:GetCurrentPortrait() ~= first end)
+		creation.portrait('stepped')
+		click('portraitDone')
+		waitFor('the portrait panel to close', offStack('CHARGEN_PORTRAIT'))
+		click('chargenBiographyButton')
+		waitFor('the biography editor', onStack('CHARGEN_BIO'))
+		say(string.format('creation biography editor: step %d, text "%s"', createCharScreen:GetCurrentStep(),
+			tostring(createBioEdit)))
+		click('biographyDone')
+		waitFor('the biography editor to close', offStack('CHARGEN_BIO'))
+		click('chargenBack')
+		waitFor('the creation screen to close', offStack('CHARGEN'))
+		waitFor('the start menu after creation', onStack('START'))
+		say('creation left, start menu back')
+	end
+end
+
 local function scenario()
 	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
 		magicAlone()
@@ -4301,6 +4345,7 @@ local function scenario()
 	logoMovie()
 	startMenu()
 	moviesList()
+	creation.play()
 	newGame()
 	check('the new game')
 	mapNote()

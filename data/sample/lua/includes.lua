@@ -326,3 +326,13 @@ function updateMPChatPreview(line)
 end
 function updateChatViewed()
 end
+
+-- The portraits character creation offers: base name and gender. A new
+-- character has no gender until the gender step (which comes with the
+-- creation's choices), so two are offered to gender 0; the third is a
+-- woman's.
+portraits = {
+	{ 'PTAMBER', 0 },
+	{ 'PTTEAL', 0 },
+	{ 'PTROSE', 2 },
+}
