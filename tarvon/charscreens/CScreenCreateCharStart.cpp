@@ -193,8 +193,10 @@ void CScreenCreateChar::DiscardCharacter()
     // Undoing a dual-class change releases its copy; restoring the
     // creature from it comes with the dual class.
     ReleaseSavedStats();
-    if (game != nullptr && m_nCharacterId != -1
-        && game->m_objectRegistry.Delete(uint32_t(m_nCharacterId)) == CGameObjectRegistry::kSuccess && sprite)
+    // An id that names no creature is left registered: unregistering
+    // another object's id would orphan that object.
+    if (game != nullptr && sprite != nullptr
+        && game->m_objectRegistry.Delete(uint32_t(m_nCharacterId)) == CGameObjectRegistry::kSuccess)
         delete sprite;
     m_nCharacterId = -1;
 }

@@ -28,6 +28,7 @@ std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds BindingSeeds();
+Seeds CreationScreenSeeds();
 Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();

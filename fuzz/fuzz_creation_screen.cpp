@@ -1,0 +1,178 @@
+// The character creation screen of a headless application driven as its
+// menus drive it: the input is a sequence of steps, each one byte naming
+// what it does, then its bytes:
+//   0 `portraits` becomes a table of up to 8 entries, each a key kind
+//     (integer, text, boolean, number with a fraction) and a value kind
+//     (a table of a text and a number, of a number and a text, of two
+//     texts, empty; a text, a number, a boolean), with their bytes;
+//   1 `charNameEdit` or `createBioEdit` (bit 7 of the next byte) takes a
+//     value of any kind (text, number, nil, boolean, table);
+//   2 a new character for a party slot (-1 to 5) in a mode (0 to 7; never
+//     4, whose acceptance tears the game down);
+//   3 a row of createCharScreen, called from Lua: the rows without
+//     arguments, SetEngineState and SetSpriteId with a number of 32 bits
+//     (stale and foreign ids among them);
+//   4 the summary at a step (0 to 30) for the creature being built.
+// Each character it starts is discarded when the input ends.
+#include "fuzz/FuzzGame.h"
+#include "fuzz/FuzzLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
+#include "tarvon/charscreens/CScreenCreateChar.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxSteps = 24;
+constexpr int kMaxPortraits = 8;
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool Left() const { return at < size; }
+    uint8_t Next() { return at < size ? data[at++] : 0; }
+    uint32_t Word()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | Next();
+        return value;
+    }
+    std::string Text()
+    {
+        std::string text;
+        for (size_t length = Next() % 12; length > 0 && Left(); --length)
+            text += char(Next());
+        return text;
+    }
+};
+
+void PushValue(lua_State* L, Input& in, uint8_t kind)
+{
+    switch (kind % 5) {
+    case 0: {
+        const std::string text = in.Text();
+        lua_pushlstring(L, text.data(), text.size());
+        break;
+    }
+    case 1: lua_pushnumber(L, double(int32_t(in.Word())) / ((in.Next() & 1) ? 4.0 : 1.0)); break;
+    case 2: lua_pushnil(L); break;
+    case 3: lua_pushboolean(L, in.Next() & 1); break;
+    default: lua_newtable(L); break;
+    }
+}
+
+void SetPortraits(lua_State* L, Input& in)
+{
+    lua_newtable(L);
+    for (int n = in.Next() % (kMaxPortraits + 1); n > 0; --n) {
+        const uint8_t key = in.Next(), value = in.Next();
+        switch (key % 4) {
+        case 0: lua_pushinteger(L, int8_t(in.Next())); break;
+        case 1: PushValue(L, in, 0); break;
+        case 2: lua_pushboolean(L, in.Next() & 1); break;
+        default: lua_pushnumber(L, 0.5 + in.Next()); break;
+        }
+        if (value % 7 < 4) {
+            lua_newtable(L);
+            const uint8_t shape = value % 7;
+            if (shape != 3) {
+                PushValue(L, in, shape == 1 ? 1 : 0);
+                lua_rawseti(L, -2, 1);
+                PushValue(L, in, shape == 0 ? 1 : 0);
+                lua_rawseti(L, -2, 2);
+            }
+        } else {
+            PushValue(L, in, value % 7 - 4);
+        }
+        lua_rawset(L, -3);
+    }
+    lua_setglobal(L, "portraits");
+}
+
+void CallRow(lua_State* L, Input& in)
+{
+    static const char* const kRows[] = {"GetEngineState", "GetCurrentStep", "ShowPortraitPanel",
+                                        "GetCurrentPortrait", "IncCurrentPortrait", "DecCurrentPortrait",
+                                        "OnBiographyButtonClick", "SetEngineState", "SetSpriteId"};
+    const char* row = kRows[in.Next() % (sizeof kRows / sizeof kRows[0])];
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "createCharScreen");
+    lua_getfield(L, -1, row);
+    lua_insert(L, -2);
+    int arguments = 1;
+    if (std::strcmp(row, "SetEngineState") == 0) {
+        // Mode 4 asks for a pre-generation, whose end would tear the game down.
+        const int32_t mode = int32_t(in.Word());
+        lua_pushnumber(L, mode == CScreenCreateChar::kModePregenerate ? 0 : mode);
+        ++arguments;
+    } else if (std::strcmp(row, "SetSpriteId") == 0) {
+        lua_pushnumber(L, double(int32_t(in.Word())));
+        ++arguments;
+    }
+    lua_pcall(L, arguments, LUA_MULTRET, 0);
+    lua_settop(L, top);
+}
+
+lua_State* Setup()
+{
+    lua_State* L = FuzzSharedLua();
+    luaL_openlibs(L);
+    OpenTarvonLUABindings(L);
+    lua_settop(L, 0);
+    return L;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzGameScope scope;
+    static lua_State* const L = Setup();
+    PellixSetLua(L);
+    CScreenCreateChar* creation = g_pTarvonPellix->m_pScreenCreateChar;
+    CVasGame* game = scope.Game();
+    if (creation == nullptr || game == nullptr)
+        return 0;
+    std::vector<int32_t> made;
+    Input in{data, size};
+    for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
+        switch (in.Next() % 5) {
+        case 0: SetPortraits(L, in); break;
+        case 1: {
+            const uint8_t which = in.Next();
+            PushValue(L, in, which);
+            lua_setglobal(L, (which & 0x80) ? "createBioEdit" : "charNameEdit");
+            break;
+        }
+        case 2: {
+            const int32_t slot = int32_t(in.Next() % 7) - 1;
+            int32_t mode = in.Next() % 8;
+            if (mode == CScreenCreateChar::kModePregenerate)
+                mode = CScreenCreateChar::kModeNewGame;
+            creation->StartNewCharacter(slot, mode);
+            made.push_back(creation->m_nCharacterId);
+            break;
+        }
+        case 3: CallRow(L, in); break;
+        default:
+            creation->m_nCurrentStep = in.Next() % 31;
+            creation->UpdateSummaryLua(creation->Character());
+            break;
+        }
+    }
+    for (int32_t id : made) {
+        creation->SetSpriteId(id);
+        creation->DiscardCharacter();
+    }
+    creation->SetSpriteId(-1);
+    creation->SetEngineState(0);
+    lua_settop(L, 0);
+    return 0;
+}

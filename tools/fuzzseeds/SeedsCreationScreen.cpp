@@ -1,0 +1,65 @@
+// Creation screen seeds, in the format of fuzz_creation_screen.cpp: a new
+// character with portraits of every shape paged through both ways, the
+// biography and name edits of every kind, the summary at each threshold,
+// and stale ids handed to the rows.
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+namespace fuzzseeds {
+
+namespace {
+
+enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4 };
+enum Row : char { kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kSetState, kSetSprite };
+
+std::string Word(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string Text(const std::string& text) { return char(text.size()) + text; }
+
+// A portraits entry of an integer key and a table of a name and a gender.
+std::string Portrait(char key, const std::string& name, uint32_t gender)
+{
+    return std::string{0, 0, key} + Text(name) + Word(gender) + char(0);
+}
+
+} // namespace
+
+Seeds CreationScreenSeeds()
+{
+    const std::string start = {kStart, 1, 1};
+    const std::string paging = std::string{kRow, kPanel, kRow, kPortrait, kRow, kNext, kRow, kPortrait, kRow,
+                                           kPrevious, kRow, kPrevious, kRow, kPortrait};
+    Seeds seeds;
+    // Three portraits of gender 0 and one of another, paged through.
+    seeds.push_back(start + std::string{kPortraits, 4} + Portrait(1, "TWINM", 0) + Portrait(2, "LONE", 0)
+                    + Portrait(3, "OTHER", 2) + Portrait(4, "LAST", 0) + paging);
+    // Entries of every other shape: text keys, a number and a text, two
+    // texts, an empty table, plain values.
+    seeds.push_back(start
+                    + std::string{kPortraits, 6, 1, 1} + Text("k") + Word(3) + char(0) + Text("name")
+                    + std::string{2, 2, 1} + Text("a") + Text("b") + std::string{3, 3, 7} + std::string{0, 4, 9}
+                    + Text("plain") + std::string{0, 5, 10} + Word(1) + char(1) + std::string{0, 6, 11, 1} + paging);
+    // The edits of every kind, the biography opened, the summary past each
+    // threshold.
+    std::string edits = start;
+    for (char kind = 0; kind < 5; ++kind) {
+        edits += std::string{kEdit, kind};
+        edits += kind == 0 ? Text("Ash") : kind == 1 ? Word(42) + char(1) : kind == 3 ? std::string(1, 1) : "";
+        edits += std::string{kEdit, char(0x80 | kind)};
+        edits += kind == 0 ? Text("A life") : kind == 1 ? Word(7) + char(0) : kind == 3 ? std::string(1, 0) : "";
+    }
+    edits += std::string{kRow, kBiography};
+    for (char step : {0, 1, 4, 5, 8, 9, 10, 18, 30})
+        edits += std::string{kSummary, step};
+    seeds.push_back(edits);
+    // Stale and foreign ids, the mode set by the menus, no creature at all.
+    seeds.push_back(std::string{kRow, kSetSprite} + Word(0x7FFF1234) + paging + std::string{kRow, kBiography}
+                    + std::string{kRow, kSetState} + Word(6) + std::string{kRow, kState, kRow, kStep} + start
+                    + std::string{kRow, kSetSprite} + Word(0xFFFFFFFF) + paging + std::string{kStart, 0, 5, kStart, 6, 3}
+                    + std::string{kSummary, 20});
+    return seeds;
+}
+
+} // namespace fuzzseeds
