@@ -127,6 +127,26 @@ public:
     // gender.
     static void CollectGenderPortrait(lua_State* L, void* userData);
 
+    // Choice lists (CScreenCreateCharLists.cpp): arrays of {id, name,
+    // desc} under keys of `chargen`, and the name.
+    static void PushChoiceEntry(lua_State* L, int32_t id, int32_t name, int32_t description);
+    void UpdateRaceListLua();
+    void UpdateClassListLua(CGameSprite* sprite);
+    void UpdateDualClassListLua(CGameSprite* sprite);
+    // The base classes the dual-class list may offer.
+    static int32_t GetDualClassBaseCount() { return 6; }
+    void UpdateKitListLua(CGameSprite* sprite);
+    void UpdateAlignmentListLua(CGameSprite* sprite);
+    void UpdateHatedRaceListLua(CGameSprite* sprite);
+    void UpdateSoundListLua();
+    void UpdateNameLua(CGameSprite* sprite);
+    void ShowNameEditor(CGameSprite* sprite);
+    // Undoing one choice.
+    void ClearClassChoice(CGameSprite* sprite);
+    void ClearGenderChoice(CGameSprite* sprite);
+    void ClearRaceChoice(CGameSprite* sprite);
+    void ClearAlignmentChoice(CGameSprite* sprite);
+
     // The saved game the load screen picked to import characters from; the
     // import itself comes with the import issue.
     void ImportFromSaveGame(const CString& name)
