@@ -453,3 +453,39 @@ TEST_F(CScreenCreateCharTest, TheBiographyEditorOpensWithTheCharactersText)
 }
 
 } // namespace
+
+namespace {
+
+// In a session the host's frame lets in a player who joined meanwhile and
+// tells the others once; every session frame refreshes the lobby's slots.
+TEST_F(CScreenCreateCharTest, InASessionTheHostLetsAPendingPlayerInAndTellsTheOthersOnce)
+{
+    NewCharacter(1);
+    Lua("slotUpdates = 0 function updateMultiplayerPlayerSlot() slotUpdates = slotUpdates + 1 end");
+    m_creation->OnUpdate();
+    EXPECT_EQ(LuaText("slotUpdates"), "0") << "no session, no lobby";
+    {
+        CNetwork client;
+        CSessionHarness session({&m_app->m_network, &client});
+        session.SetRecording(true);
+        // The client's player has joined but is not let in yet.
+        CNetwork& host = m_app->m_network;
+        const int slot = host.FindPlayerSlot(client.GetLocalPlayerID(), true);
+        ASSERT_GE(slot, 0);
+        host.m_slots[slot].m_bActive = 0;
+        m_creation->OnUpdate();
+        EXPECT_TRUE(host.IsPlayerSlotActive(slot)) << "let in";
+        host.PumpMessages();
+        EXPECT_EQ(session.Sent().size(), 1u) << "the session settings";
+        const int updates = std::stoi(LuaText("slotUpdates"));
+        EXPECT_GT(updates, 0);
+        m_creation->OnUpdate();
+        host.PumpMessages();
+        EXPECT_EQ(session.Sent().size(), 1u) << "nobody new: nothing sent";
+        EXPECT_GT(std::stoi(LuaText("slotUpdates")), updates) << "the slots again";
+    }
+    m_app->m_network.m_nSessionState = 0;
+    m_app->m_network.m_bHosting = 0;
+}
+
+} // namespace
