@@ -153,7 +153,8 @@ TEST_F(CScreenCreateCharListsTest, TheDualClassListOffersTheCandidatesThatPassEv
 
 // Kits of the class and race's kit table: in the alignment step a kit the
 // alignment does not allow is hidden, the plain class always shown; the
-// current kit is marked; a second class names a new table.
+// current kit is marked; the table is read again only for a new name, as
+// a second class gives.
 TEST_F(CScreenCreateCharListsTest, KitsFollowTheKitTableAndTheAlignmentStep)
 {
     Shape(1, 2, 0x11);
@@ -173,6 +174,12 @@ TEST_F(CScreenCreateCharListsTest, KitsFollowTheKitTableAndTheAlignmentStep)
         EXPECT_EQ(m_creation->m_nKitCount, row.current);
     }
     EXPECT_EQ(m_creation->m_tKitList.GetResHelper().GetResRef(), CResRef("KITFTR"));
+    // The same name: the table in hand is used, not read again (it now
+    // holds only the berserker's row).
+    const std::string berserker = TwoDAWriter().Columns({"KIT"}).Row("B", {"1"}).Build();
+    m_creation->m_tKitList.LoadText(berserker.data(), berserker.size());
+    m_creation->UpdateKitListLua(m_sprite);
+    EXPECT_EQ(Listed("kit"), "1:401:403");
     m_creation->m_nDualClass = 3;
     m_creation->UpdateKitListLua(m_sprite);
     EXPECT_EQ(m_creation->m_tKitList.GetResHelper().GetResRef(), CResRef("KITCLR"));
