@@ -4298,9 +4298,9 @@ end
 -- the first portrait a character without gender is offered and steps once
 -- (a screenshot of each), the biography editor opens with the new
 -- character's empty biography, and the back button leaves for the start
--- menu again. It comes last, before the quit: a game started after the
--- portrait panel was shown leaves the creatures east of the village wall
--- undrawn (a fault still to find). The names live in one table: the chunk
+-- menu again. It comes late, before the start menus' last round: a game
+-- started after the panel's buttons were clicked leaves the creatures east
+-- of the village wall undrawn (a fault still to find). The names live in one table: the chunk
 -- may hold only so many locals.
 local creation = {}
 do
@@ -4388,8 +4388,8 @@ local function scenario()
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()
-	screens.startMenus()
 	creation.play()
+	screens.startMenus()
 	quit()
 end
 
