@@ -2455,6 +2455,17 @@ do
 			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
 				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
 		end
+		-- The picture shows the fallen lying: each past its fall, in its
+		-- lying or dead sequence (a body still falling is in neither).
+		fightWait('the fallen to lie', function()
+			for _, name in ipairs({GUARDIAN, SHOOTER}) do
+				local sequence = creature(name).body.sequence
+				if sequence ~= 5 and sequence ~= 9 then
+					return false
+				end
+			end
+			return true
+		end)
 		bodiesShown('the fallen')
 		fightCheck('the fall')
 	end
