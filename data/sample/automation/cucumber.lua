@@ -835,6 +835,22 @@ local function pauseAndJournal()
 	say('journal closed')
 	Vastrium_PressKeyboardButton('space')
 	frames(5)
+	-- The side bar's pause button pauses as Space does: the world clock
+	-- holds until the second click resumes it.
+	if worldScreen:CheckIfPaused() then
+		error('the world is still paused after the journal', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to pause', function() return worldScreen:CheckIfPaused() end)
+	local held = timer:GetCurrentTime()
+	frames(10)
+	if timer:GetCurrentTime() ~= held then
+		error('the world clock ran while the pause button held it', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to resume', function() return not worldScreen:CheckIfPaused() end)
+	waitFor('the world clock to run', function() return timer:GetCurrentTime() ~= held end)
+	say('pause button paused the world at ' .. held .. ' and resumed it')
 	check('the journal')
 end
 
