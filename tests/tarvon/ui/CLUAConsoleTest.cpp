@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -489,4 +490,41 @@ TEST_F(CLUAConsoleTest, TheBindingsCheckArgumentsAndGiveNewObjects)
     m_game->m_nPartyGold = 0;
     Lua("CLUACheats:new():Aurum()");
     EXPECT_EQ(m_game->m_nPartyGold, 500u);
+}
+
+// Whether a listed session asks for a password: bit 2 of its flags; a
+// session that is not listed asks for none.
+TEST_F(CLUAConsoleTest, ThePasswordFlagOfAListedSession)
+{
+    Lua("mp_sessions = {{flags = 3, password = 'x'}, {flags = 1}}");
+    const struct {
+        int index;
+        int expect;
+    } rows[] = {{1, 2}, {2, 0}, {3, 0}, {-1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        Lua("passwordReq = 99 Vastrium_GetPasswordRequired(" + std::to_string(row.index) + ")");
+        Lua("assert(passwordReq == " + std::to_string(row.expect) + ", tostring(passwordReq))");
+    }
+}
+
+using CLUAConsoleDeathTest = CLUAConsoleTest;
+
+// The quit leaves the session before the program ends with its options
+// saved.
+TEST_F(CLUAConsoleDeathTest, TheQuitLeavesTheSessionFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program ends without taking the application down: the child
+    // started for the quit does not count what it leaves as leaks.
+    const char* outer = std::getenv("LSAN_OPTIONS");
+    const std::string saved = outer ? outer : "";
+    setenv("LSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    Session(true);
+    EXPECT_EXIT(luaL_dostring(PellixGetLua(), "Vastrium_ShutdownGame()"), ::testing::ExitedWithCode(0),
+                "Shutdown: leaving the session first");
+    if (outer)
+        setenv("LSAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("LSAN_OPTIONS");
 }
