@@ -18,6 +18,7 @@
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
@@ -687,8 +688,11 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
         uint32_t gold;         // the party's gold after the line, from 100
         const char* lastLine;  // the message box's last line
         const char* editAfter; // luaEdit after the line
+        const char* logged = nullptr; // a line the log must hold
     } cases[] = {
         {"C:AddGold(25)", 125, "C:AddGold(25)", ""},
+        {"print(1)", 100, "print(1)", "", "LPRINT: 1"},
+        {"CLUAConsole:DisplayText('x')", 100, "x", ""},
         {"CLUAConsole:AddGold(5)", 105, "CLUAConsole:AddGold(5)", ""},
         {"C:AddGold(", 100, "[string \"console\"]:1: unexpected symbol near <eof>", "C:AddGold("},
         {"error('refused here', 0)", 100, "refused here", "error('refused here', 0)"},
@@ -700,7 +704,13 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
         Debug({SDLK_SPACE});
         ASSERT_TRUE(uiIsMenuOnStack("cheatConsole"));
         ClearMessageBox();
+        LogCapture log;
+        const int top = lua_gettop(PellixGetLua());
         Lua(std::string("luaEdit = [[") + c.line + "]] Vastrium_LuaConsoleInput()");
+        EXPECT_EQ(lua_gettop(PellixGetLua()), top);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
         EXPECT_EQ(m_game->GetPartyGold(), c.gold);
         const std::vector<std::string> lines = MessageBoxLines();
         ASSERT_FALSE(lines.empty());
