@@ -5,6 +5,8 @@
 
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/GameContext.h"
@@ -14,12 +16,14 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CScriptCompiler.h"
 #include "tarvon/ui/CLUAConsole.h"
+#include "tests/support/FakeAL.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+#include "tools/datakit/RiffWriter.h"
 
 #include <lua.hpp>
 #include <unistd.h>
@@ -87,6 +91,8 @@ protected:
         scroll.abilities[0].charges = 1;
         Override("SCRLPET.ITM", datakit::ItemFile(scroll));
         Override("SPWI110.SPL", datakit::SpellFile(datakit::SpellFileData()));
+        Override("BIRD.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                     {"data", std::string(600, '\x11')}}));
         Override("ACTION.IDS", datakit::IdsWriter()
                                    .Entry(0, "NoAction()")
                                    .Entry(48, "MoveToPoint(P:Point*)")
@@ -527,4 +533,35 @@ TEST_F(CLUAConsoleDeathTest, TheQuitLeavesTheSessionFirst)
         setenv("LSAN_OPTIONS", saved.c_str(), 1);
     else
         unsetenv("LSAN_OPTIONS");
+}
+
+// A sound plays on channel 0 at the point under the pointer, one lower, at
+// the volume given.
+TEST_F(CLUAConsoleTest, SoundsPlayAtThePointUnderThePointer)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    mixer.SetActiveArea(m_area);
+    const CRect& view = m_area->m_view.m_viewRect;
+    m_app->m_lastMousePoint = CPoint(view.left + 70, view.top + 50);
+    const CPoint world = m_area->m_view.ScreenToWorld(m_app->m_lastMousePoint);
+    Lua("C:PlaySound('BIRD')");
+    EXPECT_EQ(mixer.IsChannelBusy(0), 1);
+    int played = 0;
+    for (const auto& [id, source] : al.sources) {
+        if (source.plays == 0)
+            continue;
+        ++played;
+        EXPECT_EQ(al.buffers.at(ALuint(source.buffer)).data.size(), 600u);
+        if (source.relative == 0) {
+            EXPECT_EQ(source.position[0], float(world.x));
+            EXPECT_EQ(source.position[1], float(world.y + 1));
+        }
+    }
+    EXPECT_EQ(played, 1);
+    Lua("C:PlaySound('NOBIRD')");
+    mixer.StopChannel(0);
+    SoundSetMixer(nullptr);
 }
