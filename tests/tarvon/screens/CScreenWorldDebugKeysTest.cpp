@@ -118,13 +118,7 @@ protected:
     {
         datakit::CreatureFile file;
         file.klass = klass;
-        m_images.push_back(datakit::WriteCreatureFile(file));
-        const std::string& image = m_images.back();
-        CGameSprite* creature =
-            CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0), 0, "DBG");
-        EXPECT_NE(creature, nullptr);
-        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
-        return creature;
+        return AddCreature(file, at);
     }
     // One delivery of keys with Ctrl (and Shift) held; the lines the
     // message box gained and the messages posted.
@@ -175,7 +169,6 @@ protected:
 
     CGameSprite* m_leader = nullptr;
     CGameSprite* m_target = nullptr;
-    std::vector<std::string> m_images;
     std::vector<Posted> m_posted;
     std::vector<uint32_t> m_effectFlags;
     std::vector<std::pair<int32_t, int32_t>> m_effectTiming;

@@ -113,20 +113,10 @@ protected:
     }
     CGameSprite* Member(const CPoint& at)
     {
-        CGameSprite* creature = Made(datakit::CreatureFile(), at);
+        CGameSprite* creature = AddCreature(datakit::CreatureFile(), at);
         const int slot = m_game->m_nCharacters++;
         m_game->m_characters[slot] = creature->m_id;
         m_game->m_characterPortraits[slot] = creature->m_id;
-        return creature;
-    }
-    CGameSprite* Made(const datakit::CreatureFile& file, const CPoint& at)
-    {
-        m_images.push_back(datakit::WriteCreatureFile(file));
-        const std::string& image = m_images.back();
-        CGameSprite* creature =
-            CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0), 0, "DBG");
-        EXPECT_NE(creature, nullptr);
-        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
         return creature;
     }
     void Lua(const std::string& chunk)
@@ -201,7 +191,6 @@ protected:
 
     CGameSprite* m_first = nullptr;
     CGameSprite* m_second = nullptr;
-    std::vector<std::string> m_images;
 };
 
 // luaAuto.cfg runs on the console object after start-up; a broken one or
