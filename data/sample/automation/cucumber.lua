@@ -1681,6 +1681,8 @@ local function cheatConsole()
 			error('the console line run with Return is not in the message log', 0)
 		end
 		say('console echo: ' .. line)
+		-- The message box scrolls to its new last lines on the next frames.
+		frames(3)
 		screenshot('the console line in the message log')
 	end
 	local faults = arrivalFaults(state(), true)
