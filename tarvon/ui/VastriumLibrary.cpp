@@ -24,8 +24,6 @@ constexpr int RES_TYPE_WEBM = 1023;
 // Families whose engines are built elsewhere: registered now so that
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
-    // chat, console, multiplayer
-    "GetPasswordRequired", "ShutdownGame",
     // party, portraits, character record, journal
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
     "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
@@ -52,6 +50,7 @@ const std::vector<std::string> kServedElsewhere = {
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
+    "GetPasswordRequired", "ShutdownGame",
     "LuaConsoleInput", "OnRest",
 };
 

@@ -60,6 +60,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_visual_effects", VisualEffectSeeds},
         {"fuzz_effect_list", EffectListSeeds},
         {"fuzz_bindings", BindingSeeds},
+        {"fuzz_console_line", ConsoleLineSeeds},
         {"fuzz_xmpp_stanzas", XmppStanzaSeeds},
     };
     return sets;

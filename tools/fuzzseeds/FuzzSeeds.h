@@ -28,6 +28,7 @@ std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds BindingSeeds();
+Seeds ConsoleLineSeeds();
 Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();

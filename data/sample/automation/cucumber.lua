@@ -1684,6 +1684,23 @@ local function cheatConsole()
 	if state().partyGold ~= gold + CONSOLE_GOLD then
 		error('the console command did not add its gold', 0)
 	end
+	-- Typed and run with Return: the line stands in the message log.
+	do
+		local line = string.format('C:GetGlobal(%q, %q)', 'consoleSeen', 'GLOBAL')
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the cheat console again', onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the cheat console to close after Return', offStack('cheatConsole'))
+		local logText = plain(worldMessageBoxText or '')
+		if not logText:find(line, 1, true) or not logText:find('Global: CONSOLESEEN GLOBALDoes not exist', 1, true) then
+			error('the console line run with Return is not in the message log', 0)
+		end
+		say('console echo: ' .. line)
+		-- The message box scrolls to its new last lines on the next frames.
+		frames(3)
+		screenshot('the console line in the message log')
+	end
 	local faults = arrivalFaults(state(), true)
 	noteFaults('the priest book and the console', faults)
 	if #faults == 0 then
