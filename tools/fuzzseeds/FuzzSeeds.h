@@ -102,5 +102,6 @@ Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
 Seeds StoreSeeds();
+Seeds InventorySeeds();
 
 } // namespace fuzzseeds
