@@ -263,7 +263,7 @@ void CScreenWorld::OnContainerButtonClick(int32_t button)
         CItem* item = nullptr;
         if (!game->SwapItemWithContainer(containerId, slot, &item, strref, 0, 0) || item == nullptr)
             return;
-        CScreenInventory::PlayItemSound(item, true);
+        CScreenInventory::PlayItemSound(nullptr, item);
         if (item->GetResRef() == kGoldItem) {
             game->AddPartyGold(item->GetUsageCount(0));
             game->QueueItemForDeletion(item);
@@ -307,7 +307,7 @@ void CScreenWorld::OnContainerButtonClick(int32_t button)
             return;
         }
         if (placed)
-            CScreenInventory::PlayItemSound(kept, false);
+            CScreenInventory::PlayItemSound(kept, nullptr);
     }
 }
 
@@ -327,7 +327,7 @@ void CScreenWorld::TakeAllFromContainer()
         CItem* item = nullptr;
         if (!game->SwapItemWithContainer(containerId, index, &item, strref, 0, 0) || item == nullptr)
             break;
-        CScreenInventory::PlayItemSound(item, true);
+        CScreenInventory::PlayItemSound(nullptr, item);
         if (item->GetResRef() == kGoldItem) {
             game->AddPartyGold(item->GetUsageCount(0));
             game->QueueItemForDeletion(item);
@@ -401,7 +401,7 @@ void CScreenWorld::OnGroundButtonClick(int32_t slot, int64_t wholeId, const CStr
         return;
     leader->BreakInvisibility();
     leader->SetModalState(0, 1);
-    CScreenInventory::PlayItemSound(item, true);
+    CScreenInventory::PlayItemSound(nullptr, item);
     // Gold by the name of the item taken: the name the menu hands in may
     // be stale, and gold made of another item would destroy that item.
     if (item->GetResRef() == kGoldItem) {
