@@ -35,9 +35,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartTimeoutMs = 300000;
-// The whole sample play under the sanitizers takes some five minutes, more
-// on a machine that runs other builds and plays at the same time (280 to 340
-// seconds were seen here).
+// The whole sample play under the sanitizers, on the automation's frame
+// clock with its frames back to back, takes some two minutes on a machine
+// that runs other builds and plays at the same time (124 seconds were seen
+// here; paced by the wall clock it took 280 to 340); the bound leaves room
+// for a slower machine.
 constexpr int kPlayTimeoutMs = 540000;
 constexpr int kExitTimeoutMs = 60000;
 

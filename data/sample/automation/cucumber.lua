@@ -3416,7 +3416,14 @@ end
 -- Each trap of the area logged, and its faults against what it should be.
 function TRAPS.faults(step, m)
 	local faults = {}
-	for name, want in pairs(TRAPS.expected) do
+	-- By name: the order of a table's keys changes from run to run.
+	local names = {}
+	for name in pairs(TRAPS.expected) do
+		table.insert(names, name)
+	end
+	table.sort(names)
+	for _, name in ipairs(names) do
+		local want = TRAPS.expected[name]
 		local t = TRAPS.of(name, m)
 		if t == nil then
 			table.insert(faults, 'the riverbank has no trap ' .. name)
