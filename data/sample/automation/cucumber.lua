@@ -313,7 +313,7 @@ end
 
 -- The game's state as the invariants read it.
 local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
-	'Lark', 'Swift', 'Horse', 'Dog'}
+	'Lark', 'Swift', 'Horse', 'Dog', 'Ox', 'Stag'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -4179,7 +4179,7 @@ end
 
 -- The animals east of the wall (in sight once Rowan stands beyond the
 -- doorway): the birds, pictured twice a few frames apart as they fly, the
--- horse by the chest and the dog.
+-- horse by the chest, the dog, the ox and the stag.
 local function villageAnimals()
 	waitFor('the birds to fly', function()
 		local lark, swift = creature('Lark'), creature('Swift')
