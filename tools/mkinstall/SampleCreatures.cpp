@@ -120,7 +120,8 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
-// The raiders.
+// The raiders: their swords swing as the paper doll's, the blow's sound on
+// the hit frame.
 SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
 {
     std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};

@@ -2266,6 +2266,19 @@ do
 			local mine = fight.swings[FIGHTER] or {}
 			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
 		end)
+		-- His next blow lands on the swing's hit frame, the blade fully
+		-- out: the picture on the frame of its to-hit roll.
+		local rolls, before = #fight.swings[FIGHTER], creature(FIGHTER).body
+		fightWait('the fighter\'s next blow', function()
+			if #(fight.swings[FIGHTER] or {}) > rolls then
+				return true
+			end
+			before = creature(FIGHTER).body
+			return false
+		end, 240)
+		local blow = byName(bodiesShown('the blow'))[FIGHTER][1].body
+		say(string.format('the blow lands: %s drawn in sequence %d frame %d, the frame before sequence %d frame %d',
+			FIGHTER, blow.sequence, blow.frame, before.sequence, before.frame))
 		-- The picture catches him in a swing of his sword.
 		fightWait('the fighter\'s next swing', function() return creature(FIGHTER).body.sequence == 0 end, 240)
 		local me = creature(FIGHTER)
@@ -2430,6 +2443,16 @@ do
 			last = key
 			return steady >= 30
 		end)
+		-- The fallen lie down (falling or lying still) before the picture.
+		fightWait('the fallen to lie', function()
+			for _, name in ipairs({GUARDIAN, SHOOTER}) do
+				local sequence = creature(name).body.sequence
+				if sequence ~= 5 and sequence ~= 9 then
+					return false
+				end
+			end
+			return true
+		end, 600)
 		local s = state()
 		for _, name in ipairs({GUARDIAN, SHOOTER}) do
 			local c = creature(name)
