@@ -186,6 +186,17 @@ std::vector<Layer> TownLayers(const LoggedBody& b, const char* cell)
     return {layer};
 }
 
+// A body of one layer in groups of eight facing pairs, the facings past
+// the ninth drawn mirrored: its file and its group (-1: any).
+std::vector<Layer> PairedBody(const LoggedBody& b, BadgeOffset badge, const std::string& file, int group)
+{
+    Layer layer = MakeLayer("body", badge, {file});
+    if (group >= 0)
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
+    return {layer};
+}
+
 // The cow: groups of eight facing pairs, the facings past the ninth drawn
 // mirrored.
 std::vector<Layer> CowLayers(const LoggedBody& b)
@@ -204,11 +215,7 @@ std::vector<Layer> CowLayers(const LoggedBody& b)
     case 9: group = 5; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + "G1"});
-    if (group >= 0)
-        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
-    layer.mirrored = b.direction > 9;
-    return {layer};
+    return PairedBody(b, mkinstall::kCowBadge, std::string(mkinstall::kCowPrefix) + "G1", group);
 }
 
 // The horse: groups of eight facing pairs, the facings past the seventh
@@ -252,11 +259,7 @@ std::vector<Layer> DogLayers(const LoggedBody& b)
     case 0: group = b.requested == 12 ? 1 : 0, attacks = true; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kDogBadge, {std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1")});
-    if (group >= 0)
-        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
-    layer.mirrored = b.direction > 9;
-    return {layer};
+    return PairedBody(b, mkinstall::kDogBadge, std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1"), group);
 }
 
 // The ox: three files of eight facing pairs (head turn, standing and
@@ -282,11 +285,7 @@ std::vector<Layer> OxLayers(const LoggedBody& b)
     case 9: file = 3, group = 3; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kOxBadge, {std::string(mkinstall::kOxPrefix) + "G" + char('0' + file)});
-    if (group >= 0)
-        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
-    layer.mirrored = b.direction > 9;
-    return {layer};
+    return PairedBody(b, mkinstall::kOxBadge, std::string(mkinstall::kOxPrefix) + "G" + char('0' + file), group);
 }
 
 // The stag: two parts one above the other, each in three group files of
