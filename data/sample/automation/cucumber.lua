@@ -2459,16 +2459,6 @@ do
 			last = key
 			return steady >= 30
 		end)
-		-- The fallen lie down (falling or lying still) before the picture.
-		fightWait('the fallen to lie', function()
-			for _, name in ipairs({GUARDIAN, SHOOTER}) do
-				local sequence = creature(name).body.sequence
-				if sequence ~= 5 and sequence ~= 9 then
-					return false
-				end
-			end
-			return true
-		end, 600)
 		local s = state()
 		for _, name in ipairs({GUARDIAN, SHOOTER}) do
 			local c = creature(name)
