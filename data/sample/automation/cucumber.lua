@@ -313,7 +313,7 @@ end
 
 -- The game's state as the invariants read it.
 local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
-	'Lark', 'Swift', 'Horse', 'Dog'}
+	'Lark', 'Swift', 'Horse', 'Dog', 'Ox', 'Stag'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -2299,6 +2299,19 @@ do
 			local mine = fight.swings[FIGHTER] or {}
 			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
 		end)
+		-- His next blow lands on the swing's hit frame, the blade fully
+		-- out: the picture on the frame of its to-hit roll.
+		local rolls, before = #fight.swings[FIGHTER], creature(FIGHTER).body
+		fightWait('the fighter\'s next blow', function()
+			if #(fight.swings[FIGHTER] or {}) > rolls then
+				return true
+			end
+			before = creature(FIGHTER).body
+			return false
+		end, 240)
+		local blow = byName(bodiesShown('the blow'))[FIGHTER][1].body
+		say(string.format('the blow lands: %s drawn in sequence %d frame %d, the frame before sequence %d frame %d',
+			FIGHTER, blow.sequence, blow.frame, before.sequence, before.frame))
 		-- The picture catches him in a swing of his sword.
 		fightWait('the fighter\'s next swing', function() return creature(FIGHTER).body.sequence == 0 end, 240)
 		local me = creature(FIGHTER)
@@ -4230,7 +4243,7 @@ end
 
 -- The animals east of the wall (in sight once Rowan stands beyond the
 -- doorway): the birds, pictured twice a few frames apart as they fly, the
--- horse by the chest and the dog.
+-- horse by the chest, the dog, the ox and the stag.
 local function villageAnimals()
 	waitFor('the birds to fly', function()
 		local lark, swift = creature('Lark'), creature('Swift')
