@@ -30,18 +30,17 @@ const std::vector<std::string> kDeferred = {
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
-    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel", "SwapSlot",
-    "SwapWithPortrait", "ActivateInventory", "OpenInventoryContainer", "SplitItemStack", "CheckItemIdentify",
-    "GetUseButtonText", "OnUseButtonClick", "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled",
-    "OnSpellIdentify", "OnScrollIdentify", "SelectItemAbility", "OnGroundPage", "GetCurrentGroundPage",
-    "GetMaxGroundPage", "SwapWithAppearance", "GetContainerItemDescription", "GetGroupItemDescription",
-    "GetGroundItemDescription",
+    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel",
+    "OpenInventoryContainer", "CheckItemIdentify", "GetUseButtonText", "OnUseButtonClick",
+    "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled", "OnSpellIdentify", "OnScrollIdentify",
+    "SelectItemAbility", "GetContainerItemDescription", "GetGroupItemDescription", "GetGroundItemDescription",
 };
 
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
 // the chat line (VastriumJournal), the console line (VastriumConsole), the
-// party's rest (VastriumParty).
+// party's rest (VastriumParty), the inventory's slots and ground pages
+// (VastriumInventory).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -52,6 +51,8 @@ const std::vector<std::string> kServedElsewhere = {
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
     "GetPasswordRequired", "ShutdownGame",
     "LuaConsoleInput", "OnRest",
+    "SwapSlot", "SwapWithPortrait", "SwapWithAppearance", "SplitItemStack", "ActivateInventory", "OnGroundPage",
+    "GetCurrentGroundPage", "GetMaxGroundPage",
 };
 
 int Deferred(lua_State*)
@@ -241,6 +242,7 @@ void uiRegisterLuaFunctions()
     uiRegisterSessionFunctions(L);
     uiRegisterPartyFunctions(L);
     uiRegisterConsoleFunctions(L);
+    uiRegisterInventoryFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

@@ -11,6 +11,7 @@
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
+#include "tests/support/FreeUdpPort.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -52,7 +53,10 @@ protected:
         options.installRoot = installRoot;
         options.home = m_home / "home";
         options.logPath = m_home / "run.log";
-        options.arguments = {"--set", "Program Options", "Cucumber", "1"};
+        // A session the play hosts listens on a free port: plays of other
+        // builds may run at the same time.
+        options.arguments = {"--set", "Program Options", "Cucumber", "1",
+                             "--set", "Multiplayer", "Port", std::to_string(FreeUdpPort())};
         // The resource table keeps its objects until the process ends by
         // design; the sanitizer's leak report at exit would only list them.
         options.environment = {"CUCUMBER_TEST_ROOT=" + installRoot + "/automation", "ASAN_OPTIONS=detect_leaks=0"};

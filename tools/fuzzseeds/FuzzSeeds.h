@@ -103,5 +103,6 @@ Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
 Seeds StoreSeeds();
+Seeds InventorySeeds();
 
 } // namespace fuzzseeds
