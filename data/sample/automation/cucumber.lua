@@ -1697,8 +1697,10 @@ local function cheatConsole()
 			error('the console line run with Return is not in the message log', 0)
 		end
 		say('console echo: ' .. line)
-		-- The message box scrolls to its new last lines on the next frames.
-		frames(3)
+		-- The message box scrolls to its new last lines when it is drawn.
+		waitFor('the message box to scroll', function() return chatboxScrollToBottom == 0 end)
+		frames(2)
+		say(string.format('console log scrolled to %d', messageBoxScrolledTo or 1))
 		screenshot('the console line in the message log')
 	end
 	local faults = arrivalFaults(state(), true)
