@@ -5,6 +5,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -377,12 +378,17 @@ bool CScreenWorld::GroupScrollEnabled(int32_t rows) const
     return m_bContainerOpen && row >= 0 && row < kGroupRows;
 }
 
-void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const CString& name)
+void CScreenWorld::OnGroundButtonClick(int32_t slot, int64_t wholeId, const CString& name)
 {
     (void)name;
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return;
+    if (wholeId < INT32_MIN || wholeId > INT32_MAX) {
+        PellixLog("World screen: no container %lld to take a ground item from", static_cast<long long>(wholeId));
+        return;
+    }
+    const int32_t containerId = int32_t(wholeId);
     CGameSprite* leader = LootCreature(game->m_group.GetGroupLeader());
     const int32_t portraitSlot = leader != nullptr ? game->GetPortraitSlot(leader->m_id) : -1;
     if (leader == nullptr || portraitSlot == -1 || LootContainer(containerId) == nullptr)

@@ -835,6 +835,22 @@ local function pauseAndJournal()
 	say('journal closed')
 	Vastrium_PressKeyboardButton('space')
 	frames(5)
+	-- The side bar's pause button pauses as Space does: the world clock
+	-- holds until the second click resumes it.
+	if worldScreen:CheckIfPaused() then
+		error('the world is still paused after the journal', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to pause', function() return worldScreen:CheckIfPaused() end)
+	local held = timer:GetCurrentTime()
+	frames(10)
+	if timer:GetCurrentTime() ~= held then
+		error('the world clock ran while the pause button held it', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to resume', function() return not worldScreen:CheckIfPaused() end)
+	waitFor('the world clock to run', function() return timer:GetCurrentTime() ~= held end)
+	say('pause button paused the world at ' .. held .. ' and resumed it')
 	check('the journal')
 end
 
@@ -2455,6 +2471,17 @@ do
 			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
 				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
 		end
+		-- The picture shows the fallen lying: each past its fall, in its
+		-- lying or dead sequence (a body still falling is in neither).
+		fightWait('the fallen to lie', function()
+			for _, name in ipairs({GUARDIAN, SHOOTER}) do
+				local sequence = creature(name).body.sequence
+				if sequence ~= 5 and sequence ~= 9 then
+					return false
+				end
+			end
+			return true
+		end)
 		bodiesShown('the fallen')
 		fightCheck('the fall')
 	end
