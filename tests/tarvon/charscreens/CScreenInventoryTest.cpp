@@ -48,6 +48,14 @@ protected:
         for (const char* type : {"5", "7", "10", "15", "35"})
             types.Row(type, {"-1", "0", "0"});
         Table("ITEMTYPE", types);
+        // A blade only the strong may use; its damage is all a comparison
+        // weighs.
+        datakit::ItemFileData heavy = Kind(20);
+        heavy.abilities[0].diceCount = 1;
+        heavy.abilities[0].diceSides = 8;
+        heavy.minSTR = 18;
+        Item("HEAVY", heavy);
+        Table("STATVAL", datakit::TwoDAWriter("0").Columns({"VALUE"}).Row("DAMAGE_MAX", {"2"}));
         // Three weapon buttons for the fighter: the fourth is disabled.
         Table("NUMWSLOT", datakit::TwoDAWriter("4").Columns({"SLOTS"}).Row("FIGHTER", {"3"}));
     }
@@ -286,6 +294,39 @@ TEST_F(CScreenInventoryTest, PortraitGiftsFollowDistanceAreaAndLife)
     EXPECT_FALSE(m_inventory->SwapWithPortrait(3, true));
     EXPECT_EQ(ErrorText(), SelfName(kTooFar));
     away->m_area = nullptr;
+}
+
+TEST_F(CScreenInventoryTest, PortraitsShowWhoCannotUseTheHeldItemAndWhoGainsMost)
+{
+    // Two strong members gain equally from the heavy blade; two weak ones
+    // may not use it.
+    CGameSprite* strong = AddMember("STRONG");
+    CGameSprite* weak = AddMember("WEAK");
+    CGameSprite* weaker = AddMember("WEAKER");
+    for (CGameSprite* member : {m_hero, strong, weak, weaker})
+        Place(member, 300, 300);
+    for (CGameSprite* member : {m_hero, strong}) {
+        member->GetActiveStats().m_strength = 18;
+        member->m_baseStats.m_str = 18;
+    }
+    Put(m_hero, 18, "HEAVY");
+    ASSERT_TRUE(m_inventory->SwapSlot(30, true, 0xFFFF, false));
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    const struct {
+        CGameSprite* member;
+        uint32_t colour;
+    } expected[] = {{m_hero, CScreenInventory::kHighlightBest},
+                    {strong, CScreenInventory::kHighlightBest},
+                    {weak, CScreenInventory::kHighlightUnusable},
+                    {weaker, CScreenInventory::kHighlightUnusable}};
+    for (const auto& c : expected) {
+        EXPECT_EQ(c.member->m_bPortraitHighlight, 1) << c.member->m_scriptName;
+        EXPECT_EQ(c.member->m_nPortraitHighlightColor, c.colour) << c.member->m_scriptName;
+    }
+    // Put down, the highlights go.
+    ASSERT_TRUE(m_inventory->SwapSlot(30, true, 0xFFFF, false));
+    for (const auto& c : expected)
+        EXPECT_EQ(c.member->m_bPortraitHighlight, 0) << c.member->m_scriptName;
 }
 
 TEST_F(CScreenInventoryTest, LeavingTheScreenPutsTheHeldItemBack)
