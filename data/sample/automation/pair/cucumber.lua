@@ -90,7 +90,9 @@ local function chatLineOf(name)
 	return found
 end
 
-local function host()
+-- The start menu's multiplayer button, then the waiting menu's TCP/IP
+-- button, until the connection screen has taken the provider.
+local function connectionScreenWithTcpIp(who)
 	click('multiplayerButton')
 	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
 	frames(5)
@@ -98,7 +100,11 @@ local function host()
 	waitFor('the provider to be taken', function()
 		return Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil
 	end)
-	say('host: TCP/IP provider ready')
+	say(who .. ': TCP/IP provider ready')
+end
+
+local function host()
+	connectionScreenWithTcpIp('host')
 	connectionPlayerNameEdit = HOST
 	connectionSessionNameEdit = SESSION
 	click('connectionNewGame')
@@ -149,14 +155,7 @@ local function guest()
 		error('no "Multiplayer"/"Port" setting to join', 0)
 	end
 	local address = '127.0.0.1:' .. tostring(port)
-	click('multiplayerButton')
-	waitFor('the waiting menu', onStack('CONNECTION_WAITING_FOR_PROVIDER'))
-	frames(5)
-	click('waitingTcpIp')
-	waitFor('the provider to be taken', function()
-		return Vastrium_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER') == nil
-	end)
-	say('guest: TCP/IP provider ready')
+	connectionScreenWithTcpIp('guest')
 	connectionPlayerNameEdit = GUEST
 	local joined = false
 	for attempt = 1, JOIN_ATTEMPTS do
