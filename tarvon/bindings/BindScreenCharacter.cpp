@@ -1,7 +1,6 @@
 // The character screens as Lua sees them: character creation's difficulty
 // choice on createCharScreen, the record screen's party reform button on
-// characterScreen, and the inventory screen (inventoryScreen), whose rows
-// come with its screen.
+// characterScreen (the inventory screen has a file of its own).
 
 #include "tarvon/bindings/BindRegistry.h"
 #include "tarvon/bindings/BindWrappers.h"
@@ -24,4 +23,3 @@ constexpr BindRow kScreenCharacterRows[] = {
 
 constinit const BindClassTable kBindScreenCreateChar = {"CScreenCreateChar", "CTarvonEngine", kScreenCreateCharRows};
 constinit const BindClassTable kBindScreenCharacter = {"CScreenCharacter", "CTarvonEngine", kScreenCharacterRows};
-constinit const BindClassTable kBindScreenInventory = {"CScreenInventory", "CTarvonEngine", {}};

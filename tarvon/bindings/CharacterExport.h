@@ -13,6 +13,12 @@
 class CGameSprite;
 struct lua_State;
 
+// The equipment table, equipment (CharacterEquipment.cpp): per inventory
+// button the item or its placeholder, the tooltip, the number and whether
+// it is empty; on the inventory screen also the button's state, use kind
+// and up to three ability choices, and the ground entries of the page.
+void PushLuaEquipment(lua_State* L, CGameSprite& creature);
+
 // The priest book's pages, priestSpells (CharacterPriestPages.cpp): per
 // level its slots and the lists known and memorized, in the layout the
 // priest book reads until the spell-book tables replace it.

@@ -279,8 +279,8 @@ void CGameSprite::UpdateLuaCharacterTable()
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, int(m_id));
 
-    // The equipment export comes with the inventory screen; of the spell
-    // book so far the priest book's pages.
+    // Of the spell book so far the priest book's pages.
+    PushLuaEquipment(L, *this);
     PushLuaPriestPages(L, *this);
     SetLuaText(L, "portrait", CString(m_baseStats.m_portraitLarge, int(strnlen(m_baseStats.m_portraitLarge, 8))));
     WriteAttributes(L, *this, m_derivedStats);

@@ -436,6 +436,10 @@ public:
     CButtonData m_quickWeapons[kQuickWeapons];
     CButtonData m_quickSpells[kQuickSpells];
     CButtonData m_quickItems[kQuickItems];
+    // The party portrait's highlight while the inventory holds an item:
+    // whether it shows, and its colour.
+    uint8_t m_bPortraitHighlight = 0;
+    uint32_t m_nPortraitHighlightColor = 0;
     // The buttons of an item's abilities of one location (1 weapon, 3
     // item), all (-1) or one ability; null when there are none. The caller
     // owns the list (FreeButtonList).

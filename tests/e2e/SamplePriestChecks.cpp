@@ -151,6 +151,12 @@ void ExpectDebugKeysAndConsole(const GameProcess& game, const std::string& home)
                    after == before + 25;
         }();
     EXPECT_TRUE(gold) << game.Log();
+    // The second line, typed and run with Return, echoed in the message log.
+    EXPECT_EQ(game.LinesWith("SCENARIO: console echo: C:GetGlobal(\"consoleSeen\", \"GLOBAL\")").size(), 1u)
+        << game.Log();
+    PriestShot echo;
+    EXPECT_TRUE(LoadPriestShot(SampleScreenshotFor(game, home, "the console line in the message log"), &echo))
+        << game.Log();
     EXPECT_FALSE(game.LinesWith("SCENARIO: the party holds together after the priest book and the console").empty())
         << game.Log();
 }

@@ -28,6 +28,7 @@ std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds BindingSeeds();
+Seeds ConsoleLineSeeds();
 Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
@@ -102,5 +103,6 @@ Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
 Seeds StoreSeeds();
+Seeds InventorySeeds();
 
 } // namespace fuzzseeds

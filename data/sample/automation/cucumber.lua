@@ -835,6 +835,22 @@ local function pauseAndJournal()
 	say('journal closed')
 	Vastrium_PressKeyboardButton('space')
 	frames(5)
+	-- The side bar's pause button pauses as Space does: the world clock
+	-- holds until the second click resumes it.
+	if worldScreen:CheckIfPaused() then
+		error('the world is still paused after the journal', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to pause', function() return worldScreen:CheckIfPaused() end)
+	local held = timer:GetCurrentTime()
+	frames(10)
+	if timer:GetCurrentTime() ~= held then
+		error('the world clock ran while the pause button held it', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to resume', function() return not worldScreen:CheckIfPaused() end)
+	waitFor('the world clock to run', function() return timer:GetCurrentTime() ~= held end)
+	say('pause button paused the world at ' .. held .. ' and resumed it')
 	check('the journal')
 end
 
@@ -1668,6 +1684,23 @@ local function cheatConsole()
 	if state().partyGold ~= gold + CONSOLE_GOLD then
 		error('the console command did not add its gold', 0)
 	end
+	-- Typed and run with Return: the line stands in the message log.
+	do
+		local line = string.format('C:GetGlobal(%q, %q)', 'consoleSeen', 'GLOBAL')
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the cheat console again', onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the cheat console to close after Return', offStack('cheatConsole'))
+		local logText = plain(worldMessageBoxText or '')
+		if not logText:find(line, 1, true) or not logText:find('Global: CONSOLESEEN GLOBALDoes not exist', 1, true) then
+			error('the console line run with Return is not in the message log', 0)
+		end
+		say('console echo: ' .. line)
+		-- The message box scrolls to its new last lines on the next frames.
+		frames(3)
+		screenshot('the console line in the message log')
+	end
 	local faults = arrivalFaults(state(), true)
 	noteFaults('the priest book and the console', faults)
 	if #faults == 0 then
@@ -2455,6 +2488,17 @@ do
 			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
 				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
 		end
+		-- The picture shows the fallen lying: each past its fall, in its
+		-- lying or dead sequence (a body still falling is in neither).
+		fightWait('the fallen to lie', function()
+			for _, name in ipairs({GUARDIAN, SHOOTER}) do
+				local sequence = creature(name).body.sequence
+				if sequence ~= 5 and sequence ~= 9 then
+					return false
+				end
+			end
+			return true
+		end)
 		bodiesShown('the fallen')
 		fightCheck('the fall')
 	end
