@@ -92,7 +92,7 @@ TEST(SamplePairTest, AGuestJoinsTheHostsLobbyByAddressAndTheHostShowsItsLeave)
     EXPECT_EQ(host.LinesWith("SCENARIO: host lobby after the leave: players Wren - - - - -").size(), 1u)
         << host.Log();
     EXPECT_EQ(host.LinesWith("SCENARIO: host chat: Ash: has left the game.").size(), 1u) << host.Log();
-    // The guest joined that address and saw both players.
+    // The guest joined that address, saw both players and left.
     EXPECT_EQ(guest.LinesWith("SCENARIO: guest: joining 127.0.0.1:" + std::to_string(port)).empty(), false)
         << guest.Log();
     EXPECT_EQ(guest.LinesWith("SCENARIO: guest lobby: players Wren Ash - - - -").size(), 1u) << guest.Log();

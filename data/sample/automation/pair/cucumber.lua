@@ -13,16 +13,22 @@
 -- joins the host's address on this computer with the port (the address
 -- menu's own join takes a bare address); a join turned away while the
 -- host is not yet listening is tried again. Its lobby lists both players
--- (screenshot); the lobby's leave button, confirmed, ends the session:
--- the connection screen says so (a popup).
+-- (screenshot); some seconds later the lobby's leave button, confirmed,
+-- ends the session: the connection screen says so (a popup).
 -- Then each game ends. Each step says what it saw in a "SCENARIO:" line; a
 -- step that fails or waits too long ends the run with a failure status.
 
 local HOST, GUEST, SESSION = 'Wren', 'Ash', 'Evening by the river'
+-- Seconds the guest stays in the lobby before it leaves.
+local STAY_SECONDS = 5
 local STEP_FRAMES = 600
--- Frames the host waits for the guest's steps: the guest starts at the
--- same time and may take a minute under the sanitizers to reach its join.
-local GUEST_FRAMES = 5400
+-- Frames a game waits for the other's steps (the host for the guest's
+-- join and leave, the guest for the join's answer). Headless frames follow
+-- each other without a pause, so a wait of frames is short in time: the
+-- other game, started at the same time, may take much longer under the
+-- sanitizers on a loaded machine. The test's own time bound ends a game
+-- that waits for nothing.
+local GUEST_FRAMES = 30000
 local JOIN_ATTEMPTS = 8
 
 local function say(text)
@@ -78,13 +84,14 @@ local function listed(name)
 	return (' ' .. players() .. ' '):find(' ' .. name .. ' ', 1, true) ~= nil
 end
 
--- The newest line of the lobby's chat naming the player, without its
--- colour marks.
+-- The newest line of the lobby's chat under the player's name, without
+-- its colour marks.
 local function chatLineOf(name)
 	local found
 	for line in (mpChatText or ''):gmatch('[^\n]+') do
-		if line:find(name, 1, true) then
-			found = line:gsub('%^0x' .. ('%x'):rep(8), ''):gsub('%^%-', '')
+		local plain = line:gsub('%^0x' .. ('%x'):rep(8), ''):gsub('%^%-', '')
+		if plain:sub(1, #name + 1) == name .. ':' then
+			found = plain
 		end
 	end
 	return found
@@ -118,7 +125,6 @@ local function host()
 	end
 	say(string.format('host lobby %s on port %s: players %s', SESSION, tostring(port), players()))
 	waitFor('the guest in the lobby', function() return listed(GUEST) end, GUEST_FRAMES)
-	frames(10)
 	say('host lobby with the guest: players ' .. players())
 	screenshot('the host\'s lobby')
 	waitFor('the guest to leave', function() return not listed(GUEST) and chatLineOf(GUEST) ~= nil end,
@@ -134,7 +140,7 @@ local function joinOnce(address)
 	connectionAddressEdit = address
 	Vastrium_PopMenu('CONNECTION_IP')
 	connectionScreen:JoinGameIPAddress(address)
-	for _ = 1, 3 * STEP_FRAMES do
+	for _ = 1, GUEST_FRAMES do
 		if listed(HOST) and listed(GUEST) then
 			return true
 		end
@@ -173,6 +179,14 @@ local function guest()
 	frames(10)
 	say('guest lobby: players ' .. players())
 	screenshot('the guest\'s lobby')
+	-- The host lists the guest a little after the guest's own lobby does:
+	-- the guest stays some seconds of real time (headless frames take next
+	-- to none of it) so that the host's lobby shows it before it leaves.
+	local clock = require('socket.core')
+	local leaveAt = clock.gettime() + STAY_SECONDS
+	while clock.gettime() < leaveAt do
+		coroutine.yield()
+	end
 	click('lobbyLeave')
 	frames(2)
 	if Vastrium_IsMenuOnStack('MP_ERRORTWO') ~= nil then
