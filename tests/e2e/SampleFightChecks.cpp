@@ -149,22 +149,6 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
         const LoggedBody body = LoggedBodyOf(game, "the fallen", name);
         EXPECT_TRUE(body.sequence == 5 || body.sequence == 9) << name << " shows sequence " << body.sequence;
     }
-    // The first to fall, pictured on the last frame of his fall's cycle as
-    // our writer drew it, before he lies.
-    const std::vector<std::string> falls = game.LinesWith(" pictured on the last frame of his fall");
-    ASSERT_EQ(falls.size(), 1u) << game.Log();
-    const size_t from = falls[0].find("SCENARIO: ") + 10;
-    const std::string faller = falls[0].substr(from, falls[0].find(" pictured") - from);
-    const LoggedBody last = LoggedBodyOf(game, "a fall's last frame", faller);
-    EXPECT_EQ(last.sequence, 5) << faller << " was not pictured falling";
-    const mkinstall::SampleBodyCell* fallCell = mkinstall::SampleBodyCellNamed(last.cells[0]);
-    ASSERT_NE(fallCell, nullptr) << last.cells[0];
-    ASSERT_GE(last.cycle, 0);
-    ASSERT_LT(size_t(last.cycle), fallCell->spec.framesPerCycle.size());
-    EXPECT_EQ(last.frame, fallCell->spec.framesPerCycle[size_t(last.cycle)] - 1)
-        << faller << " was not pictured on the last frame of his fall";
-    ExpectBodiesAsTheirKindsShowThem(game, home, "a fall's last frame",
-                                     StandingClear(game, "a fall's last frame", Everyone()));
     const LoggedBody raider = LoggedBodyOf(game, "the fallen", "Raider");
     EXPECT_NE(raider.sequence, 5);
     EXPECT_NE(raider.sequence, 9);

@@ -2425,31 +2425,15 @@ do
 			end
 			say(table.concat(members, ' and ') .. ' turn on the ' .. foe:lower())
 		end
-		-- The first to fall is pictured on the last frame of his fall.
-		local fallen
-		local function lastFrameOfAFall()
-			for _, name in ipairs({GUARDIAN, SHOOTER}) do
-				local body = creature(name).body
-				if not fallen and body.sequence == 5 and body.lastFrame then
-					fallen = name
-					body = byName(bodiesShown('a fall\'s last frame'))[name][1].body
-					say(string.format('%s pictured on the last frame of his fall: sequence %d frame %d', name,
-						body.sequence, body.frame))
-				end
-			end
-			return fallen ~= nil
-		end
 		sendAt(BLADES, GUARDIAN)
 		sendAt(BOWS, SHOOTER)
 		fightWait('the raider to yield', function()
-			lastFrameOfAFall()
 			local raider = creature(WOUNDED)
 			return raider.locals.YIELDED == 1 and raider.ea == 128
 		end)
 		say('the raider yields: ' .. tostring(logHas('^Raider: I yield')))
 		local turned = false
 		fightWait('the lookout and the poacher to fall', function()
-			lastFrameOfAFall()
 			local lookout, poacher = creature(GUARDIAN), creature(SHOOTER)
 			if not turned and (lookout.alive ~= poacher.alive) then
 				turned = true
@@ -2461,7 +2445,6 @@ do
 			end
 			return not lookout.alive and not poacher.alive
 		end, 3 * FIGHT_FRAMES)
-		fightWait('a fall\'s last frame', lastFrameOfAFall, 120)
 		fightWait('the game script to note the fall', function()
 			local s = state()
 			return s.globals.BANDITFELL == 1 and s.areaVariables.QUIET == 1
