@@ -27,8 +27,7 @@ const std::vector<std::string> kDeferred = {
     // chat, console, multiplayer
     "GetPasswordRequired", "ShutdownGame",
     // party, portraits, character record, journal
-    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
-    "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
+    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
@@ -43,7 +42,7 @@ const std::vector<std::string> kDeferred = {
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
 // the chat line (VastriumJournal), the console line (VastriumConsole), the
-// party's rest (VastriumParty).
+// party's rest and the character's colour choices (VastriumParty).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -52,7 +51,7 @@ const std::vector<std::string> kServedElsewhere = {
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
-    "LuaConsoleInput", "OnRest",
+    "LuaConsoleInput", "OnRest", "SetHairColor", "SetSkinColor", "SetMajorColor", "SetMinorColor",
 };
 
 int Deferred(lua_State*)
