@@ -24,6 +24,11 @@ void PushLuaEquipment(lua_State* L, CGameSprite& creature);
 // priest book reads until the spell-book tables replace it.
 void PushLuaPriestPages(lua_State* L, CGameSprite& creature);
 
+// Colour choices (CharacterColorChoice.cpp): colors, the positions of the
+// hair, skin, major and minor colour bytes in their choice lists, written
+// anew into the table on top of the stack.
+void PushLuaColorChoices(lua_State* L, const CGameSprite& creature);
+
 // Class levels (CharacterClassLevels.cpp). Writes classlevel and level into
 // the table on top of the stack and returns the class-level text.
 CString PushLuaClassLevelInfo(lua_State* L, CGameSprite& creature);

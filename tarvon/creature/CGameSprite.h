@@ -284,6 +284,12 @@ public:
     // (tarvon/bindings/CharacterTableExport.cpp); the menu scripts make the
     // global characters.
     void UpdateLuaCharacterTable();
+    // Sets a colour location (1 and 2 clothing, 3 skin, 6 hair) to the n-th
+    // entry of its choice list (n clamped to the list), shows it at once
+    // unless an effect overrides the location, tells the other players and
+    // rewrites colors of characters[id]; a location without a list is left
+    // alone (tarvon/bindings/CharacterColorChoice.cpp).
+    void SetColorChoice(int32_t location, int32_t n);
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;

@@ -25,8 +25,7 @@ constexpr int RES_TYPE_WEBM = 1023;
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
     // party, portraits, character record, journal
-    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
-    "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
+    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
@@ -39,8 +38,8 @@ const std::vector<std::string> kDeferred = {
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
 // the chat line (VastriumJournal), the console line (VastriumConsole), the
-// party's rest (VastriumParty), the inventory's slots and ground pages
-// (VastriumInventory).
+// party's rest and the character's colour choices (VastriumParty), the
+// inventory's slots and ground pages (VastriumInventory).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -50,7 +49,7 @@ const std::vector<std::string> kServedElsewhere = {
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
     "GetPasswordRequired", "ShutdownGame",
-    "LuaConsoleInput", "OnRest",
+    "LuaConsoleInput", "OnRest", "SetHairColor", "SetSkinColor", "SetMajorColor", "SetMinorColor",
     "SwapSlot", "SwapWithPortrait", "SwapWithAppearance", "SplitItemStack", "ActivateInventory", "OnGroundPage",
     "GetCurrentGroundPage", "GetMaxGroundPage",
 };
