@@ -22,6 +22,12 @@ uint32_t PellixGetTicks()
                                                                      : g_heldMs.load(std::memory_order_relaxed);
 }
 
+uint32_t PellixGetRealTicks()
+{
+    return g_mode.load(std::memory_order_relaxed) == ClockMode::kFrozen ? g_heldMs.load(std::memory_order_relaxed)
+                                                                       : SDL_GetTicks();
+}
+
 void PellixFreezeTicks(uint32_t ms)
 {
     g_heldMs = ms;

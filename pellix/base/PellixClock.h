@@ -7,6 +7,12 @@
 
 uint32_t PellixGetTicks();
 
+// Time as other machines and threads live it, for the time-outs of what
+// they answer: the platform timer even while the frame clock runs (whose
+// back-to-back headless frames pass its time many times faster), and a
+// frozen clock in tests, as PellixGetTicks.
+uint32_t PellixGetRealTicks();
+
 // Tests: stop the clock at `ms` (later PellixAdvanceTicks moves it).
 void PellixFreezeTicks(uint32_t ms);
 void PellixAdvanceTicks(uint32_t ms);

@@ -95,6 +95,28 @@ TEST(PellixClockTest, FrameClockMovesByFramesAndSleepsAndFixesTheSeed)
     EXPECT_FALSE(PellixFrameClockRuns());
 }
 
+// The time other machines and threads live by: a minute of back-to-back
+// frames on the frame clock passes no minute of it (an XMPP request's
+// time-out must not fire because the headless frames ran fast), while a
+// frozen clock (tests) holds it as it holds the game's.
+TEST(PellixClockTest, RealTicksKeepTheTimerWhileTheFrameClockRunsAndFreezeWithTheClock)
+{
+    PellixStartFrameClock(10000);
+    const uint32_t real = PellixGetRealTicks();
+    for (int frame = 0; frame < 1800; ++frame)
+        PellixStepFrameClock(30);
+    EXPECT_EQ(PellixGetTicks(), 70000u);
+    EXPECT_LT(PellixGetRealTicks() - real, 15000u);
+    const uint32_t ours = PellixGetRealTicks();
+    EXPECT_LE(SDL_GetTicks() - ours, 1u);
+
+    PellixFreezeTicks(500);
+    EXPECT_EQ(PellixGetRealTicks(), 500u);
+    PellixAdvanceTicks(15000);
+    EXPECT_EQ(PellixGetRealTicks(), 15500u);
+    PellixUnfreezeTicks();
+}
+
 // The engine's generator draws what the C library's rand() draws for the
 // same seed, without its lock.
 TEST(PellixRandTest, SeededSequencesMatchTheLibraryGenerator)
