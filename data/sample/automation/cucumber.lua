@@ -105,9 +105,20 @@ end
 
 -- Waits until the test holds, at most `limit` frames (STEP_FRAMES).
 local function waitFor(what, test, limit)
-	for _ = 1, limit or STEP_FRAMES do
+	limit = limit or STEP_FRAMES
+	-- Headless frames run back to back: what another thread or machine
+	-- answers (the lobby, a peer) still gets the real time these frames
+	-- take at the frame rate before the wait gives up.
+	local gettime = require('socket.core').gettime
+	local giveUpAt = gettime() + limit / 30
+	local tried = 0
+	while true do
 		if test() then
 			return
+		end
+		tried = tried + 1
+		if tried >= limit and gettime() >= giveUpAt then
+			break
 		end
 		coroutine.yield()
 	end
