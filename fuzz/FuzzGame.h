@@ -8,6 +8,7 @@
 // objects of other targets' worlds are neither overwritten nor found.
 
 #include "pellix/app/CTarvonPellix.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CGameObjectRegistry.h"
 #include "tarvon/game/CVasGame.h"
@@ -15,6 +16,7 @@
 #include "tarvon/script/CScriptCache.h"
 
 #include <cstdint>
+#include <vector>
 
 inline CGameObjectRegistry::State& FuzzGameRegistry()
 {
@@ -170,3 +172,24 @@ private:
     int32_t m_savedPortrait = -1;
     int32_t m_savedCharacter = -1;
 };
+
+// Every object listed or waiting in the area leaves the registry and is
+// deleted, which takes it out of the area; then the area unloads.
+inline void FuzzEmptyArea(CGameArea& area, CVasGame& game)
+{
+    std::vector<int32_t> ids;
+    for (CPtrList* list : {&area.m_frontList, &area.m_backList, &area.m_flightList, &area.m_underList})
+        for (POSITION at = list->GetHeadPosition(); at;)
+            ids.push_back(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at))));
+    for (CPtrList& list : area.m_pendingAdd)
+        for (POSITION at = list.GetHeadPosition(); at;)
+            ids.push_back(int32_t(reinterpret_cast<intptr_t>(list.GetNext(at))));
+    for (int32_t id : ids) {
+        CGameObject* object = nullptr;
+        if (game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
+            continue;
+        if (game.m_objectRegistry.Delete(uint32_t(id)) == CGameObjectRegistry::kSuccess)
+            delete object;
+    }
+    area.Unload();
+}

@@ -41,8 +41,9 @@ struct Call {
     const BindRow* row;
 };
 
-// Members that end the program or hand the process over are called with
-// refused arguments only: their accepted calls are not the binding's.
+// Members that end the program, hand the process over or write files where
+// the program runs are called with refused arguments only: their accepted
+// calls are not the binding's.
 bool EndsTheProgram(const BindClassTable& table, const BindRow& row)
 {
     struct Named {
@@ -53,6 +54,9 @@ bool EndsTheProgram(const BindClassTable& table, const BindRow& row)
         {"CScreenStart", "OnQuitButtonClick"},
         {"CScreenOptions", "QuitGame"},
         {"CScreenWorld", "OnDeathQuit"},
+        {"CLUAConsole", "Exec"},
+        {"CLUAConsole", "WriteScript"},
+        {"CLUAConsole", "WorkshopUpload"},
     };
     for (const Named& named : kEnding)
         if (table.name && std::strcmp(table.name, named.table) == 0 && std::strcmp(row.name, named.row) == 0)

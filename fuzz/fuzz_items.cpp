@@ -18,6 +18,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/effects/EffectFile.h"
@@ -157,6 +158,14 @@ void RunInGame()
             hand = nullptr;
             game->SwapItemWithCharacterSlot(0, slot, &hand, strref, 0xFFFF, 0, nullptr);
             delete hand;
+        }
+        // The inventory screen's place and sounds for the item.
+        if (CScreenInventory* inventory = g_pTarvonPellix->m_pScreenInventory) {
+            CItem item(CResRef("FUZZITM"), 1, 1, 1, 0, 1);
+            inventory->SetSelectedCharacterIndex(0);
+            inventory->FindSlotForItem(&item);
+            CScreenInventory::GetItemSound(&item, false);
+            CScreenInventory::GetItemSound(&item, true);
         }
     }
     {

@@ -59,27 +59,6 @@ bool Setup()
     return true;
 }
 
-// Every object listed or waiting in the area leaves the registry and is
-// deleted, which takes it out of the area.
-void Empty(CGameArea& area, CVasGame& game)
-{
-    std::vector<int32_t> ids;
-    for (CPtrList* list : {&area.m_frontList, &area.m_backList, &area.m_flightList, &area.m_underList})
-        for (POSITION at = list->GetHeadPosition(); at;)
-            ids.push_back(int32_t(reinterpret_cast<intptr_t>(list->GetNext(at))));
-    for (CPtrList& list : area.m_pendingAdd)
-        for (POSITION at = list.GetHeadPosition(); at;)
-            ids.push_back(int32_t(reinterpret_cast<intptr_t>(list.GetNext(at))));
-    for (int32_t id : ids) {
-        CGameObject* object = nullptr;
-        if (game.m_objectRegistry.GetShared(uint32_t(id), &object) != CGameObjectRegistry::kSuccess)
-            continue;
-        if (game.m_objectRegistry.Delete(uint32_t(id)) == CGameObjectRegistry::kSuccess)
-            delete object;
-    }
-    area.Unload();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -142,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     member.Step(4);
-    Empty(area, *game);
+    FuzzEmptyArea(area, *game);
     return 0;
 }

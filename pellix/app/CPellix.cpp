@@ -21,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 CPellix* g_pPellix = nullptr;
 
@@ -83,6 +82,12 @@ CPellix::CPellix(int argc, char** argv)
     dimmSetCreateResHook(CreateResThroughApplication);
     CVidDisplay::SetDefaultFontHook(InitDefaultFontThroughApplication);
     m_bExitOnError = ReadEngineArguments(argc, argv) ? 1 : 0;
+    // An automated play runs on the frame clock from here on, so that the
+    // application's time stamps and its seed are the same in every run; the
+    // clock starts past any start-up's real time.
+    constexpr uint32_t kAutomationClockStartMs = 60000;
+    if (GetPrivateProfileInt("Program Options", "Cucumber", 0) != 0)
+        PellixStartFrameClock(kAutomationClockStartMs);
     InitInputDefaults();
 }
 
@@ -104,7 +109,7 @@ void CPellix::InitInputDefaults()
     m_nWheelStep = 3;
     m_bPendingGuard = 0;
     m_bFrameRendered = 1;
-    PellixSeedRand(unsigned(std::time(nullptr)));
+    PellixSeedRandFromTime();
     PellixRand();
 }
 

@@ -246,8 +246,10 @@ int LuaShutdownGame(lua_State*)
     CTarvonPellix* app = g_pTarvonPellix;
     if (!app)
         return 0;
-    if (app->IsMultiplayer() && app->m_pScreenMultiPlayer)
+    if (app->IsMultiplayer() && app->m_pScreenMultiPlayer) {
+        PellixLog("Shutdown: leaving the session first");
         app->m_pScreenMultiPlayer->Logout();
+    }
     app->ShutDown(-1, nullptr, nullptr);
 }
 

@@ -3,8 +3,12 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CPellix.h"
 #include "pellix/app/FrameRate.h"
+#include "pellix/audio/audioAL.h"
+#include "pellix/base/PellixClock.h"
 
 #include <SDL.h>
+
+#include <cstring>
 
 namespace {
 
@@ -15,6 +19,14 @@ Uint32 SignalFrame(Uint32 interval, void* semaphore)
 {
     SDL_SemPost(static_cast<SDL_sem*>(semaphore));
     return interval;
+}
+
+// A frame later on the frame clock (when it runs), with the sound mixed
+// up to then.
+void StepFrameClock()
+{
+    PellixStepFrameClock(PellixGetFrameRate());
+    audioRenderToClock();
 }
 
 } // namespace
@@ -37,8 +49,23 @@ void FrameCallback()
     application->Tick();
 }
 
+bool PellixFramesUnpaced(const CPellix& application)
+{
+    if (!application.m_bAutomation || !PellixFrameClockRuns())
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 void PellixRunFrameLoop(CPellix& application)
 {
+    // Nobody watches a headless automated play: its frames follow one
+    // another at once, each one frame of the clock later.
+    if (PellixFramesUnpaced(application))
+        for (;;) {
+            StepFrameClock();
+            FrameCallback();
+        }
     SDL_sem* frameDue = SDL_CreateSemaphore(0);
     unsigned rate = PellixGetFrameRate();
     Uint32 interval = rate ? 1000u / rate : 33u;
@@ -48,6 +75,7 @@ void PellixRunFrameLoop(CPellix& application)
         // Frames that fell behind are not caught up: one frame per wake-up.
         while (SDL_SemTryWait(frameDue) == 0) {
         }
+        StepFrameClock();
         FrameCallback();
     }
 }

@@ -8,6 +8,12 @@ class CPellix;
 // asked from outside is obeyed).
 void FrameCallback();
 
+// An automated play on the frame clock without a window to watch (the
+// offscreen or dummy video driver) runs its frames back to back.
+bool PellixFramesUnpaced(const CPellix& application);
+
 // Starts the platform timer at the frame rate and runs frames on this
-// thread for the rest of the process (it ends through FatalExit).
+// thread for the rest of the process (it ends through FatalExit); an
+// unpaced play runs without it. Every frame first moves the frame clock,
+// when it runs, by one frame.
 [[noreturn]] void PellixRunFrameLoop(CPellix& application);

@@ -39,3 +39,17 @@ struct AudioALTable {
 const AudioALTable& audioAL();
 // Installs a table (tests); null restores the OpenAL one.
 void audioSetAL(const AudioALTable* table);
+
+// A loopback device of 16-bit stereo at `rate` (nothing is mixed until it is
+// rendered) with one context made current; false, with nothing left open,
+// when the library lacks it.
+bool audioOpenLoopback(int rate, void** device, void** context);
+
+// While the frame clock runs (an automated play) the default table opens a
+// loopback device instead of the default one: nothing is heard and the
+// sources play only as far as audioRenderToClock renders them, once a frame,
+// up to the clock's time. True while such a device is open.
+bool audioRendersByClock();
+// Renders the loopback device's mix from its last render up to the clock
+// (at most 10 s of it); nothing without a loopback device.
+void audioRenderToClock();

@@ -1,6 +1,9 @@
 #include "pellix/base/PellixRandom.h"
 
+#include "pellix/base/PellixClock.h"
+
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -66,6 +69,12 @@ int PellixRand()
 void PellixSeedRand(unsigned seed)
 {
     g_random.Seed(seed);
+}
+
+void PellixSeedRandFromTime()
+{
+    constexpr unsigned kAutomatedPlaySeed = 1;
+    PellixSeedRand(PellixFrameClockRuns() ? kAutomatedPlaySeed : unsigned(std::time(nullptr)));
 }
 
 void PellixScriptRand(const int* values, size_t count)

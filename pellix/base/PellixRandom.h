@@ -8,6 +8,9 @@
 // 0 .. 32767.
 int PellixRand();
 void PellixSeedRand(unsigned seed);
+// Seeds from the time of day; on the frame clock of an automated play from
+// one fixed seed instead, so that every run of the play rolls alike.
+void PellixSeedRandFromTime();
 
 // Tests: answer the given values in turn (each masked to 15 bits), repeating
 // from the start; a count of 0 returns to the C library's generator.

@@ -36,7 +36,9 @@ public:
     virtual void SelectEngine(CWarp* engine);
     // Sees every platform event first; true when it took it.
     virtual bool PreFilterEvent(SDL_Event& event);
-    virtual int32_t GetIdentifier() const { return -1; }
+    // The screen's engine state, which its menus read; -1 for a screen
+    // without one.
+    virtual int32_t GetEngineState() const { return -1; }
     virtual bool WantsCtrlKey() { return false; }
     virtual void OnCtrlKey(bool down) { (void)down; }
     virtual int32_t Query16() { return 0; }

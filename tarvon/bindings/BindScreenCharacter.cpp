@@ -1,6 +1,6 @@
 // The character screens as Lua sees them: the record screen's party reform
-// button on characterScreen, and the inventory screen (inventoryScreen),
-// whose rows come with its screen. Character creation has its own file.
+// button on characterScreen. Character creation and the inventory screen
+// have files of their own.
 
 #include "tarvon/bindings/BindRegistry.h"
 #include "tarvon/bindings/BindWrappers.h"
@@ -17,4 +17,3 @@ constexpr BindRow kScreenCharacterRows[] = {
 } // namespace
 
 constinit const BindClassTable kBindScreenCharacter = {"CScreenCharacter", "CTarvonEngine", kScreenCharacterRows};
-constinit const BindClassTable kBindScreenInventory = {"CScreenInventory", "CTarvonEngine", {}};

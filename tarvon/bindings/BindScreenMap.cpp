@@ -16,14 +16,14 @@ void MapAddNote(MapScreen& map, int32_t x, int32_t y) { map.OnMapAddNote(CPoint(
 
 constexpr BindRow kScreenMapRows[] = {
     Method<MapScreen, "OnMapAddNote", &MapAddNote, None, Int, Int>(),
-    Method<MapScreen, "OnUserNoteClick", &MapScreen::OnUserNoteClick, None, Int, Int, Int>(),
     Method<MapScreen, "OnUserNoteDoneButtonClick", &MapScreen::OnUserNoteDoneButtonClick, None>(),
     Method<MapScreen, "OnUserNoteDeleteButtonClick", &MapScreen::OnUserNoteDeleteButtonClick, None>(),
+    Method<MapScreen, "OnUserNoteClick", &MapScreen::OnUserNoteClick, None, Int, Int, Int>(),
     Method<MapScreen, "OnColorChoice", &MapScreen::OnColorChoice, None, Int>(),
     Method<MapScreen, "GetColorChoice", &MapScreen::GetColorChoice, Number>(),
     Method<MapScreen, "IsNoteVisible", &MapScreen::IsNoteVisible, Boolean, Int, Int>(),
-    Method<MapScreen, "DisplayExploredMap", &MapScreen::DisplayExploredMap, Boolean>(),
     Method<MapScreen, "ToggleDisplayExploredMap", &MapScreen::ToggleDisplayExploredMap, None>(),
+    Method<MapScreen, "DisplayExploredMap", &MapScreen::DisplayExploredMap, Boolean>(),
 };
 
 } // namespace

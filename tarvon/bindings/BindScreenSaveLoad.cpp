@@ -13,21 +13,20 @@ namespace {
 
 using SaveScreen = CScreenSave;
 constexpr BindRow kScreenSaveRows[] = {
-    Method<SaveScreen, "RefreshGameSlots", &SaveScreen::RefreshGameSlots, None>(),
-    Method<SaveScreen, "SaveGame", &SaveScreen::SaveGame, None, Int, String>(),
     Method<SaveScreen, "DeleteGame", &SaveScreen::DeleteGame, None, Int>(),
+    // Whether the game was saved is not handed back.
+    Method<SaveScreen, "SaveGame", &SaveScreen::SaveGame, None, Int, Text>(),
     Method<SaveScreen, "OnMainCancelButtonClick", &SaveScreen::OnMainCancelButtonClick, None>(),
-    Method<SaveScreen, "GetEngineState", &SaveScreen::GetEngineState, Number>(),
+    Method<SaveScreen, "RefreshGameSlots", &SaveScreen::RefreshGameSlots, None>(),
 };
 
 using LoadScreen = CScreenLoad;
-// Loading a slot's game; its result is not handed back.
-void LoadScreenLoadGame(LoadScreen& screen, const CString& name) { screen.LoadSavedGame(name); }
+// Loading a saved game by its folder name; true when it loaded.
+bool LoadScreenLoadGame(LoadScreen& screen, const char* name) { return screen.LoadSavedGame(CString(name)) != 0; }
 constexpr BindRow kScreenLoadRows[] = {
-    Method<LoadScreen, "LoadGame", &LoadScreenLoadGame, None, String>(),
+    Method<LoadScreen, "LoadGame", &LoadScreenLoadGame, Boolean, Text>(),
     Method<LoadScreen, "DeleteGame", &LoadScreen::DeleteGame, None, Int>(),
     Method<LoadScreen, "OnMainCancelButtonClick", &LoadScreen::OnMainCancelButtonClick, None>(),
-    Method<LoadScreen, "GetEngineState", &LoadScreen::GetEngineState, Number>(),
 };
 
 using OptionsScreen = CScreenOptions;
@@ -36,7 +35,6 @@ constexpr BindRow kScreenOptionsRows[] = {
     Method<OptionsScreen, "LoadGame", &OptionsScreen::LoadGame, None>(),
     Method<OptionsScreen, "QuitGame", &OptionsScreen::QuitGame, None>(),
     Method<OptionsScreen, "SetEngineState", &OptionsScreen::SetEngineState, None, Int>(),
-    Method<OptionsScreen, "GetEngineState", &OptionsScreen::GetEngineState, Number>(),
 };
 
 } // namespace

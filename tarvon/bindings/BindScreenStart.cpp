@@ -22,15 +22,16 @@ constexpr BindRow kScreenStartRows[] = {
     Method<StartScreen, "OnNewGameButtonClick", &StartScreen::OnNewGameButtonClick, None>(),
     Method<StartScreen, "OnOptionsButtonClick", &StartScreen::OnOptionsButtonClick, None>(),
     Method<StartScreen, "OnMultiPlayerButtonClick", &StartScreen::OnMultiPlayerButtonClick, None>(),
-    Method<StartScreen, "OnContinueGame", &StartScreen::OnContinueGame, Number>(),
+    Method<StartScreen, "OnContinueGame", &StartScreen::OnContinueGame, Boolean>(),
     Method<StartScreen, "HasGameToContinue", &StartScreen::HasGameToContinue, Boolean>(),
-    Method<StartScreen, "GetEngineState", &StartScreen::GetEngineState, Number>(),
+    // Through the screen base: the screen's own state answers.
+    Method<StartScreen, "GetEngineState", &CWarp::GetEngineState, Number>(),
     Method<StartScreen, "SetEngineState", &StartScreen::SetEngineState, None, Int>(),
     Method<StartScreen, "OnPylButtonClick", &StartScreen::OnPylButtonClick, None, Boolean>(),
     Method<StartScreen, "OnZehButtonClick", &StartScreen::OnZehButtonClick, None, Boolean>(),
     Method<StartScreen, "OnQESButtonClick", &StartScreen::OnQESButtonClick, None, Boolean>(),
     Method<StartScreen, "OnTutorialButtonClick", &StartScreen::OnTutorialButtonClick, None>(),
-    Method<StartScreen, "OnCampaignButtonClick", &StartScreen::OnCampaignButtonClick, None, String, Boolean>(),
+    Method<StartScreen, "OnCampaignButtonClick", &StartScreen::OnCampaignButtonClick, None, Text, Boolean>(),
     Method<StartScreen, "GetCampaign", &StartScreen::GetCampaign, Number>(),
     Method<StartScreen, "OnImportCharacterButtonClick", &StartScreen::OnImportCharacterButtonClick, None>(),
     Method<StartScreen, "DismissChooseCampaignPopup", &StartScreen::DismissChooseCampaignPopup, None>(),
@@ -39,10 +40,10 @@ constexpr BindRow kScreenStartRows[] = {
 using PartyScreen = CScreenCreateParty;
 
 constexpr BindRow kScreenCreatePartyRows[] = {
+    Method<PartyScreen, "OnDoneButtonClick", &PartyScreen::OnDoneButtonClick, None>(),
+    Method<PartyScreen, "OnBackButtonClick", &PartyScreen::OnBackButtonClick, None>(),
     Method<PartyScreen, "OnCreateDeleteButtonClick", &PartyScreen::OnCreateDeleteButtonClick, None, Int>(),
     Method<PartyScreen, "OnPortraitButtonClick", &PartyScreen::OnPortraitButtonClick, None, Int>(),
-    Method<PartyScreen, "OnBackButtonClick", &PartyScreen::OnBackButtonClick, None>(),
-    Method<PartyScreen, "OnDoneButtonClick", &PartyScreen::OnDoneButtonClick, None>(),
 };
 
 using MoviesScreen = CScreenMovies;

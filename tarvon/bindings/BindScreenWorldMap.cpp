@@ -12,10 +12,10 @@ namespace {
 using WorldMapScreen = CScreenWorldMap;
 
 constexpr BindRow kScreenWorldMapRows[] = {
-    // From the south, no journey.
-    Method<WorldMapScreen, "StartWorldMap", &WorldMapScreen::StartWorldMap, None, Int, Fixed<8, 0>>(),
     Method<WorldMapScreen, "OnMapMouseDown", &WorldMapScreen::OnMapMouseDown, None, Int, Int>(),
     Method<WorldMapScreen, "OnMapMouseMove", &WorldMapScreen::OnMapMouseMove, None, Int, Int>(),
+    // From the south, no journey.
+    Method<WorldMapScreen, "StartWorldMap", &WorldMapScreen::StartWorldMap, None, Int, Fixed<8, 0>>(),
     Method<WorldMapScreen, "TravelToSelected", &WorldMapScreen::TravelToSelected, None>(),
     Method<WorldMapScreen, "IsTravelButtonVisible", &WorldMapScreen::IsTravelButtonVisible, Boolean>(),
     Method<WorldMapScreen, "IsTravelButtonClickable", &WorldMapScreen::IsTravelButtonClickable, Boolean>(),

@@ -22,6 +22,7 @@ enum class EBindArg : unsigned char {
     kBoolean,  // a boolean (nil counts as false)
     kObject,   // an object of a named class or of a class derived from it
     kValue,    // any value: the member receives its stack position
+    kInt64,    // a number truncated to a signed 64-bit integer
 };
 
 enum class EBindResult : unsigned char { kNone, kNumber, kBoolean, kText, kObject };

@@ -9,7 +9,7 @@
 //   Static<CVasToolTip, "FormatTooltipPrefix", &CVasToolTip::FormatTooltipPrefix, Text, String, Short, Short>()
 //   Field<CGameOptions, "m_gore", &CGameOptions::m_gore, Unsigned>()
 //
-// Argument kinds: Int, Unsigned, Short, Text, String, ResRef, Boolean,
+// Argument kinds: Int, Unsigned, Short, Int64, Text, String, ResRef, Boolean,
 // Object<Class> (ObjectNotNil<Class> where nil must be refused), Value;
 // Optional<Kind, default> for one that may be left out; Fixed<values...>
 // for the further arguments the row always passes. Result kinds: None,
@@ -68,6 +68,13 @@ struct Integer {
 using Int = Integer<EBindArg::kInt, int32_t>;
 using Unsigned = Integer<EBindArg::kUnsigned, uint32_t>;
 using Short = Integer<EBindArg::kShort, uint16_t>;
+
+// A number truncated toward zero to 64 bits, kept whole.
+struct Int64 {
+    static constexpr BindArgument kArgument = {EBindArg::kInt64, false, nullptr, false};
+    static bool Check(lua_State* L, int at, int def, tolua_Error* error) { return tolua_isnumber(L, at, def, error); }
+    static int64_t Take(lua_State* L, int at) { return BindToInt64(lua_tonumber(L, at)); }
+};
 
 // A nil text reaches the member as an empty text.
 struct Text {

@@ -39,13 +39,15 @@ int BindRaiseVariableType(lua_State* L, tolua_Error* error)
     return 0;
 }
 
-uint32_t BindToUInt32(double value)
+int64_t BindToInt64(double value)
 {
     // Beyond +-2^63 the cast to 64 bits is undefined; such numbers carry
     // no meaningful low bits anyway.
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         return 0;
-    return uint32_t(int64_t(value));
+    return int64_t(value);
 }
+
+uint32_t BindToUInt32(double value) { return uint32_t(BindToInt64(value)); }
 
 int32_t BindToInt32(double value) { return int32_t(BindToUInt32(value)); }

@@ -20,3 +20,6 @@ int BindRaiseVariableType(lua_State* L, tolua_Error* error);
 // value that is not finite or beyond 64 bits becomes 0).
 int32_t BindToInt32(double value);
 uint32_t BindToUInt32(double value);
+// A Lua number truncated toward zero to 64 bits (0 when it is not finite
+// or beyond 64 bits).
+int64_t BindToInt64(double value);

@@ -13,10 +13,21 @@
 class CGameSprite;
 struct lua_State;
 
+// The equipment table, equipment (CharacterEquipment.cpp): per inventory
+// button the item or its placeholder, the tooltip, the number and whether
+// it is empty; on the inventory screen also the button's state, use kind
+// and up to three ability choices, and the ground entries of the page.
+void PushLuaEquipment(lua_State* L, CGameSprite& creature);
+
 // The priest book's pages, priestSpells (CharacterPriestPages.cpp): per
 // level its slots and the lists known and memorized, in the layout the
 // priest book reads until the spell-book tables replace it.
 void PushLuaPriestPages(lua_State* L, CGameSprite& creature);
+
+// Colour choices (CharacterColorChoice.cpp): colors, the positions of the
+// hair, skin, major and minor colour bytes in their choice lists, written
+// anew into the table on top of the stack.
+void PushLuaColorChoices(lua_State* L, const CGameSprite& creature);
 
 // Class levels (CharacterClassLevels.cpp). Writes classlevel and level into
 // the table on top of the stack and returns the class-level text.

@@ -8,7 +8,6 @@
 #include "tarvon/bindings/CharacterExport.h"
 #include "tarvon/bindings/CharacterTableEntries.h"
 #include "tarvon/creature/CGameSprite.h"
-#include "tarvon/creature/CreatureColors.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
@@ -139,17 +138,6 @@ uint32_t KitFromHeader(const CCreatureFileBaseStats& base)
     return uint32_t(base.m_kitHigh) << 16 | base.m_kitLow;
 }
 
-void WriteColors(lua_State* L, const CCreatureFileBaseStats& base)
-{
-    using CreatureColors::List;
-    PushLuaNewField(L, "colors");
-    SetLuaNumber(L, "hair", CreatureColors::GetListPosition(List::Hair, base.m_colors[6]));
-    SetLuaNumber(L, "skin", CreatureColors::GetListPosition(List::Skin, base.m_colors[3]));
-    SetLuaNumber(L, "major", CreatureColors::GetListPosition(List::Clothing, base.m_colors[2]));
-    SetLuaNumber(L, "minor", CreatureColors::GetListPosition(List::Clothing, base.m_colors[1]));
-    lua_pop(L, 1);
-}
-
 void WriteNamesAndLooks(lua_State* L, CGameSprite& creature, CVasGame& game)
 {
     const CCreatureFileBaseStats& base = creature.m_baseStats;
@@ -163,7 +151,7 @@ void WriteNamesAndLooks(lua_State* L, CGameSprite& creature, CVasGame& game)
     SetLuaNumber(L, "alignment", AlignmentStrref(type.m_alignment));
     SetLuaNumber(L, "gender", GenderStrref(int8_t(type.m_gender)));
     SetLuaNumber(L, "gold", game.GetPartyGold());
-    WriteColors(L, base);
+    PushLuaColorChoices(L, creature);
     SetLuaNumber(L, "PC", (base.m_flags & kFlagPlayerCharacter) != 0 ? 1 : 0);
     SetLuaNumber(L, "biography", creature.GetBiographyStrRef());
     SetLuaText(L, "kitDesc", GetKitDescriptionText(creature));
@@ -279,8 +267,8 @@ void CGameSprite::UpdateLuaCharacterTable()
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, int(m_id));
 
-    // The equipment export comes with the inventory screen; of the spell
-    // book so far the priest book's pages.
+    // Of the spell book so far the priest book's pages.
+    PushLuaEquipment(L, *this);
     PushLuaPriestPages(L, *this);
     SetLuaText(L, "portrait", CString(m_baseStats.m_portraitLarge, int(strnlen(m_baseStats.m_portraitLarge, 8))));
     WriteAttributes(L, *this, m_derivedStats);

@@ -284,6 +284,12 @@ public:
     // (tarvon/bindings/CharacterTableExport.cpp); the menu scripts make the
     // global characters.
     void UpdateLuaCharacterTable();
+    // Sets a colour location (1 and 2 clothing, 3 skin, 6 hair) to the n-th
+    // entry of its choice list (n clamped to the list), shows it at once
+    // unless an effect overrides the location, tells the other players and
+    // rewrites colors of characters[id]; a location without a list is left
+    // alone (tarvon/bindings/CharacterColorChoice.cpp).
+    void SetColorChoice(int32_t location, int32_t n);
 
     CItem* m_items[kSlotCount] = {};
     CString m_sName;
@@ -436,6 +442,10 @@ public:
     CButtonData m_quickWeapons[kQuickWeapons];
     CButtonData m_quickSpells[kQuickSpells];
     CButtonData m_quickItems[kQuickItems];
+    // The party portrait's highlight while the inventory holds an item:
+    // whether it shows, and its colour.
+    uint8_t m_bPortraitHighlight = 0;
+    uint32_t m_nPortraitHighlightColor = 0;
     // The buttons of an item's abilities of one location (1 weapon, 3
     // item), all (-1) or one ability; null when there are none. The caller
     // owns the list (FreeButtonList).

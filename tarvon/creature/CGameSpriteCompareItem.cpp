@@ -228,7 +228,7 @@ int32_t CGameSprite::CompareItem(float& out, CString& lines, int32_t slot)
 
     // What the member wears where the item would naturally go.
     CString equipped = "No Item";
-    const int32_t natural = CScreenInventory::GetSlotFromButton(CScreenInventory::FindSlotForItem(tried));
+    const int32_t natural = CScreenInventory::GetSlotFromButton(inventory->FindSlotForItem(tried));
     if (natural >= 0 && natural < kSlotCount && m_items[natural] != nullptr)
         equipped = GameFetchText(uint32_t(m_items[natural]->GetNameStrref()));
 

@@ -467,6 +467,8 @@ public:
     // paper-doll part's inventory cell (false without a layer name); and
     // the paper doll, whose parts are recoloured once per image and colours.
     int32_t GetPaletteSize(int32_t location) const;
+    // The character these menus show, as above; none when nothing resolves.
+    CGameSprite* GetShownCharacter() const;
     void DrawColorGradient(const CRect& rect, int32_t location, int32_t pressed);
     void DrawColorChoices(const CRect& rect, int32_t location);
     void DrawPortraitCharacter(int32_t slot, const CRect& rect, const CRect& clip, int32_t worldScreen);

@@ -83,6 +83,11 @@ bool SameRows(const uint8_t* a, const uint8_t* b)
 
 } // namespace
 
+CGameSprite* CVasGame::GetShownCharacter() const
+{
+    return ShownCharacter(*this);
+}
+
 int32_t CVasGame::GetPaletteSize(int32_t location) const
 {
     return CreatureColors::GetColorChoiceCount(location);

@@ -23,6 +23,12 @@ constexpr int32_t kMagicStatStrength = 36;
 constexpr int32_t kMagicStatDexterity = 40;
 constexpr int32_t kMagicStatFindTraps = 28;
 constexpr uint32_t kMagicTicksPerSecond = 15;
+// To-hit, the five saves, four resistances, magic resistance and magic
+// damage resistance, lore, the thief skills, luck, intelligence, wisdom,
+// constitution, charisma, the missile to-hit bonus, the damage luck and the
+// melee, missile and fist to-hit and damage bonuses.
+constexpr int32_t kMagicLesserStats[] = {7,  9,  10, 11, 12, 13, 14,  15,  16,  17,  18,  73,  25,  26, 27,
+                                         28, 29, 32, 38, 39, 41, 42,  72,  145, 166, 167, 168, 170, 171};
 
 CGameObject* MagicResolve(CVasGame& game, int32_t id)
 {
@@ -83,6 +89,8 @@ void MagicTakeCreature(CVasGame& game, CGameSprite& creature, CGameMagicSnapshot
     entry.sequence = creature.m_nSequence;
     entry.findTraps = stats.GetStat(kMagicStatFindTraps);
     entry.modalState = creature.m_nModalState;
+    for (const int32_t id : kMagicLesserStats)
+        entry.stats.push_back({id, stats.GetStat(id)});
     snapshot.creatures.push_back(entry);
 }
 
@@ -238,6 +246,12 @@ void MagicPushCreature(lua_State* L, const CGameCreatureMagic& c)
     }
     lua_setfield(L, -2, "items");
     MagicSetInteger(L, "sequence", c.sequence);
+    lua_createtable(L, 0, int(c.stats.size()));
+    for (const auto& [id, value] : c.stats) {
+        lua_pushinteger(L, value);
+        lua_rawseti(L, -2, id);
+    }
+    lua_setfield(L, -2, "stats");
     MagicSetInteger(L, "findTraps", c.findTraps);
     MagicSetInteger(L, "modalState", c.modalState);
 }

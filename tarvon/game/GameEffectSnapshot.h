@@ -3,7 +3,7 @@
 // live game in one pass: each creature's hit points, state, portrait
 // icons, persistent visual, actions, priest spells of the first level, the
 // charges of its items, its animation sequence, the two statistics the sample's effects change
-// (strength and dexterity, base and in force) and every effect of its two
+// (strength and dexterity, base and in force; the lesser ones in force) and every effect of its two
 // lists with the time it has left; and the projectiles and visual effects
 // that stand in the area; and the area's traps (regions, containers and
 // doors that carry a trap), armed, found, their difficulties. The sample's
@@ -13,6 +13,7 @@
 #include "pellix/base/CString.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CVasGame;
@@ -58,6 +59,9 @@ struct CGameCreatureMagic {
     // Its find-traps skill in force and its modal state (2: searching).
     int32_t findTraps = 0;
     int32_t modalState = 0;
+    // The statistics in force of the ids the sample's lesser effects
+    // change (abilities, lore, luck, resistances, saves, to-hit), by id.
+    std::vector<std::pair<int32_t, int32_t>> stats;
 };
 
 // A trap of the area: "region", "container" or "door", by its name.

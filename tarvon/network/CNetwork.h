@@ -111,10 +111,11 @@ public:
     // Lists this machine's session one past `length` of mp_sessions and
     // hosts it. False unless opened, idle and named.
     bool HostSession();
-    // The port a hosted session is listed with and listens on: the session
-    // port unless set otherwise (sessions of tests that run side by side on
-    // one computer each take a port of their own).
-    void SetHostPort(int32_t port) { m_nHostPort = port; }
+    // The port a hosted session is listed with and listens on: the port of
+    // a "+host" start request, else the application's multiplayer port
+    // setting when it is not 0, else the session port (a value that is no
+    // port is refused with a log line and the next choice taken).
+    int32_t HostPort() const;
     // One step of joining the selected session: true when joined; else
     // the reason (kJoinFailed, kJoinRejected, kJoinPending, kJoinRefused).
     bool JoinSession(int32_t* reason);
@@ -300,7 +301,6 @@ public:
     CNetworkWindow m_systemWindow;
     uint32_t m_nLastHeartbeat = 0;
     uint32_t m_lastHeard[kMaxPlayers] = {};
-    int32_t m_nHostPort = kSessionPort;
 
     // The identity the lobby matches sessions by (the connection screen
     // writes it).

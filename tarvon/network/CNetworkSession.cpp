@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -182,6 +183,23 @@ bool CNetwork::OpenSession(bool host)
     return m_bSessionOpened != 0;
 }
 
+int32_t CNetwork::HostPort() const
+{
+    if (m_pApplication == nullptr)
+        return kSessionPort;
+    const PellixStartRequest& request = m_pApplication->m_startRequest;
+    if (request.host && !request.port.IsEmpty()) {
+        const char* text = request.port.GetString();
+        char* end = nullptr;
+        const long port = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && port >= 1 && port <= 0xFFFF)
+            return int32_t(port);
+        PellixLog("Network: the start's host port \"%s\" is no port; not used", text);
+    }
+    const uint16_t setting = m_pApplication->GetMultiplayerPort();
+    return setting != 0 ? int32_t(setting) : kSessionPort;
+}
+
 bool CNetwork::HostSession()
 {
     if (!m_bSessionOpened || IsMultiplayer() || !m_bSessionNameSet) {
@@ -195,7 +213,7 @@ bool CNetwork::HostSession()
                                m_sSessionName.GetString(),
                                m_sSessionPassword.GetString(),
                                m_sSessionDescription.GetString(),
-                               m_nHostPort};
+                               HostPort()};
     DPSessionWriteEntry(index, entry);
     int32_t result = DP_PENDING;
     for (int step = 0; step < kMaxHostSteps && result == DP_PENDING; ++step)

@@ -1,6 +1,62 @@
 #include "tarvon/network/DPPacket.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstring>
+#include <new>
+
+namespace {
+
+// The thread's spare packets, linked through their first bytes. A spare's
+// memory is poisoned for the address sanitizer while it waits, so that a
+// packet used after its delete is still caught.
+struct SparePackets {
+    void* head = nullptr;
+    int count = 0;
+    // Once the thread's list is gone, freed packets go back to the heap.
+    bool closed = false;
+    ~SparePackets()
+    {
+        while (head != nullptr) {
+            void* block = head;
+            ASAN_UNPOISON_MEMORY_REGION(block, sizeof(DPPacket));
+            head = *static_cast<void**>(block);
+            ::operator delete(block);
+        }
+        count = 0;
+        closed = true;
+    }
+};
+
+thread_local SparePackets t_spare;
+
+} // namespace
+
+void* DPPacket::operator new(size_t size)
+{
+    if (size == sizeof(DPPacket) && t_spare.head != nullptr) {
+        void* block = t_spare.head;
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+        t_spare.head = *static_cast<void**>(block);
+        --t_spare.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void DPPacket::operator delete(void* block, size_t size)
+{
+    if (block == nullptr)
+        return;
+    if (size != sizeof(DPPacket) || t_spare.closed || t_spare.count >= kSparePackets) {
+        ::operator delete(block);
+        return;
+    }
+    *static_cast<void**>(block) = t_spare.head;
+    ASAN_POISON_MEMORY_REGION(block, size);
+    t_spare.head = block;
+    ++t_spare.count;
+}
 
 DPPacket::DPPacket(uint64_t size, uint32_t flags)
     : m_nFlags(flags), m_pBytes(size == 0 ? nullptr : size <= kInlineBytes ? m_inline : new uint8_t[size]),

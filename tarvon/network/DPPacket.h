@@ -3,8 +3,10 @@
 // (DP_PACKET_RELIABLE asks for delivery in order and without loss), the
 // bytes it owns, their size and how many of them are written so far.
 // Packets queue through their own link (DPPacketQueue), so queuing one
-// allocates nothing.
+// allocates nothing, and come from a free list of their thread's spare
+// packets, so that the frame path allocates none once the list is warm.
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t DP_PACKET_RELIABLE = 0x200;
@@ -21,6 +23,12 @@ public:
     ~DPPacket();
     DPPacket(const DPPacket&) = delete;
     DPPacket& operator=(const DPPacket&) = delete;
+
+    // A spare packet of this thread when there is one; a freed packet is
+    // kept as a spare (at most kSparePackets a thread).
+    static constexpr int kSparePackets = 4096;
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // Adds the bytes after those written when they fit; false otherwise,
     // and for no bytes.

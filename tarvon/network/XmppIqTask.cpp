@@ -24,7 +24,7 @@ int IqTask::ProcessStart()
         return STATE_ERROR;
     }
     m_sent = true;
-    m_sentAt = PellixGetTicks();
+    m_sentAt = PellixGetRealTicks();
     return STATE_RESPONSE;
 }
 

@@ -135,7 +135,7 @@ void XmppPump::WakeTasks(unsigned long waitMs)
 
 uint32_t XmppPump::CurrentTime() const
 {
-    return PellixGetTicks();
+    return PellixGetRealTicks();
 }
 
 }  // namespace buzz

@@ -80,7 +80,7 @@ public:
     void OnRender() override;
     void CancelEngine() override { ClearText(true); }
     bool PlaysOwnMusic() const override { return true; }
-    int32_t GetEngineState() const { return m_nEngineState; }
+    int32_t GetEngineState() const override { return m_nEngineState; }
 
     // Empties the paragraphs (a client that is told so tells the host it
     // has seen them) and the pictures; the narration stops.

@@ -50,6 +50,35 @@ int ScreensFindKeyBinding(uint32_t key, bool ctrl)
     return -1;
 }
 
+void ScreensRunPanelBinding(CTarvonEngine& screen, uint32_t key, bool ctrl, const int32_t (&buttons)[9])
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    const int binding = ScreensFindKeyBinding(key, ctrl);
+    if (binding >= 0 && binding <= kJournalBindingMultiplayer) {
+        if (binding != kJournalBindingMultiplayer || (app != nullptr && app->IsMultiplayer()))
+            screen.OnLeftPanelButtonClick(buttons[binding]);
+    } else if (binding >= kJournalFirstPortrait && binding <= kJournalLastPortrait) {
+        screen.OnPortraitSelect(binding - kJournalFirstPortrait);
+    } else if (binding == kJournalBindingRest) {
+        screen.OnRestButtonClick();
+    }
+}
+
+void ScreensPanelKeyDown(CTarvonEngine& screen, int32_t count, bool ctrl, const int32_t (&buttons)[9])
+{
+    const uint32_t* keys = screen.GetKeyBuffer();
+    CTarvonPellix* app = g_pTarvonPellix;
+    for (int32_t i = 0; keys != nullptr && app != nullptr && i < count; ++i) {
+        const uint32_t key = keys[i];
+        if (key == uint32_t(SDLK_ESCAPE))
+            screen.SelectEngine(app->m_pScreenWorld);
+        else if (key == uint32_t(SDLK_PRINTSCREEN))
+            ScreensRequestScreenshot();
+        else
+            ScreensRunPanelBinding(screen, key, ctrl, buttons);
+    }
+}
+
 void ScreensRestButtonClick()
 {
     CVasGame* game = GameGetGame();
@@ -124,28 +153,7 @@ void CScreenJournal::OnRestButtonClick()
 
 void CScreenJournal::OnKeyDown(int32_t count)
 {
-    const uint32_t* keys = GetKeyBuffer();
-    CTarvonPellix* app = g_pTarvonPellix;
-    for (int32_t i = 0; keys != nullptr && app != nullptr && i < count; ++i) {
-        const uint32_t key = keys[i];
-        if (key == uint32_t(SDLK_ESCAPE)) {
-            SelectEngine(app->m_pScreenWorld);
-            continue;
-        }
-        if (key == uint32_t(SDLK_PRINTSCREEN)) {
-            ScreensRequestScreenshot();
-            continue;
-        }
-        const int binding = ScreensFindKeyBinding(key, m_bCtrlKey != 0);
-        if (binding >= 0 && binding <= kJournalBindingMultiplayer) {
-            if (binding != kJournalBindingMultiplayer || app->IsMultiplayer())
-                OnLeftPanelButtonClick(kJournalBindingButtons[binding]);
-        } else if (binding >= kJournalFirstPortrait && binding <= kJournalLastPortrait) {
-            OnPortraitSelect(binding - kJournalFirstPortrait);
-        } else if (binding == kJournalBindingRest) {
-            OnRestButtonClick();
-        }
-    }
+    ScreensPanelKeyDown(*this, count, m_bCtrlKey != 0, kJournalBindingButtons);
 }
 
 void CScreenJournal::OnLeftButtonDown(CPoint)

@@ -47,3 +47,10 @@ public:
 void ScreensRestButtonClick();
 // The first key binding of the key with that Ctrl state; -1 for none.
 int ScreensFindKeyBinding(uint32_t key, bool ctrl);
+// The key bindings of a screen over the world: 0-8 press the screen's
+// left-panel buttons (8 only in a session), 55-60 select a portrait, 31
+// presses the rest button.
+void ScreensRunPanelBinding(CTarvonEngine& screen, uint32_t key, bool ctrl, const int32_t (&buttons)[9]);
+// A screen's keys when it has none of its own: Escape returns to the world,
+// Print Screen asks for a screenshot, the rest go to the bindings above.
+void ScreensPanelKeyDown(CTarvonEngine& screen, int32_t count, bool ctrl, const int32_t (&buttons)[9]);

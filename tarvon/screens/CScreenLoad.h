@@ -33,7 +33,7 @@ public:
     // how many are listed.
     int RefreshSaveList();
     void SetFirstShownSave(int index) { m_nFirstShownSave = index; }
-    int32_t GetEngineState() const { return m_nLoadState; }
+    int32_t GetEngineState() const override { return m_nLoadState; }
 
     // The bound operations of the menu. LoadSavedGame also serves the start
     // screen's continue and the world screen's quick load: 1 when handled,

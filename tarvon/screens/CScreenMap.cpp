@@ -37,10 +37,6 @@ constexpr uint32_t kViewOutline = 0x00FF00;
 constexpr int32_t kScrollStep = 20;
 constexpr int32_t kScrollDiagonal = 14;
 constexpr int32_t kClairvoyancePointer = 20;
-constexpr int kMapBindingMultiplayer = 8;
-constexpr int kMapBindingRest = 31;
-constexpr int kMapFirstPortrait = 55;
-constexpr int kMapLastPortrait = 60;
 
 // Bindings 0-8 press these left-panel buttons (8 only in a session); the
 // map's own key (4) and the world key (2) return to the world.
@@ -599,15 +595,7 @@ void CScreenMap::OnKeyDown(int32_t count)
             m_nScrollDirection = PressArrow(m_nScrollDirection, key);
             continue;
         }
-        const int binding = ScreensFindKeyBinding(key, m_bCtrlKey != 0);
-        if (binding >= 0 && binding <= kMapBindingMultiplayer) {
-            if (binding != kMapBindingMultiplayer || app->IsMultiplayer())
-                OnLeftPanelButtonClick(kMapBindingButtons[binding]);
-        } else if (binding >= kMapFirstPortrait && binding <= kMapLastPortrait) {
-            OnPortraitSelect(binding - kMapFirstPortrait);
-        } else if (binding == kMapBindingRest) {
-            OnRestButtonClick();
-        }
+        ScreensRunPanelBinding(*this, key, m_bCtrlKey != 0, kMapBindingButtons);
     }
 }
 

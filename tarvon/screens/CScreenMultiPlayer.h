@@ -45,7 +45,7 @@ public:
     void OnUpdate() override;
     void OnRender() override;
     void OnKeyDown(int32_t count) override;
-    int32_t GetEngineState() const { return m_nScreenState; }
+    int32_t GetEngineState() const override { return m_nScreenState; }
     void SetChatText(const CString& text, int32_t flag) override;
     bool WantsShiftKey() override { return true; }
     void OnShiftKey(bool down) override { m_bShiftKey = down ? 1 : 0; }

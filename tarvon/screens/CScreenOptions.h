@@ -17,7 +17,7 @@ public:
 
     CScreenOptions() : CTarvonEngine(kFullKeyTable) {}
 
-    int32_t GetEngineState() const { return m_nEngineState; }
+    int32_t GetEngineState() const override { return m_nEngineState; }
     void SetEngineState(int32_t state) { m_nEngineState = state; }
 
     // The bound operations of the menus. SaveGame opens the save screen in

@@ -45,7 +45,7 @@ public:
     // also lowers its quick-spell buttons.
     bool UnmemorizeSpell(int32_t level, int32_t index);
 
-    int32_t GetEngineState() const { return m_nEngineState; }
+    int32_t GetEngineState() const override { return m_nEngineState; }
     void SetEngineState(int32_t state) { m_nEngineState = state; }
 
     void OnActivate() override;

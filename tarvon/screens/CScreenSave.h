@@ -20,7 +20,7 @@ public:
 
     // Stores the mode and lists the slots with the empty one in view.
     void SetMode(int32_t mode);
-    int32_t GetEngineState() const { return m_nMode; }
+    int32_t GetEngineState() const override { return m_nMode; }
 
     // The bound operations of the menu.
     // Lists the saved games of the current kind and campaign into the

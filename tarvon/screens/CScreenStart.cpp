@@ -18,7 +18,6 @@
 #include "tarvon/ui/MenuRegistry.h"
 
 #include <SDL_keycode.h>
-#include <ctime>
 #include <lua.hpp>
 
 namespace {
@@ -95,7 +94,7 @@ void CScreenStart::OnKeyDown(int32_t count)
 
 void CScreenStart::RunFirstStart(bool campaignMenu)
 {
-    PellixSeedRand(unsigned(std::time(nullptr)));
+    PellixSeedRandFromTime();
     PellixRand();
     m_bFirstRun = 0;
     m_bMenuPending = 1;

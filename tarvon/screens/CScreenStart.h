@@ -49,7 +49,7 @@ public:
     bool HasGameToContinue();
     void DismissChooseCampaignPopup();
 
-    int32_t GetEngineState() const { return m_nEngineState; }
+    int32_t GetEngineState() const override { return m_nEngineState; }
     void SetEngineState(int32_t state) { m_nEngineState = state; }
 
     // The folder of the last saved game of the current campaign (at most

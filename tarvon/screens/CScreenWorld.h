@@ -115,6 +115,8 @@ public:
     int32_t m_pickList[kPickListSize] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t m_nPickCount = -1;
     int32_t m_nPickChosen = -1;
+    // The id of the character the picker marked for removal.
+    int32_t GetPickPartyRemoveCharacterId() const { return m_nPickChosen; }
     // Writes the flagged members as CHAR1, CHAR2 ... and asks every player
     // to end the game; a client asks the host instead (0).
     int32_t ExportParty();
@@ -443,6 +445,9 @@ public:
     uint8_t m_bHardPaused = 0;
     uint8_t m_bHostPaused = 0;
     uint8_t m_bPausedByPlayer = 0;
+    // The paused and hard-paused flags as the menus ask for them.
+    bool CheckIfPaused() const { return m_bPaused != 0; }
+    bool GetHardPaused() const { return m_bHardPaused != 0; }
     int32_t m_bCapsLock = 0;
     int32_t m_bMiddleDown = 0;
     int32_t m_bMiddleDragged = 0;
@@ -731,7 +736,9 @@ public:
     void OnGroupScroll(int32_t rows);
     bool GroupScrollEnabled(int32_t rows) const;
     int32_t GetTopGroupItem() const { return m_nGroupTopRow * 2; }
-    void OnGroundButtonClick(int32_t slot, int32_t containerId, const CString& name);
+    // The container's id comes whole from the menus: one beyond the object
+    // ids is refused, not cut to another object's.
+    void OnGroundButtonClick(int32_t slot, int64_t containerId, const CString& name);
     void OnGroundScroll(int32_t pages);
     bool GroundScrollEnabled(int32_t pages) const;
     int32_t GetTopGroundItem() const;

@@ -5,6 +5,7 @@
 #include "tarvon/screens/CScreenWorld.h"
 
 #include "pellix/app/CTarvonPellix.h"
+#include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -262,7 +263,7 @@ void CScreenWorld::OnContainerButtonClick(int32_t button)
         CItem* item = nullptr;
         if (!game->SwapItemWithContainer(containerId, slot, &item, strref, 0, 0) || item == nullptr)
             return;
-        CScreenInventory::PlayItemSound(item, true);
+        CScreenInventory::PlayItemSound(nullptr, item);
         if (item->GetResRef() == kGoldItem) {
             game->AddPartyGold(item->GetUsageCount(0));
             game->QueueItemForDeletion(item);
@@ -306,7 +307,7 @@ void CScreenWorld::OnContainerButtonClick(int32_t button)
             return;
         }
         if (placed)
-            CScreenInventory::PlayItemSound(kept, false);
+            CScreenInventory::PlayItemSound(kept, nullptr);
     }
 }
 
@@ -326,7 +327,7 @@ void CScreenWorld::TakeAllFromContainer()
         CItem* item = nullptr;
         if (!game->SwapItemWithContainer(containerId, index, &item, strref, 0, 0) || item == nullptr)
             break;
-        CScreenInventory::PlayItemSound(item, true);
+        CScreenInventory::PlayItemSound(nullptr, item);
         if (item->GetResRef() == kGoldItem) {
             game->AddPartyGold(item->GetUsageCount(0));
             game->QueueItemForDeletion(item);
@@ -377,12 +378,17 @@ bool CScreenWorld::GroupScrollEnabled(int32_t rows) const
     return m_bContainerOpen && row >= 0 && row < kGroupRows;
 }
 
-void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const CString& name)
+void CScreenWorld::OnGroundButtonClick(int32_t slot, int64_t wholeId, const CString& name)
 {
     (void)name;
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return;
+    if (wholeId < INT32_MIN || wholeId > INT32_MAX) {
+        PellixLog("World screen: no container %lld to take a ground item from", static_cast<long long>(wholeId));
+        return;
+    }
+    const int32_t containerId = int32_t(wholeId);
     CGameSprite* leader = LootCreature(game->m_group.GetGroupLeader());
     const int32_t portraitSlot = leader != nullptr ? game->GetPortraitSlot(leader->m_id) : -1;
     if (leader == nullptr || portraitSlot == -1 || LootContainer(containerId) == nullptr)
@@ -395,7 +401,7 @@ void CScreenWorld::OnGroundButtonClick(int32_t slot, int32_t containerId, const 
         return;
     leader->BreakInvisibility();
     leader->SetModalState(0, 1);
-    CScreenInventory::PlayItemSound(item, true);
+    CScreenInventory::PlayItemSound(nullptr, item);
     // Gold by the name of the item taken: the name the menu hands in may
     // be stale, and gold made of another item would destroy that item.
     if (item->GetResRef() == kGoldItem) {

@@ -262,11 +262,9 @@ void CScreenWorldMap::OnMapMouseDown(int32_t x, int32_t y)
     if (area == nullptr
         || (area->m_flags & (kWorldAreaVisible | kWorldAreaReachable)) != (kWorldAreaVisible | kWorldAreaReachable)) {
         m_nSelectedArea = -1;
-        m_bSelectedReachable = 0;
         return;
     }
     m_bPressed = 1;
-    m_bSelectedReachable = GetTravelTime(m_nSelectedArea) != -1 ? 1 : 0;
     if (WorldMapSecondMode())
         TravelToArea(m_nSelectedArea);
 }

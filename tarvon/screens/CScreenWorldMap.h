@@ -67,7 +67,8 @@ public:
     // The menu's operations.
     void TravelToSelected();
     bool IsTravelButtonVisible() const { return m_nMode == kModeTravel; }
-    bool IsTravelButtonClickable() const { return m_nSelectedArea != -1 && m_bSelectedReachable != 0; }
+    // A destination is chosen and this machine may travel.
+    bool IsTravelButtonClickable() const { return m_nSelectedArea != -1 && m_bTravelAllowed != 0; }
     void OnCancelButtonClick();
     // Whether the name is the pending forced encounter's area (any case);
     // an empty name asks whether none is pending.
@@ -86,7 +87,7 @@ public:
     CPoint m_entryCell;
     int32_t m_nFirstMemberId = -1;
 
-    int32_t GetEngineState() const { return m_nMode; }
+    int32_t GetEngineState() const override { return m_nMode; }
 
     void OnInit() override;
     void OnGameInit() override;
@@ -128,7 +129,6 @@ public:
     uint8_t m_bIconPaletteBuilt = 0;
     int32_t m_nHoveredArea = -1;
     int32_t m_nSelectedArea = -1;
-    uint8_t m_bSelectedReachable = 0;
     uint8_t m_bPressed = 0;
     CPoint m_pressPoint;
     CPoint m_pressScroll;

@@ -85,8 +85,6 @@ void uiDrawItemText(MenuItem* item, const GuiClip& rect, const GuiClip& clip, in
     std::string text;
     if (!uiItemText(item, &text))
         return;
-    if (item->scrollbarFunc)
-        *springAllowed = uiCallScrollbarFunc(item);
     const bool highlighted = ReadsTrue(item->textHighlight);
     if (highlighted)
         uiDrawHighlightBar(rect, rect);
@@ -117,10 +115,16 @@ void uiDrawItemText(MenuItem* item, const GuiClip& rect, const GuiClip& clip, in
     }
     if (item->scrollbar)
         box.width -= 16;
-    box.y += item->scrollPosition;
     int size = uiItemPointSize(item, true);
     if (size == 0)
         size = 10;
+    if (item->scrollbarFunc) {
+        // The function places the text this frame: it gets the height of
+        // the text as it stands now, not as the last frame drew it.
+        item->contentExtent = MeasureTextHeight(font.GetFont(), box.width, text.c_str(), size, false, false);
+        *springAllowed = uiCallScrollbarFunc(item);
+    }
+    box.y += item->scrollPosition;
 
     DrawPushState();
     DrawEnable(GL_BLEND);

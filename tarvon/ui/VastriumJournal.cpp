@@ -48,11 +48,12 @@ int OnRemoveUserEntry(lua_State* L)
     return 0;
 }
 
-// Vastrium_SendChatMessage(line): the chat edit box's line to the session.
+// Vastrium_SendChatMessage(line, withoutName): the chat edit box's line to
+// the session, under the player's name unless the flag is set.
 int SendChatMessage(lua_State* L)
 {
     if (CGameMessenger* messenger = GameGetMessenger())
-        messenger->SendChatMessage(TextArgument(L, 1), 0);
+        messenger->SendChatMessage(TextArgument(L, 1), lua_toboolean(L, 2) ? 1 : 0);
     return 0;
 }
 

@@ -24,26 +24,22 @@ constexpr int RES_TYPE_WEBM = 1023;
 // Families whose engines are built elsewhere: registered now so that
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
-    // chat, console, multiplayer
-    "GetPasswordRequired", "ShutdownGame",
     // party, portraits, character record, journal
-    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "SetHairColor", "SetSkinColor", "SetMajorColor",
-    "SetMinorColor", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
+    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
     // inventory, store, loot
-    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel", "SwapSlot",
-    "SwapWithPortrait", "ActivateInventory", "OpenInventoryContainer", "SplitItemStack", "CheckItemIdentify",
-    "GetUseButtonText", "OnUseButtonClick", "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled",
-    "OnSpellIdentify", "OnScrollIdentify", "SelectItemAbility", "OnGroundPage", "GetCurrentGroundPage",
-    "GetMaxGroundPage", "SwapWithAppearance", "GetContainerItemDescription", "GetGroupItemDescription",
-    "GetGroundItemDescription",
+    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel",
+    "OpenInventoryContainer", "CheckItemIdentify", "GetUseButtonText", "OnUseButtonClick",
+    "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled", "OnSpellIdentify", "OnScrollIdentify",
+    "SelectItemAbility", "GetContainerItemDescription", "GetGroupItemDescription", "GetGroundItemDescription",
 };
 
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
 // the chat line (VastriumJournal), the console line (VastriumConsole), the
-// party's rest (VastriumParty).
+// party's rest and the character's colour choices (VastriumParty), the
+// inventory's slots and ground pages (VastriumInventory).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -52,7 +48,10 @@ const std::vector<std::string> kServedElsewhere = {
     "HoverMouseOverObject", "LookAtObjectInWorld", "ScrollLists", "SelectDialogueOption", "SelectListItem",
     "FindItemWithCev", "FindItemWithText", "GetMenuItemByName", "PressKeyboardButton",
     "OnAddUserEntry", "OnEditUserEntry", "OnRemoveUserEntry", "SendChatMessage", "JoinMultiplayerGame", "RequestMultiplayerGameDetails",
-    "LuaConsoleInput", "OnRest",
+    "GetPasswordRequired", "ShutdownGame",
+    "LuaConsoleInput", "OnRest", "SetHairColor", "SetSkinColor", "SetMajorColor", "SetMinorColor",
+    "SwapSlot", "SwapWithPortrait", "SwapWithAppearance", "SplitItemStack", "ActivateInventory", "OnGroundPage",
+    "GetCurrentGroundPage", "GetMaxGroundPage",
 };
 
 int Deferred(lua_State*)
@@ -242,6 +241,7 @@ void uiRegisterLuaFunctions()
     uiRegisterSessionFunctions(L);
     uiRegisterPartyFunctions(L);
     uiRegisterConsoleFunctions(L);
+    uiRegisterInventoryFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

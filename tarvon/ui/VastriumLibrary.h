@@ -95,3 +95,6 @@ void uiRegisterSessionFunctions(lua_State* L);
 void uiRegisterPartyFunctions(lua_State* L);
 // Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
 void uiRegisterConsoleFunctions(lua_State* L);
+// The inventory's slot, pointer, stack and ground-page functions
+// (VastriumInventory.cpp).
+void uiRegisterInventoryFunctions(lua_State* L);

@@ -186,6 +186,17 @@ std::vector<Layer> TownLayers(const LoggedBody& b, const char* cell)
     return {layer};
 }
 
+// A body of one layer in groups of eight facing pairs, the facings past
+// the ninth drawn mirrored: its file and its group (-1: any).
+std::vector<Layer> PairedBody(const LoggedBody& b, BadgeOffset badge, const std::string& file, int group)
+{
+    Layer layer = MakeLayer("body", badge, {file});
+    if (group >= 0)
+        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    layer.mirrored = b.direction > 9;
+    return {layer};
+}
+
 // The cow: groups of eight facing pairs, the facings past the ninth drawn
 // mirrored.
 std::vector<Layer> CowLayers(const LoggedBody& b)
@@ -204,11 +215,7 @@ std::vector<Layer> CowLayers(const LoggedBody& b)
     case 9: group = 5; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kCowBadge, {std::string(mkinstall::kCowPrefix) + "G1"});
-    if (group >= 0)
-        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
-    layer.mirrored = b.direction > 9;
-    return {layer};
+    return PairedBody(b, mkinstall::kCowBadge, std::string(mkinstall::kCowPrefix) + "G1", group);
 }
 
 // The horse: groups of eight facing pairs, the facings past the seventh
@@ -252,11 +259,72 @@ std::vector<Layer> DogLayers(const LoggedBody& b)
     case 0: group = b.requested == 12 ? 1 : 0, attacks = true; break;
     default: break;
     }
-    Layer layer = MakeLayer("body", mkinstall::kDogBadge, {std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1")});
-    if (group >= 0)
-        layer.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
-    layer.mirrored = b.direction > 9;
-    return {layer};
+    return PairedBody(b, mkinstall::kDogBadge, std::string(mkinstall::kDogPrefix) + (attacks ? "G2" : "G1"), group);
+}
+
+// The ox: three files of eight facing pairs (head turn, standing and
+// walking; two attacks; casting, damage, lying and twitching), the facings
+// past the ninth drawn mirrored.
+std::vector<Layer> OxLayers(const LoggedBody& b)
+{
+    int file = 1, group = -1;
+    switch (b.sequence) {
+    case 6: group = 0; break;
+    case 3:
+    case 7:
+    case 8:
+    case 14:
+    case 15: group = 1; break;
+    case 10: group = 2; break;
+    case 0: file = 2, group = b.requested == 12 ? 1 : 0; break;
+    case 2: file = 3, group = 0; break;
+    case 4: file = 3, group = 1; break;
+    case 1:
+    case 5:
+    case 16: file = 3, group = 2; break;
+    case 9: file = 3, group = 3; break;
+    default: break;
+    }
+    return PairedBody(b, mkinstall::kOxBadge, std::string(mkinstall::kOxPrefix) + "G" + char('0' + file), group);
+}
+
+// The stag: two parts one above the other, each in three group files of
+// sixteen facings (walking; head turn, standing, damage, lying and
+// twitching; three attacks), the facings past the ninth drawn mirrored from
+// the other side's, the walk's counted from one facing nearer.
+std::vector<Layer> StagLayers(const LoggedBody& b)
+{
+    int file = 2, group = -1;
+    switch (b.sequence) {
+    case 10: file = 1, group = 0; break;
+    case 6: group = 0; break;
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 14:
+    case 15: group = 1; break;
+    case 4: group = 2; break;
+    case 1:
+    case 5:
+    case 16: group = 3; break;
+    case 9: group = 4; break;
+    case 0: file = 3, group = b.requested == 12 ? 1 : b.requested == 13 ? 2 : 0; break;
+    default: break;
+    }
+    const bool mirrored = b.direction > 9;
+    const int stored = !mirrored ? b.direction : (file == 1 ? 16 - b.direction : 17 - b.direction) % 16;
+    std::vector<Layer> parts;
+    for (int part = 0; part < mkinstall::kStagParts; ++part) {
+        static const char* const kNames[2] = {"top", "bottom"};
+        Layer layer = MakeLayer(kNames[part], mkinstall::kStagPartBadges[part],
+                                {std::string(mkinstall::kStagPrefix) + "G" + char('0' + file) + char('1' + part)});
+        if (group >= 0)
+            layer.cycles = {16 * group + stored};
+        layer.mirrored = mirrored;
+        parts.push_back(layer);
+    }
+    return parts;
 }
 
 // The fisher: eight facing pairs, the facings past the ninth drawn
@@ -443,6 +511,8 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimPoacher: return LayeredLayers(b);
     case mkinstall::kAnimBeast: return BeastLayers(b);
     case mkinstall::kAnimDog: return DogLayers(b);
+    case mkinstall::kAnimOx: return OxLayers(b);
+    case mkinstall::kAnimStag: return StagLayers(b);
     default: return {};
     }
 }
@@ -703,9 +773,9 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
     EXPECT_EQ(bare.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "B1", 0), 0u) << bare.cells[0];
     EXPECT_EQ(dressed.cells[0].rfind(std::string(mkinstall::kPaperDollPrefix) + "C3", 0), 0u) << dressed.cells[0];
     // The birds flew over both pictures of them, their wings moving on; the
-    // horse and the dog stood by.
+    // horse, the dog, the ox and the stag stood by.
     for (const char* what : {"animals", "animals on"})
-        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog"});
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Lark", "Swift", "Horse", "Dog", "Ox", "Stag"});
     ExpectWingsMoveOn(game, home, "animals", "animals on", {"Lark", "Swift"});
     // The dog wears the grey coat of the palette its id names, not its
     // file's own brown: its coat left of the badge, against the badge's

@@ -4,6 +4,7 @@
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
 #include "tests/support/GameProcess.h"
+#include "tools/mkinstall/SampleBodies.h"
 #include "tools/mkinstall/SampleFight.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,12 @@ void ExpectRiverbankFight(const GameProcess& game, const std::string& home)
     const std::string front = rowan.wy > swinging.wy ? "Rowan" : "Raider";
     EXPECT_NE(std::find(swing.begin(), swing.end(), front), swing.end()) << front << " stood in another's way";
     ExpectBodiesAsTheirKindsShowThem(game, home, "the swing", swing);
+    // His next blow lands on the attack file's hit frame, the blade fully
+    // out, on the picture of the frame of its to-hit roll.
+    const LoggedBody blow = LoggedBodyOf(game, "the blow", "Rowan");
+    EXPECT_EQ(blow.sequence, 0) << "Rowan's blow did not land in a swing";
+    EXPECT_EQ(blow.frame, mkinstall::kPaperDollHitFrame) << "Rowan's blow did not land on the hit frame";
+    ExpectBodiesAsTheirKindsShowThem(game, home, "the blow", StandingClear(game, "the blow", Everyone()));
     ExpectBodiesAsTheirKindsShowThem(game, home, "the arrow in flight",
                                      StandingClear(game, "the arrow in flight", Everyone()));
     // The arrow in flight: each logged point has the shaft drawn there.

@@ -62,8 +62,9 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
 {
     for (const char* step : {"the memorising and the rest", "the spark", "the ember burst", "the hold", "the release",
                              "the blessing", "the blessing's end", "the draught", "the wand", "the ring on",
-                             "the ring off", "the search", "the disarm", "the strongbox's trap", "the witch's fall",
-                             "the rest on the riverbank", "the magic's load"})
+                             "the ring off", "the wand of motes", "the search", "the disarm", "the strongbox's trap",
+                             "the witch's fall", "the shrine", "the grace's end", "the rest on the riverbank",
+                             "the magic's load"})
         EXPECT_EQ(LinesEndingWith(game, std::string("SCENARIO: the riverbank and its magic hold after ") + step), 1u)
             << step << "\n"
             << game.Log();
@@ -73,7 +74,9 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the wand's use 3: 0 charges left", "the ring on (refusal -1): Rowan's dexterity 14 to 15",
                              "the ring off: Rowan's dexterity 14", "Corin disarmed the snare from ",
                              "the strongbox's bolt hits Rowan for ", "the witch's spark burnt ",
-                             "the witch fell: hit points ",
+                             "the witch fell: hit points ", "the wand of motes: 3 motes in flight at once",
+                             "the shrine: gold ",
+                             "the grace after the grace's end: Rowan: no effect of it",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();
 

@@ -76,24 +76,6 @@ constexpr uint32_t kConsolePanel = 0x103818, kConsoleEdit = 0x08180C, kConsoleRu
 
 } // namespace
 
-std::string SampleScreenshotFor(const GameProcess& game, const std::string& home, const std::string& what)
-{
-    const std::string head = "SCENARIO: screenshot requested: ";
-    int index = 0;
-    for (std::string line : game.LinesWith(head)) {
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        const size_t at = line.find(head);
-        if (line.compare(at + head.size(), std::string::npos, what) == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/ScrnShot/Scrn%03d.png", index);
-            return home + name;
-        }
-        ++index;
-    }
-    return std::string();
-}
-
 void ExpectPriestBook(const GameProcess& game, const std::string& home)
 {
     EXPECT_EQ(game.LinesWith("SCENARIO: priest book of Tamsin, level 1, enabled true: known Dawn Blessing, Mending "
@@ -169,6 +151,12 @@ void ExpectDebugKeysAndConsole(const GameProcess& game, const std::string& home)
                    after == before + 25;
         }();
     EXPECT_TRUE(gold) << game.Log();
+    // The second line, typed and run with Return, echoed in the message log.
+    EXPECT_EQ(game.LinesWith("SCENARIO: console echo: C:GetGlobal(\"consoleSeen\", \"GLOBAL\")").size(), 1u)
+        << game.Log();
+    PriestShot echo;
+    EXPECT_TRUE(LoadPriestShot(SampleScreenshotFor(game, home, "the console line in the message log"), &echo))
+        << game.Log();
     EXPECT_FALSE(game.LinesWith("SCENARIO: the party holds together after the priest book and the console").empty())
         << game.Log();
 }

@@ -3,13 +3,11 @@
 // block: its screenshots found by their place among the requested ones,
 // and its log lines.
 
+#include "tests/e2e/SampleScreenshot.h"
+
 #include <string>
 
 class GameProcess;
-
-// The file of the screenshot the scenario requested as `what`, or "" when
-// it requested none: screenshots are numbered in the order requested.
-std::string SampleScreenshotFor(const GameProcess& game, const std::string& home, const std::string& what);
 
 // Tamsin's priest book at level 1 with her two spells and two free slots;
 // then the first spell memorised into the first slot, sparkling there.

@@ -13,6 +13,7 @@
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
+#include "tests/support/FreeUdpPort.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -36,9 +37,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartTimeoutMs = 300000;
-// The whole sample play under the sanitizers takes some five minutes, more
-// on a machine that runs other builds and plays at the same time (280 to 340
-// seconds were seen here).
+// The whole sample play under the sanitizers, on the automation's frame
+// clock with its frames back to back, takes some two minutes on a machine
+// that runs other builds and plays at the same time (124 seconds were seen
+// here; paced by the wall clock it took 280 to 340); the bound leaves room
+// for a slower machine.
 constexpr int kPlayTimeoutMs = 540000;
 constexpr int kExitTimeoutMs = 60000;
 
@@ -54,7 +57,10 @@ protected:
         options.installRoot = installRoot;
         options.home = m_home / "home";
         options.logPath = m_home / "run.log";
-        options.arguments = {"--set", "Program Options", "Cucumber", "1"};
+        // A session the play hosts listens on a free port: plays of other
+        // builds may run at the same time.
+        options.arguments = {"--set", "Program Options", "Cucumber", "1",
+                             "--set", "Multiplayer", "Port", std::to_string(FreeUdpPort())};
         // The resource table keeps its objects until the process ends by
         // design; the sanitizer's leak report at exit would only list them.
         options.environment = {"CUCUMBER_TEST_ROOT=" + installRoot + "/automation", "ASAN_OPTIONS=detect_leaks=0"};

@@ -1,9 +1,13 @@
 #pragma once
 // A screenshot the sample game wrote, decoded to RGBA rows top-down, for
-// the checks that read what a step of the scenario showed.
+// the checks that read what a step of the scenario showed, and the file of
+// a screenshot found by its name in the game's log.
+
+#include "tests/support/GameProcess.h"
 
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -29,3 +33,23 @@ struct SampleScreenshot {
     }
     const unsigned char* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * 4]; }
 };
+
+// The file of the screenshot the scenario requested as `what`, or "" when
+// it requested none: screenshots are numbered in the order requested.
+inline std::string SampleScreenshotFor(const GameProcess& game, const std::string& home, const std::string& what)
+{
+    const std::string head = "SCENARIO: screenshot requested: ";
+    int index = 0;
+    for (std::string line : game.LinesWith(head)) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        const size_t at = line.find(head);
+        if (line.compare(at + head.size(), std::string::npos, what) == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/ScrnShot/Scrn%03d.png", index);
+            return home + name;
+        }
+        ++index;
+    }
+    return std::string();
+}

@@ -15,6 +15,7 @@
 #include "pellix/base/PellixClock.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/network/DPWrapper.h"
+#include "tests/support/FreeUdpPort.h"
 
 #include <enet/enet.h>
 #include <lua.hpp>
@@ -31,23 +32,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-// A UDP port nobody on this machine listens on now.
-inline uint16_t FreeUdpPort()
-{
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0)
-        close(s);
-    return port;
-}
 
 class CRawEnet {
 public:

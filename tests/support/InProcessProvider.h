@@ -70,7 +70,7 @@ public:
 
     // An event for this machine, its packet now the provider's.
     void Push(const DPEvent& event) { m_events.push_back(event); }
-    bool HasEvents() const { return !m_events.empty(); }
+    bool HasEvents() const { return m_nFirstEvent < m_events.size(); }
     CInProcessPeer* NewPeer(int remoteMachine)
     {
         m_peers.push_back(std::make_unique<CInProcessPeer>(this, remoteMachine));
@@ -92,15 +92,19 @@ public:
 private:
     void DropEvents()
     {
-        for (DPEvent& event : m_events)
-            delete event.m_pPacket;
+        for (size_t i = m_nFirstEvent; i < m_events.size(); ++i)
+            delete m_events[i].m_pPacket;
         m_events.clear();
+        m_nFirstEvent = 0;
     }
 
     int m_nMachine;
     bool m_bHosting = false;
     bool m_bAcceptJoins = true;
-    std::deque<DPEvent> m_events;
+    // The events not polled yet are those from m_nFirstEvent on; the list
+    // starts over (keeping its room) once all are polled.
+    std::vector<DPEvent> m_events;
+    size_t m_nFirstEvent = 0;
     // The provider owns its connections; closed ones stay until it goes.
     std::vector<std::unique_ptr<CInProcessPeer>> m_peers;
     // A pump's polls after the first (the first of each pump runs the
@@ -261,14 +265,17 @@ inline bool CInProcessProvider::Poll(DPEvent* event)
     const bool first = !m_bPolling;
     m_network.Polled(m_nMachine, first);
     *event = DPEvent{};
-    if (m_events.empty()) {
+    if (!HasEvents()) {
         m_bPolling = false;
         return false;
     }
-    *event = m_events.front();
-    m_events.pop_front();
+    *event = m_events[m_nFirstEvent++];
+    if (!HasEvents()) {
+        m_events.clear();
+        m_nFirstEvent = 0;
+    }
     m_bPolling = true;
-    return !m_events.empty();
+    return HasEvents();
 }
 
 inline void CInProcessProvider::Close()

@@ -28,24 +28,7 @@ void CloseThroughTable(void* device, void* context)
 
 bool LoopbackOpen(int rate, void** device, void** context)
 {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
-        return false;
-    ALCdevice* d = alcLoopbackOpenDeviceSOFT(nullptr);
-    if (!d)
-        return false;
-    const ALCint attributes[] = {ALC_FREQUENCY,          rate,           ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,   ALC_SHORT_SOFT, 0};
-    ALCcontext* c = alcIsRenderFormatSupportedSOFT(d, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)
-                        ? alcCreateContext(d, attributes)
-                        : nullptr;
-    if (!c) {
-        alcCloseDevice(d);
-        return false;
-    }
-    alcMakeContextCurrent(c);
-    *device = d;
-    *context = c;
-    return true;
+    return audioOpenLoopback(rate, device, context);
 }
 
 void LoopbackClose(void* device, void* context)

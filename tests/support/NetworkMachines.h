@@ -9,8 +9,10 @@
 // frozen; while a machine sleeps (a client waiting for its host's answer)
 // the others pump, as they would on machines of their own.
 //
-// A host listens on a free port rather than the session port, so that
-// tests and games running at the same time on this computer do not meet.
+// A host listens on a free port rather than the session port (its
+// application's start request asks for it, as a "+host" start does), so
+// that tests and games running at the same time on this computer do not
+// meet.
 
 #include "pellix/base/PellixClock.h"
 #include "pellix/lua/PellixLua.h"
@@ -175,7 +177,9 @@ public:
                 network.m_bPlayerNameSet = 1;
                 network.m_sSessionName = sessionName;
                 network.m_bSessionNameSet = 1;
-                network.SetHostPort(port);
+                // The port as a "+host" start asks for it.
+                std::string start = "+host " + std::to_string(port);
+                ParseCommandLine(start, App(i).m_startRequest);
                 int32_t reason = 0;
                 return network.OpenSession(true) && network.HostSession() && network.CreateLocalPlayer(&reason);
             });

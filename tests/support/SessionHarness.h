@@ -55,8 +55,7 @@ public:
             luaL_openlibs(m_pOwnLua);
             PellixSetLua(m_pOwnLua);
         }
-        m_wire.Watch([this](int from, int, const DPPacket& packet, uint8_t channel) { Watched(from, packet, channel); });
-        m_wire.OnPoll([this](int machine, bool first) { Polled(machine, first); });
+        Rewatch();
         m_wire.OnArrival([this](int machine) { Arrived(machine); });
         std::vector<CPellix*> applications;
         for (size_t i = 0; i < m_networks.size(); ++i) {
@@ -109,15 +108,24 @@ public:
         if (m_turns.size() < m_networks.size())
             m_turns.resize(m_networks.size());
         m_turns[size_t(machine)] = std::move(turn);
+        AnswerPolls();
     }
     // Machines running on threads of their own: each pump that finds
     // nothing new hands the turn on (null: turn steps as above).
-    void SetMachineTurns(CMachineTurns* turns) { m_pTurns = turns; }
+    void SetMachineTurns(CMachineTurns* turns)
+    {
+        m_pTurns = turns;
+        AnswerPolls();
+    }
     // Every game frame that left a machine, in the order sent (a host's
     // relay of another's frame is not sent again).
     const std::vector<Frame>& Sent() const { return m_sent; }
     // Off: nothing is kept (a long run would keep every frame).
-    void SetRecording(bool recording) { m_bRecording = recording; }
+    void SetRecording(bool recording)
+    {
+        m_bRecording = recording;
+        Rewatch();
+    }
     // Told of every game frame that leaves the machine, as it leaves (null:
     // nobody is).
     using Observer = std::function<void(const Frame&)>;
@@ -125,6 +133,7 @@ public:
     {
         m_observers.resize(m_networks.size());
         m_observers[size_t(machine)] = std::move(observer);
+        Rewatch();
     }
     CInProcessNetwork& Wire() { return m_wire; }
 
@@ -205,6 +214,24 @@ private:
         }
     }
 
+    // Polls are answered once machines have turns (until then an answer
+    // would have nothing to run).
+    void AnswerPolls()
+    {
+        m_wire.OnPoll([this](int machine, bool first) { Polled(machine, first); });
+    }
+    // The wire is watched only while somebody wants its frames: a long run
+    // that keeps none pays nothing for them.
+    void Rewatch()
+    {
+        bool wanted = m_bRecording;
+        for (const Observer& observer : m_observers)
+            wanted = wanted || observer != nullptr;
+        if (wanted)
+            m_wire.Watch([this](int from, int, const DPPacket& packet, uint8_t channel) { Watched(from, packet, channel); });
+        else
+            m_wire.Watch(nullptr);
+    }
     void Watched(int from, const DPPacket& packet, uint8_t channel)
     {
         const bool observed = size_t(from) < m_observers.size() && m_observers[size_t(from)];

@@ -47,6 +47,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_game_file", GameFileSeeds},
         {"fuzz_party_import", GameFileSeeds},
         {"fuzz_store", StoreSeeds},
+        {"fuzz_inventory", InventorySeeds},
         {"fuzz_dialog", DialogSeeds},
         {"fuzz_session_frames", SessionFrameSeeds},
         {"fuzz_session_layer", SessionLayerSeeds},
@@ -60,6 +61,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_visual_effects", VisualEffectSeeds},
         {"fuzz_effect_list", EffectListSeeds},
         {"fuzz_bindings", BindingSeeds},
+        {"fuzz_console_line", ConsoleLineSeeds},
         {"fuzz_creation_screen", CreationScreenSeeds},
         {"fuzz_xmpp_stanzas", XmppStanzaSeeds},
     };

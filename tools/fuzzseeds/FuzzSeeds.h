@@ -28,6 +28,7 @@ std::string SelfWrappingEffectFile();
 
 Seeds IdsSeeds();
 Seeds BindingSeeds();
+Seeds ConsoleLineSeeds();
 Seeds CreationScreenSeeds();
 Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
@@ -103,5 +104,6 @@ Seeds WorldMapSeeds();
 Seeds SaveGameInfoSeeds();
 Seeds GameFileSeeds();
 Seeds StoreSeeds();
+Seeds InventorySeeds();
 
 } // namespace fuzzseeds

@@ -1,6 +1,7 @@
 // Binding seeds: calls of rows of every argument kind the tables use (int,
-// unsigned, 16-bit, CString, CResRef, boolean, object) and of the variable,
-// constant, constructor, static and module rows, each with fitting
+// unsigned, 16-bit, 64-bit, text, CString, CResRef, boolean, object) and
+// of the variable, constant, constructor, static and module rows, each
+// with fitting
 // arguments and with refused ones (too few, too many, wrong kinds, nil, a
 // foreign object, numbers beyond 64 bits and not finite), in the format of
 // fuzz_bindings.cpp.
@@ -151,6 +152,31 @@ Seeds BindingSeeds()
                         .Call("CTarvonPellix.GetVersionString", kOther, 0)
                         .Call(".g_pTarvonPellix", kOwn, 1).Nil().Setter(true)
                         .Call(".g_pTarvonPellix", kOwn, 1).Global(kApplication).Setter(true)
+                        .Bytes());
+    // the screens' rows: a 64-bit id whole and beyond, texts where numbers
+    // go and numbers where texts go, a boolean with its fixed arguments,
+    // nil as the screen
+    seeds.push_back(CallWriter()
+                        .Call("CScreenWorld.OnGroundButtonClick", kOwn, 3).Small(1).Number(std::ldexp(1.0, 40)).Text("MISC07")
+                        .Call("CScreenWorld.OnGroundButtonClick", kOwn, 3).Small(1).Number(-std::ldexp(1.0, 62)).Nil()
+                        .Call("CScreenWorld.OnGroundButtonClick", kOwn, 3).Small(1).Text("12").Small(3)
+                        .Call("CScreenWorld.OnGroundButtonClick", kOwn, 3).Text("x").Number(nan).Text("GEM")
+                        .Call("CScreenWorld.TogglePauseGame", kOwn, 1).Boolean(true)
+                        .Call("CScreenWorld.TogglePauseGame", kOwn, 1).Small(1)
+                        .Call("CScreenWorld.CheckIfPaused", kNil, 0)
+                        .Call("CScreenWorld.GetHardPaused", kOwn, 0)
+                        .Bytes());
+    seeds.push_back(CallWriter()
+                        .Call("CScreenLoad.LoadGame", kOwn, 1).Small(5)
+                        .Call("CScreenLoad.LoadGame", kOwn, 1).Nil()
+                        .Call("CScreenSave.SaveGame", kOwn, 2).Text("x").Text("name")
+                        .Call("CScreenStart.SetEngineState", kOwn, 1).Number(std::ldexp(1.0, 40))
+                        .Call("CScreenStart.GetEngineState", kNil, 0)
+                        .Call("CScreenMultiPlayer.SetCharacterSlot", kOwn, 1).Number(1e12)
+                        .Call("CScreenMultiPlayer.GetEngineState", kOwn, 0)
+                        .Call("CScreenWorldMap.StartWorldMap", kOwn, 1).Text("1")
+                        .Call("CScreenWorldMap.IsTravelButtonClickable", kNil, 0)
+                        .Call("CScreenConnection.IsValidAddress", kOwn, 1).Number(-0.5)
                         .Bytes());
     // the second GetWorldTimer, refused and called
     seeds.push_back(CallWriter()

@@ -365,6 +365,7 @@ struct Quadruped {
 constexpr Quadruped kCow{48, 46, 16, 33, 12, 5, true};
 constexpr Quadruped kHorse{64, 52, 14, 32, 18, 6, false};
 constexpr Quadruped kDog{40, 32, 12, 22, 8, 5, false};
+constexpr Quadruped kOx{80, 60, 18, 40, 18, 8, true};
 
 void PaintQuadruped(BodyCanvas& c, const Quadruped& q, Pose pose, int frame, int pair)
 {
@@ -431,6 +432,62 @@ constexpr std::array<uint32_t, 6> kHorseColours = {0xA8B0B8, 0x202020, 0x7A4A28,
 const std::vector<Pose> kDogPoses = {Pose::Walk, Pose::Stand, Pose::HeadTurn, Pose::Damage, Pose::Die, Pose::Twitch};
 const std::vector<Pose> kDogAttacks = {Pose::Attack, Pose::Attack, Pose::Shoot};
 constexpr std::array<uint32_t, 6> kDogColours = {0xA8B0B8, 0x202020, 0x9A7A4A, 0x303030, 0x3A2A1A, 0x808080};
+
+// The ox of the large kind: its first file turns its head, stands and
+// walks, its second attacks twice, its third casts, takes damage, lies
+// down and twitches; pairs 0 to 4 only, as the mirrored drawing reads.
+const std::vector<std::vector<Pose>> kOxFiles = {{Pose::HeadTurn, Pose::Stand, Pose::Walk},
+                                                 {Pose::Attack, Pose::Attack},
+                                                 {Pose::Cast, Pose::Damage, Pose::Die, Pose::Twitch}};
+constexpr std::array<uint32_t, 6> kOxColours = {0xA8B0B8, 0x202020, 0xB08850, 0xD0B090, 0x2A2018, 0x808080};
+
+// The stag of the quadrant kind: 72 x 64 with the foot at (36, 62), drawn
+// in two parts of 32 rows, one above the other, each placed by its own
+// centre. Its group files hold sixteen facings a group: walking (G1);
+// head turn, standing, damage, lying down and twitching (G2); three
+// attacks (G3). Only facings 0 to 9 are drawn: the program mirrors the
+// others.
+constexpr Quadruped kStag{72, 64, 28, 44, 18, 7, false};
+constexpr int kStagPartRows = 32;
+const std::vector<std::vector<Pose>> kStagFiles = {{Pose::Walk},
+                                                   {Pose::HeadTurn, Pose::Stand, Pose::Damage, Pose::Die, Pose::Twitch},
+                                                   {Pose::Attack, Pose::Attack, Pose::Attack}};
+constexpr std::array<uint32_t, 6> kStagColours = {0xA8B0B8, 0x202020, 0x8A5A30, 0xE8D8C0, 0x3A2A1A, 0xD8C8A0};
+
+void PaintStag(BodyCanvas& c, Pose pose, int frame, int facing)
+{
+    const int pair = facing / 2;
+    PaintQuadruped(c, kStag, pose, frame, pair);
+    // The antlers over the head, on the side it faces.
+    const int side = pair >= 1 && pair <= 3 ? -1 : pair >= 5 ? 1 : 0;
+    const int down = pose == Pose::Die ? 2 * frame : pose == Pose::Twitch ? 10 : 0;
+    const int headX = side < 0 ? 4 : side > 0 ? kStag.width - 5 : kStag.width / 2;
+    const int top = (side == 0 ? kStag.bodyTop - 4 : kStag.bodyTop) - kStag.headRadius + down;
+    c.Fill(headX - 1, top - 12, headX + 1, top, RangeEntry(kSkin, -2));
+    c.Fill(headX - 6, top - 12, headX + 6, top - 10, RangeEntry(kSkin, -2));
+}
+
+BodyCellSpec StagPart(size_t file, int part)
+{
+    BodyCellSpec spec;
+    const int top = part * kStagPartRows;
+    spec.shape = {kStag.width, kStagPartRows, kStag.width / 2, kStag.height - 2 - top, kStag.width / 2 + 1, 6};
+    const std::vector<Pose>& groups = kStagFiles[file];
+    for (const Pose pose : groups)
+        for (int facing = 0; facing < 16; ++facing)
+            spec.framesPerCycle.push_back(facing <= 9 ? PoseFrames(pose) : 0);
+    spec.paint = [groups, top](BodyCanvas& c, int cycle, int frame) {
+        BodyCanvas whole;
+        whole.width = kStag.width;
+        whole.height = kStag.height;
+        whole.pixels.assign(size_t(kStag.width * kStag.height), 0);
+        PaintStag(whole, groups[size_t(cycle / 16)], frame, cycle % 16);
+        std::copy(whole.pixels.begin() + top * kStag.width,
+                  whole.pixels.begin() + (top + kStagPartRows) * kStag.width, c.pixels.begin());
+    };
+    spec.ranges = kStagColours;
+    return spec;
+}
 
 // The birds: 24 x 26, the foot at (12, 25); two groups of nine stored
 // facings (flapping, gliding), four frames of the wings.
@@ -669,6 +726,11 @@ std::vector<SampleBodyCell> BuildCatalogue()
     for (int groupFile = 1; groupFile <= 5; ++groupFile)
         for (int part = 0; part < kBeastParts; ++part)
             out.Add(std::string(kBeastPrefix) + "G" + char('0' + groupFile) + char('1' + part), BeastPart(groupFile, part));
+    for (size_t file = 0; file < kOxFiles.size(); ++file)
+        out.Add(std::string(kOxPrefix) + "G" + char('1' + file), QuadrupedFile(kOx, kOxFiles[file], 0, 4, kOxColours));
+    for (size_t file = 0; file < kStagFiles.size(); ++file)
+        for (int part = 0; part < kStagParts; ++part)
+            out.Add(std::string(kStagPrefix) + "G" + char('1' + file) + char('1' + part), StagPart(file, part));
     return out.Take();
 }
 

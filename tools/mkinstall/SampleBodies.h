@@ -21,6 +21,10 @@
 // - the birds of the flying kind;
 // - the beast of the multi-part kind: three parts one above another, each
 //   in five group files;
+// - the ox of the large kind: three files of eight facing pairs, the pairs
+//   past the fifth left empty (the program draws them mirrored);
+// - the stag of the quadrant kind: two parts one above the other, each in
+//   three group files of sixteen facings, facings 10 to 15 left empty;
 // Tags run 1, 2, ... in the catalogue's order.
 
 #include "tools/datakit/BodyCellWriter.h"
@@ -59,6 +63,10 @@ constexpr BadgeOffset kHumanBodyBadge{1, -42}, kHumanWeaponBadge{13, -18},
     kHumanShieldBadge{-28, -18}, kHumanGlowBadge{-28, -34}, kHumanShadowBadge{1, 3};
 constexpr BadgeOffset kCowBadge{1, -23}, kHorseBadge{1, -26}, kDogBadge{1, -16};
 constexpr BadgeOffset kBirdBadge{1, -24};
+constexpr BadgeOffset kOxBadge{1, -30};
+// The stag's two parts, top and bottom.
+constexpr int kStagParts = 2;
+constexpr BadgeOffset kStagPartBadges[kStagParts] = {{1, -56}, {1, -24}};
 // The beast's three parts, top to bottom.
 constexpr BadgeOffset kBeastPartBadges[3] = {{1, -70}, {1, -44}, {1, -18}};
 
@@ -87,6 +95,11 @@ inline constexpr const char* kDogPalette = "MDOG_WI";
 std::array<uint32_t, 6> SampleDogColours();
 inline constexpr const char* kBirdCell = "ABIRDG1";
 inline constexpr const char* kBeastPrefix = "MBST";
+// The ox of the large kind: files "MOXNG1" to "MOXNG3".
+inline constexpr const char* kOxPrefix = "MOXN";
+// The stag of the quadrant kind: files "MSTGG11" to "MSTGG32" (group file,
+// part).
+inline constexpr const char* kStagPrefix = "MSTG";
 // The riverbank's raiders: a swordsman and a lookout (his glow over him)
 // of the general monster kind, a poacher of the layered kind.
 inline constexpr const char* kRaiderPrefix = "MRDR";

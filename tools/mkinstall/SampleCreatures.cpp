@@ -88,6 +88,24 @@ SampleAreaFile BirdIni()
                            {"sounds", {{"walk", "BIRDWING"}}}});
 }
 
+// The ox: the large kind's three files under its own name; it lows as it
+// turns its head.
+SampleAreaFile OxIni()
+{
+    return Ini(kAnimOx, {{"general", {{"move_scale", "5"}, {"personal_space", "5"}, {"sound_freq", "3"}}},
+                         {"monster_large", {{"resref", kOxPrefix}, {"false_color", "0"}}},
+                         {"sounds", {{"head_turn", "OXLOW"}}}});
+}
+
+// The stag: two parts under its own name.
+SampleAreaFile StagIni()
+{
+    return Ini(kAnimStag, {{"general", {{"move_scale", "7"}, {"personal_space", "3"}}},
+                           {"monster_quadrant",
+                            {{"resref", kStagPrefix}, {"quadrants", std::to_string(kStagParts)}, {"false_color", "0"},
+                             {"extend_direction", "1"}, {"extend_direction_test", "9"}}}});
+}
+
 // The beast: three parts, a palette for each group file.
 SampleAreaFile BeastIni()
 {
@@ -102,7 +120,8 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
-// The raiders.
+// The raiders: their swords swing as the paper doll's, the blow's sound on
+// the hit frame.
 SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
 {
     std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};
@@ -110,7 +129,8 @@ SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
         keys.push_back({"glow", glow});
     return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}}},
                     {"monster", keys},
-                    {"sounds", {{"attack", "PQSWING"}, {"attack_frame", "2"}, {"die", "PQFALL"}}}});
+                    {"sounds", {{"attack", "PQSWING"}, {"attack_frame", std::to_string(kPaperDollHitFrame)},
+                                {"die", "PQFALL"}}}});
 }
 
 SampleAreaFile PoacherIni()
@@ -151,6 +171,8 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
                                          CowIni(),
                                          BirdIni(),
                                          BeastIni(),
+                                         OxIni(),
+                                         StagIni(),
                                          MonsterIni(kAnimRaider, kRaiderPrefix, nullptr),
                                          MonsterIni(kAnimLookout, kLookoutPrefix, kLookoutGlowPrefix),
                                          PoacherIni(),
@@ -159,7 +181,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
         files.push_back(BeastPalette(k));
     files.push_back(ReplacementPalette(kDogPalette, SampleDogColours()));
     // The sounds the INIs name: footsteps in three variants, the blows,
-    // hurts, falls and spells, the cow's, the birds' and the beast's.
+    // hurts, falls and spells, the cow's, the birds', the beast's and the ox's.
     const struct {
         const char* name;
         double hz;
@@ -167,7 +189,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
     } sounds[] = {
         {"pqstep", 180, 1},  {"pqstepa", 200, 1}, {"pqstepb", 220, 1}, {"pqswing", 900, 2}, {"pqhurt", 500, 2},
         {"pqfall", 240, 4},  {"pqcast", 1400, 4}, {"cowmoo", 160, 6},  {"cowfall", 120, 3}, {"birdwing", 2600, 1},
-        {"bstroar", 110, 5}, {"bstfall", 90, 5},
+        {"bstroar", 110, 5}, {"bstfall", 90, 5},  {"oxlow", 140, 5},
     };
     for (const auto& s : sounds)
         files.push_back({std::string(s.name) + ".wav", Tone(s.hz, s.tenths)});

@@ -18,6 +18,10 @@
 //   old-style monster kind in its four, coloured by the palette its id
 //   names.
 // - The birds fly in the flying kind's one file.
+// - The ox stands, turns its head and walks in the large kind's three
+//   files (its INI names them), the facings past the ninth mirrored.
+// - The stag stands in the quadrant kind's two parts, sixteen facings a
+//   group, the facings past the ninth mirrored.
 // - The beast of the multi-part kind stands in three parts, its colours
 //   changed with each group file by a palette of its own.
 // - The riverbank's swordsman and lookout are general monsters with a
@@ -44,6 +48,9 @@ enum : uint16_t {
     kAnimDog = 0x7400,
     kAnimBird = 0xD300,
     kAnimBeast = 0x1200,
+    // The ox of the large kind, the stag of the quadrant kind.
+    kAnimOx = 0x9100,
+    kAnimStag = 0x1100,
     // The riverbank's raiders.
     kAnimRaider = 0x7F50,
     kAnimLookout = 0x7F51,

@@ -315,12 +315,15 @@ std::string ArrowCell()
 
 // The combat round of `attacks` attacks, as step kinds by round frame
 // (columns 0 to 100) and speed factor (rows 0 to 10): each attack starts
-// (kind 10 + its number - 1), swings for five frames (7), lands on the hit
-// frame (9), recovers (8) and waits (0); a slower weapon (a higher speed
-// factor) starts every attack later. The round ends (15) on frame 45.
+// (kind 10 + its number - 1), swings (7), lands on the hit frame (9),
+// recovers (8) and waits (0); a slower weapon (a higher speed factor)
+// starts every attack later. The round ends (15) on frame 45. The step
+// that starts an attack starts the attack sequence, which moves on a frame
+// a step: the blow lands two steps later, on the step that leaves the
+// attack files' hit frame, the blade fully out, on screen.
 std::string CombatRound(int attacks)
 {
-    constexpr int kColumns = 101, kRows = 11, kRoundEnd = 45, kSwing = 5;
+    constexpr int kColumns = 101, kRows = 11, kRoundEnd = 45, kSwing = kPaperDollHitFrame - 2;
     datakit::BmpImage image;
     image.width = kColumns;
     image.height = kRows;

@@ -8,6 +8,7 @@
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
@@ -356,7 +357,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     std::vector<SampleAreaFile> files = SampleTileMapFiles();
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
-                       &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleCreationFiles})
+                       &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
+                       &SampleCreationFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

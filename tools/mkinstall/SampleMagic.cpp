@@ -28,6 +28,7 @@ enum : uint32_t {
     kNameDraught = 404,
     kNameWand = 405,
     kNameWitch = 406,
+    kNameMotes = 411,
 };
 
 // Effect opcodes the sample's magic uses.
@@ -236,6 +237,26 @@ std::string Wand()
                                        kSparkProjectile, {Damage(1, 6), HitVisual("SPSPARKH")}));
 }
 
+// The wand of motes throws its volley at a creature once: each mote hurts
+// by one, no saving throw.
+std::string MotesWand()
+{
+    datakit::EffectRecord hurt = Feature(kOpDamage, kTimingPermanent);
+    hurt.param1 = kMoteHurt;
+    return datakit::ItemFile(
+        MagicItem(kItemWand, kNameMotes, "IWAND02", 200, kTargetCreature, 40, 1, kMotesProjectile, {hurt}));
+}
+
+std::string MoteProjectile()
+{
+    datakit::ProjectileFileData mote;
+    mote.kind = 2;
+    mote.speed = 10;
+    mote.flags = kFlagLaunchHeight;
+    mote.cell = "MOTECELL";
+    return datakit::WriteProjectileFile(mote);
+}
+
 // A square icon of one colour for the action bar's buttons.
 std::string Icon(uint32_t rgb)
 {
@@ -269,7 +290,7 @@ void PutItem(datakit::CreatureFile& file, int fileSlot, const char* name, uint16
 constexpr uint16_t kAnimWitch = 0x4010;
 
 // The file slots of the three quick-item slots.
-constexpr int kFileQuickItem0 = 18, kFileQuickItem1 = 19;
+constexpr int kFileQuickItem0 = 18, kFileQuickItem1 = 19, kFileQuickItem2 = 20;
 
 // The witch's body: a dark green robe widening to the ground under a pale
 // head, one frame for each of the 5 x 16 cycles of the town-static kind.
@@ -363,7 +384,8 @@ std::vector<std::pair<uint16_t, const char*>> SampleMagicProjectileIds()
 {
     return {{uint16_t(kSparkProjectile - 1), "SUNSPARK"},
             {uint16_t(kEmberProjectile - 1), "EMBERBRS"},
-            {uint16_t(kTrapBoltProjectile - 1), "TRAPBOLT"}};
+            {uint16_t(kTrapBoltProjectile - 1), "TRAPBOLT"},
+            {kMoteType, "MOTE"}};
 }
 
 void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots)
@@ -379,6 +401,7 @@ void GiveQuickItems(datakit::CreatureFile& member)
 {
     PutItem(member, kFileQuickItem0, "POTN01", 1);
     PutItem(member, kFileQuickItem1, "WAND01", kWandCharges);
+    PutItem(member, kFileQuickItem2, "WAND02", 1);
 }
 
 void GiveRingFeature(datakit::ItemFileData& ring)
@@ -439,6 +462,10 @@ std::vector<SampleAreaFile> SampleMagicFiles()
         {"spholdgl.eff", HoldGlowFile()},
         {"potn01.itm", Draught()},
         {"wand01.itm", Wand()},
+        {"wand02.itm", MotesWand()},
+        {"mote.pro", MoteProjectile()},
+        {"motecell.cev", SampleDiscCell(3, 4, 0xF0F0FF, 0x8080F0, 4)},
+        {"iwand02.cev", Icon(0xE0E0FF)},
         {"witch.cre", datakit::WriteCreatureFile(Witch())},
         {datakit::AnimationIniName(kAnimWitch) + ".ini", WitchIni()},
         {"witchbdy.cev", WitchBody()},

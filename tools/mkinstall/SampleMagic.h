@@ -49,6 +49,11 @@ constexpr uint32_t kRingDexterity = 1;
 constexpr uint32_t kHoldSeconds = 45;
 constexpr uint32_t kDraughtHealing = 8;
 constexpr uint16_t kWandCharges = 3;
+// The wand of motes: a volley of three motes, each a fixed hurt of one,
+// with one charge; the volley's projectile number (three magic missiles)
+// and the type of its motes.
+constexpr uint16_t kMotesProjectile = 70, kMoteType = 36;
+constexpr uint32_t kMoteHurt = 1;
 
 // A cell of one cycle of `frames` frames: a disc whose radius grows from
 // `from` to `to` pixels over the cycle, in `rgb` with a darker rim.
@@ -57,7 +62,8 @@ std::string SampleDiscCell(int from, int to, uint32_t rgb, uint32_t rim, int fra
 // A priest of the party: the six spells known, slots for them at the first
 // level, none memorised (the priest book memorises them).
 void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots);
-// A draught and the wand in the member's quick-item slots.
+// A draught, the wand and the wand of motes in the member's quick-item
+// slots.
 void GiveQuickItems(datakit::CreatureFile& member);
 // The ring's feature: dexterity while it is worn.
 void GiveRingFeature(datakit::ItemFileData& ring);

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleWildlife.h"
 
@@ -113,7 +114,11 @@ std::string BankAreaFile()
         actors.push_back(animal);
     writer.Section(datakit::AreaSection::Actors, actors);
     // The snare and the strongbox in the north-west, with their outlines.
-    const SampleTrapRecords traps = SampleRiverbankTraps(0);
+    // The shrine's outline follows theirs.
+    SampleTrapRecords traps = SampleRiverbankTraps(0);
+    traps.containers.push_back(SampleShrineContainer(uint32_t(traps.vertices.size())));
+    for (const auto& point : SampleShrineVertices())
+        traps.vertices.push_back(point);
     writer.Section(datakit::AreaSection::Vertices, datakit::AreaFileWriter::Vertices(traps.vertices));
     writer.Section(datakit::AreaSection::Regions, traps.regions);
     writer.Section(datakit::AreaSection::Containers, traps.containers);

@@ -30,18 +30,8 @@ constexpr uint16_t kContainerChest = 2;
 
 std::string TrapBoltSpell()
 {
-    datakit::SpellFileData spell;
-    spell.name = kNameTrapBolt;
-    // An innate power: nobody memorises it, the traps' scripts force it.
-    spell.spellType = 4;
-    spell.level = 1;
-    datakit::SpellAbilityRecord ability;
-    ability.location = 4;
-    ability.minLevel = 1;
-    ability.targetType = kTargetCreature;
-    ability.targetCount = 1;
-    ability.range = 0xFFFF;
-    ability.projectile = kTrapBoltProjectile;
+    // The traps' scripts force it.
+    datakit::SpellFileData spell = SampleInnateSpell(kNameTrapBolt, kTrapBoltProjectile);
     datakit::EffectRecord shock;
     shock.opcode = kOpDamage;
     shock.targetType = kToProjectileTarget;
@@ -49,8 +39,7 @@ std::string TrapBoltSpell()
     shock.param2 = kDamageElectric;
     shock.diceCount = kTrapBoltDice;
     shock.diceSize = kTrapBoltSides;
-    ability.effects.push_back(shock);
-    spell.abilities.push_back(ability);
+    spell.abilities[0].effects.push_back(shock);
     return datakit::SpellFile(spell);
 }
 
@@ -97,6 +86,23 @@ std::string TrapScript(int trigger, const char* marks = nullptr)
 }
 
 } // namespace
+
+datakit::SpellFileData SampleInnateSpell(uint32_t name, uint16_t projectile)
+{
+    datakit::SpellFileData spell;
+    spell.name = name;
+    spell.spellType = 4;
+    spell.level = 1;
+    datakit::SpellAbilityRecord ability;
+    ability.location = 4;
+    ability.minLevel = 1;
+    ability.targetType = kTargetCreature;
+    ability.targetCount = 1;
+    ability.range = 0xFFFF;
+    ability.projectile = projectile;
+    spell.abilities.push_back(ability);
+    return spell;
+}
 
 SampleTrapRecords SampleRiverbankTraps(uint32_t firstVertex)
 {

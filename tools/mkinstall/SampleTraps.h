@@ -8,6 +8,7 @@
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/ItemFileWriter.h"
 
 #include <cstdint>
 #include <utility>
@@ -43,6 +44,11 @@ SampleTrapRecords SampleRiverbankTraps(uint32_t firstVertex);
 // snare and disarms it, and whom the action bar gives the thief's buttons.
 constexpr uint8_t kThiefFindTraps = 45;
 datakit::CreatureFile TrainThief(datakit::CreatureFile member);
+
+// An innate power of the first level that nobody memorises (scripts force
+// or apply it): one ability at a creature, any range, with the projectile
+// and no features yet.
+datakit::SpellFileData SampleInnateSpell(uint32_t name, uint16_t projectile);
 
 // The bolt's spell, projectile and cell, the traps' scripts and the list
 // of the triggers that name their cause as the last trigger.

@@ -13,12 +13,15 @@ namespace mkinstall {
 const std::vector<SampleAnimal>& SampleVillageAnimals()
 {
     // The birds face east, across the village; the horse faces the chest,
-    // the dog the way to the clearing.
+    // the dog the way to the clearing, the ox south of the chest the clearing,
+    // the stag north of the clearing the villager.
     static const std::vector<SampleAnimal> animals = {
         {"Lark", "LARK", 600, kAnimBird, 320, 80, 12},
         {"Swift", "SWIFT", 601, kAnimBird, 392, 150, 12},
         {"Horse", "HORSE", 602, kAnimHorse, 344, 336, 12},
         {"Dog", "DOG", 603, kAnimDog, 600, 300, 3},
+        {"Ox", "OX", 607, kAnimOx, 480, 370, 10},
+        {"Stag", "STAG", 608, kAnimStag, 596, 196, 6},
     };
     return animals;
 }

@@ -105,9 +105,20 @@ end
 
 -- Waits until the test holds, at most `limit` frames (STEP_FRAMES).
 local function waitFor(what, test, limit)
-	for _ = 1, limit or STEP_FRAMES do
+	limit = limit or STEP_FRAMES
+	-- Headless frames run back to back: what another thread or machine
+	-- answers (the lobby, a peer) still gets the real time these frames
+	-- take at the frame rate before the wait gives up.
+	local gettime = require('socket.core').gettime
+	local giveUpAt = gettime() + limit / 30
+	local tried = 0
+	while true do
 		if test() then
 			return
+		end
+		tried = tried + 1
+		if tried >= limit and gettime() >= giveUpAt then
+			break
 		end
 		coroutine.yield()
 	end
@@ -313,7 +324,7 @@ end
 
 -- The game's state as the invariants read it.
 local CREATURES = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda', 'Villager', 'Fisher', 'Cow', 'Pilgrim',
-	'Lark', 'Swift', 'Horse', 'Dog'}
+	'Lark', 'Swift', 'Horse', 'Dog', 'Ox', 'Stag'}
 local PARTY = {'Rowan', 'Tamsin', 'Bryn', 'Corin', 'Dalla', 'Edda'}
 -- The creatures the member walks among.
 local VILLAGER, FISHER = 'Villager', 'Fisher'
@@ -835,6 +846,22 @@ local function pauseAndJournal()
 	say('journal closed')
 	Vastrium_PressKeyboardButton('space')
 	frames(5)
+	-- The side bar's pause button pauses as Space does: the world clock
+	-- holds until the second click resumes it.
+	if worldScreen:CheckIfPaused() then
+		error('the world is still paused after the journal', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to pause', function() return worldScreen:CheckIfPaused() end)
+	local held = timer:GetCurrentTime()
+	frames(10)
+	if timer:GetCurrentTime() ~= held then
+		error('the world clock ran while the pause button held it', 0)
+	end
+	click('pauseButton')
+	waitFor('the pause button to resume', function() return not worldScreen:CheckIfPaused() end)
+	waitFor('the world clock to run', function() return timer:GetCurrentTime() ~= held end)
+	say('pause button paused the world at ' .. held .. ' and resumed it')
 	check('the journal')
 end
 
@@ -1668,6 +1695,25 @@ local function cheatConsole()
 	if state().partyGold ~= gold + CONSOLE_GOLD then
 		error('the console command did not add its gold', 0)
 	end
+	-- Typed and run with Return: the line stands in the message log.
+	do
+		local line = string.format('C:GetGlobal(%q, %q)', 'consoleSeen', 'GLOBAL')
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the cheat console again', onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the cheat console to close after Return', offStack('cheatConsole'))
+		local logText = plain(worldMessageBoxText or '')
+		if not logText:find(line, 1, true) or not logText:find('Global: CONSOLESEEN GLOBALDoes not exist', 1, true) then
+			error('the console line run with Return is not in the message log', 0)
+		end
+		say('console echo: ' .. line)
+		-- The message box scrolls to its new last lines when it is drawn.
+		waitFor('the message box to scroll', function() return chatboxScrollToBottom == 0 end)
+		frames(2)
+		say(string.format('console log scrolled to %d', messageBoxScrolledTo or 1))
+		screenshot('the console line in the message log')
+	end
 	local faults = arrivalFaults(state(), true)
 	noteFaults('the priest book and the console', faults)
 	if #faults == 0 then
@@ -2266,6 +2312,19 @@ do
 			local mine = fight.swings[FIGHTER] or {}
 			return #mine >= 2 and (fight.hits[FIGHTER] or 0) >= 1
 		end)
+		-- His next blow lands on the swing's hit frame, the blade fully
+		-- out: the picture on the frame of its to-hit roll.
+		local rolls, before = #fight.swings[FIGHTER], creature(FIGHTER).body
+		fightWait('the fighter\'s next blow', function()
+			if #(fight.swings[FIGHTER] or {}) > rolls then
+				return true
+			end
+			before = creature(FIGHTER).body
+			return false
+		end, 240)
+		local blow = byName(bodiesShown('the blow'))[FIGHTER][1].body
+		say(string.format('the blow lands: %s drawn in sequence %d frame %d, the frame before sequence %d frame %d',
+			FIGHTER, blow.sequence, blow.frame, before.sequence, before.frame))
 		-- The picture catches him in a swing of his sword.
 		fightWait('the fighter\'s next swing', function() return creature(FIGHTER).body.sequence == 0 end, 240)
 		local me = creature(FIGHTER)
@@ -2455,6 +2514,17 @@ do
 			error(string.format('the party gained %d experience, not the fallen\'s %d', fight.xp,
 				WORTH[GUARDIAN] + WORTH[SHOOTER]), 0)
 		end
+		-- The picture shows the fallen lying: each past its fall, in its
+		-- lying or dead sequence (a body still falling is in neither).
+		fightWait('the fallen to lie', function()
+			for _, name in ipairs({GUARDIAN, SHOOTER}) do
+				local sequence = creature(name).body.sequence
+				if sequence ~= 5 and sequence ~= 9 then
+					return false
+				end
+			end
+			return true
+		end)
 		bodiesShown('the fallen')
 		fightCheck('the fall')
 	end
@@ -3372,7 +3442,14 @@ end
 -- Each trap of the area logged, and its faults against what it should be.
 function TRAPS.faults(step, m)
 	local faults = {}
-	for name, want in pairs(TRAPS.expected) do
+	-- By name: the order of a table's keys changes from run to run.
+	local names = {}
+	for name in pairs(TRAPS.expected) do
+		table.insert(names, name)
+	end
+	table.sort(names)
+	for _, name in ipairs(names) do
+		local want = TRAPS.expected[name]
 		local t = TRAPS.of(name, m)
 		if t == nil then
 			table.insert(faults, 'the riverbank has no trap ' .. name)
@@ -3802,6 +3879,41 @@ local function magicItems()
 	riverbankCheck('the wand')
 end
 
+-- The wand of motes from the third quick-item button at the witch: its
+-- volley of three motes leaves together (three projectiles in the area's
+-- lists at once), each mote hurts her by one, no save, and its one charge
+-- is spent (the wand stays, empty).
+local MOTES = {bar = 23, wand = 'WAND02', count = 3, hurt = 1}
+
+function MOTES.play()
+	local witch = hitPoints(WITCH)
+	selectAlone(MEMBER)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == MOTES.bar end), 'the wand of motes')
+	Vastrium_ClickWorldAt(bodyPoint(WITCH))
+	waitFor('the motes', function() return magicState().projectiles > 0 end, FLIGHT_FRAMES)
+	local most = 0
+	waitFor('the motes to arrive', function()
+		local n = magicState().projectiles
+		most = math.max(most, n)
+		return n == 0
+	end, FLIGHT_FRAMES)
+	frames(20)
+	local lost = witch - hitPoints(WITCH)
+	local charges = itemCharges(MEMBER, MOTES.wand)
+	say(string.format('the wand of motes: %d motes in flight at once, the witch %d to %d, %s charges left', most, witch,
+		hitPoints(WITCH), tostring(charges)))
+	if most ~= MOTES.count then
+		error(string.format('the volley flew %d motes at once, not %d', most, MOTES.count), 0)
+	end
+	if lost ~= MOTES.count * MOTES.hurt then
+		error(string.format('the motes took %d from the witch, not %d', lost, MOTES.count * MOTES.hurt), 0)
+	end
+	if charges ~= 0 then
+		error(string.format('the wand of motes holds %s charges after its use', tostring(charges)), 0)
+	end
+	riverbankCheck('the wand of motes')
+end
+
 -- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
 -- off again it falls back.
 local function magicRing()
@@ -4029,6 +4141,168 @@ function WITCH_FALL.play()
 	riverbankCheck('the witch\'s fall')
 end
 
+-- The old shrine east of the witch's corner (a table of its own: the
+-- chunk's locals are few). Its altar's script wakes once she has fallen:
+-- Rowan opens the altar, and the script gives its gifts: the word over his
+-- head, 20 gold and 60 experience for the party (shared among the living),
+-- a draught in his pack, the shrine's grace on him and a heron beside the
+-- shrine; the area keeps the time until which the shrine rests. The grace
+-- raises each of its statistics by its amount (a save or to-hit by
+-- lowering it) for its ten seconds, and each falls back when it ends.
+local SHRINE = {
+	x = 750, y = 115, heronX = 750, heronY = 180,
+	word = 'The old shrine wakes at your step and blesses you.',
+	gold = 20, xp = 60, gift = 'POTN01', seconds = 10,
+	-- The grace's opcodes: the statistic each changes, and which way.
+	lesser = {
+		[6] = {42, 1}, [10] = {41, 1}, [19] = {38, 1}, [49] = {39, 1}, [21] = {25, 1}, [22] = {32, 1},
+		[27] = {17, 1}, [28] = {15, 1}, [29] = {16, 1}, [30] = {14, 1}, [31] = {73, 1},
+		[33] = {9, -1}, [34] = {10, -1}, [35] = {11, -1}, [36] = {12, -1}, [37] = {13, -1}, [54] = {7, -1},
+		[59] = {27, 1}, [90] = {26, 1}, [91] = {28, 1}, [92] = {29, 1}, [167] = {72, 1}, [284] = {166, 1},
+		[285] = {167, 1}, [286] = {168, 1}, [288] = {170, 1}, [289] = {171, 1}, [250] = {145, 1},
+	},
+}
+
+-- The grace's effects running on the creature.
+function SHRINE.graceOf(c)
+	local running = {}
+	for _, e in ipairs(c.effects) do
+		if SHRINE.lesser[e.opcode] ~= nil and not e.equipped and e.timing == RUNNING then
+			table.insert(running, e)
+		end
+	end
+	return running
+end
+
+-- Faults of each statistic against what it was before the grace plus the
+-- contributions of the grace's running effects (each one logged).
+function SHRINE.statFaults(c, before, step)
+	local want, named = {}, {}
+	for id, value in pairs(before) do
+		want[id] = value
+	end
+	for _, e in ipairs(SHRINE.graceOf(c)) do
+		local stat, sign = SHRINE.lesser[e.opcode][1], SHRINE.lesser[e.opcode][2]
+		want[stat] = want[stat] + sign * e.param1
+		table.insert(named, string.format('stat %d %+d from effect %d (%d s left)', stat, sign * e.param1, e.opcode,
+			e.secondsLeft))
+	end
+	say(string.format('the grace after %s: %s%s', step, c.name, #named > 0 and (': ' .. table.concat(named, ', '))
+		or ': no effect of it'))
+	local faults = {}
+	for id, value in pairs(want) do
+		if c.stats[id] ~= value then
+			table.insert(faults, string.format('%s has statistic %d at %s, not %d (before the grace %d)', c.name, id,
+				tostring(c.stats[id]), value, before[id]))
+		end
+	end
+	return faults
+end
+
+function SHRINE.countItem(name, item)
+	local n = 0
+	for _, it in ipairs(magicOf(name).items) do
+		if it.name == item then
+			n = n + 1
+		end
+	end
+	return n
+end
+
+function SHRINE.play()
+	local s = state()
+	local gold, xp = s.partyGold, {}
+	for _, name in ipairs(PARTY) do
+		xp[name] = creature(name).xp
+	end
+	local before = {}
+	for id, value in pairs(magicOf(MEMBER).stats) do
+		before[id] = value
+	end
+	local gifts = SHRINE.countItem(MEMBER, SHRINE.gift)
+	local rx, ry = Vastrium_GetObjectPoint(MEMBER)
+	if s.areaVariables.SHRINE ~= nil and s.areaVariables.SHRINE ~= 0 then
+		error('the shrine gave its gifts before anyone was sent into it', 0)
+	end
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(SHRINE.x, SHRINE.y)
+	waitFor('the altar to open', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+	Vastrium_PressKeyboardButton('escape')
+	waitFor('the altar to close', offStack('WORLD_CONTAINER'))
+	waitFor('the shrine\'s gifts', function()
+		return creature('Heron') ~= nil and state().areaVariables.SHRINERESTS ~= nil
+	end, WALK_FRAMES)
+	frames(5)
+	s = state()
+	local faults = {}
+	local heron = creature('Heron')
+	say(string.format('the shrine: gold %d to %d, Shrine %s, gifts %s, rests until %s; the heron at %d %d',
+		gold, s.partyGold, tostring(s.areaVariables.SHRINE), tostring(s.globals.SHRINEGIFTS),
+		tostring(s.areaVariables.SHRINERESTS), heron.x, heron.y))
+	if s.areaVariables.SHRINE ~= 1 or s.globals.SHRINEGIFTS ~= 1 then
+		table.insert(faults, 'the shrine\'s variables are not set once')
+	end
+	if not (worldMessageBoxText or ''):find(SHRINE.word, 1, true) then
+		table.insert(faults, 'the shrine\'s word was not told')
+	end
+	if s.partyGold ~= gold + SHRINE.gold then
+		table.insert(faults, string.format('the party has %d gold, not %d and the shrine\'s %d', s.partyGold, gold,
+			SHRINE.gold))
+	end
+	local gained, least, most = 0, nil, nil
+	for _, name in ipairs(PARTY) do
+		local c = creature(name)
+		local got = c.xp - xp[name]
+		gained = gained + got
+		if c.alive then
+			least, most = math.min(least or got, got), math.max(most or got, got)
+		elseif got ~= 0 then
+			table.insert(faults, 'the fallen ' .. name .. ' was given experience')
+		end
+	end
+	say(string.format('the shrine\'s experience: %d shared, %d to %d a member', gained, least, most))
+	if gained < SHRINE.xp or most - least > 1 then
+		table.insert(faults, string.format('the party gained %d experience (%d to %d a member), not the shrine\'s %d ' ..
+			'shared', gained, least, most, SHRINE.xp))
+	end
+	if SHRINE.countItem(MEMBER, SHRINE.gift) ~= gifts + 1 then
+		table.insert(faults, 'Rowan was not given the shrine\'s draught')
+	end
+	if math.abs(heron.x - SHRINE.heronX) > 48 or math.abs(heron.y - SHRINE.heronY) > 48 or heron.ea ~= 128 then
+		table.insert(faults, string.format('the heron landed at %d %d (allegiance %d), not by the shrine', heron.x,
+			heron.y, heron.ea))
+	end
+	if (s.areaVariables.SHRINERESTS or 0) <= 0 then
+		table.insert(faults, 'the shrine keeps no time to rest until')
+	end
+	local running = {}
+	for _, e in ipairs(SHRINE.graceOf(magicOf(MEMBER))) do
+		running[e.opcode] = true
+	end
+	for opcode in pairs(SHRINE.lesser) do
+		if not running[opcode] then
+			table.insert(faults, string.format('the grace\'s effect %d is not running on Rowan', opcode))
+		end
+	end
+	for _, text in ipairs(SHRINE.statFaults(magicOf(MEMBER), before, 'the shrine')) do
+		table.insert(faults, text)
+	end
+	noteFaults('the shrine', faults)
+	-- The heron belongs to the riverbank from now on.
+	table.insert(RIVERBANK_CREATURES, 'Heron')
+	-- He walks back to where he stood, away from the altar (a click on him
+	-- there would find the altar).
+	selectAlone(MEMBER)
+	Vastrium_ClickWorldAt(rx, ry)
+	followWalk(MEMBER, false)
+	riverbankCheck('the shrine')
+	waitFor('the grace to end', function() return #SHRINE.graceOf(magicOf(MEMBER)) == 0 end,
+		(SHRINE.seconds + 6) * 30)
+	frames(5)
+	noteFaults('the grace\'s end', SHRINE.statFaults(magicOf(MEMBER), before, 'the grace\'s end'))
+	riverbankCheck('the grace\'s end')
+end
+
 -- What a save must keep: each creature's hit points, state, icons,
 -- spells, charges and effects with their time.
 local function magicRecord()
@@ -4168,10 +4442,12 @@ function magic()
 	magicHold()
 	magicBlessing()
 	magicItems()
+	MOTES.play()
 	magicRing()
 	TRAPS.search()
 	TRAPS.strongboxOpened()
 	WITCH_FALL.play()
+	SHRINE.play()
 	magicRestAndReload()
 end
 
@@ -4179,7 +4455,7 @@ end
 
 -- The animals east of the wall (in sight once Rowan stands beyond the
 -- doorway): the birds, pictured twice a few frames apart as they fly, the
--- horse by the chest and the dog.
+-- horse by the chest, the dog, the ox and the stag.
 local function villageAnimals()
 	waitFor('the birds to fly', function()
 		local lark, swift = creature('Lark'), creature('Swift')

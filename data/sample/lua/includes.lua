@@ -155,6 +155,22 @@ function takeGroundItem(n)
 	end
 end
 
+-- The save screen opened in one of its modes (2: from the game's side
+-- bar, which the list returns to). The screen keeps its mode to itself, so
+-- the menus remember it here.
+function openSaveScreen(mode)
+	saveScreenMode = mode
+	optionsScreen:SaveGame(mode)
+end
+
+-- The options opened over the start menu (state 1) show the movies and
+-- hand back to the start screen; in a game (state 0) they show the escape
+-- menu. The menus remember which.
+function openOptions(overStart)
+	optionsOverStart = overStart
+	optionsScreen:SetEngineState(overStart and 1 or 0)
+end
+
 -- The save and load lists show the saved games in file-name order, the
 -- newest number last.
 function sortSaves()

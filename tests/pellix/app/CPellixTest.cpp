@@ -2,7 +2,9 @@
 
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/app/FrameRate.h"
+#include "pellix/base/PellixClock.h"
 #include "pellix/base/PellixLog.h"
+#include "pellix/base/PellixRandom.h"
 #include "pellix/movie/CResWebm.h"
 #include "pellix/res/ResTextureHooks.h"
 #include "pellix/resman/CRes.h"
@@ -14,6 +16,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -71,6 +74,28 @@ TEST_F(CPellixTest, ConstructorWritesSetArgumentsAndExitOnErrorFlag)
     const char* plain[] = {"tarvon", "--set", "Graphics", "Height"};
     TestPellix other(4, const_cast<char**>(plain));
     EXPECT_EQ(other.m_bExitOnError, 0);
+}
+
+// The automation hook's setting on the command line puts the application
+// on the frame clock before it seeds the random source: two such starts draw
+// alike, and the clock moves only by frames.
+TEST_F(CPellixTest, AnAutomatedStartRunsOnTheFrameClockWithTheSameSeed)
+{
+    const char* args[] = {"tarvon", "--set", "Program Options", "Cucumber", "1"};
+    std::vector<int> draws[2];
+    for (std::vector<int>& drawn : draws) {
+        TestPellix app(5, const_cast<char**>(args));
+        EXPECT_TRUE(PellixFrameClockRuns());
+        EXPECT_EQ(PellixGetTicks(), 60000u);
+        for (int i = 0; i < 4; ++i)
+            drawn.push_back(PellixRand());
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+    PellixFreezeTicks(100000);
+
+    WritePrivateProfileString("Program Options", "Cucumber", "0");
+    TestPellix plain;
+    EXPECT_FALSE(PellixFrameClockRuns());
 }
 
 struct LoggedPending : CObject {

@@ -3,6 +3,7 @@
 
 #include "tests/support/TarvonAppSupport.h"
 
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -45,6 +46,16 @@ protected:
         game.m_characterPortraits[0] = m_member->m_id;
         game.m_characters[0] = m_member->m_id;
         game.m_nCharacters = 1;
+        // A held item goes back only to a member who stands in an area.
+        auto* area = new CGameArea(0);
+        area->m_resourceName = "AR0100";
+        game.m_gameAreas[0] = area;
+        m_member->m_area = area;
+    }
+    void TearDown() override
+    {
+        m_member->m_area = nullptr;
+        TarvonAppTest::TearDown();
     }
     CGameSprite* m_member = nullptr;
 };
@@ -65,16 +76,20 @@ TEST_F(HookPickInventoryItemTest, PicksFromTheBackpackAndThePaperDoll)
     EXPECT_EQ(m_member->m_items[18]->GetUsageCount(0), 15);
     EXPECT_EQ(icon, "IARROW");
     EXPECT_EQ(shown, 5);
-    delete inventory.m_pTempItem;
-    inventory.m_pTempItem = nullptr;
+    // Dropped back on its slot the stack is whole and nothing is held.
+    EXPECT_FALSE(uiInputHooks().pickInventoryItem(30, 5, &icon, &shown));
+    EXPECT_EQ(inventory.m_pTempItem, nullptr);
+    EXPECT_EQ(m_member->m_items[18]->GetUsageCount(0), 20);
 
     // Paper-doll button 5 is quick slot 15: the wand shows its charges.
     ASSERT_TRUE(uiInputHooks().pickInventoryItem(5, 1, &icon, &shown));
     EXPECT_EQ(m_member->m_items[15], nullptr);
     EXPECT_EQ(icon, "IWAND");
     EXPECT_EQ(shown, 7);
-    delete inventory.m_pTempItem;
-    inventory.m_pTempItem = nullptr;
+    EXPECT_FALSE(uiInputHooks().pickInventoryItem(31, 1, &icon, &shown));
+    ASSERT_NE(m_member->m_items[19], nullptr);
+    EXPECT_EQ(m_member->m_items[19]->GetUsageCount(0), 7);
+    EXPECT_EQ(inventory.m_pTempItem, nullptr);
 
     // Nothing there, or no slot behind the button: nothing on the pointer.
     EXPECT_FALSE(uiInputHooks().pickInventoryItem(5, 1, &icon, &shown));

@@ -1,17 +1,22 @@
 // End to end: a stream played through OpenAL Soft, mixed on a loopback
 // device in step with the refills; the mix must hold the decoded samples.
 
+#include "pellix/audio/audioAL.h"
 #include "pellix/audio/audioHandle.h"
 #include "pellix/audio/audioStream.h"
+#include "pellix/base/PellixClock.h"
 #include "tests/support/LoopbackAudio.h"
 #include "tests/support/TempDir.h"
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/SoundFiles.h"
 
+#include <AL/al.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -76,4 +81,42 @@ TEST(AudioStreamMixTest, MixHoldsTheDecodedSamples)
         energy += double(pcm[i]) * pcm[i];
     EXPECT_GT(bestGain, 0.5) << "lag " << bestLag;
     EXPECT_LT(bestErr / energy, 0.01) << "lag " << bestLag << " gain " << bestGain;
+}
+
+// On the frame clock the program's own device is a loopback device that
+// mixes only up to the clock: 120 ms of sound plays through two 50 ms
+// frames and has ended after the third, however long the test takes in
+// between.
+TEST(AudioStreamMixTest, OnTheFrameClockASoundPlaysForItsLengthOfClockTime)
+{
+    PellixStartFrameClock(1000);
+    void* device = nullptr;
+    void* context = nullptr;
+    ASSERT_TRUE(audioAL().openDevice(&device, &context));
+    EXPECT_TRUE(audioRendersByClock());
+    const std::vector<int16_t> pcm(5292, 3000);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), 44100);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    alSourcePlay(source);
+    const auto state = [source] {
+        ALint value = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &value);
+        return value;
+    };
+    std::vector<ALint> states;
+    for (int frame = 0; frame < 3; ++frame) {
+        SDL_Delay(60); // a slow frame: the real time does not count
+        PellixStepFrameClock(20);
+        audioRenderToClock();
+        states.push_back(state());
+    }
+    EXPECT_EQ(states, (std::vector<ALint>{AL_PLAYING, AL_PLAYING, AL_STOPPED}));
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    audioAL().closeDevice(device, context);
+    EXPECT_FALSE(audioRendersByClock());
+    PellixUnfreezeTicks();
 }

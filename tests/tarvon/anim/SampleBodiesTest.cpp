@@ -9,9 +9,11 @@
 #include "tarvon/anim/CGameAnimationTypeCharacterOld.h"
 #include "tarvon/anim/CGameAnimationTypeFlying.h"
 #include "tarvon/anim/CGameAnimationTypeMonster.h"
+#include "tarvon/anim/CGameAnimationTypeMonsterLarge.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterLayered.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterMulti.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterOld.h"
+#include "tarvon/anim/CGameAnimationTypeMonsterQuadrant.h"
 #include "tarvon/anim/CGameAnimationTypeTownStatic.h"
 #include "tests/support/GameProcess.h"
 #include "tests/tarvon/anim/MonsterTestSupport.h"
@@ -52,6 +54,9 @@ struct Body {
     int names;
     // A bow's shots have one attack file; a bow never backslashes or jabs.
     bool ranged = false;
+    // Drawn only as the sample plays, the facings past the extend direction
+    // mirrored: the body has no extend files.
+    bool mirroredOnly = false;
 };
 
 template <class Kind>
@@ -84,6 +89,8 @@ const std::vector<Body>& Bodies()
         {kAnimDog, "the dog", Is<CGameAnimationTypeMonsterOld>, nullptr, 1},
         {kAnimBird, "a bird", Is<CGameAnimationTypeFlying>, nullptr, 0},
         {kAnimBeast, "the beast", Is<CGameAnimationTypeMonsterMulti>, nullptr, 1},
+        {kAnimOx, "the ox", Is<CGameAnimationTypeMonsterLarge>, nullptr, 1, false, true},
+        {kAnimStag, "the stag", Is<CGameAnimationTypeMonsterQuadrant>, nullptr, 1, false, true},
         {kAnimRaider, "the swordsman", Is<CGameAnimationTypeMonster>,
          [](CGameAnimationType& b) { b.EquipWeapon(CString(kSwordCode), CEquipColors{}, 0, kMelee); }, 2},
         {kAnimLookout, "the lookout", Is<CGameAnimationTypeMonster>,
@@ -103,6 +110,8 @@ TEST_F(SampleBodiesTest, EveryBodyOfTheSampleFindsAFrameForEverySequenceAtEveryF
     for (const bool mirror : {false, true}) {
         SpriteMirror(mirror);
         for (const Body& b : Bodies()) {
+            if (b.mirroredOnly && !mirror)
+                continue;
             SCOPED_TRACE(testing::Message() << b.what << (mirror ? ", mirrored" : ""));
             std::unique_ptr<CGameAnimationType> body(CGameAnimationType::CreateAnimationType(b.id, colours, 0));
             ASSERT_NE(body, nullptr);

@@ -349,16 +349,15 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     // One villager from its creature file, one carried in the area file;
     // a pilgrim whose body his animation id names and a cow whose INI names
     // hers, their cells found in the install root (front list by y), and
-    // the horse and the dog; the birds fly in the flight list.
+    // the stag, the dog, the horse and the ox; the birds fly in the flight
+    // list.
     const auto creatures = Listed<CGameSprite>(m_area->m_frontList);
-    ASSERT_EQ(creatures.size(), 6u);
+    ASSERT_EQ(creatures.size(), 8u);
     EXPECT_EQ(Listed<CGameSprite>(m_area->m_flightList).size(), 2u);
-    EXPECT_EQ(creatures[0]->m_position, CPoint(80, 48));
-    EXPECT_EQ(creatures[1]->m_position, CPoint(184, 96));
-    EXPECT_EQ(creatures[2]->m_position, CPoint(560, 120));
-    EXPECT_EQ(creatures[3]->m_position, CPoint(600, 300));
-    EXPECT_EQ(creatures[4]->m_position, CPoint(216, 320));
-    EXPECT_EQ(creatures[5]->m_position, CPoint(344, 336));
+    const CPoint places[] = {{80, 48},   {184, 96},  {560, 120}, {596, 196},
+                             {600, 300}, {216, 320}, {344, 336}, {480, 370}};
+    for (size_t i = 0; i < std::size(places); ++i)
+        EXPECT_EQ(creatures[i]->m_position, places[i]) << i;
     const auto* pilgrim = dynamic_cast<const CGameAnimationTypeTownStatic*>(creatures[0]->m_pAnimation);
     ASSERT_NE(pilgrim, nullptr);
     EXPECT_EQ(pilgrim->m_animationID, 0x4310);
@@ -389,7 +388,7 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     m_area->Marshal(&saved, &size, 1);
     ASSERT_NE(saved, nullptr);
     CAreaFileReader reader(saved, size, "AR0100");
-    EXPECT_EQ(reader.m_actors.GetCount(), 8u);
+    EXPECT_EQ(reader.m_actors.GetCount(), 10u);
     EXPECT_EQ(reader.m_doors.GetCount(), 2u);
     EXPECT_EQ(reader.m_containers.GetCount(), 2u);
     EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);

@@ -13,8 +13,7 @@
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TempDir.h"
-#include "tests/tarvon/bindings/BindingFixture.h"
-#include "tests/tarvon/game/GameStartFixture.h"
+#include "tests/tarvon/bindings/BindingGameFixture.h"
 #include "tools/datakit/WebmWriter.h"
 
 #include <gmock/gmock.h>
@@ -26,11 +25,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class BindApplicationRowsTest : public GameStartTest {
+class BindApplicationRowsTest : public BindingGameTest {
 protected:
-    void SetUp() override
+    void BeforeStart() override
     {
-        GameStartTest::SetUp();
         TempDir dir;
         datakit::WebmClipSpec spec;
         spec.width = 64;
@@ -39,18 +37,7 @@ protected:
         const std::string clip = datakit::WebmMakeClip(spec, dir.Path());
         ASSERT_FALSE(clip.empty());
         Override("LOGO.WBM", clip);
-        Start();
-        ASSERT_EQ(m_game->StartNewGame(), 1);
-        OpenTarvonLUABindings(PellixGetLua());
-        m_app->m_router.DiscardMessages();
     }
-    void TearDown() override
-    {
-        m_app->m_router.DiscardMessages();
-        GameStartTest::TearDown();
-    }
-    static std::string Run(const std::string& code) { return LuaRunText(code); }
-    static std::string Value(const std::string& expression) { return LuaValueText(expression); }
 };
 
 TEST_F(BindApplicationRowsTest, TheClockReadsItsTimeAndHourAndTheConstantsNeedNoObject)

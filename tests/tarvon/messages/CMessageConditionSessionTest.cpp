@@ -3,6 +3,7 @@
 // a creature built from a data-kit creature file that the host controls,
 // each machine running its own frames over the session harness.
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/CreatureColors.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/messages/CMessageAppearance.h"
 #include "tarvon/messages/CMessageCondition.h"
@@ -99,6 +100,20 @@ TEST_F(CMessageConditionSessionTest, ConditionsColoursFamiliarsAndEffectsReachTh
     Post(0, new CMessageColorChange(colors, 1, hostId, hostId));
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(m_onClient->m_baseStats.m_colors[i], 40 + i) << i;
+
+    // A hair choice made on the host: its message carries the host's seven
+    // bytes in location order (the change above ran on the client only)
+    // and the client's copy takes them.
+    Use(0);
+    m_onHost->SetColorChoice(6, 4);
+    Frame();
+    Frame();
+    Frame();
+    int32_t hairCount = 0;
+    const uint8_t hair = CreatureColors::GetColorChoiceList(6, hairCount)[4];
+    const uint8_t chosen[7] = {10, 11, 12, 13, 14, 15, hair};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(m_onClient->m_baseStats.m_colors[i], chosen[i]) << i;
 
     // A familiar added on the host is a familiar on the client too.
     Post(0, new CMessageFamiliarAdd(1, hostId, hostId));

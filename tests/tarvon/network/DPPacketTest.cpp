@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(DPPacketTest, AppendFillsUpToTheSizeAndNoFurther)
@@ -36,6 +38,30 @@ TEST(DPPacketTest, AQueueHandsPacketsBackInTheirOrder)
     queue.Push(new DPPacket(4, 0));
     EXPECT_EQ(queue.GetCount(), 3u);
     // The rest are freed with the queue.
+}
+
+// Packets come back from their thread's spares: the last one freed is the
+// next one made, and starts as a new packet; while it waits it is still
+// caught when something uses it after its delete.
+TEST(DPPacketTest, AFreedPacketComesBackAsANewOneAndIsCaughtWhileSpare)
+{
+    auto* first = new DPPacket(3, DP_PACKET_RELIABLE);
+    ASSERT_TRUE(first->Append("abc", 3));
+    const void* place = first;
+    delete first;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_DEATH({ volatile uint64_t size = first->m_nSize; (void)size; }, "use-after-poison");
+#endif
+    auto* second = new DPPacket(70, 0);
+    EXPECT_EQ(static_cast<const void*>(second), place);
+    EXPECT_EQ(second->m_nSize, 70u);
+    EXPECT_EQ(second->m_nFilled, 0u);
+    EXPECT_EQ(second->m_nFlags, 0u);
+    EXPECT_FALSE(second->IsComplete());
+    std::string bytes(70, 'x');
+    EXPECT_TRUE(second->Append(bytes.data(), bytes.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(second->m_pBytes), 70), bytes);
+    delete second;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // and the reasons shown when a session ended.
 
 #include "tests/tarvon/screens/ConnectionFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SessionByHand.h"
 
 #include "pellix/res/CStringTable.h"
@@ -453,6 +454,34 @@ TEST_F(CScreenConnectionTest, MaxPlayersFromTheCommandLineAreKeptWithinSix)
             m_net->PumpMessages();
         }
         EXPECT_EQ(LuaText("mp_sessions[1].max_players"), std::to_string(expected)) << argument;
+        m_net->LeaveSession(0);
+    }
+}
+
+TEST_F(CScreenConnectionTest, TheHostedSessionsPortIsTheStartsThenTheSettingsThenTheSessionPort)
+{
+    const struct {
+        const char* start;
+        const char* setting;
+        const char* port;
+        bool refused;
+    } cases[] = {
+        {"", "", "47630", false},
+        {"+host 5123", "", "5123", false},
+        {"", "6200", "6200", false},
+        {"+host 5123", "6200", "5123", false},
+        {"+host 51x", "6200", "6200", true},
+        {"+host 70000", "", "47630", true},
+        {"+host 0", "", "47630", true},
+    };
+    for (const auto& c : cases) {
+        m_app->m_startRequest = PellixStartRequest();
+        WritePrivateProfileString("Multiplayer", "Port", *c.setting ? c.setting : nullptr);
+        ParseArguments(c.start);
+        LogCapture log;
+        Host(false);
+        EXPECT_EQ(LuaText("mp_sessions[1].port"), c.port) << c.start << " / " << c.setting;
+        EXPECT_EQ(log.Count("is no port; not used"), c.refused ? 1u : 0u) << c.start;
         m_net->LeaveSession(0);
     }
 }

@@ -149,7 +149,7 @@ TEST_F(CScreenOptionsTest, SavingWhenTheGameCannotBeSavedSaysWhyAndStays)
     Lua("optionsScreen:SaveGame(1)");
     EXPECT_TRUE(Active(m_save));
     EXPECT_TRUE(uiIsMenuOnStack(CScreenSave::kSaveMenu));
-    EXPECT_EQ(LuaText("saveScreen:GetEngineState()"), "1");
+    EXPECT_EQ(m_save->GetEngineState(), CScreenSave::kModeQuit);
 }
 
 // The round the player makes: Escape, save under a name, walk away,
@@ -161,7 +161,7 @@ TEST_F(CScreenOptionsTest, SaveAndLoadThroughTheMenusBringThePartyBack)
     member->m_position = CPoint(64, 72);
     Press(SDLK_ESCAPE);
     ASSERT_TRUE(Active(m_options));
-    EXPECT_EQ(LuaText("optionsScreen:GetEngineState()"), "0");
+    EXPECT_EQ(m_options->GetEngineState(), 0);
     Lua("optionsScreen:SaveGame(0)");
     ASSERT_TRUE(Active(m_save));
     Lua("saveScreen:SaveGame(#gameSaves.files, 'Sample')");
@@ -176,9 +176,9 @@ TEST_F(CScreenOptionsTest, SaveAndLoadThroughTheMenusBringThePartyBack)
     ASSERT_TRUE(Active(m_load));
     EXPECT_TRUE(uiIsMenuOnStack(CScreenLoad::kLoadMenu));
     EXPECT_FALSE(uiIsMenuOnStack(CScreenOptions::kEscapeMenu));
-    EXPECT_EQ(LuaText("loadScreen:GetEngineState()"), "2");
+    EXPECT_EQ(m_load->GetEngineState(), CScreenLoad::kModeSingleGame);
     EXPECT_EQ(LuaText("gameSaves.files[1].slotName"), "Sample");
-    Lua("loadScreen:LoadGame(gameSaves.files[1].fileName)");
+    EXPECT_EQ(LuaText("loadScreen:LoadGame(gameSaves.files[1].fileName)"), "true");
     ASSERT_TRUE(Active(World()));
     EXPECT_FALSE(uiIsMenuOnStack(CScreenLoad::kLoadMenu));
     ASSERT_EQ(m_game->m_nCharacters, 2);

@@ -301,7 +301,7 @@ TEST_F(CScreenStartContinueTest, ContinueLoadsTheLastSaveOrChangesNothing)
     WriteSaveFolder("000000004-Kept");
     const CString before = m_game->m_sLastSaveName;
     Lua("result = startEngine:OnContinueGame()");
-    EXPECT_EQ(LuaText("result"), "0");
+    EXPECT_EQ(LuaText("result"), "false");
     EXPECT_EQ(LuaText("startEngine:HasGameToContinue()"), "false");
     EXPECT_TRUE(Active(start));
     EXPECT_EQ(m_game->m_sLastSaveName, before);
@@ -309,7 +309,7 @@ TEST_F(CScreenStartContinueTest, ContinueLoadsTheLastSaveOrChangesNothing)
     WritePrivateProfileString("Game Options", "Last Save", "000000004-Kept");
     EXPECT_EQ(LuaText("startEngine:HasGameToContinue()"), "true");
     Lua("result = startEngine:OnContinueGame()");
-    EXPECT_EQ(LuaText("result"), "1");
+    EXPECT_EQ(LuaText("result"), "true");
     EXPECT_EQ(m_game->m_sLastSaveName, "000000004-Kept");
     EXPECT_TRUE(Active(m_app->m_pScreenWorld));
 

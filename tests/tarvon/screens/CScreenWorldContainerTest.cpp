@@ -8,6 +8,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageSound.h"
 #include "tarvon/network/CNetwork.h"
@@ -15,6 +16,7 @@
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/FakeAL.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tarvon/area/AreaObjectFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
@@ -304,6 +306,44 @@ TEST_F(CScreenWorldContainerTest, ScrollingStaysWithinTheItems)
     m_world->OnGroundScroll(1);
     EXPECT_EQ(m_world->GetTopGroundItem(), 10);
     m_looter->ClearGroundItems();
+}
+
+// The panel as the menus reach it: the scroll rows read as their first
+// items, and a quick-loot take by a container id beyond 32 bits is refused
+// whole, not cut to the container whose id is its low bits.
+TEST_F(CScreenWorldContainerTest, TheBoundPanelReadsItsRowsAndTakesByTheWholeContainerId)
+{
+    StartWith({LootItem("GEM"), LootItem("GEM"), LootItem("GEM"), LootItem("GEM"), LootItem("GEM"),
+               LootItem("GEM"), LootItem("GEM")});
+    lua_State* L = PellixGetLua();
+    OpenTarvonLUABindings(L);
+    lua_settop(L, 0);
+    m_world->StartContainer();
+    const auto number = [L](const char* expression) {
+        luaL_loadstring(L, (std::string("return ") + expression).c_str());
+        const int ran = lua_pcall(L, 0, 1, 0);
+        const double value = ran == LUA_OK ? lua_tonumber(L, -1) : -1;
+        lua_pop(L, 1);
+        return value;
+    };
+    ASSERT_EQ(luaL_dostring(L, "worldScreen:OnContainerScroll(2) worldScreen:OnGroupScroll(2)"), LUA_OK);
+    EXPECT_EQ(number("worldScreen:GetTopContainerItem()"), 6);
+    EXPECT_EQ(number("worldScreen:GetTopGroupItem()"), 4);
+
+    LogCapture log;
+    const std::string beyond = std::to_string((int64_t(1) << 40) + m_chest->m_id);
+    ASSERT_EQ(luaL_dostring(L, ("worldScreen:OnGroundButtonClick(0, 2^40 + " + std::to_string(m_chest->m_id)
+                                + ", 'GEM') worldScreen:OnGroundButtonClick(1, 2^40, 'MISC07')")
+                                   .c_str()),
+              LUA_OK);
+    EXPECT_EQ(SlotName(18), "-");
+    EXPECT_EQ(ChestNames().size(), 7u);
+    EXPECT_TRUE(log.Contains("no container " + beyond + " to take a ground item from"));
+    EXPECT_TRUE(log.Contains("no container 1099511627776 to take a ground item from"));
+    ASSERT_EQ(luaL_dostring(L, ("worldScreen:OnGroundButtonClick(0, " + std::to_string(m_chest->m_id) + ", 'GEM')")
+                                   .c_str()),
+              LUA_OK);
+    EXPECT_EQ(SlotName(18), "GEM");
 }
 
 // A quick-loot take counts gold by the item taken, not by the name the

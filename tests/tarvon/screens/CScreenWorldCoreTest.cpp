@@ -238,7 +238,7 @@ TEST_F(CScreenWorldCoreTest, HelpSelectsTheFirstMemberAloneAndGivesTheSelectionB
 // menus told).
 TEST_F(CScreenWorldCoreTest, TheHighlightAndSelectionButtonsReachTheMenusAndTheArea)
 {
-    RunLua("worldScreen:SetHighlightEnabled(1)");
+    RunLua("worldScreen:SetHighlightEnabled(true)");
     EXPECT_EQ(m_world->m_bHighlight, 1);
     EXPECT_EQ(GameLuaGetNumber("highlightButtonToggle", -1), 1);
     m_world->SetHighlightEnabled(0);
@@ -916,7 +916,7 @@ TEST_F(CScreenWorldCoreTest, AQuickSaveRefusedByADialogShowsItsReasonAndWritesNo
 {
     m_game->m_nGameInputState = 0x502;
     const std::string name = m_game->m_sLastSaveName.GetString();
-    RunLua("worldScreen:OnQuickSaveButtonClick(0)");
+    RunLua("worldScreen:OnQuickSaveButtonClick(false)");
     ASSERT_FALSE(m_world->m_dialogLines.empty());
     EXPECT_EQ(m_world->m_dialogLines.back().m_nameColor, 0u);
     EXPECT_EQ(m_world->m_dialogLines.back().m_textColor, 0xFFu);

@@ -18,6 +18,7 @@
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
@@ -117,13 +118,7 @@ protected:
     {
         datakit::CreatureFile file;
         file.klass = klass;
-        m_images.push_back(datakit::WriteCreatureFile(file));
-        const std::string& image = m_images.back();
-        CGameSprite* creature =
-            CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0), 0, "DBG");
-        EXPECT_NE(creature, nullptr);
-        creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
-        return creature;
+        return AddCreature(file, at);
     }
     // One delivery of keys with Ctrl (and Shift) held; the lines the
     // message box gained and the messages posted.
@@ -174,7 +169,6 @@ protected:
 
     CGameSprite* m_leader = nullptr;
     CGameSprite* m_target = nullptr;
-    std::vector<std::string> m_images;
     std::vector<Posted> m_posted;
     std::vector<uint32_t> m_effectFlags;
     std::vector<std::pair<int32_t, int32_t>> m_effectTiming;
@@ -687,8 +681,11 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
         uint32_t gold;         // the party's gold after the line, from 100
         const char* lastLine;  // the message box's last line
         const char* editAfter; // luaEdit after the line
+        const char* logged = nullptr; // a line the log must hold
     } cases[] = {
         {"C:AddGold(25)", 125, "C:AddGold(25)", ""},
+        {"print(1)", 100, "print(1)", "", "LPRINT: 1"},
+        {"CLUAConsole:DisplayText('x')", 100, "x", ""},
         {"CLUAConsole:AddGold(5)", 105, "CLUAConsole:AddGold(5)", ""},
         {"C:AddGold(", 100, "[string \"console\"]:1: unexpected symbol near <eof>", "C:AddGold("},
         {"error('refused here', 0)", 100, "refused here", "error('refused here', 0)"},
@@ -700,7 +697,13 @@ TEST_F(VastriumLuaConsoleInputTest, TheLineRunsOnTheConsoleObjectOrIsChatAndTheC
         Debug({SDLK_SPACE});
         ASSERT_TRUE(uiIsMenuOnStack("cheatConsole"));
         ClearMessageBox();
+        LogCapture log;
+        const int top = lua_gettop(PellixGetLua());
         Lua(std::string("luaEdit = [[") + c.line + "]] Vastrium_LuaConsoleInput()");
+        EXPECT_EQ(lua_gettop(PellixGetLua()), top);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
         EXPECT_EQ(m_game->GetPartyGold(), c.gold);
         const std::vector<std::string> lines = MessageBoxLines();
         ASSERT_FALSE(lines.empty());

@@ -408,9 +408,14 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
     EXPECT_EQ(app.GetActiveEngine(), world);
 
     // The inventory runs its entry check once it is up: outside a session,
-    // with the difficulty multiplier 0 or more, its error text is set.
+    // with the difficulty multiplier 0 or more, its error text is set (the
+    // game stands paused, so opening the screen does not pause it).
+    app.SelectEngine(world);
+    if (!world->m_bPaused)
+        world->TogglePauseGame(1, 1, 0, 1, 0);
     for (const int32_t multiplier : {-1, 0}) {
         app.SelectEngine(world);
+        ASSERT_EQ(world->m_bPaused, 1);
         m_game->m_options.m_nDifficultyMultiplier = multiplier;
         lua_State* L = PellixGetLua();
         lua_pushnil(L);
@@ -419,6 +424,18 @@ TEST_F(CTarvonEngineTest, TheLeftPanelSwitchesScreensOrTogglesTheJournal)
         EXPECT_EQ(app.GetActiveEngine(), app.m_pScreenInventory);
         EXPECT_EQ(Global("TEXT_inventoryError") != "nil", multiplier >= 0) << multiplier;
     }
+    // Opened over a running game the screen pauses it and says so, whatever
+    // the multiplier; leaving it runs the game again.
+    app.SelectEngine(world);
+    world->TogglePauseGame(1, 1, 0, 1, 0);
+    ASSERT_EQ(world->m_bPaused, 0);
+    lua_pushnil(PellixGetLua());
+    lua_setglobal(PellixGetLua(), "TEXT_inventoryError");
+    world->OnLeftPanelButtonClick(CTarvonEngine::kButtonInventory);
+    EXPECT_EQ(world->m_bPaused, 1);
+    EXPECT_NE(Global("TEXT_inventoryError"), "nil");
+    app.SelectEngine(world);
+    EXPECT_EQ(world->m_bPaused, 0);
     // The rest button reaches the active screen's own operation.
     app.SelectEngine(world);
     ASSERT_EQ(luaL_dostring(PellixGetLua(), "worldScreen:OnRestButtonClick()"), LUA_OK);

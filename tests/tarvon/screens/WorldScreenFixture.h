@@ -128,6 +128,17 @@ protected:
         return GameGetMessenger()->DispatchFrame(senderSlot, reinterpret_cast<const uint8_t*>(frame.data()),
                                                 uint32_t(frame.size()));
     }
+    // A creature of the file standing in the area at the point.
+    CGameSprite* AddCreature(const datakit::CreatureFile& file, const CPoint& at)
+    {
+        const std::string image = datakit::WriteCreatureFile(file);
+        CGameSprite* creature =
+            CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0), 0, "DBG");
+        EXPECT_NE(creature, nullptr);
+        if (creature)
+            creature->AddToArea(m_area, at, 0, DRAW_LIST_FRONT);
+        return creature;
+    }
     template <class T>
     T* Register(T* object)
     {

@@ -233,6 +233,23 @@ TEST_F(MenuListTest, ScrollFunctionNilKeepsTheSpringZeroPinsTheList)
     Run("assert(seen[1] == 0 and seen[2] == 100)");
 }
 
+// A box that scrolls to its last line is placed by the text it draws in the
+// same frame: a text that grew since the last frame shows its new end.
+TEST_F(MenuListTest, TheScrollFunctionMeasuresTheTextOfItsOwnFrame)
+{
+    Load("menu { name 'M' text { name 't' area 0 0 200 40 text lua 'boxText' scrollbar func 'toEnd' } }");
+    MenuItem* item = uiFindItem("t");
+    Run("function toEnd(p, h, e) seen = e return math.min(0, h - e) end");
+    Run("boxText = 'one'");
+    Draw("t");
+    const int shortExtent = item->contentExtent;
+    Run("boxText = 'one\\ntwo\\nthree\\nfour\\nfive\\nsix'");
+    Draw("t");
+    ASSERT_GT(item->contentExtent, shortExtent);
+    Run("assert(seen == " + std::to_string(item->contentExtent) + ", tostring(seen))");
+    EXPECT_EQ(item->scrollPosition, 40 - item->contentExtent);
+}
+
 TEST_F(MenuListTest, ScrollItemStaysInRangeAndOnSteps)
 {
     Load("menu { name 'M' text { name 'a' area 0 0 10 100 } text { name 'b' area 0 0 10 100 scrollbar clunkyScroll 30 } }");
