@@ -69,7 +69,6 @@ public:
     void OnDeactivate() override;
     // A game was started or loaded: the counters start again.
     void OnGameInit() override;
-    int32_t GetIdentifier() const override { return m_nCreationMode; }
     bool WantsCtrlKey() override { return true; }
     void OnCtrlKey(bool down) override { m_bCtrlKeyDown = down ? 1 : 0; }
     int32_t Query16() override { return m_bCtrlKeyDown; }
@@ -91,7 +90,7 @@ public:
     void OnRender() override {}
 
     // The creation mode; the menus read and set it.
-    int32_t GetEngineState() const { return m_nCreationMode; }
+    int32_t GetEngineState() const override { return m_nCreationMode; }
     void SetEngineState(int32_t mode) { m_nCreationMode = mode; }
     int32_t GetCurrentStep() const { return m_nCurrentStep; }
     void SetSpriteId(int32_t id) { m_nCharacterId = id; }
