@@ -7,6 +7,7 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/FirstItemAbilityButton.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
@@ -48,18 +49,6 @@ void ResetStatsDisplay()
         PellixLog("inventory: resetStatsDisplay() failed: %s", lua_tostring(L, -1));
         lua_pop(L, 1);
     }
-}
-
-// The first ability button of a location of the item in a slot; an empty
-// record when there is none.
-CButtonData FirstAbilityButton(CGameSprite& member, int32_t slot, int32_t location)
-{
-    CButtonData button;
-    CGameButtonList* list = member.GetItemAbilityButtons(slot, location, 0);
-    if (list != nullptr && !list->IsEmpty())
-        button = *list->GetHead();
-    FreeButtonList(list);
-    return button;
 }
 
 bool IsGold(const CItem* item)
@@ -133,7 +122,7 @@ bool CScreenInventory::SwapEquipment(int32_t nButton, CItem* heldBefore, int32_t
     if (nButton >= 1 && nButton <= 4) {
         CButtonData& record = member->m_quickWeapons[nButton - 1];
         if (anything && member->SetSelectedWeapon(slot, 0, 1, 1)) {
-            record = FirstAbilityButton(*member, slot, kLocationWeapon);
+            record = FirstItemAbilityButton(*member, slot, kLocationWeapon);
         } else if (!anything) {
             record = CButtonData();
             if (selectedBefore == slot || selectedBefore == kFist)
@@ -142,7 +131,7 @@ bool CScreenInventory::SwapEquipment(int32_t nButton, CItem* heldBefore, int32_t
         }
     } else if (nButton >= 5 && nButton <= 7) {
         CButtonData& record = member->m_quickItems[nButton - 5];
-        record = anything ? FirstAbilityButton(*member, slot, kLocationItem) : CButtonData();
+        record = anything ? FirstItemAbilityButton(*member, slot, kLocationItem) : CButtonData();
         if (record.m_nCount == 0 && (record.m_nFlags & 0xFF) == 0)
             record = CButtonData();
     } else if (quiver) {
@@ -151,7 +140,7 @@ bool CScreenInventory::SwapEquipment(int32_t nButton, CItem* heldBefore, int32_t
             CButtonData& record = member->m_quickWeapons[launcher - kFirstWeapon];
             if (now != nullptr) {
                 member->SetSelectedWeapon(slot, 0, 1, 1);
-                record = FirstAbilityButton(*member, slot, kLocationWeapon);
+                record = FirstItemAbilityButton(*member, slot, kLocationWeapon);
             } else {
                 record = CButtonData();
             }

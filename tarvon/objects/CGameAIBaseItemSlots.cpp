@@ -10,6 +10,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/creature/FirstItemAbilityButton.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageItems.h"
@@ -41,16 +42,6 @@ constexpr int kAreaNameLength = 8;
 constexpr int16_t kActionEdgeOfView = 234;
 constexpr int32_t kEdgeStep = 10;
 constexpr int32_t kPathSize = 5;
-
-CButtonData FirstButton(CGameSprite& creature, int32_t slot, int32_t location)
-{
-    CButtonData button;
-    CGameButtonList* list = creature.GetItemAbilityButtons(slot, location, 0);
-    if (list != nullptr && !list->IsEmpty())
-        button = *list->GetHead();
-    FreeButtonList(list);
-    return button;
-}
 
 bool ItemExists(const CString& name)
 {
@@ -112,16 +103,16 @@ int16_t CGameAIBase::SetItemSlot(CGameObject* target)
         if (creature.m_items[e] != nullptr)
             creature.SetSelectedWeapon(e, 0, 1, 1);
         creature.m_quickWeapons[e - kSlotsFirstWeapon] =
-            creature.m_items[e] != nullptr ? FirstButton(creature, e, kSlotsLocationWeapon) : CButtonData();
+            creature.m_items[e] != nullptr ? FirstItemAbilityButton(creature, e, kSlotsLocationWeapon) : CButtonData();
     } else if (e >= kSlotsFirstQuiver && e <= kLastFiringQuiver) {
         const int32_t g = creature.m_items[e] != nullptr ? creature.GetAmmoSlot(e, 0) : -1;
         if (g >= kSlotsFirstWeapon && g <= kSlotsLastWeapon) {
             creature.SetSelectedWeapon(e, 0, 1, 1);
-            creature.m_quickWeapons[g - kSlotsFirstWeapon] = FirstButton(creature, g, kSlotsLocationWeapon);
+            creature.m_quickWeapons[g - kSlotsFirstWeapon] = FirstItemAbilityButton(creature, g, kSlotsLocationWeapon);
         }
     } else if (e >= kSlotsFirstQuickItem && e <= kSlotsLastQuickItem) {
         creature.m_quickItems[e - kSlotsFirstQuickItem] =
-            creature.m_items[e] != nullptr ? FirstButton(creature, e, kSlotsLocationItem) : CButtonData();
+            creature.m_items[e] != nullptr ? FirstItemAbilityButton(creature, e, kSlotsLocationItem) : CButtonData();
     }
     creature.RefreshButtonArray(kSlotsRefreshWeapons);
     creature.RefreshButtonArray(kSlotsRefreshAll);
