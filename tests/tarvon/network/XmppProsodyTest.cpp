@@ -7,16 +7,20 @@
 #include "tarvon/network/MucRoomsLookupTask.h"
 #include "tarvon/network/XmppPresence.h"
 #include "tarvon/network/XmppPump.h"
+#include "tarvon/network/XmppThread.h"
 #include "tests/support/ProsodyServer.h"
 
 #include <gtest/gtest.h>
 #include <strophe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace buzz;
@@ -132,7 +136,7 @@ protected:
 
 } // namespace
 
-TEST_F(XmppProsodyTest, AnAnonymousLoginOpensWithTheLobbysResource)
+TEST_F(XmppProsodyTest, AnAnonymousLoginOpensWithTheLobbysResourceAlsoOnTheLobbysThread)
 {
     Player& player = Add();
     ASSERT_TRUE(player.Open());
@@ -141,6 +145,43 @@ TEST_F(XmppProsodyTest, AnAnonymousLoginOpensWithTheLobbysResource)
     EXPECT_FALSE(bound.node().empty()) << "the server names an anonymous user";
     EXPECT_EQ(bound.resource(), "dpwrapper");
     EXPECT_EQ(player.pump.client()->serverAddress(), "127.0.0.1:" + std::to_string(m_server.port()));
+
+    // The same on the lobby's own thread, with the settings as posted.
+    XmppThread thread;
+    std::mutex lock;
+    std::vector<int> states;
+    thread.client()->SignalStateChange.connect([&](int state) {
+        std::lock_guard<std::mutex> guard(lock);
+        states.push_back(state);
+    });
+    thread.Start();
+    XmppClientSettings settings;
+    settings.host = ProsodyServer::Domain();
+    settings.resource = "dpwrapper";
+    settings.server_host = "127.0.0.1";
+    settings.server_port = m_server.port();
+    thread.Login(settings);
+    settings.resource = "changed";
+    settings.server_port = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto open = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return !states.empty() && states.back() == STATE_OPEN;
+    };
+    while (!open() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(open()) << m_server.Log();
+    std::string threadBound;
+    std::atomic<bool> read{false};
+    thread.Invoke([&](XmppClient* client) {
+        const char* jid = xmpp_conn_get_bound_jid(client->connection());
+        threadBound = jid ? jid : "";
+        read = true;
+    });
+    while (!read && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Jid(threadBound).resource(), "dpwrapper");
+    thread.Stop();
 }
 
 // A hosted game's room with a password and six places: listed under its
