@@ -4161,6 +4161,11 @@ local SHRINE = {
 		[59] = {27, 1}, [90] = {26, 1}, [91] = {28, 1}, [92] = {29, 1}, [167] = {72, 1}, [284] = {166, 1},
 		[285] = {167, 1}, [286] = {168, 1}, [288] = {170, 1}, [289] = {171, 1}, [250] = {145, 1},
 	},
+	-- The ten signs the shrine reads once it has given its gifts (the
+	-- first member's hit points, wits, experience and level, the party's
+	-- size, its living, gold and draught, the area, the shrine's rest):
+	-- an area variable says it saw them all.
+	signs = 10,
 }
 
 -- The grace's effects running on the creature.
@@ -4232,7 +4237,14 @@ function SHRINE.play()
 	waitFor('the shrine\'s gifts', function()
 		return creature('Heron') ~= nil and state().areaVariables.SHRINERESTS ~= nil
 	end, WALK_FRAMES)
-	frames(5)
+	-- The signs are read on the shrine's next script pass (one in 16
+	-- ticks once its gifts are out); the check below says when they were not.
+	for _ = 1, 64 do
+		if state().areaVariables.SIGNS == 1 then
+			break
+		end
+		frames(1)
+	end
 	s = state()
 	local faults = {}
 	local heron = creature('Heron')
@@ -4274,6 +4286,10 @@ function SHRINE.play()
 	end
 	if (s.areaVariables.SHRINERESTS or 0) <= 0 then
 		table.insert(faults, 'the shrine keeps no time to rest until')
+	end
+	say(string.format('the shrine read its %d signs: %s', SHRINE.signs, tostring(s.areaVariables.SIGNS)))
+	if s.areaVariables.SIGNS ~= 1 then
+		table.insert(faults, string.format('the shrine did not see its %d signs of the party', SHRINE.signs))
 	end
 	local running = {}
 	for _, e in ipairs(SHRINE.graceOf(magicOf(MEMBER))) do
