@@ -4166,6 +4166,10 @@ local SHRINE = {
 	-- size, its living, gold and draught, the area, the shrine's rest):
 	-- an area variable says it saw them all.
 	signs = 10,
+	-- Then four readings, one a pass, of 30 more signs: where the first
+	-- member stands and whose he is, his record, what he carries and the
+	-- world around the party; the area variable counts the readings.
+	readings = 5, moreSigns = 30,
 }
 
 -- The grace's effects running on the creature.
@@ -4237,14 +4241,7 @@ function SHRINE.play()
 	waitFor('the shrine\'s gifts', function()
 		return creature('Heron') ~= nil and state().areaVariables.SHRINERESTS ~= nil
 	end, WALK_FRAMES)
-	-- The signs are read on the shrine's next script pass (one in 16
-	-- ticks once its gifts are out); the check below says when they were not.
-	for _ = 1, 64 do
-		if state().areaVariables.SIGNS == 1 then
-			break
-		end
-		frames(1)
-	end
+	frames(5)
 	s = state()
 	local faults = {}
 	local heron = creature('Heron')
@@ -4287,10 +4284,6 @@ function SHRINE.play()
 	if (s.areaVariables.SHRINERESTS or 0) <= 0 then
 		table.insert(faults, 'the shrine keeps no time to rest until')
 	end
-	say(string.format('the shrine read its %d signs: %s', SHRINE.signs, tostring(s.areaVariables.SIGNS)))
-	if s.areaVariables.SIGNS ~= 1 then
-		table.insert(faults, string.format('the shrine did not see its %d signs of the party', SHRINE.signs))
-	end
 	local running = {}
 	for _, e in ipairs(SHRINE.graceOf(magicOf(MEMBER))) do
 		running[e.opcode] = true
@@ -4302,6 +4295,22 @@ function SHRINE.play()
 	end
 	for _, text in ipairs(SHRINE.statFaults(magicOf(MEMBER), before, 'the shrine')) do
 		table.insert(faults, text)
+	end
+	-- The signs are read on the shrine's next script passes (one in 16
+	-- ticks once its gifts are out), a reading a pass; the check says which
+	-- reading was not made.
+	for _ = 1, 160 do
+		if state().areaVariables.SIGNS == SHRINE.readings then
+			break
+		end
+		frames(1)
+	end
+	local signs = state().areaVariables.SIGNS
+	say(string.format('the shrine read its %d signs in %d readings: %s', SHRINE.signs + SHRINE.moreSigns,
+		SHRINE.readings, tostring(signs)))
+	if signs ~= SHRINE.readings then
+		table.insert(faults, string.format('the shrine made %s of its %d readings of the party', tostring(signs),
+			SHRINE.readings))
 	end
 	noteFaults('the shrine', faults)
 	-- The heron belongs to the riverbank from now on.
