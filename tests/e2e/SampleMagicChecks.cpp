@@ -76,6 +76,7 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the strongbox's bolt hits Rowan for ", "the witch's spark burnt ",
                              "the witch fell: hit points ", "the wand of motes: 3 motes in flight at once",
                              "the shrine: gold ", "the shrine read its 40 signs in 5 readings: 5",
+                             "the shrine's due: gold ",
                              "the grace after the grace's end: Rowan: no effect of it",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();

@@ -4170,6 +4170,13 @@ local SHRINE = {
 	-- member stands and whose he is, his record, what he carries and the
 	-- world around the party; the area variable counts the readings.
 	readings = 5, moreSigns = 30,
+	-- Then its due: 5 gold and a draught (kept on the altar, beside one
+	-- it makes), its tally
+	-- (a global made from the count of its gifts), the point it stands on
+	-- in an area variable, a greeting over each member who carries a
+	-- blade, and the journal's entry of it.
+	due = 6, toll = 5, point = 750 * 65536 + 115, greeting = 'The shrine knows the blade you carry.',
+	blades = {'Rowan', 'Corin'}, entry = 433,
 }
 
 -- The grace's effects running on the creature.
@@ -4311,6 +4318,48 @@ function SHRINE.play()
 	if signs ~= SHRINE.readings then
 		table.insert(faults, string.format('the shrine made %s of its %d readings of the party', tostring(signs),
 			SHRINE.readings))
+	end
+	-- Its due, on the pass after the readings; the journal's entry is its
+	-- last action.
+	for _ = 1, 120 do
+		if hasValue(state().journal, SHRINE.entry) then
+			break
+		end
+		frames(1)
+	end
+	s = state()
+	local altar = {}
+	for _, k in ipairs(s.containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	say(string.format('the shrine\'s due: gold %d, Rowan\'s draughts %d, the altar holds %s, tally %s, point %s',
+		s.partyGold, SHRINE.countItem(MEMBER, SHRINE.gift), table.concat(altar, ','), tostring(s.globals.SHRINETALLY),
+		tostring(s.areaVariables.SHRINEPOINT)))
+	if s.partyGold ~= gold + SHRINE.gold - SHRINE.toll then
+		table.insert(faults, string.format('the shrine took %d gold, not its due of %d', gold + SHRINE.gold - s.partyGold,
+			SHRINE.toll))
+	end
+	-- The draught taken is the altar's, and the one the shrine makes beside it.
+	if SHRINE.countItem(MEMBER, SHRINE.gift) ~= gifts or table.concat(altar, ',') ~= SHRINE.gift .. ',' .. SHRINE.gift then
+		table.insert(faults, 'the shrine did not take Rowan\'s draught onto its altar')
+	end
+	if s.globals.SHRINETALLY ~= 1 or s.areaVariables.SHRINEPOINT ~= SHRINE.point then
+		table.insert(faults, 'the shrine keeps no tally of its gifts or no point it stands on')
+	end
+	local greeted = 0
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find(SHRINE.greeting, 1, true) then
+			greeted = greeted + 1
+		end
+	end
+	if greeted ~= #SHRINE.blades then
+		table.insert(faults, string.format('the shrine greeted %d members, not the %d who carry a blade', greeted,
+			#SHRINE.blades))
+	end
+	if not hasValue(s.journal, SHRINE.entry) then
+		table.insert(faults, 'the journal does not tell of the shrine')
 	end
 	noteFaults('the shrine', faults)
 	-- The heron belongs to the riverbank from now on.
