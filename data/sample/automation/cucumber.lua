@@ -3914,6 +3914,43 @@ function MOTES.play()
 	riverbankCheck('the wand of motes')
 end
 
+-- Bryn's wand of rime (his first quick-item button, once) sprays a cone of
+-- frost from his hand at the witch: the cone stands with the fan of frost
+-- it lays over the ground while it lasts (all in the area's lists at
+-- once), bites the witch for one by the cold (and whoever else stands in
+-- it, each in the log), and everything of it is gone when it ends.
+MOTES.rime = {bar = 21, wand = 'WAND03', holder = 'Bryn', bite = 1}
+
+function MOTES.rimePlay()
+	local rime = MOTES.rime
+	local witch = hitPoints(WITCH)
+	selectAlone(rime.holder)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == rime.bar end), 'the wand of rime')
+	Vastrium_ClickWorldAt(bodyPoint(WITCH))
+	waitFor('the cone of frost', function() return magicState().projectiles > 0 end, FLIGHT_FRAMES)
+	local most = 0
+	waitFor('the frost to melt', function()
+		local n = magicState().projectiles
+		most = math.max(most, n)
+		return n == 0
+	end, FLIGHT_FRAMES)
+	frames(20)
+	local lost = witch - hitPoints(WITCH)
+	local charges = itemCharges(rime.holder, rime.wand)
+	say(string.format('the wand of rime: the cone and %d of its frost at once, the witch %d to %d, %s charges left',
+		most - 1, witch, hitPoints(WITCH), tostring(charges)))
+	if most < 2 then
+		error('the cone of frost laid no frost on the ground', 0)
+	end
+	if lost ~= rime.bite then
+		error(string.format('the frost bit the witch for %d, not %d', lost, rime.bite), 0)
+	end
+	if charges ~= 0 then
+		error(string.format('the wand of rime holds %s charges after its use', tostring(charges)), 0)
+	end
+	riverbankCheck('the wand of rime')
+end
+
 -- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
 -- off again it falls back.
 local function magicRing()
@@ -4517,6 +4554,7 @@ function magic()
 	magicBlessing()
 	magicItems()
 	MOTES.play()
+	MOTES.rimePlay()
 	magicRing()
 	TRAPS.search()
 	TRAPS.strongboxOpened()
