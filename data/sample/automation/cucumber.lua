@@ -3918,8 +3918,9 @@ end
 -- frost from his hand at the witch: the cone stands with the fan of frost
 -- it lays over the ground while it lasts (all in the area's lists at
 -- once), bites the witch for one by the cold (and whoever else stands in
--- it, each in the log), and everything of it is gone when it ends.
-MOTES.rime = {bar = 21, wand = 'WAND03', holder = 'Bryn', bite = 1}
+-- it, each in the log), makes her glow pale for two seconds, and
+-- everything of it is gone when it ends.
+MOTES.rime = {bar = 21, wand = 'WAND03', holder = 'Bryn', bite = 1, glows = {[9] = true, [51] = true}}
 
 function MOTES.rimePlay()
 	local rime = MOTES.rime
@@ -3929,12 +3930,30 @@ function MOTES.rimePlay()
 	Vastrium_ClickWorldAt(bodyPoint(WITCH))
 	waitFor('the cone of frost', function() return magicState().projectiles > 0 end, FLIGHT_FRAMES)
 	local most = 0
+	local glowing = {}
 	waitFor('the frost to melt', function()
 		local n = magicState().projectiles
 		most = math.max(most, n)
+		for _, e in ipairs(magicOf(WITCH).effects) do
+			if rime.glows[e.opcode] and e.timing == RUNNING then
+				glowing[e.opcode] = true
+			end
+		end
 		return n == 0
 	end, FLIGHT_FRAMES)
 	frames(20)
+	-- The glow and the tint end with their two seconds.
+	waitFor('the rime\'s glow to fade', function()
+		for _, e in ipairs(magicOf(WITCH).effects) do
+			if rime.glows[e.opcode] then
+				return false
+			end
+		end
+		return true
+	end, 4 * 30)
+	if not (glowing[9] and glowing[51]) then
+		error('the frost did not make the witch glow pale while it lasted', 0)
+	end
 	local lost = witch - hitPoints(WITCH)
 	local charges = itemCharges(rime.holder, rime.wand)
 	say(string.format('the wand of rime: the cone and %d of its frost at once, the witch %d to %d, %s charges left',
