@@ -11,8 +11,9 @@
 namespace mkinstall {
 namespace {
 
-// String references (strings.txt): the grace's name and the heron's.
-constexpr uint32_t kNameGrace = 431, kNameHeron = 609;
+// String references (strings.txt): the grace's name, the ward's and the
+// heron's.
+constexpr uint32_t kNameGrace = 431, kNameWard = 434, kNameHeron = 609;
 
 // A lesser effect of the grace: opcode, amount (added, mode 0).
 struct Lesser {
@@ -45,6 +46,56 @@ std::string GraceSpell()
         e.timing = kTimingSeconds;
         e.duration = kGraceSeconds;
         e.param1 = lesser.amount;
+        spell.abilities[0].effects.push_back(e);
+    }
+    return datakit::SpellFile(spell);
+}
+
+// A guard of the ward: opcode, its two parameters and its resource.
+struct Guard {
+    uint16_t opcode;
+    uint32_t param1;
+    uint32_t param2;
+    const char* resource;
+};
+
+// The portrait icon of the ward and the immunities to an icon, a visual and
+// a text; immunity to panic, to a projectile, to spells of the ninth
+// level, to a spell, a school and a kind of spell, and each of them turned
+// back as well; two spells of the ninth level, of a school and of a kind
+// turned back or stopped before the guard wears out; two stone skins;
+// better criticals; a level more for casting, quicker casting and quicker
+// hands; immunity to backstabs, to the turning of the dead, to stopped
+// time and to imprisonment in a gem, an aura that cleanses, any item to
+// use, a weapon kind barred, a second wind against reputation's breaking
+// and no tracking.
+constexpr Guard kGuards[] = {
+    {142, 0, 10, ""},  {169, 0, 99, ""},  {296, 0, 0, "SPNOTHNG"}, {267, 9999, 0, ""}, {101, 0, 24, ""},
+    {83, 0, 99, ""},   {102, 9, 0, ""},   {206, 0, 0, "SPWI999"},  {204, 0, 1, ""},    {205, 0, 3, ""},
+    {197, 0, 99, ""},  {198, 0, 24, ""},  {199, 9, 0, ""},         {202, 0, 1, ""},    {203, 0, 3, ""},
+    {207, 0, 0, "SPWI999"}, {200, 2, 9, ""}, {201, 2, 9, ""},      {223, 2, 1, ""},    {226, 2, 3, ""},
+    {227, 2, 1, ""},   {228, 2, 3, ""},   {218, 2, 0, ""},         {301, 1, 0, ""},    {362, 1, 0, ""},
+    {191, 1, 0, ""},   {189, 1, 0, ""},   {190, 1, 0, ""},         {292, 0, 0, ""},    {297, 0, 0, ""},
+    {310, 0, 0, ""},   {312, 0, 0, ""},   {188, 0, 0, ""},         {302, 0, 0, ""},    {181, 0, 15, ""},
+    {360, 0, 0, ""},   {308, 0, 0, ""},
+};
+
+// The shrine's script casts it at the first member of the party.
+std::string WardSpell()
+{
+    constexpr uint16_t kTimingSeconds = 0;
+    constexpr uint8_t kToProjectileTarget = 2;
+    constexpr uint16_t kInstant = 1;
+    datakit::SpellFileData spell = SampleInnateSpell(kNameWard, kInstant);
+    for (const Guard& guard : kGuards) {
+        datakit::EffectRecord e;
+        e.opcode = guard.opcode;
+        e.targetType = kToProjectileTarget;
+        e.timing = kTimingSeconds;
+        e.duration = kWardSeconds;
+        e.param1 = guard.param1;
+        e.param2 = guard.param2;
+        e.resource = guard.resource;
         spell.abilities[0].effects.push_back(e);
     }
     return datakit::SpellFile(spell);
@@ -98,6 +149,7 @@ std::vector<SampleAreaFile> SampleShrineFiles()
 {
     return {
         {"sppr107.spl", GraceSpell()},
+        {"sppr108.spl", WardSpell()},
         {"heron.cre", Heron()},
     };
 }

@@ -4233,6 +4233,11 @@ local SHRINE = {
 	-- blade, and the journal's entry of it.
 	due = 6, toll = 5, point = 750 * 65536 + 115, greeting = 'The shrine knows the blade you carry.',
 	blades = {'Rowan', 'Corin'}, entry = 433,
+	-- Then its ward on the first member, for six seconds, with one draught
+	-- of the two given up from the altar: the guards' opcodes.
+	warded = 7, wardSeconds = 6,
+	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
+		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308},
 }
 
 -- The grace's effects running on the creature.
@@ -4417,6 +4422,40 @@ function SHRINE.play()
 	if not hasValue(s.journal, SHRINE.entry) then
 		table.insert(faults, 'the journal does not tell of the shrine')
 	end
+	-- The ward: every guard runs on Rowan, one draught is left on the
+	-- altar; then every guard wears out with its seconds.
+	local function guardsOn()
+		local on = {}
+		for _, e in ipairs(magicOf(MEMBER).effects) do
+			if hasValue(SHRINE.guards, e.opcode) and not e.equipped then
+				on[e.opcode] = e.timing == RUNNING
+			end
+		end
+		return on
+	end
+	waitFor('the shrine\'s ward', function() return next(guardsOn()) ~= nil end, 120)
+	frames(2)
+	local on, missing = guardsOn(), {}
+	for _, opcode in ipairs(SHRINE.guards) do
+		if not on[opcode] then
+			table.insert(missing, tostring(opcode))
+		end
+	end
+	altar = {}
+	for _, k in ipairs(state().containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	say(string.format('the shrine\'s ward: %d of its %d guards on Rowan, the altar holds %s',
+		#SHRINE.guards - #missing, #SHRINE.guards, table.concat(altar, ',')))
+	if #missing > 0 then
+		table.insert(faults, 'the ward\'s guards not running on Rowan: ' .. table.concat(missing, ' '))
+	end
+	if table.concat(altar, ',') ~= SHRINE.gift then
+		table.insert(faults, 'the shrine did not give up one of the draughts on its altar')
+	end
+	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
 	noteFaults('the shrine', faults)
 	-- The heron belongs to the riverbank from now on.
 	table.insert(RIVERBANK_CREATURES, 'Heron')
