@@ -4235,7 +4235,7 @@ local SHRINE = {
 	blades = {'Rowan', 'Corin'}, entry = 433,
 	-- Then its ward on the first member, for six seconds, with one draught
 	-- of the two given up from the altar: the guards' opcodes.
-	warded = 7, wardSeconds = 6,
+	warded = 7, wardSeconds = 6, settled = 8,
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308},
 }
@@ -4456,6 +4456,31 @@ function SHRINE.play()
 		table.insert(faults, 'the shrine did not give up one of the draughts on its altar')
 	end
 	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
+	-- Then it settles: a gold piece for its one gift, the altar cleared,
+	-- the heron active again after its still moment, the journal's entry
+	-- kept (marked done).
+	waitFor('the shrine to settle', function() return state().areaVariables.SIGNS == SHRINE.settled end, 120)
+	frames(40)
+	s = state()
+	altar = nil
+	for _, k in ipairs(s.containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	heron = creature('Heron')
+	say(string.format('the shrine settled: gold %d, the altar holds %s, the heron %s', s.partyGold,
+		altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still'))
+	if s.partyGold ~= gold + SHRINE.gold - SHRINE.toll + 1 then
+		table.insert(faults, string.format('the party has %d gold after the shrine settled, not %d', s.partyGold,
+			gold + SHRINE.gold - SHRINE.toll + 1))
+	end
+	if altar == nil or #altar ~= 0 then
+		table.insert(faults, 'the shrine\'s altar was not cleared')
+	end
+	if not heron.active or not hasValue(s.journal, SHRINE.entry) then
+		table.insert(faults, 'the heron is still, or the journal lost the shrine\'s entry')
+	end
 	noteFaults('the shrine', faults)
 	-- The heron belongs to the riverbank from now on.
 	table.insert(RIVERBANK_CREATURES, 'Heron')
