@@ -78,6 +78,28 @@ constexpr Guard kGuards[] = {
     {191, 1, 0, ""},   {189, 1, 0, ""},   {190, 1, 0, ""},         {292, 0, 0, ""},    {297, 0, 0, ""},
     {310, 0, 0, ""},   {312, 0, 0, ""},   {188, 0, 0, ""},         {302, 0, 0, ""},    {181, 0, 15, ""},
     {360, 0, 0, ""},   {308, 0, 0, ""},
+    // Resistances to magical fire and cold, to slashing, crushing, piercing
+    // and missiles, to magic and poison, and every save; the thief's and
+    // the ranger's skills; the turning of the dead and saves against a
+    // school; exceptional strength; a glow, a light, a shimmer and a
+    // see-through body; a proficiency and a floor to the hit points.
+    {84, 5, 0, ""},    {85, 5, 0, ""},    {86, 5, 0, ""},          {87, 5, 0, ""},     {88, 5, 0, ""},
+    {89, 5, 0, ""},    {166, 5, 0, ""},   {173, 5, 0, ""},         {325, 1, 0, ""},    {276, 5, 0, ""},
+    {275, 5, 0, ""},   {95, 5, 0, ""},    {277, 5, 0, ""},         {323, 1, 0, ""},    {346, 1, 1, ""},
+    {97, 10, 0, ""},   {8, 0xE8E0A000, 0xFF, ""}, {52, 0xF0E8C000, 0xFF, ""}, {114, 0, 0, ""}, {66, 96, 0, ""},
+    {233, 1, 89, ""},  {208, 1, 0, ""},
+};
+
+// What the ward does at once: it wakes, cures and frees the first member
+// (sight, hearing, wits, invisibility, confusion, drink, panic, pace,
+// stun, voice, poison, disease), slows any poison, steadies his morale,
+// pulses a glow over him and lets a glow fade from him, and marks him
+// warded in a global and one of his own variables.
+constexpr Guard kBlessings[] = {
+    {2, 0, 0, ""},  {75, 0, 0, ""}, {81, 0, 0, ""},  {77, 0, 0, ""},  {116, 0, 0, ""}, {136, 0, 0, ""},
+    {242, 0, 0, ""}, {164, 0, 0, ""}, {161, 0, 0, ""}, {163, 0, 0, ""}, {46, 0, 0, ""},  {47, 0, 0, ""},
+    {48, 0, 0, ""},  {11, 0, 0, ""}, {79, 0, 0, ""},  {329, 0, 0, ""}, {23, 0, 0, ""},  {50, 0xF8F0D000, 4, ""},
+    {61, 0xE0D09000, 8, ""}, {265, 1, 0, "WARDED"}, {309, 1, 0, "WARDED"},
 };
 
 // The shrine's script casts it at the first member of the party.
@@ -86,18 +108,23 @@ std::string WardSpell()
     constexpr uint16_t kTimingSeconds = 0;
     constexpr uint8_t kToProjectileTarget = 2;
     constexpr uint16_t kInstant = 1;
+    constexpr uint16_t kTimingAtOnce = 1;
     datakit::SpellFileData spell = SampleInnateSpell(kNameWard, kInstant);
-    for (const Guard& guard : kGuards) {
+    auto add = [&spell](const Guard& guard, uint16_t timing, uint32_t duration) {
         datakit::EffectRecord e;
         e.opcode = guard.opcode;
         e.targetType = kToProjectileTarget;
-        e.timing = kTimingSeconds;
-        e.duration = kWardSeconds;
+        e.timing = timing;
+        e.duration = duration;
         e.param1 = guard.param1;
         e.param2 = guard.param2;
         e.resource = guard.resource;
         spell.abilities[0].effects.push_back(e);
-    }
+    };
+    for (const Guard& guard : kGuards)
+        add(guard, kTimingSeconds, kWardSeconds);
+    for (const Guard& blessing : kBlessings)
+        add(blessing, kTimingAtOnce, 0);
     return datakit::SpellFile(spell);
 }
 

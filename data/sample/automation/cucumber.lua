@@ -4237,7 +4237,11 @@ local SHRINE = {
 	-- of the two given up from the altar: the guards' opcodes.
 	warded = 7, wardSeconds = 6, settled = 8,
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
-		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308},
+		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
+		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
+	-- and at once, among its cures, it marks him warded in a global and a
+	-- variable of his own.
+	mark = 'WARDED',
 }
 
 -- The grace's effects running on the creature.
@@ -4454,6 +4458,9 @@ function SHRINE.play()
 	end
 	if table.concat(altar, ',') ~= SHRINE.gift then
 		table.insert(faults, 'the shrine did not give up one of the draughts on its altar')
+	end
+	if state().globals[SHRINE.mark] ~= 1 or creature(MEMBER).locals[SHRINE.mark] ~= 1 then
+		table.insert(faults, 'the ward did not mark Rowan warded in the global and his own variable')
 	end
 	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
 	-- Then it settles: a gold piece for its one gift, the altar cleared,
