@@ -133,6 +133,8 @@ std::string Heron()
     datakit::CreatureFile heron;
     heron.name = heron.apparentName = kNameHeron;
     heron.scriptName = "Heron";
+    // It preens by its own script (data/sample/scripts/heron.qsa).
+    heron.scripts[0] = "HERON";
     heron.ea = 128;  // neutral
     heron.animation = kAnimBird;
     heron.hitPoints = heron.maxHitPoints = 3;

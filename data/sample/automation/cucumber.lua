@@ -4235,7 +4235,7 @@ local SHRINE = {
 	blades = {'Rowan', 'Corin'}, entry = 433,
 	-- Then its ward on the first member, for six seconds, with one draught
 	-- of the two given up from the altar: the guards' opcodes.
-	warded = 7, wardSeconds = 6, settled = 8,
+	warded = 7, wardSeconds = 6, settled = 8, heronReach = 96,
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4476,8 +4476,16 @@ function SHRINE.play()
 		end
 	end
 	heron = creature('Heron')
-	say(string.format('the shrine settled: gold %d, the altar holds %s, the heron %s', s.partyGold,
-		altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still'))
+	local rowan = creature(MEMBER)
+	local heronAway = math.floor(math.sqrt((heron.x - rowan.x) ^ 2 + (heron.y - rowan.y) ^ 2))
+	say(string.format('the shrine settled: gold %d, the altar holds %s, the heron %s, preened %s, %d from Rowan',
+		s.partyGold, altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still',
+		tostring(heron.locals.PREEN), heronAway))
+	-- The heron, by its own script, preened and then walked over to him.
+	if heron.locals.PREEN ~= 2 or heronAway > SHRINE.heronReach then
+		table.insert(faults, string.format('the heron preened to %s and stands %d from Rowan, not by him',
+			tostring(heron.locals.PREEN), heronAway))
+	end
 	if s.partyGold ~= gold + SHRINE.gold - SHRINE.toll + 1 then
 		table.insert(faults, string.format('the party has %d gold after the shrine settled, not %d', s.partyGold,
 			gold + SHRINE.gold - SHRINE.toll + 1))
