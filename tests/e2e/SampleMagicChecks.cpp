@@ -75,7 +75,9 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the ring off: Rowan's dexterity 14", "Corin disarmed the snare from ",
                              "the strongbox's bolt hits Rowan for ", "the witch's spark burnt ",
                              "the witch fell: hit points ", "the wand of motes: 3 motes in flight at once",
-                             "the shrine: gold ",
+                             "the wand of rime: the cone and ",
+                             "the shrine: gold ", "the shrine read its 40 signs in 5 readings: 5",
+                             "the shrine's due: gold ", "the shrine's ward: 59 of its 59 guards on Rowan",
                              "the grace after the grace's end: Rowan: no effect of it",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();

@@ -319,7 +319,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"rowan.cre", datakit::WriteCreatureFile(Carrier(Member(kNameRowan, "Rowan", kColourBlue, "ROWANS")))},
         {"tamsin.cre", datakit::WriteCreatureFile(Priest(Member(kNameTamsin, "Tamsin", kColourRed, "TAMSINS")))},
         // The four more who make the start party six.
-        {"bryn.cre", datakit::WriteCreatureFile(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS"))},
+        {"bryn.cre", datakit::WriteCreatureFile(GiveRimeWand(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS")))},
         {"corin.cre", datakit::WriteCreatureFile(TrainThief(Member(kNameCorin, "Corin", kColourPurple, "CORINS")))},
         {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kColourOrange, "DALLAS"))},
         {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kColourSlate, "EDDAS"))},

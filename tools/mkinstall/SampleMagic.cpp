@@ -29,6 +29,7 @@ enum : uint32_t {
     kNameWand = 405,
     kNameWitch = 406,
     kNameMotes = 411,
+    kNameRime = 412,
 };
 
 // Effect opcodes the sample's magic uses.
@@ -41,6 +42,10 @@ enum : uint16_t {
     kOpHold = 175,
     kOpApplyEffectFile = 177,
     kOpVisual = 215,
+    kOpGlowPulse = 9,
+    kOpSparkle = 41,
+    kOpTintSolid = 51,
+    kOpScreenShake = 269,
     kOpRemoveSpellEffects = 321,
 };
 // Timing modes: for a while (seconds), at once and for good, while worn.
@@ -52,6 +57,10 @@ constexpr uint32_t kSaveSpell = 0x1;
 constexpr uint32_t kSaveForHalf = 0x100;
 // The damage type in the high half of param2: fire.
 constexpr uint32_t kDamageFire = 0x80000;
+constexpr uint32_t kDamageCold = 0x20000;
+// A colour effect on every colour range; a sparkle's burst kind.
+constexpr uint32_t kAllColourRanges = 0xFF;
+constexpr uint32_t kSparkleBurst = 1;
 // An ability's target: a creature, a point on the ground, the user.
 enum : uint8_t { kTargetCreature = 1, kTargetPoint = 4, kTargetSelf = 5 };
 // Item types and the ability's type and place.
@@ -247,6 +256,29 @@ std::string MotesWand()
         MagicItem(kItemWand, kNameMotes, "IWAND02", 200, kTargetCreature, 40, 1, kMotesProjectile, {hurt}));
 }
 
+// The wand of rime sprays a cone of frost from the user's hand at a
+// creature once: everyone in the cone is bitten by the cold for one, no
+// saving throw, glows pale for two seconds, sparkles and shakes the view.
+std::string RimeWand()
+{
+    datakit::EffectRecord bite = Feature(kOpDamage, kTimingPermanent);
+    bite.param1 = kRimeBite;
+    bite.param2 = kDamageCold;
+    datakit::EffectRecord glow = Feature(kOpGlowPulse, kTimingSeconds, kRimeGlowSeconds);
+    glow.param1 = 0xE0F0FF00;
+    glow.param2 = kAllColourRanges | (4u << 16);
+    datakit::EffectRecord tint = Feature(kOpTintSolid, kTimingSeconds, kRimeGlowSeconds);
+    tint.param1 = 0xC0D8FF00;
+    tint.param2 = kAllColourRanges;
+    datakit::EffectRecord sparkle = Feature(kOpSparkle, kTimingPermanent);
+    sparkle.param1 = 6;
+    sparkle.param2 = kSparkleBurst;
+    datakit::EffectRecord shake = Feature(kOpScreenShake, kTimingSeconds, 1);
+    shake.param1 = 2;
+    return datakit::ItemFile(MagicItem(kItemWand, kNameRime, "IWAND03", 250, kTargetCreature, 40, 1,
+                                       kRimeProjectile, {bite, glow, tint, sparkle, shake}));
+}
+
 std::string MoteProjectile()
 {
     datakit::ProjectileFileData mote;
@@ -404,6 +436,12 @@ void GiveQuickItems(datakit::CreatureFile& member)
     PutItem(member, kFileQuickItem2, "WAND02", 1);
 }
 
+datakit::CreatureFile GiveRimeWand(datakit::CreatureFile member)
+{
+    PutItem(member, kFileQuickItem0, "WAND03", 1);
+    return member;
+}
+
 void GiveRingFeature(datakit::ItemFileData& ring)
 {
     // It may be taken off and put on.
@@ -463,6 +501,9 @@ std::vector<SampleAreaFile> SampleMagicFiles()
         {"potn01.itm", Draught()},
         {"wand01.itm", Wand()},
         {"wand02.itm", MotesWand()},
+        {"wand03.itm", RimeWand()},
+        {"iwand03.cev", Icon(0xC0E0FF)},
+        {"spbrnhnd.cev", SampleDiscCell(4, 12, 0xD8ECFF, 0x90B8F0, 6)},
         {"mote.pro", MoteProjectile()},
         {"motecell.cev", SampleDiscCell(3, 4, 0xF0F0FF, 0x8080F0, 4)},
         {"iwand02.cev", Icon(0xE0E0FF)},

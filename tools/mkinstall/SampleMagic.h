@@ -5,8 +5,9 @@
 // and a glow the spell brings from an effect file; the hold's release; a
 // blessing of strength for a minute; a healing touch), the projectiles that
 // carry them with their cells and arrival visuals, a healing draught, a wand
-// of sparks with charges, the ring's feature (dexterity while worn) and the
-// hedge witch who knows the hold.
+// of sparks with charges, a wand of motes, a wand of rime (a cone of frost
+// with its fan on the ground), the ring's feature (dexterity while worn) and
+// the hedge witch who knows the hold.
 
 #include "tools/mkinstall/SampleArea.h"
 
@@ -54,6 +55,10 @@ constexpr uint16_t kWandCharges = 3;
 // and the type of its motes.
 constexpr uint16_t kMotesProjectile = 70, kMoteType = 36;
 constexpr uint32_t kMoteHurt = 1;
+// The wand of rime: a cone of frost (the hard-wired cone of cold) that
+// bites everyone in it by one, with a pale glow for two seconds.
+constexpr uint16_t kRimeProjectile = 25;
+constexpr uint32_t kRimeBite = 1, kRimeGlowSeconds = 2;
 
 // A cell of one cycle of `frames` frames: a disc whose radius grows from
 // `from` to `to` pixels over the cycle, in `rgb` with a darker rim.
@@ -65,6 +70,8 @@ void TeachPriestMagic(datakit::CreatureFile& priest, uint16_t slots);
 // A draught, the wand and the wand of motes in the member's quick-item
 // slots.
 void GiveQuickItems(datakit::CreatureFile& member);
+// The wand of rime in the member's first quick-item slot.
+datakit::CreatureFile GiveRimeWand(datakit::CreatureFile member);
 // The ring's feature: dexterity while it is worn.
 void GiveRingFeature(datakit::ItemFileData& ring);
 

@@ -24,13 +24,15 @@ namespace mkinstall {
 constexpr int16_t kShrineLeft = 720, kShrineTop = 90, kShrineRight = 780, kShrineBottom = 140;
 // How long the grace lasts, in seconds.
 constexpr uint32_t kGraceSeconds = 10;
+// How long the ward the shrine casts after its due lasts.
+constexpr uint32_t kWardSeconds = 6;
 
 // The altar's record, its outline at `firstVertex` on in the area's vertex
 // table, and the outline's four points.
 datakit::AreaRecord SampleShrineContainer(uint32_t firstVertex);
 std::vector<std::pair<int16_t, int16_t>> SampleShrineVertices();
 
-// The grace's spell and the heron's creature file.
+// The grace's spell, the ward's and the heron's creature file.
 std::vector<SampleAreaFile> SampleShrineFiles();
 
 } // namespace mkinstall

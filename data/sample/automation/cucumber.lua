@@ -3914,6 +3914,62 @@ function MOTES.play()
 	riverbankCheck('the wand of motes')
 end
 
+-- Bryn's wand of rime (his first quick-item button, once) sprays a cone of
+-- frost from his hand at the witch: the cone stands with the fan of frost
+-- it lays over the ground while it lasts (all in the area's lists at
+-- once), bites the witch for one by the cold (and whoever else stands in
+-- it, each in the log), makes her glow pale for two seconds, and
+-- everything of it is gone when it ends.
+MOTES.rime = {bar = 21, wand = 'WAND03', holder = 'Bryn', bite = 1, glows = {[9] = true, [51] = true}}
+
+function MOTES.rimePlay()
+	local rime = MOTES.rime
+	local witch = hitPoints(WITCH)
+	selectAlone(rime.holder)
+	pressBar(barIndex(function(i) return buttonArray:GetButtonType(i) == rime.bar end), 'the wand of rime')
+	Vastrium_ClickWorldAt(bodyPoint(WITCH))
+	waitFor('the cone of frost', function() return magicState().projectiles > 0 end, FLIGHT_FRAMES)
+	local most = 0
+	local glowing = {}
+	waitFor('the frost to melt', function()
+		local n = magicState().projectiles
+		most = math.max(most, n)
+		for _, e in ipairs(magicOf(WITCH).effects) do
+			if rime.glows[e.opcode] and e.timing == RUNNING then
+				glowing[e.opcode] = true
+			end
+		end
+		return n == 0
+	end, FLIGHT_FRAMES)
+	frames(20)
+	-- The glow and the tint end with their two seconds.
+	waitFor('the rime\'s glow to fade', function()
+		for _, e in ipairs(magicOf(WITCH).effects) do
+			if rime.glows[e.opcode] then
+				return false
+			end
+		end
+		return true
+	end, 4 * 30)
+	if not (glowing[9] and glowing[51]) then
+		error('the frost did not make the witch glow pale while it lasted', 0)
+	end
+	local lost = witch - hitPoints(WITCH)
+	local charges = itemCharges(rime.holder, rime.wand)
+	say(string.format('the wand of rime: the cone and %d of its frost at once, the witch %d to %d, %s charges left',
+		most - 1, witch, hitPoints(WITCH), tostring(charges)))
+	if most < 2 then
+		error('the cone of frost laid no frost on the ground', 0)
+	end
+	if lost ~= rime.bite then
+		error(string.format('the frost bit the witch for %d, not %d', lost, rime.bite), 0)
+	end
+	if charges ~= 0 then
+		error(string.format('the wand of rime holds %s charges after its use', tostring(charges)), 0)
+	end
+	riverbankCheck('the wand of rime')
+end
+
 -- The ring from the chest: on the left hand Rowan's dexterity rises by 1,
 -- off again it falls back.
 local function magicRing()
@@ -4161,6 +4217,31 @@ local SHRINE = {
 		[59] = {27, 1}, [90] = {26, 1}, [91] = {28, 1}, [92] = {29, 1}, [167] = {72, 1}, [284] = {166, 1},
 		[285] = {167, 1}, [286] = {168, 1}, [288] = {170, 1}, [289] = {171, 1}, [250] = {145, 1},
 	},
+	-- The ten signs the shrine reads once it has given its gifts (the
+	-- first member's hit points, wits, experience and level, the party's
+	-- size, its living, gold and draught, the area, the shrine's rest):
+	-- an area variable says it saw them all.
+	signs = 10,
+	-- Then four readings, one a pass, of 30 more signs: where the first
+	-- member stands and whose he is, his record, what he carries and the
+	-- world around the party; the area variable counts the readings.
+	readings = 5, moreSigns = 30,
+	-- Then its due: 5 gold and a draught (kept on the altar, beside one
+	-- it makes), its tally
+	-- (a global made from the count of its gifts), the point it stands on
+	-- in an area variable, a greeting over each member who carries a
+	-- blade, and the journal's entry of it.
+	due = 6, toll = 5, point = 750 * 65536 + 115, greeting = 'The shrine knows the blade you carry.',
+	blades = {'Rowan', 'Corin'}, entry = 433,
+	-- Then its ward on the first member, for six seconds, with one draught
+	-- of the two given up from the altar: the guards' opcodes.
+	warded = 7, wardSeconds = 6, settled = 8, heronReach = 96,
+	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
+		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
+		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
+	-- and at once, among its cures, it marks him warded in a global and a
+	-- variable of his own.
+	mark = 'WARDED',
 }
 
 -- The grace's effects running on the creature.
@@ -4286,6 +4367,134 @@ function SHRINE.play()
 	end
 	for _, text in ipairs(SHRINE.statFaults(magicOf(MEMBER), before, 'the shrine')) do
 		table.insert(faults, text)
+	end
+	-- The signs are read on the shrine's next script passes (one in 16
+	-- ticks once its gifts are out), a reading a pass; the check says which
+	-- reading was not made.
+	for _ = 1, 160 do
+		if state().areaVariables.SIGNS == SHRINE.readings then
+			break
+		end
+		frames(1)
+	end
+	local signs = state().areaVariables.SIGNS
+	say(string.format('the shrine read its %d signs in %d readings: %s', SHRINE.signs + SHRINE.moreSigns,
+		SHRINE.readings, tostring(signs)))
+	if signs ~= SHRINE.readings then
+		table.insert(faults, string.format('the shrine made %s of its %d readings of the party', tostring(signs),
+			SHRINE.readings))
+	end
+	-- Its due, on the pass after the readings; the journal's entry is its
+	-- last action.
+	for _ = 1, 120 do
+		if hasValue(state().journal, SHRINE.entry) then
+			break
+		end
+		frames(1)
+	end
+	s = state()
+	local altar = {}
+	for _, k in ipairs(s.containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	say(string.format('the shrine\'s due: gold %d, Rowan\'s draughts %d, the altar holds %s, tally %s, point %s',
+		s.partyGold, SHRINE.countItem(MEMBER, SHRINE.gift), table.concat(altar, ','), tostring(s.globals.SHRINETALLY),
+		tostring(s.areaVariables.SHRINEPOINT)))
+	if s.partyGold ~= gold + SHRINE.gold - SHRINE.toll then
+		table.insert(faults, string.format('the shrine took %d gold, not its due of %d', gold + SHRINE.gold - s.partyGold,
+			SHRINE.toll))
+	end
+	-- The draught taken is the altar's, and the one the shrine makes beside it.
+	if SHRINE.countItem(MEMBER, SHRINE.gift) ~= gifts or table.concat(altar, ',') ~= SHRINE.gift .. ',' .. SHRINE.gift then
+		table.insert(faults, 'the shrine did not take Rowan\'s draught onto its altar')
+	end
+	if s.globals.SHRINETALLY ~= 1 or s.areaVariables.SHRINEPOINT ~= SHRINE.point then
+		table.insert(faults, 'the shrine keeps no tally of its gifts or no point it stands on')
+	end
+	local greeted = 0
+	for line in (worldMessageBoxText or ''):gmatch('[^\n]+') do
+		if line:find(SHRINE.greeting, 1, true) then
+			greeted = greeted + 1
+		end
+	end
+	if greeted ~= #SHRINE.blades then
+		table.insert(faults, string.format('the shrine greeted %d members, not the %d who carry a blade', greeted,
+			#SHRINE.blades))
+	end
+	if not hasValue(s.journal, SHRINE.entry) then
+		table.insert(faults, 'the journal does not tell of the shrine')
+	end
+	-- The ward: every guard runs on Rowan, one draught is left on the
+	-- altar; then every guard wears out with its seconds.
+	local function guardsOn()
+		local on = {}
+		for _, e in ipairs(magicOf(MEMBER).effects) do
+			if hasValue(SHRINE.guards, e.opcode) and not e.equipped then
+				on[e.opcode] = e.timing == RUNNING
+			end
+		end
+		return on
+	end
+	waitFor('the shrine\'s ward', function() return next(guardsOn()) ~= nil end, 120)
+	frames(2)
+	local on, missing = guardsOn(), {}
+	for _, opcode in ipairs(SHRINE.guards) do
+		if not on[opcode] then
+			table.insert(missing, tostring(opcode))
+		end
+	end
+	altar = {}
+	for _, k in ipairs(state().containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	say(string.format('the shrine\'s ward: %d of its %d guards on Rowan, the altar holds %s',
+		#SHRINE.guards - #missing, #SHRINE.guards, table.concat(altar, ',')))
+	if #missing > 0 then
+		table.insert(faults, 'the ward\'s guards not running on Rowan: ' .. table.concat(missing, ' '))
+	end
+	if table.concat(altar, ',') ~= SHRINE.gift then
+		table.insert(faults, 'the shrine did not give up one of the draughts on its altar')
+	end
+	if state().globals[SHRINE.mark] ~= 1 or creature(MEMBER).locals[SHRINE.mark] ~= 1 then
+		table.insert(faults, 'the ward did not mark Rowan warded in the global and his own variable')
+	end
+	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
+	-- Then it settles: a gold piece for its one gift, the altar cleared,
+	-- the heron active again after its still moment, the journal's entry
+	-- kept (marked done).
+	waitFor('the shrine to settle', function() return state().areaVariables.SIGNS == SHRINE.settled end, 120)
+	frames(40)
+	s = state()
+	altar = nil
+	for _, k in ipairs(s.containers) do
+		if k.name == 'Shrine' then
+			altar = k.items
+		end
+	end
+	heron = creature('Heron')
+	local rowan = creature(MEMBER)
+	local heronAway = math.floor(math.sqrt((heron.x - rowan.x) ^ 2 + (heron.y - rowan.y) ^ 2))
+	say(string.format('the shrine settled: gold %d, the altar holds %s, the heron %s, preened %s, %d from Rowan',
+		s.partyGold, altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still',
+		tostring(heron.locals.PREEN), heronAway))
+	-- The heron, by its own script, preened and then walked over to him.
+	if heron.locals.PREEN ~= 2 or heronAway > SHRINE.heronReach then
+		table.insert(faults, string.format('the heron preened to %s and stands %d from Rowan, not by him',
+			tostring(heron.locals.PREEN), heronAway))
+	end
+	if s.partyGold ~= gold + SHRINE.gold - SHRINE.toll + 1 then
+		table.insert(faults, string.format('the party has %d gold after the shrine settled, not %d', s.partyGold,
+			gold + SHRINE.gold - SHRINE.toll + 1))
+	end
+	if altar == nil or #altar ~= 0 then
+		table.insert(faults, 'the shrine\'s altar was not cleared')
+	end
+	if not heron.active or not hasValue(s.journal, SHRINE.entry) then
+		table.insert(faults, 'the heron is still, or the journal lost the shrine\'s entry')
 	end
 	noteFaults('the shrine', faults)
 	-- The heron belongs to the riverbank from now on.
@@ -4443,6 +4652,7 @@ function magic()
 	magicBlessing()
 	magicItems()
 	MOTES.play()
+	MOTES.rimePlay()
 	magicRing()
 	TRAPS.search()
 	TRAPS.strongboxOpened()
