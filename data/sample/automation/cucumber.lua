@@ -870,7 +870,7 @@ end
 -- The inventory (a block of its own): the side bar's inventory button
 -- opens it over the world, which it pauses; the digit 1 shows Rowan. His
 -- wand goes from its quick slot into the pack (screenshot: the wand in the
--- pack's first slot) and back by clicks on the slots, the pointer carrying
+-- pack's first free slot) and back by clicks on the slots, the pointer carrying
 -- it between them; his draught goes to Tamsin through her portrait and
 -- comes back the same way into his quick slot.
 -- Done goes back to the running world, and every member's gear is as
@@ -893,6 +893,19 @@ do
 			end
 		end
 		return nil
+	end
+
+	local function firstFreePackSlot(name)
+		local taken = {}
+		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+			taken[g.slot] = true
+		end
+		for slot = 18, 33 do
+			if not taken[slot] then
+				return slot
+			end
+		end
+		error(name .. '\'s pack is full', 0)
 	end
 
 	local function partyGear()
@@ -938,13 +951,15 @@ do
 			error('the world runs behind the inventory', 0)
 		end
 		say('inventory opened over the paused world: ' .. tostring(TEXT_inventoryError))
-		move('slot_inv_6', 'slot_inv_30')
-		waitFor('the wand in the pack', function() return slotHolding('Rowan', 'WAND01') == 18 end)
+		local free = firstFreePackSlot('Rowan')
+		move('slot_inv_6', 'slot_inv_' .. buttonOf(free))
+		waitFor('the wand in the pack', function() return slotHolding('Rowan', 'WAND01') == free end)
 		frames(2)
-		say(string.format('inventory: the wand in the pack shows %s, its quick slot %s (empty %d)',
-			inventoryEntry('group0').item.icon, inventoryEntry('personal1').item.icon, inventoryEntry('personal1').empty))
+		say(string.format('inventory: the wand went to pack slot %d, which shows %s; its quick slot shows "%s" (empty %d)',
+			free, inventoryEntry('group' .. (free - 18)).item.icon, inventoryEntry('personal1').item.icon,
+			inventoryEntry('personal1').empty))
 		screenshot('the inventory')
-		move('slot_inv_30', 'slot_inv_6')
+		move('slot_inv_' .. buttonOf(free), 'slot_inv_6')
 		waitFor('the wand back in its quick slot', function() return slotHolding('Rowan', 'WAND01') == 16 end)
 		move('slot_inv_5', 'inventoryPortrait1')
 		waitFor('the draught with Tamsin', function() return slotHolding('Tamsin', 'POTN01') ~= nil end)
