@@ -89,15 +89,36 @@ int PushItemOrNil(lua_State* L, MenuItem* item)
     return 1;
 }
 
-int ClickItem(lua_State* L)
+// The middle of the menu item given as the first argument, in virtual
+// pixels; false for no item. The aligned origin only: a script names the
+// place the menu was designed at, whatever offset it was moved by since.
+bool ItemMiddle(lua_State* L, int* x, int* y)
 {
     auto* item = static_cast<MenuItem*>(lua_touserdata(L, 1));
     if (item == nullptr || item->menu == nullptr)
-        return 0;
-    // The aligned origin only: a script names the place the menu was
-    // designed at, whatever offset it was moved by since.
+        return false;
     const MenuRect origin = uiGetMenuOrigin(item->menu, uiVirtualScreenRect());
-    ClickVirtual(origin.left + item->x + item->width / 2, origin.top + item->y + item->height / 2);
+    *x = origin.left + item->x + item->width / 2;
+    *y = origin.top + item->y + item->height / 2;
+    return true;
+}
+
+int ClickItem(lua_State* L)
+{
+    int x = 0, y = 0;
+    if (ItemMiddle(L, &x, &y))
+        ClickVirtual(x, y);
+    return 0;
+}
+
+// The pointer moved over the item (a held slot's item follows it there).
+int HoverItem(lua_State* L)
+{
+    int x = 0, y = 0, wx = 0, wy = 0;
+    if (ItemMiddle(L, &x, &y)) {
+        g_services.pVirtualToWindow(x, y, &wx, &wy);
+        uiPostMotion(wx, wy);
+    }
     return 0;
 }
 
@@ -485,6 +506,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
 {
     static const luaL_Reg kFunctions[] = {
         {"Vastrium_ClickItem", ClickItem},
+        {"Vastrium_HoverItem", HoverItem},
         {"Vastrium_ClickScreen", ClickScreen},
         {"Vastrium_ClickWorldAt", ClickWorldAt},
         {"Vastrium_RightClickWorldAt", RightClickWorldAt},

@@ -10,6 +10,7 @@
 #include "tests/e2e/SampleStartChecks.h"
 #include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleMovies.h"
+#include "tests/e2e/SampleInventoryChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
@@ -304,7 +305,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN").empty()) << game.Log();
     for (const char* step : {"the new game", "the walk through the doorway", "the walk onto the Villager",
                              "the walk past the Fisher", "Escape", "Escape again", "the rest", "the load",
-                             "the second load", "the load of the second cycle", "the journal", "the help",
+                             "the second load", "the load of the second cycle", "the journal", "the inventory", "the help",
                              "the zoom", "the menu load", "the journal note", "the chest", "the area map",
                              "the dialog", "the party picker", "the load after the chest", "the world map",
                              "the riverbank before the fight", "the enemy sighted", "the fighter's swing", "the archers' shots", "the raiders' blows",
@@ -401,6 +402,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // left panel's journal button opened the journal panel.
     EXPECT_EQ(game.LinesWith("SCENARIO: pause line ^0xff0000ff").size(), 1u) << game.Log();
     ExpectMessageBoxAndJournal(Shot(game, "paused"), Shot(game, "journal"));
+    // The side bar's inventory button opened Rowan's inventory, where his
+    // wand went into the pack and back and his draught to Tamsin and back.
+    ExpectInventoryStep(game, m_home / "home");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game

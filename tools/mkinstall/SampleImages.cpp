@@ -12,12 +12,13 @@ namespace {
 enum : uint16_t { kTypeBitmap = 1, kTypeCell = 1000 };
 // Palette indexes of the generated cells.
 enum : uint8_t { kClear = 0, kInk = 2, kEdge = 3 };
+constexpr uint32_t kParchment = 0x00F0E8D0u;
 
 std::vector<uint32_t> Palette()
 {
     std::vector<uint32_t> palette(256, 0);
     palette[kClear] = 0x0000FF00u;  // the green key
-    palette[kInk] = 0x00F0E8D0u;
+    palette[kInk] = kParchment;
     palette[kEdge] = 0x00302010u;
     return palette;
 }
@@ -81,28 +82,34 @@ std::string LocatorArrowCell()
     return datakit::WriteCevV1(cev);
 }
 
-// The ten numerals of a 3 x 5 font, doubled to 6 x 10, in one sequence.
-std::string NumberCell()
+} // namespace
+
+// The ten numerals of a 3 x 5 font and a slash after them (frame 10),
+// doubled to 6 x 10, in one sequence, drawn in the ink (0xRRGGBB).
+std::string NumeralCell(uint32_t ink)
 {
-    static const char* const kGlyphs[10] = {"111101101101111", "010110010010111", "111001111100111",
+    static const char* const kGlyphs[11] = {"111101101101111", "010110010010111", "111001111100111",
                                             "111001111001111", "101101111001001", "111100111001111",
                                             "111100111101111", "111001001001001", "111101111101111",
-                                            "111101111001111"};
+                                            "111101111001111", "001001010100100"};
     datakit::CevV1 cev;
     cev.palette = Palette();
+    cev.palette[kInk] = ink;
     std::vector<uint16_t> sequence;
-    for (int digit = 0; digit < 10; ++digit) {
+    for (int glyph = 0; glyph < 11; ++glyph) {
         std::string pixels(6 * 10, char(kClear));
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 6; ++x)
-                if (kGlyphs[digit][(y / 2) * 3 + x / 2] == '1')
+                if (kGlyphs[glyph][(y / 2) * 3 + x / 2] == '1')
                     pixels[size_t(y) * 6 + x] = char(kInk);
         cev.frames.push_back(Frame(6, 10, pixels));
-        sequence.push_back(uint16_t(digit));
+        sequence.push_back(uint16_t(glyph));
     }
     cev.cycles.push_back(sequence);
     return datakit::WriteCevV1(cev);
 }
+
+namespace {
 
 // A white disc with a soft edge in a 32 x 32 image with alpha: its left
 // half caps a line's start, its middle column stretches, its right half
@@ -128,7 +135,7 @@ std::vector<SampleImage> EngineImages()
     // Cursor numbers 0-46 with their pressed forms; eight scroll directions.
     return {{"CURSORS", kTypeCell, ArrowCell(48)},
             {"CURSARW", kTypeCell, ArrowCell(8)},
-            {"NUMBER", kTypeCell, NumberCell()},
+            {"NUMBER", kTypeCell, NumeralCell(kParchment)},
             {"LOCARROW", kTypeCell, LocatorArrowCell()},
             {"CIRCLE00", kTypeBitmap, Circle()}};
 }

@@ -471,9 +471,10 @@ bool BuildSampleInstall(const SampleInstallOptions& options, std::string* error)
     if (!archive.Add(DefaultFontNames(), kTypeFont, font, error) ||
         !archive.Add({"BOX2"}, kTypePage, StylePage(), error))
         return false;
-    for (const SampleImage& image : EngineImages())
-        if (!archive.Add({image.name}, image.type, image.bytes, error))
-            return false;
+    for (const std::vector<SampleImage>& images : {EngineImages(), InventoryImages()})
+        for (const SampleImage& image : images)
+            if (!archive.Add({image.name}, image.type, image.bytes, error))
+                return false;
     if (!archive.Write(root, error))
         return false;
 

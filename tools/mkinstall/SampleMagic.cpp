@@ -289,7 +289,8 @@ std::string MoteProjectile()
     return datakit::WriteProjectileFile(mote);
 }
 
-// A square icon of one colour for the action bar's buttons.
+// A square icon of one colour for the action bar's buttons (frame 0) and
+// the inventory's slots (frame 1, the same picture).
 std::string Icon(uint32_t rgb)
 {
     datakit::CevV1 cell;
@@ -304,7 +305,7 @@ std::string Icon(uint32_t rgb)
         for (int x = 0; x < 32; ++x)
             frame.data.push_back(char(x < 3 || y < 3 || x > 28 || y > 28 ? kRim : kInk));
     cell.frames.push_back(frame);
-    cell.cycles.push_back({0});
+    cell.cycles.push_back({0, 0});
     return datakit::WriteCevV1(cell);
 }
 

@@ -20,7 +20,9 @@
 -- second quick load at once (screenshot), a rest and a second save and
 -- load (screenshot), a pause with Space whose line reaches the message
 -- box (screenshot), the journal
--- opened by the left panel's button (screenshot) and closed, the help
+-- opened by the left panel's button (screenshot) and closed, Rowan's
+-- inventory opened by its button, his wand moved into the pack
+-- (screenshot) and back and his draught given to Tamsin and back, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
 -- with the sample's zoom keys (screenshot) and back out, a scroll with an
@@ -863,6 +865,127 @@ local function pauseAndJournal()
 	waitFor('the world clock to run', function() return timer:GetCurrentTime() ~= held end)
 	say('pause button paused the world at ' .. held .. ' and resumed it')
 	check('the journal')
+end
+
+-- The inventory (a block of its own): the side bar's inventory button
+-- opens it over the world, which it pauses; the digit 1 shows Rowan. His
+-- wand goes from its quick slot into the pack (screenshot: the wand in the
+-- pack's first free slot) and back by clicks on the slots, the pointer carrying
+-- it between them; his draught goes to Tamsin through her portrait and
+-- comes back the same way into his quick slot.
+-- Done goes back to the running world, and every member's gear is as
+-- before: the fight and the magic use these things later.
+local inventory = {}
+do
+	-- The inventory button of a creature item slot: the quick items, the
+	-- pack.
+	local function buttonOf(slot)
+		if slot >= 15 and slot <= 17 then
+			return slot - 15 + 5
+		end
+		return slot - 18 + 30
+	end
+
+	local function slotHolding(name, res)
+		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+			if g.name == res then
+				return g.slot
+			end
+		end
+		return nil
+	end
+
+	local function firstFreePackSlot(name)
+		local taken = {}
+		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+			taken[g.slot] = true
+		end
+		for slot = 18, 33 do
+			if not taken[slot] then
+				return slot
+			end
+		end
+		error(name .. '\'s pack is full', 0)
+	end
+
+	local function partyGear()
+		local lines = {}
+		for _, name in ipairs(PARTY) do
+			local gear = {}
+			for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+				table.insert(gear, g.slot .. ':' .. g.name .. 'x' .. g.count)
+			end
+			table.insert(lines, name .. ' ' .. table.concat(gear, ' '))
+		end
+		return table.concat(lines, '; ')
+	end
+
+	-- A click on a slot picks its item up; the pointer moves over the
+	-- title to the target (a portrait takes no motion of its own while its
+	-- member's pointer is not set), and a click there puts the item down.
+	local function move(from, to)
+		click(from)
+		frames(2)
+		Vastrium_HoverItem(Vastrium_GetMenuItemByName('inventoryTitle'))
+		frames(1)
+		Vastrium_HoverItem(Vastrium_GetMenuItemByName(to))
+		frames(1)
+		click(to)
+		frames(2)
+	end
+
+	local function shows(name)
+		return function()
+			local record = characters[id]
+			return record ~= nil and record.name == name and inventoryEntry('weapon0') ~= nil
+		end
+	end
+
+	function inventory.play()
+		local before = partyGear()
+		click('inventoryButton')
+		waitFor('the inventory', onStack('INVENTORY'))
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan\'s inventory', shows('Rowan'))
+		if not worldScreen:CheckIfPaused() then
+			error('the world runs behind the inventory', 0)
+		end
+		say('inventory opened over the paused world: ' .. tostring(TEXT_inventoryError))
+		local free = firstFreePackSlot('Rowan')
+		move('slot_inv_6', 'slot_inv_' .. buttonOf(free))
+		waitFor('the wand in the pack', function() return slotHolding('Rowan', 'WAND01') == free end)
+		frames(2)
+		say(string.format('inventory: the wand went to pack slot %d, which shows %s; its quick slot shows "%s" (empty %d)',
+			free, inventoryEntry('group' .. (free - 18)).item.icon, inventoryEntry('personal1').item.icon,
+			inventoryEntry('personal1').empty))
+		screenshot('the inventory')
+		move('slot_inv_' .. buttonOf(free), 'slot_inv_6')
+		waitFor('the wand back in its quick slot', function() return slotHolding('Rowan', 'WAND01') == 16 end)
+		move('slot_inv_5', 'inventoryPortrait1')
+		waitFor('the draught with Tamsin', function() return slotHolding('Tamsin', 'POTN01') ~= nil end)
+		local given = slotHolding('Tamsin', 'POTN01')
+		Vastrium_PressKeyboardButton('2')
+		waitFor('Tamsin\'s inventory', shows('Tamsin'))
+		move('slot_inv_' .. buttonOf(given), 'inventoryPortrait0')
+		waitFor('the draught back with Rowan', function() return slotHolding('Tamsin', 'POTN01') == nil end)
+		local back = slotHolding('Rowan', 'POTN01')
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan\'s inventory again', shows('Rowan'))
+		if back ~= 15 then
+			move('slot_inv_' .. buttonOf(back), 'slot_inv_5')
+		end
+		waitFor('the draught in its quick slot', function() return slotHolding('Rowan', 'POTN01') == 15 end)
+		say(string.format('inventory: the draught went to Tamsin (slot %d) and back to Rowan (slot %d), then to slot 15',
+			given, back))
+		click('inventoryDone')
+		waitFor('the inventory to close', offStack('INVENTORY'))
+		waitFor('the world to run again', function() return not worldScreen:CheckIfPaused() end)
+		local after = partyGear()
+		if after ~= before then
+			error(string.format('the party\'s gear changed in the inventory: %s, was %s', after, before), 0)
+		end
+		say('inventory closed, the world runs; gear as before: ' .. after)
+	end
 end
 
 -- The help overlay speaks of one member: opened with the whole party
@@ -4900,6 +5023,8 @@ local function scenario()
 	steadyColours('the quick loads')
 	secondCycle()
 	pauseAndJournal()
+	inventory.play()
+	check('the inventory')
 	helpAndOptions()
 	zoomAndScroll()
 	cancelledLoad()

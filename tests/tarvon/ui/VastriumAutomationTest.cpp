@@ -163,7 +163,7 @@ TEST_F(VastriumAutomationTest, KeyNamesPostKeyDownThenUp)
     EXPECT_EQ(g_posted[1].key.keysym.sym, SDLK_RIGHT);
 }
 
-TEST_F(VastriumAutomationTest, ClickItemUsesTheAlignedOriginWithoutTheOffset)
+TEST_F(VastriumAutomationTest, ClickAndHoverItemUseTheAlignedOriginWithoutTheOffset)
 {
     Load("menu { name 'M' align center center size 200 100 offset 50 30 "
          "button { name 'b' area 10 20 40 60 } }");
@@ -172,8 +172,16 @@ TEST_F(VastriumAutomationTest, ClickItemUsesTheAlignedOriginWithoutTheOffset)
     // Origin (512 - 100, 384 - 50); centre of the item; doubled to window.
     ExpectClickAt(2 * (412 + 10 + 20), 2 * (334 + 20 + 30));
 
+    // The pointer moved over the same middle, as a slot drag needs it.
     g_posted.clear();
-    Run("Vastrium_ClickItem(nil) Vastrium_ClickItem(5)");
+    Run("Vastrium_HoverItem(Vastrium_GetMenuItemByName('b'))");
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].type, 0x400u);
+    EXPECT_EQ(g_posted[0].motion.x, 2 * (412 + 10 + 20));
+    EXPECT_EQ(g_posted[0].motion.y, 2 * (334 + 20 + 30));
+
+    g_posted.clear();
+    Run("Vastrium_ClickItem(nil) Vastrium_ClickItem(5) Vastrium_HoverItem(nil)");
     EXPECT_TRUE(g_posted.empty());
 }
 

@@ -1,0 +1,59 @@
+#include "tests/e2e/SampleInventoryChecks.h"
+
+#include "tests/e2e/SampleScreenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The INVENTORY menu (inventory.menu): 900 x 600 centred in the 1024 x 768
+// window; the pack's slots four to a row from (400, 60), 52 pixels apart,
+// each 48 pixels square.
+constexpr int kLeft = 62, kTop = 84;
+constexpr uint32_t kWand = 0x8060C0, kDraught = 0xD03040, kEmptySlot = 0x181E28, kWeightBackdrop = 0x283848;
+
+uint32_t Rgb(const SampleScreenshot& shot, int x, int y)
+{
+    const unsigned char* p = shot.At(x, y);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+} // namespace
+
+void ExpectInventoryStep(const GameProcess& game, const std::string& home)
+{
+    const auto moved = game.LinesWith("SCENARIO: inventory: the wand went to pack slot ");
+    ASSERT_EQ(moved.size(), 1u) << game.Log();
+    int slot = 0;
+    const size_t at = moved[0].find("pack slot ");
+    ASSERT_EQ(std::sscanf(moved[0].c_str() + at, "pack slot %d", &slot), 1) << moved[0];
+    ASSERT_GE(slot, 18) << moved[0];
+    ASSERT_LE(slot, 33) << moved[0];
+    EXPECT_NE(moved[0].find("which shows IWAND01; its quick slot shows \"\" (empty 1)"), std::string::npos) << moved[0];
+    EXPECT_EQ(game.LinesWith("SCENARIO: inventory: the draught went to Tamsin (slot ").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: inventory closed, the world runs; gear as before: Rowan ").size(), 1u)
+        << game.Log();
+
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(SampleScreenshotFor(game, home, "the inventory"))) << game.Log();
+    ASSERT_EQ(shot.width, 1024);
+    const int pack = slot - 18;
+    const struct {
+        const char* name;
+        int x, y;
+        uint32_t rgb;
+    } spots[] = {
+        // The wand's icon (IWAND01) in the pack slot it went to.
+        {"the wand in the pack", kLeft + 424 + 52 * (pack % 4), kTop + 84 + 52 * (pack / 4), kWand},
+        // Its quick slot shows the plain slot, the draught's the draught.
+        {"the empty quick slot", kLeft + 116, kTop + 468, kEmptySlot},
+        {"the draught", kLeft + 64, kTop + 468, kDraught},
+        // The weight's backdrop (CONTBACK frame 0: the pack is not full).
+        {"the weight's backdrop", kLeft + 180, kTop + 530, kWeightBackdrop},
+    };
+    for (const auto& s : spots)
+        EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb) << s.name << " at " << s.x << "," << s.y;
+}
