@@ -7,6 +7,7 @@
 // the words of a second block; the pair reports its time as a ratio to it.
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "tarvon/actions/CEffectiveStats.h"
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,7 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
         return;
     state.counters["ns_per_pass"] = total / double(state.iterations()) * 1e9;
     state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
+    BenchTargets(state, {{"ratio_to_plain", "<=", 4}});
 }
 BENCHMARK(BM_StatsMergeAndCopy)->Arg(1)->Arg(0);
 
