@@ -24,9 +24,12 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) || { bash scripts/test-failure-digest; exit 1; }
 
+# Every benchmark, then one table of their figures against their targets;
+# fails when a benchmark errors or reports nothing (BENCH_CPUS=10,11 pins
+# each program to those processors).
 bench: build
 	cmake --build --preset release -j $(JOBS)
-	for b in build/release/bench/bench_*; do $$b; done
+	python3 scripts/bench-table build/release/bench $(if $(BENCH_CPUS),--cpus $(BENCH_CPUS))
 
 # The share of the product the sample play reaches (SCENARIO=DIR plays the
 # cucumber.lua in DIR instead).

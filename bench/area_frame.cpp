@@ -9,6 +9,7 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidDisplay.h"
@@ -222,6 +223,7 @@ void BM_AreaFrameWithOverlays(benchmark::State& state)
     }
     state.counters["objects"] = double(kObjects);
     state.counters["ratio_to_tiles"] = baseline > 0 ? frame / baseline : 0.0;
+    BenchTargets(state, {{"ratio_to_tiles", "<=", 1.5}});
     state.counters["cpu_ms_per_frame"] = frames > 0 ? processor * 1000.0 / double(frames) : 0.0;
 }
 BENCHMARK(BM_AreaFrameWithOverlays)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVasGame.h"
@@ -224,6 +225,7 @@ void BM_GetLightingAt64Creatures(benchmark::State& state)
     state.counters["frame_us"] = total / double(state.iterations()) / kBlock * 1e6;
     state.counters["baseline_us"] = baseline / double(state.iterations()) / kBlock * 1e6;
     state.counters["ratio_to_plain_arrays"] = total / baseline;
+    BenchTargets(state, {{"ratio_to_plain_arrays", "<=", 2}});
 }
 BENCHMARK(BM_GetLightingAt64Creatures)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/res/CResTables.h"
 #include "pellix/resman/ResRoots.h"
@@ -178,6 +179,7 @@ void BM_AreaViewTiles(benchmark::State& state)
     state.counters["tiles_per_frame"] =
         double(scene.area->m_view.m_nTilesInViewAcross * scene.area->m_view.m_nTilesInViewDown);
     state.counters["ratio_to_quads"] = baseline > 0 ? view / baseline : 0.0;
+    BenchTargets(state, {{"ratio_to_quads", "<=", 1.5}});
 }
 BENCHMARK(BM_AreaViewTiles)->Unit(benchmark::kMillisecond);
 

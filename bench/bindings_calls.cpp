@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/game/CVasGame.h"
@@ -154,7 +155,7 @@ void BM_BoundRow(benchmark::State& state)
     }
     if (state.iterations() > 0 && baseline > 0)
         state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
-    state.SetLabel(std::string(row.name) + " (target: ratio within 3)");
+    BenchTargets(state, {{"ratio_to_plain", "<=", 3}}, row.name);
 }
 BENCHMARK(BM_BoundRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

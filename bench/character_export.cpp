@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -232,7 +233,7 @@ void BM_CharacterExport(benchmark::State& state)
         state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
     }
     state.SetItemsProcessed(state.iterations() * kMembers);
-    state.SetLabel("six members (target: ratio within 10)");
+    BenchTargets(state, {{"ratio_to_plain", "<=", 10}}, "six members");
 }
 BENCHMARK(BM_CharacterExport)->Unit(benchmark::kMicrosecond);
 

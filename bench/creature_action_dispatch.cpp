@@ -8,6 +8,7 @@
 
 #include "bench/support/BenchCheck.h"
 #include "bench/support/BenchScriptedWorld.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/creature/CGameSprite.h"
 
@@ -127,6 +128,7 @@ void BM_CreatureActionDispatch(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     const double perTick = ours / (double(kTicks) * passes), basePerTick = base / (double(kTicks) * passes);
     state.counters["ratio"] = perTick / basePerTick;
+    BenchTargets(state, {{"ratio", "<=", 2}});
     std::printf("creature action dispatch, 64 creatures: %.2f us a tick, plain table %.2f us, ratio %.2fx "
                 "(target within 2x)\n",
                 perTick * 1e6, basePerTick * 1e6, perTick / basePerTick);

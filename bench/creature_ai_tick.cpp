@@ -16,6 +16,7 @@
 
 #include "bench/support/BenchScriptedWorld.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
@@ -168,6 +169,7 @@ void BM_CreatureAITick(benchmark::State& state)
     const double withoutPassPerTick = baseWithoutPass / (double(kTicks) * passes);
     state.counters["tick_ms"] = perTick * 1e3;
     state.counters["ratio"] = perTick / basePerTick;
+    BenchTargets(state, {{"ratio", "<=", 10}});
     state.counters["ratio_without_pass"] = perTick / withoutPassPerTick;
     std::printf("creature AI tick, 64 creatures: %.4f ms a tick (goal 2 ms), baseline %.2f us, ratio %.2fx "
                 "(target within 10x); baseline without the statistics pass %.2f us, ratio %.2fx\n",

@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
@@ -217,6 +218,7 @@ void BM_CreatureAttackRound(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     const double perTick = ours / (double(kTicks) * passes), basePerTick = base / (double(kTicks) * passes);
     state.counters["ratio"] = perTick / basePerTick;
+    BenchTargets(state, {{"ratio", "<=", 10}});
     std::printf("attack round, 32 pairs: %.2f us a tick, plain frame table %.2f us, ratio %.2fx "
                 "(target within 10x)\n",
                 perTick * 1e6, basePerTick * 1e6, perTick / basePerTick);

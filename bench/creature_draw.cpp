@@ -11,6 +11,7 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/CVidImage.h"
@@ -248,6 +249,7 @@ void BM_CreaturesWithMarkers(benchmark::State& state)
     }
     state.counters["creatures"] = double(scene.creatures.size());
     state.counters["ratio_to_cells"] = baseline > 0 ? creatures / baseline : 0.0;
+    BenchTargets(state, {{"ratio_to_cells", "<=", 2}});
     state.counters["cpu_ms_per_frame"] = frames > 0 ? processor * 1000.0 / double(frames) : 0.0;
 }
 BENCHMARK(BM_CreaturesWithMarkers)->Unit(benchmark::kMillisecond);

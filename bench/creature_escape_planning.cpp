@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/anim/CGameAnimationType.h"
 #include "tarvon/area/AreaSearchCells.h"
@@ -172,6 +173,7 @@ void BM_CreatureEscapePlanning(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     const double steps = double(kSteps) * passes;
     state.counters["ratio"] = ours / base;
+    BenchTargets(state, {{"ratio", "<=", 1.5}});
     std::printf("escape planning, %d creatures: %.2f us a step, plain candidate tests %.2f us, ratio %.2fx "
                 "(target within 1.5x)\n",
                 kCreatures, ours / steps * 1e6, base / steps * 1e6, ours / base);

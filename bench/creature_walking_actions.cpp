@@ -11,6 +11,7 @@
 
 #include "bench/support/BenchCheck.h"
 #include "bench/support/BenchScriptedWorld.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -142,6 +143,7 @@ void BM_CreatureWalkingActions(benchmark::State& state)
 
     const double perTick = ours / (double(kTicks) * passes), basePerTick = base / (double(kTicks) * passes);
     state.counters["ratio"] = perTick / basePerTick;
+    BenchTargets(state, {{"ratio", "<=", 5}});
     std::printf("walking actions, 64 creatures: %.2f us a tick, plain steps %.2f us, ratio %.2fx (target within 5x); "
                 "worst draw of 20 x 100 samples %.1f us\n",
                 perTick * 1e6, basePerTick * 1e6, perTick / basePerTick, worst * 1e6);

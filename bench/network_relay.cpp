@@ -9,6 +9,7 @@
 // within 2x).
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "tests/support/DirectMachines.h"
 
 #include <benchmark/benchmark.h>
@@ -145,6 +146,7 @@ void BM_RelayThroughTheHost(benchmark::State& state)
     state.counters["relay_msgs_per_s"] = relayRate;
     state.counters["bare_msgs_per_s"] = bareRate;
     state.counters["ratio"] = bareRate / relayRate;
+    BenchTargets(state, {{"ratio", "<=", 2}});
     std::printf("10,000 messages of 200 bytes from client 2 to client 3: relayed by the host %.0f a second, peer to "
                 "peer over bare ENet %.0f a second, ratio %.2fx (target within 2x)\n",
                 relayRate, bareRate, bareRate / relayRate);

@@ -10,6 +10,7 @@
 // runs every frame).
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "tarvon/network/CNetwork.h"
 #include "tests/support/SessionHarness.h"
 
@@ -168,6 +169,7 @@ void BM_SixPlayerPump(benchmark::State& state)
     state.counters["session_frames_per_s"] = sessionRate;
     state.counters["plain_frames_per_s"] = plainRate;
     state.counters["ratio"] = plainRate / sessionRate;
+    BenchTargets(state, {{"ratio", "<=", 3}});
     std::printf("six machines, 100 frames of 40 bytes each to everyone per pump: through the windows and the session "
                 "layer %.0f frames a second, plain queues %.0f a second, ratio %.2fx (target within 3x)\n",
                 sessionRate, plainRate, plainRate / sessionRate);

@@ -9,6 +9,7 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/video/CVidCell.h"
@@ -253,6 +254,7 @@ void BM_DressedPaperDolls(benchmark::State& state)
     }
     state.counters["characters"] = double(scene.characters.size());
     state.counters["ratio_to_cells"] = baseline > 0 ? characters / baseline : 0.0;
+    BenchTargets(state, {{"ratio_to_cells", "<=", 2}});
     state.counters["cpu_ms_per_frame"] = frames > 0 ? processor * 1000.0 / double(frames) : 0.0;
 }
 BENCHMARK(BM_DressedPaperDolls)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/lua/PellixLua.h"
@@ -252,6 +253,7 @@ void BM_PortraitBoxes(benchmark::State& state)
             break;
     }
     state.counters["ratio_to_pictures"] = pictures > 0 ? boxes / pictures : 0.0;
+    BenchTargets(state, {{"ratio_to_pictures", "<=", 2}});
 }
 BENCHMARK(BM_PortraitBoxes)->Unit(benchmark::kMillisecond);
 
@@ -278,6 +280,7 @@ void BM_GroundItems(benchmark::State& state)
     }
     state.counters["items"] = double(member->m_groundItems.GetCount());
     state.counters["ratio_to_lua_table"] = table > 0 ? list / table : 0.0;
+    BenchTargets(state, {{"ratio_to_lua_table", "<=", 3}});
 }
 BENCHMARK(BM_GroundItems)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -414,6 +415,7 @@ void BM_LobbyFrame(benchmark::State& state)
     const double perFrame = ours / double(frames), basePerFrame = base / double(frames);
     state.counters["frame_us"] = perFrame * 1e6;
     state.counters["ratio"] = perFrame / basePerFrame;
+    BenchTargets(state, {{"ratio", "<=", 1.5}});
     std::printf("lobby frame, 6 players and 6 characters (%d Lua calls): %.1f us a frame, baseline %.1f us, ratio "
                 "%.2fx (target within 1.5x)\n",
                 callsPerFrame, perFrame * 1e6, basePerFrame * 1e6, perFrame / basePerFrame);

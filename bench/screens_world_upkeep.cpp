@@ -8,6 +8,7 @@
 
 #include "bench/support/BenchScriptedWorld.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaSearchCells.h"
 #include "tarvon/area/CGameArea.h"
@@ -109,6 +110,7 @@ void BM_WorldUpkeep(benchmark::State& state)
     const double perTick = ours / (double(kTicks) * passes), basePerTick = base / (double(kTicks) * passes);
     state.counters["update_us"] = perTick * 1e6;
     state.counters["ratio"] = perTick / basePerTick;
+    BenchTargets(state, {{"ratio", "<=", 1.2}});
     std::printf("world upkeep, 64 creatures: %.1f us an update, baseline %.1f us, ratio %.2fx (target within "
                 "1.2x)\n",
                 perTick * 1e6, basePerTick * 1e6, perTick / basePerTick);

@@ -7,6 +7,7 @@
 // the words of a second block; the pair reports its time as a ratio to it.
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTarget.h"
 #include "tarvon/actions/CEffectiveStats.h"
 
 #include <benchmark/benchmark.h>
@@ -70,29 +71,27 @@ struct Pass {
     }
 };
 
-// The plain work: the block copied twice and a second block's words added.
+// The plain work: the block copied twice and a second block's words added;
+// measured again beside each measured loop, on a processor as warm as it.
 double BaselineSeconds()
 {
-    static const double s_seconds = [] {
-        alignas(8) uint8_t current[CEffectiveStatsBlock::kSize] = {};
-        alignas(8) uint8_t previous[CEffectiveStatsBlock::kSize];
-        alignas(8) uint8_t copy[CEffectiveStatsBlock::kSize];
-        alignas(8) uint8_t bonus[CEffectiveStatsBlock::kSize] = {1};
-        const int rounds = 200000;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            std::memcpy(previous, current, sizeof(current));
-            std::memcpy(copy, previous, sizeof(current));
-            uint32_t* words = reinterpret_cast<uint32_t*>(current);
-            const uint32_t* added = reinterpret_cast<const uint32_t*>(bonus);
-            for (size_t w = 0; w < sizeof(current) / 4; ++w)
-                words[w] += added[w];
-            benchmark::DoNotOptimize(copy);
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-    }();
-    return s_seconds;
+    alignas(8) uint8_t current[CEffectiveStatsBlock::kSize] = {};
+    alignas(8) uint8_t previous[CEffectiveStatsBlock::kSize];
+    alignas(8) uint8_t copy[CEffectiveStatsBlock::kSize];
+    alignas(8) uint8_t bonus[CEffectiveStatsBlock::kSize] = {1};
+    const int rounds = 200000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(previous, current, sizeof(current));
+        std::memcpy(copy, previous, sizeof(current));
+        uint32_t* words = reinterpret_cast<uint32_t*>(current);
+        const uint32_t* added = reinterpret_cast<const uint32_t*>(bonus);
+        for (size_t w = 0; w < sizeof(current) / 4; ++w)
+            words[w] += added[w];
+        benchmark::DoNotOptimize(copy);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
 void BM_PlainBlockCopiesAndAdd(benchmark::State& state)
@@ -110,7 +109,7 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
     Pass pass(state.range(0) != 0);
     if (!BenchCheck(state, ListEntries(pass.current) == kListEntries, "the statistics do not hold twelve entries"))
         return;
-    const double baseline = BaselineSeconds();
+    const double before = BaselineSeconds();
     const int32_t xpBefore = pass.current.m_xp;
     // Timed over the whole loop, as the baseline is: a clock read around
     // each pass would cost nearly as much as the baseline's pass itself.
@@ -122,12 +121,15 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The plain work measured on both sides of the loop.
+    const double baseline = (before + BaselineSeconds()) / 2;
     const bool merged = pass.current.m_xp - xpBefore == int32_t(state.iterations()) && pass.current.m_armorClass == std::min<int64_t>(5 + int64_t(state.iterations()), 20);
     if (!BenchCheck(state, merged && ListEntries(pass.previous) == kListEntries,
                     "a merge or a copy was not done"))
         return;
     state.counters["ns_per_pass"] = total / double(state.iterations()) * 1e9;
     state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
+    BenchTargets(state, {{"ratio_to_plain", "<=", 4}});
 }
 BENCHMARK(BM_StatsMergeAndCopy)->Arg(1)->Arg(0);
 

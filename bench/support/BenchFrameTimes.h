@@ -7,6 +7,7 @@
 // frames), read back per frame and published against the start menu's
 // frame and the 33.3 ms budget.
 
+#include "bench/support/BenchTarget.h"
 #include "tests/support/GameProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -82,25 +83,34 @@ public:
 
     // The stretch's counters under its name, against the start menu's frame
     // and the budget, and the two lines that print them (headed by `title`).
+    // The targets: the main thread at most a tenth of the budget, the whole
+    // process at most half.
     void Publish(benchmark::State& state, const std::string& name, const char* title) const
     {
-        const double menuFrame = menu.FrameMs(), frame = subject.FrameMs();
-        state.counters[name + "_update_ms"] = subject.updateMs;
-        state.counters[name + "_render_ms"] = subject.renderMs;
+        Publish(state, name, title, subject);
+    }
+    // The same for another stretch of the same play.
+    void Publish(benchmark::State& state, const std::string& name, const char* title,
+                 const BenchFrameTimes& stretch) const
+    {
+        const double menuFrame = menu.FrameMs(), frame = stretch.FrameMs();
+        state.counters[name + "_update_ms"] = stretch.updateMs;
+        state.counters[name + "_render_ms"] = stretch.renderMs;
         state.counters[name + "_frame_ms"] = frame;
         state.counters[name + "_fps_cpu"] = frame > 0 ? 1000.0 / frame : 0;
-        state.counters[name + "_process_ms"] = subject.processMs;
+        state.counters[name + "_process_ms"] = stretch.processMs;
         state.counters["menu_frame_ms"] = menuFrame;
         state.counters["menu_process_ms"] = menu.processMs;
         state.counters["ratio_to_menu"] = menuFrame > 0 ? frame / menuFrame : 0;
         state.counters["ratio_to_budget"] = frame / kBenchFrameBudgetMs;
-        state.counters["process_ratio_to_menu"] = menu.processMs > 0 ? subject.processMs / menu.processMs : 0;
-        state.counters["process_ratio_to_budget"] = subject.processMs / kBenchFrameBudgetMs;
+        state.counters["process_ratio_to_menu"] = menu.processMs > 0 ? stretch.processMs / menu.processMs : 0;
+        state.counters["process_ratio_to_budget"] = stretch.processMs / kBenchFrameBudgetMs;
+        BenchTargets(state, {{"ratio_to_budget", "<=", 0.1}, {"process_ratio_to_budget", "<=", 0.5}});
         std::printf("%s: main thread update %.3f ms + render %.3f ms = %.3f ms per frame; %.3f of the 33.3 ms budget "
                     "(start menu: %.3f ms)\n",
-                    title, subject.updateMs, subject.renderMs, frame, frame / kBenchFrameBudgetMs, menuFrame);
+                    title, stretch.updateMs, stretch.renderMs, frame, frame / kBenchFrameBudgetMs, menuFrame);
         std::printf("Whole process (every thread): %.3f ms per frame, %.3f of the budget (start menu: %.3f ms)\n",
-                    subject.processMs, subject.processMs / kBenchFrameBudgetMs, menu.processMs);
+                    stretch.processMs, stretch.processMs / kBenchFrameBudgetMs, menu.processMs);
     }
 
     BenchFrameTimes menu, subject;

@@ -7,6 +7,7 @@
 #include "pellix/video/DrawLayer.h"
 #include "pellix/video/DrawQuads.h"
 
+#include <libyuv/convert_argb.h>
 #include <libyuv/convert_from.h>
 #include <libyuv/video_common.h>
 #include <tremor/ivorbiscodec.h>
@@ -23,7 +24,10 @@ constexpr int kDecodeDeadline = 200;
 // Largest Vorbis block (per channel) handed over at once.
 constexpr int kPcmChunkFrames = 8192;
 
-bool DefaultYuvProbe() { return DrawShadersAvailable(); }
+// The YUV programs, unless GL is drawn by the processor: there each window
+// pixel the program shades costs far more than converting the movie's own
+// pixels once a frame.
+bool DefaultYuvProbe() { return DrawShadersAvailable() && !DrawIsSoftwareRenderer(); }
 
 // Program selections of the draw layer for the movie planes.
 constexpr int kProgramYuv = 3;
@@ -255,9 +259,13 @@ void CResWebm::HandleVideo()
                 fourcc = g_blueFirst ? libyuv::FOURCC_ARGB : libyuv::FOURCC_ABGR;
                 stride = p.width * 4;
             }
-            libyuv::ConvertFromI420(img->planes[0], img->stride[0], img->planes[1], img->stride[1],
-                                    img->planes[2], img->stride[2], p.frame.data(), stride, p.width,
-                                    p.height, fourcc);
+            if (!m_gpuYuv && m_greyscale)
+                // The grey picture is the luma alone, as the grey program shows it.
+                libyuv::I400ToARGB(img->planes[0], img->stride[0], p.frame.data(), stride, p.width, p.height);
+            else
+                libyuv::ConvertFromI420(img->planes[0], img->stride[0], img->planes[1], img->stride[1],
+                                        img->planes[2], img->stride[2], p.frame.data(), stride, p.width,
+                                        p.height, fourcc);
             UploadFrame();
             ++p.framesDecoded;
             m_scrollX += m_scrollStepX;

@@ -193,6 +193,9 @@ bool DrawInit()
     WritePrivateProfileString("Graphics", "vendor", GLText(GL_VENDOR));
 
     g_draw.shaders = true;
+    const char* renderer = GLText(GL_RENDERER);
+    g_draw.softwareRenderer = std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr ||
+                              std::strstr(renderer, "swrast") != nullptr;
     const bool pvrtc = HasExtension(extensions, "GL_IMG_texture_compression_pvrtc");
     const bool s3tc = HasExtension(extensions, "GL_EXT_texture_compression_s3tc") ||
                       HasExtension(extensions, "GL_OES_texture_compression_S3TC") ||

@@ -65,6 +65,7 @@ struct DrawModule {
     int sortMark = 0;
     int viewport[4] = {-1, -1, -1, -1};
     bool shaders = false;
+    bool softwareRenderer = false; // GL drawn by the processor (llvmpipe, softpipe)
     int screenHeight = 0;
     float spriteBlur = 0.0f;
     // The last point size asked for; points are drawn one pixel whatever it is.

@@ -179,6 +179,11 @@ bool DrawShadersAvailable()
     return true;
 }
 
+bool DrawIsSoftwareRenderer()
+{
+    return g_draw.softwareRenderer;
+}
+
 void DrawSetOrtho(int left, int right, int bottom, int top, int slot)
 {
     float* p = g_draw.projection[slot & 3];

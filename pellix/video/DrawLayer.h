@@ -66,6 +66,9 @@ void DrawBindTexture(int slot);
 void DrawSetProgram(int selection);
 void DrawSetSpriteBlur(float amount);
 bool DrawShadersAvailable();
+// Whether GL is a software rasterizer, where every pixel a program shades
+// costs processor time.
+bool DrawIsSoftwareRenderer();
 
 // Projections and conversions.
 void DrawSetOrtho(int left, int right, int bottom, int top, int slot);

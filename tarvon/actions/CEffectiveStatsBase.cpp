@@ -27,19 +27,6 @@ bool RaisedByStrengthening(int16_t code)
     return (code >= 1 && code <= 4) || (code >= 6 && code <= 9);
 }
 
-template <class T>
-void MergeRunOf(uint8_t* into, const uint8_t* from, int count, MergeKind merge)
-{
-    T* a = reinterpret_cast<T*>(into);
-    const T* b = reinterpret_cast<const T*>(from);
-    if (merge == MergeKind::kAdd)
-        for (int i = 0; i < count; ++i)
-            a[i] = T(uint32_t(a[i]) + uint32_t(b[i]));
-    else
-        for (int i = 0; i < count; ++i)
-            a[i] = T(a[i] | b[i]);
-}
-
 } // namespace
 
 CEffectiveStats::CEffectiveStats()
@@ -267,16 +254,26 @@ CEffectiveStats& CEffectiveStats::operator=(const CEffectiveStats& other)
 
 CEffectiveStats& CEffectiveStats::operator+=(const CEffectiveStats& bonus)
 {
+    // Each field adds within its own width: the top bits of the added fields
+    // are left out of the sum and put back as the sum's parity, so no carry
+    // crosses into the next field; or-ed fields take both sides' bits.
+    // Four words at a time.
+    using Words = uint32_t __attribute__((vector_size(16)));
+    static_assert(MergeWordMasks::kWords % 4 == 0);
+    const MergeWordMasks& masks = MergeMasks();
     uint8_t* into = reinterpret_cast<uint8_t*>(&Block());
     const uint8_t* from = reinterpret_cast<const uint8_t*>(&bonus.Block());
-    size_t count = 0;
-    const MergeRun* runs = MergeRuns(count);
-    for (size_t i = 0; i < count; ++i) {
-        const MergeRun& run = runs[i];
-        if (run.m_kind == FieldKind::kI32)
-            MergeRunOf<uint32_t>(into + run.m_offset, from + run.m_offset, run.m_count, run.m_merge);
-        else
-            MergeRunOf<uint16_t>(into + run.m_offset, from + run.m_offset, run.m_count, run.m_merge);
+    for (size_t i = 0; i < MergeWordMasks::kWords; i += 4) {
+        Words a, b, add, top, ored;
+        std::memcpy(&a, into + i * 4, sizeof a);
+        std::memcpy(&b, from + i * 4, sizeof b);
+        std::memcpy(&add, &masks.m_add[i], sizeof add);
+        std::memcpy(&top, &masks.m_addTop[i], sizeof top);
+        std::memcpy(&ored, &masks.m_or[i], sizeof ored);
+        const Words low = add & ~top;
+        const Words sum = ((a & low) + (b & low)) ^ ((a ^ b) & top);
+        const Words merged = (sum & add) | ((a | b) & ored) | (a & ~(add | ored));
+        std::memcpy(into + i * 4, &merged, sizeof merged);
     }
     m_attacks = CountToAttacks(AttacksToCount(m_attacks) + AttacksToCount(bonus.m_attacks));
     for (int i = 0; i < 8; ++i)

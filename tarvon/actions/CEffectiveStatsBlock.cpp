@@ -4,6 +4,8 @@
 
 #include "tarvon/actions/CEffectiveStatsFields.h"
 
+#include <bit>
+
 #define AT(field, offset) static_assert(offsetof(CEffectiveStatsBlock, field) == (offset), #field)
 AT(m_stateFlags, 0x000);
 AT(m_maxHitPoints, 0x004);
@@ -212,6 +214,32 @@ const MergeRun* MergeRuns(size_t& count)
 {
     count = sizeof(kRuns) / sizeof(kRuns[0]);
     return kRuns;
+}
+
+static_assert(MergeWordMasks::kWords * 4 == CEffectiveStatsBlock::kSize);
+static_assert(std::endian::native == std::endian::little, "the masks place a field's bytes as the block holds them");
+
+const MergeWordMasks& MergeMasks()
+{
+    static const MergeWordMasks masks = [] {
+        MergeWordMasks made;
+        for (const MergeRun& run : kRuns) {
+            const size_t width = run.m_kind == FieldKind::kI32 ? 4 : 2;
+            for (size_t i = 0; i < run.m_count; ++i) {
+                const size_t offset = run.m_offset + i * width;
+                const size_t word = offset / 4, shift = (offset % 4) * 8;
+                const uint32_t bits = uint32_t(width == 4 ? 0xFFFFFFFFu : 0xFFFFu) << shift;
+                if (run.m_merge == MergeKind::kAdd) {
+                    made.m_add[word] |= bits;
+                    made.m_addTop[word] |= uint32_t(width == 4 ? 0x80000000u : 0x8000u) << shift;
+                } else {
+                    made.m_or[word] |= bits;
+                }
+            }
+        }
+        return made;
+    }();
+    return masks;
 }
 
 } // namespace EffectiveStatsFields

@@ -32,4 +32,16 @@ constexpr int32_t kComputedStat = 146;
 const StatField& FieldOf(int32_t statId);
 const MergeRun* MergeRuns(size_t& count);
 
+// The merge runs as masks over the block's 32-bit words, made once: the
+// bits of added fields, the top bit of each added field and the bits of
+// or-ed fields. Bits of neither keep their value. With them a merge is one
+// pass over the words that adds each field within its own width.
+struct MergeWordMasks {
+    static constexpr size_t kWords = 752 / 4;
+    uint32_t m_add[kWords] = {};
+    uint32_t m_addTop[kWords] = {};
+    uint32_t m_or[kWords] = {};
+};
+const MergeWordMasks& MergeMasks();
+
 } // namespace EffectiveStatsFields

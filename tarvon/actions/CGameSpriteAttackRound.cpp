@@ -27,7 +27,9 @@
 #include "tarvon/ui/CButtonData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -75,6 +77,25 @@ constexpr NamedSwing kNamedSwings[] = {
 constexpr int kChannelSwing = 3;
 constexpr int kChannelMonster = 13;
 
+// The sound of a monster weapon named above, or null: the names are made
+// into references once, as every blow of a fight asks.
+const CResRef* NamedSwingSound(const CResRef& weapon)
+{
+    struct Entry {
+        CResRef weapon, sound;
+    };
+    static const std::array<Entry, std::size(kNamedSwings)> table = [] {
+        std::array<Entry, std::size(kNamedSwings)> entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i] = {CResRef(kNamedSwings[i].m_weapon), CResRef(kNamedSwings[i].m_sound)};
+        return entries;
+    }();
+    for (const Entry& entry : table)
+        if (entry.weapon == weapon)
+            return &entry.sound;
+    return nullptr;
+}
+
 // The swing code of item types 15 to 30 (null: silent, types 24 and 28).
 const char* SwingCode(uint16_t type)
 {
@@ -100,13 +121,11 @@ void CGameSprite::PlaySwingSound(CItem* weapon, CItem* launcher)
     CResRef name;
     bool named = false;
     if (weapon != nullptr)
-        for (const NamedSwing& entry : kNamedSwings)
-            if (weapon->GetResRef() == CResRef(entry.m_weapon)) {
-                name = CResRef(entry.m_sound);
-                channel = kChannelMonster;
-                named = true;
-                break;
-            }
+        if (const CResRef* sound = NamedSwingSound(weapon->GetResRef())) {
+            name = *sound;
+            channel = kChannelMonster;
+            named = true;
+        }
     if (!named) {
         const CItem* typed = launcher != nullptr ? launcher : weapon;
         const uint16_t type = typed != nullptr ? typed->GetItemType() : 0;

@@ -3,6 +3,7 @@
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/app/EngineIdentity.h"
+#include "pellix/app/FirstFrame.h"
 #include "pellix/base/PellixClock.h"
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/C2DATable.h"
@@ -255,6 +256,7 @@ void CTarvonProjector::OnActivate()
 
 void CTarvonProjector::StopPlayback()
 {
+    PellixReportMoviePlayed(m_movie.GetResRefStr().GetString());
     m_pSound->Stop();
     if (m_pMovie)
         m_pMovie->DropData();
@@ -361,6 +363,7 @@ void CTarvonProjector::OnUpdate()
                 DrawCaptions(W, H);
             if (display)
                 display->Present();
+            PellixNoteMovieFramePresented();
             break;
         }
         const int wait = std::min(m_pMovie->GetFrameDelay(), CResWebm::kMaxFrameDelayMs);

@@ -3,6 +3,7 @@
 
 #include "pellix/base/PellixClock.h"
 #include "pellix/movie/CResWebm.h"
+#include "pellix/video/DrawGL.h"
 #include "pellix/video/DrawLayer.h"
 #include "tests/support/DrawLayerGL.h"
 #include "tests/support/FakeAL.h"
@@ -20,6 +21,7 @@
 namespace {
 
 bool NoYuvPrograms() { return false; }
+bool YuvPrograms() { return true; }
 
 class CResWebmGLTest : public GLTest {
 protected:
@@ -57,7 +59,7 @@ float Sample(const std::vector<uint8_t>& rgba, int width, int height, float u, f
 } // namespace
 
 // The first frame drawn twice as large at (0, 0) through each path: the YUV
-// program, the grey YUV program and packed pixels. Each read-back pixel must
+// program, the grey YUV program, packed pixels and grey packed pixels. Each read-back pixel must
 // match the source picture (before encoding) at the texel the quad maps it to.
 TEST_F(CResWebmGLTest, RenderedFrameShowsThePicturesColours)
 {
@@ -75,16 +77,17 @@ TEST_F(CResWebmGLTest, RenderedFrameShowsThePicturesColours)
     const struct {
         const char* name;
         bool yuv, grey;
-    } cases[] = {{"yuv", true, false}, {"grey", true, true}, {"packed", false, false}};
+    } cases[] = {{"yuv", true, false}, {"grey", true, true}, {"packed", false, false}, {"packed grey", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CResWebm::SetYuvProbe(c.yuv ? nullptr : NoYuvPrograms);
+        CResWebm::SetYuvProbe(c.yuv ? YuvPrograms : NoYuvPrograms);
         CResWebm movie;
         movie.SetData(m_clip.data(), int(m_clip.size()), false, true);
         ASSERT_NE(movie.Demand(), nullptr);
         ASSERT_EQ(movie.IsGpuYuv(), c.yuv);
-        ASSERT_TRUE(movie.DecodeNextFrame());
+        // Set before the decode: packed pixels are made grey as they are decoded.
         movie.SetGreyscale(c.grey);
+        ASSERT_TRUE(movie.DecodeNextFrame());
         movie.SetRect(0, 0, 2 * w, 2 * h);
         DrawResetState();
         movie.Render();
@@ -115,4 +118,18 @@ TEST_F(CResWebmGLTest, RenderedFrameShowsThePicturesColours)
         EXPECT_EQ(m_gl->PixelAt(2 * w + 2, 10) & 0xFFFFFF, 0u);
         EXPECT_EQ(m_gl->PixelAt(10, 2 * h + 2) & 0xFFFFFF, 0u);
     }
+}
+
+// The headless context is Mesa's software rasterizer: by default a movie
+// converts its pixels itself there rather than have GL shade each window
+// pixel through the YUV program, and draws the same picture.
+TEST_F(CResWebmGLTest, ASoftwareRasterizerGetsPackedPixelsByDefault)
+{
+    ASSERT_TRUE(DrawIsSoftwareRenderer()) << reinterpret_cast<const char*>(DrawRealGL().GetString(GL_RENDERER));
+    CResWebm::SetYuvProbe(nullptr);
+    CResWebm movie;
+    movie.SetData(m_clip.data(), int(m_clip.size()), false, true);
+    ASSERT_NE(movie.Demand(), nullptr);
+    EXPECT_FALSE(movie.IsGpuYuv());
+    EXPECT_EQ(movie.GetFrameBufferSize(), size_t(64 * 48 * 4));
 }

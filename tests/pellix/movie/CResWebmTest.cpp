@@ -19,6 +19,7 @@
 namespace {
 
 bool NoYuvPrograms() { return false; }
+bool YuvPrograms() { return true; }
 
 // Gives the movie its bytes as the resource manager would, then parses.
 bool Load(CResWebm& movie, const std::string& bytes)
@@ -55,6 +56,9 @@ protected:
     }
     void SetUp() override
     {
+        // The YUV path unless a test asks for packed pixels, whatever GL an
+        // earlier test started.
+        CResWebm::SetYuvProbe(YuvPrograms);
         ASSERT_FALSE(s_video->empty());
         ASSERT_FALSE(s_audio->empty());
         PellixFreezeTicks(5000);

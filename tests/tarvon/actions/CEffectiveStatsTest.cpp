@@ -188,6 +188,14 @@ TEST(CEffectiveStatsTest, MergingCombinesEachFieldAndAppliesTheLimits)
         {"added fields", [](CEffectiveStats& s) { s.m_xp = 100; s.m_proficiency[45] = 1; s.m_reservedCounters[11] = 2; s.m_levelDrain = 1; },
          [](CEffectiveStats& b) { b.m_xp = 50; b.m_proficiency[45] = 2; b.m_reservedCounters[11] = 3; b.m_levelDrain = 2; },
          [](const CEffectiveStats& s) { return s.m_xp == 150 && s.m_proficiency[45] == 3 && s.m_reservedCounters[11] == 5 && s.m_levelDrain == 3; }},
+        // Each field adds within its width: a 16-bit sum that wraps, or a
+        // negative bonus, leaves the neighbouring field alone.
+        {"16-bit fields wrap alone", [](CEffectiveStats& s) { s.m_reservedCounters[4] = -1; s.m_reservedCounters[5] = 7; s.m_reservedCounters[6] = 0x7FFF; },
+         [](CEffectiveStats& b) { b.m_reservedCounters[4] = 1; b.m_reservedCounters[5] = -9; b.m_reservedCounters[6] = 1; },
+         [](const CEffectiveStats& s) { return s.m_reservedCounters[4] == 0 && s.m_reservedCounters[5] == -2 && s.m_reservedCounters[6] == -0x8000 && s.m_reservedCounters[7] == 0; }},
+        {"32-bit fields wrap alone", [](CEffectiveStats& s) { s.m_proficiency[3] = -1; s.m_proficiency[4] = 5; },
+         [](CEffectiveStats& b) { b.m_proficiency[3] = 1; b.m_proficiency[4] = -6; },
+         [](const CEffectiveStats& s) { return s.m_proficiency[3] == 0 && s.m_proficiency[4] == -1 && s.m_proficiency[5] == 0; }},
         {"spell states", [](CEffectiveStats& s) { s.SetSpellState(3); }, [](CEffectiveStats& b) { b.SetSpellState(200); },
          [](const CEffectiveStats& s) { return s.HasSpellState(3) && s.HasSpellState(200); }},
     };
@@ -212,6 +220,13 @@ TEST(CEffectiveStatsTest, MergingCombinesEachFieldAndAppliesTheLimits)
     current += half;
     current += half;
     EXPECT_EQ(current.m_attacks, 3);
+    // Statistics merged into themselves double each added field.
+    CEffectiveStats self;
+    self.m_xp = 21;
+    self.m_held = 1;
+    self += self;
+    EXPECT_EQ(self.m_xp, 42);
+    EXPECT_EQ(self.m_held, 1);
 }
 
 TEST(CEffectiveStatsTest, AttackCodesAndCountsConvertBothWays)

@@ -5,8 +5,9 @@
 -- baseline). The party travels there by the world map as the sample play
 -- does; on the riverbank it walks back and forth on the open sand west of
 -- the east entry, the raiders coming on once they see it, and the game is
--- unpaused whenever it pauses on them. Each figure is one
--- "BENCH:" line; any failure ends the run with a failure status.
+-- unpaused whenever it pauses on them; then the party fights them. Each
+-- figure is one "BENCH:" line; any failure ends the run with a failure
+-- status.
 
 local SAMPLE_FRAMES = 300
 -- The village's west edge, where a click opens the world map for a journey,
@@ -142,6 +143,53 @@ local function scenario()
 	end
 	measure('riverbank', SAMPLE_FRAMES, step)
 	print(string.format('BENCH: riverbank walking frames %d crowded frames %d', walking, crowded))
+
+	-- The fight (bench/sample_riverbank_frame's second figure): the whole
+	-- party sent at the raider, the raiders fighting back, the archers'
+	-- arrows in flight; a frame counts as fighting while any body is in its
+	-- attack action (3), and as shooting while a projectile flies.
+	local function raider()
+		for _, c in ipairs(Vastrium_GetGameState().areaCreatures) do
+			if c.name == 'Raider' then
+				return c
+			end
+		end
+		error('no raider on the riverbank', 0)
+	end
+	Vastrium_LookAtObjectInWorld('Raider')
+	frames(3)
+	Vastrium_PressKeyboardButton('a')
+	frames(3)
+	Vastrium_HoverMouseOverObject('Raider')
+	frames(3)
+	local at = raider()
+	Vastrium_ClickWorldAt(at.x, at.y)
+	local fighting, shooting, orders = 0, 0, 0
+	local function fightStep()
+		local now = Vastrium_GetGameState()
+		if now.clockRunning == false then
+			Vastrium_PressKeyboardButton('space')
+		end
+		local attacking = false
+		for _, c in ipairs(now.areaCreatures) do
+			attacking = attacking or c.action == 3
+		end
+		if attacking then
+			fighting = fighting + 1
+		elseif orders < 10 and raider().hitPoints > 0 then
+			-- The order again when a pause or a sighting broke it off.
+			Vastrium_PressKeyboardButton('a')
+			Vastrium_HoverMouseOverObject('Raider')
+			local r = raider()
+			Vastrium_ClickWorldAt(r.x, r.y)
+			orders = orders + 1
+		end
+		if (now.projectiles or 0) > 0 then
+			shooting = shooting + 1
+		end
+	end
+	measure('fight', SAMPLE_FRAMES, fightStep)
+	print(string.format('BENCH: fight attacking frames %d shooting frames %d', fighting, shooting))
 	Vastrium_ShutdownGame()
 end
 
