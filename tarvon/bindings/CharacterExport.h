@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CGameSprite;
+class CItem;
 struct lua_State;
 
 // The equipment table, equipment (CharacterEquipment.cpp): per inventory
@@ -49,3 +50,14 @@ CString FormatSignedBonus(int32_t value, uint32_t strref);
 int32_t GetResistanceLabelStrref(int32_t stat);
 // One line per non-zero bonus of the fighting style at the rating.
 CString FormatWeaponStyleBonus(int32_t style, int32_t rating);
+
+// The record sheet's breakdown texts (CharacterCombatTexts.cpp): armor
+// class, hit points, THAC0 and damage explained line by line; the THAC0
+// and damage texts of a two-weapon fighter hold a main-hand and an
+// off-hand part split by a blank line.
+void BuildCombatDetailTexts(CGameSprite& creature, CString& armorText, CString& hitPointText, CString& thac0Text,
+                            CString& damageText);
+// "\nlabel: n<dice word>k" and " + b" for a non-zero bonus, of the first
+// damage effect of an item ability; false without an item or such effect.
+bool FormatDamageEffectDice(const CString& label, const CString& diceWord, CItem* item, int32_t abilityIndex,
+                            const uint8_t* ability, CString& out, CGameSprite& creature);

@@ -80,6 +80,14 @@ void WriteAttributes(lua_State* L, const CGameSprite& creature, const CEffective
     lua_pop(L, 1);
 }
 
+// Without the line breaks the texts start or end with.
+CString Trimmed(CString text)
+{
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
 // details and, after a blank line in the text, detailsOffhand.
 void WriteSplitDetails(lua_State* L, const CString& text)
 {
@@ -92,13 +100,18 @@ void WriteSplitDetails(lua_State* L, const CString& text)
     SetLuaText(L, "detailsOffhand", text.Mid(blank + 2));
 }
 
-// The armor class, hit points, THAC0 and damage. Their breakdown texts
-// come with the combat texts; until then each details is empty.
+// The armor class, hit points, THAC0 and damage, each with its breakdown
+// text, trimmed, in details.
 void WriteCombatValues(lua_State* L, CGameSprite& creature, bool dualWielding)
 {
     const CEffectiveStats& stats = creature.m_derivedStats;
     const CEffectiveStats& inForce = creature.GetActiveStats();
-    const CString armorText, hitPointText, thac0Text, damageText;
+    CString armorText, hitPointText, thac0Text, damageText;
+    BuildCombatDetailTexts(creature, armorText, hitPointText, thac0Text, damageText);
+    armorText = Trimmed(armorText);
+    hitPointText = Trimmed(hitPointText);
+    thac0Text = Trimmed(thac0Text);
+    damageText = Trimmed(damageText);
 
     PushLuaNewField(L, "AC");
     SetLuaNumber(L, "current", stats.GetStat(2));
