@@ -20,10 +20,15 @@ struct lua_State;
 // and up to three ability choices, and the ground entries of the page.
 void PushLuaEquipment(lua_State* L, CGameSprite& creature);
 
-// The priest book's pages, priestSpells (CharacterPriestPages.cpp): per
-// level its slots and the lists known and memorized, in the layout the
-// priest book reads until the spell-book tables replace it.
-void PushLuaPriestPages(lua_State* L, CGameSprite& creature);
+// The spell-book tables (CharacterSpellBook.cpp): priestSpells and
+// mageSpells (the known spells of each level as spell entries), their
+// priestDetails and mageDetails (maxMemorized, slotsRemaining), the listed
+// contingencySpells and sequencerSpells, and the four has...Book flags.
+void PushLuaSpellBook(lua_State* L, CGameSprite& creature);
+// Sets the ten fields of a spell entry on the table on top of the stack.
+void PushLuaSpellEntry(lua_State* L, const CString& icon, int64_t nameStrref, int64_t descriptionStrref,
+                       int64_t memorizedCount, int64_t castableCount, int64_t level, int64_t index,
+                       int64_t memorizedIndex, const CString& resref, const CString& masterResref);
 
 // Colour choices (CharacterColorChoice.cpp): colors, the positions of the
 // hair, skin, major and minor colour bytes in their choice lists, written

@@ -1,7 +1,7 @@
 // The export of a creature's state into the menus' table characters[id]:
 // the frame, the top-level values, the state icons and the party
-// statistics; the record sheet, the class levels and the priest book's
-// pages come from their own files.
+// statistics; the record sheet, the class levels and the spell-book
+// tables come from their own files.
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
@@ -280,9 +280,8 @@ void CGameSprite::UpdateLuaCharacterTable()
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, int(m_id));
 
-    // Of the spell book so far the priest book's pages.
     PushLuaEquipment(L, *this);
-    PushLuaPriestPages(L, *this);
+    PushLuaSpellBook(L, *this);
     SetLuaText(L, "portrait", CString(m_baseStats.m_portraitLarge, int(strnlen(m_baseStats.m_portraitLarge, 8))));
     WriteAttributes(L, *this, m_derivedStats);
     WriteCombatValues(L, *this, dualWielding);
