@@ -4578,43 +4578,56 @@ end
 -- started after the panel's buttons were clicked leaves the creatures east
 -- of the village wall undrawn (a fault still to find). The names live in one table: the chunk
 -- may hold only so many locals.
--- The record sheet's breakdown texts of Rowan, from the character table the
--- priest book refreshes for the member it shows (the sample has no record
--- screen of its own). Worked by hand from his file and the sample's
--- tables: his chain mail sets his base armour class to 5; his strength of
--- 17 hits and deals +1 (STRMOD) with his sword, whose ability counts
--- strength; he has no points in swords, so he uses it at rating 1, for
--- which WSPECIAL gives nothing, and his dexterity of 14 gives no armour
--- class (DEXMOD). The sample has no hit-dice tables and plays in engine
--- mode 0, so his hit-point text is empty. One weapon: no off-hand parts.
+-- The record sheet's breakdown texts of Rowan and Bryn, from the character
+-- table the priest book refreshes for the member it shows (the sample has
+-- no record screen of its own). Worked by hand from their files and the
+-- sample's tables. Rowan: his chain mail sets his base armour class to 5;
+-- his strength of 17 hits and deals +1 (STRMOD) with his sword, whose
+-- ability counts strength; he has no points in swords, so he uses it at
+-- rating 1, for which WSPECIAL gives nothing, and his dexterity of 14 gives
+-- no armour class (DEXMOD). Bryn: her leather sets 8, her dexterity of 17
+-- takes 3 from it and hits at +2 with missiles (DEXMOD); she shoots the
+-- arrows of her quiver from her bow, neither of which counts strength, at
+-- rating 1. The sample has no hit-dice tables and plays in engine mode 0,
+-- so the hit-point texts are empty. One weapon each: no off-hand parts.
 do
-	local EXPECTED = {
-		{ 'AC', 'Chain mail\nBase armour class: 5' },
-		{ 'HP', '' },
-		{ 'THAC0', 'THAC0: 18\nStrength to-hit: -1' },
-		{ 'damage', 'Sword: 1d8\nStrength: +1' },
+	local SHEETS = {
+		{ name = MEMBER, key = '1', texts = {
+			{ 'AC', 'Chain mail\nBase armour class: 5' },
+			{ 'HP', '' },
+			{ 'THAC0', 'THAC0: 18\nStrength to-hit: -1' },
+			{ 'damage', 'Sword: 1d8\nStrength: +1' },
+		} },
+		{ name = 'Bryn', key = '3', texts = {
+			{ 'AC', 'Leather armour\nBase armour class: 8\nDexterity: -3' },
+			{ 'HP', '' },
+			{ 'THAC0', 'THAC0: 18\nDexterity to-hit: -2' },
+			{ 'damage', 'Arrows: 1d6' },
+		} },
 	}
 	function screens.recordSheet()
 		local before = positions()
 		Vastrium_PressKeyboardButton(PRIEST_KEY)
 		waitFor('the priest book', onStack('PRIEST'))
-		Vastrium_PressKeyboardButton('1')
-		waitFor('the priest book to show Rowan', function() return priestName == MEMBER end)
-		local record = characters[id]
 		local faults = {}
-		if record == nil or record.name ~= MEMBER then
-			table.insert(faults, 'the book shows no exported record of ' .. MEMBER)
-		else
-			for _, e in ipairs(EXPECTED) do
-				local shown = record[e[1]].details
-				say(string.format('record sheet of %s, %s: %s', MEMBER, e[1], (tostring(shown):gsub('\n', ' | '))))
-				if shown ~= e[2] then
-					table.insert(faults, string.format('%s\'s %s text is "%s", not "%s"', MEMBER, e[1], tostring(shown),
-						e[2]))
+		for _, sheet in ipairs(SHEETS) do
+			Vastrium_PressKeyboardButton(sheet.key)
+			waitFor('the priest book to show ' .. sheet.name, function() return priestName == sheet.name end)
+			local record = characters[id]
+			if record == nil or record.name ~= sheet.name then
+				table.insert(faults, 'the book shows no exported record of ' .. sheet.name)
+			else
+				for _, e in ipairs(sheet.texts) do
+					local shown = record[e[1]].details
+					say(string.format('record sheet of %s, %s: %s', sheet.name, e[1], (tostring(shown):gsub('\n', ' | '))))
+					if shown ~= e[2] then
+						table.insert(faults, string.format('%s\'s %s text is "%s", not "%s"', sheet.name, e[1],
+							tostring(shown), e[2]))
+					end
 				end
-			end
-			if record.THAC0.detailsOffhand ~= nil or record.damage.detailsOffhand ~= nil then
-				table.insert(faults, MEMBER .. ' has off-hand texts with one weapon')
+				if record.THAC0.detailsOffhand ~= nil or record.damage.detailsOffhand ~= nil then
+					table.insert(faults, sheet.name .. ' has off-hand texts with one weapon')
+				end
 			end
 		end
 		noteFaults('the record sheet', faults)
