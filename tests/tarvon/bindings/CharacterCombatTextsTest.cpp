@@ -333,3 +333,46 @@ TEST_F(CharacterCombatTextsTest, StrongerTimedThac0OverridesWinOverTheItems)
         EXPECT_EQ(texts.thac0.substr(0, c.base.size()), c.base) << texts.thac0;
     }
 }
+
+// Arrows shot from a bow: dexterity and the missile bonus count, the arrows'
+// own to-hit and the bow's to-hit each get a line, the bow's damage bonus
+// its own damage line; the proficiency is the bow's (of weapon class 0,
+// rating 2), and no remainder line is made with a launcher.
+TEST_F(CharacterCombatTextsTest, AmmunitionFromALauncherShowsBothItems)
+{
+    datakit::TwoDAWriter dexterity("0");
+    dexterity.Columns({"REACTION", "MISSILE", "AC"});
+    dexterity.Row("17", {"2", "2", "-3"});
+    Table("DEXMOD", dexterity);
+    datakit::ItemFileData bow;
+    bow.identifiedName = bow.unidentifiedName = 11;
+    bow.itemType = 15;
+    datakit::ItemAbilityRecord shoot;
+    shoot.type = 4;
+    shoot.location = 1;
+    shoot.toHitBonus = 1;
+    shoot.damageBonus = 2;
+    bow.abilities.push_back(shoot);
+    Item("BOW", bow);
+    datakit::ItemFileData arrows;
+    arrows.identifiedName = arrows.unidentifiedName = 12;
+    arrows.itemType = 5;
+    datakit::ItemAbilityRecord arrow = MeleeAbility(3, 0);
+    arrow.type = 2;
+    arrow.launcherKind = 1;
+    arrow.diceSides = 6;
+    arrows.abilities.push_back(arrow);
+    Item("ARROWS", arrows);
+    datakit::CreatureFile file = Swordsman("BOW");
+    file.dex = 17;
+    file.items.push_back({"ARROWS", 0, {10, 0, 0}});
+    file.slots[13] = 1; // first quiver
+    CGameSprite* creature = Creature(file);
+    ASSERT_NE(creature, nullptr);
+    int32_t launcherSlot = -1;
+    ASSERT_NE(creature->GetLauncher(launcherSlot), nullptr) << "the quiver is not selected";
+    const Texts texts = Build4(*creature);
+    EXPECT_EQ(texts.thac0, "F00344: 20\n#14024: -2\n#12: -3\nF00478: -2\n#11: -1");
+    EXPECT_EQ(texts.damage, "#12: 1d6\nF00478: +1\n#11: +2");
+    EXPECT_EQ(texts.armor, "F004E2: 10\nF003B3: -3");
+}
