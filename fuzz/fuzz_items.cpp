@@ -9,7 +9,8 @@
 // file is applied to the member and its statistics passes run, and the
 // spell is learnt from a scroll's effect and cast at the member's level; a
 // fighter scores it as a weapon, rolls an attack and a damage with each of
-// its abilities and spends it.
+// its abilities, has the record sheet's breakdown texts made for each of
+// them and spends it.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
@@ -18,6 +19,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/bindings/CharacterExport.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -189,6 +191,21 @@ void RunInGame()
             fighter->RollToHit(&target, weapon, ability, critical, ability & 1);
             std::unique_ptr<CGameEffect> damage(
                 fighter->RollDamage(weapon, weapon, ability, critical, target.GetAIType(), 0, 8, &target, ability & 1));
+        }
+        // The record sheet's breakdown of each ability, held in the hand,
+        // fired from the quiver with the item as its own launcher, and with
+        // a second copy in the off hand.
+        CString armor, hitPoints, thac0, damageText;
+        for (int32_t slot : {35, 11}) {
+            for (int16_t ability = 0; ability < abilities; ++ability) {
+                fighter->SetSelectedWeapon(slot, ability);
+                BuildCombatDetailTexts(*fighter, armor, hitPoints, thac0, damageText);
+            }
+        }
+        if (fighter->m_items[9] == nullptr) {
+            fighter->m_items[9] = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
+            fighter->SetSelectedWeapon(35, 0);
+            BuildCombatDetailTexts(*fighter, armor, hitPoints, thac0, damageText);
         }
         fighter->UseItemCharges(35, 0);
         fighter->UseItemCharges(11, 1);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CGameSprite;
+class CItem;
 struct lua_State;
 
 // The equipment table, equipment (CharacterEquipment.cpp): per inventory
@@ -19,10 +20,15 @@ struct lua_State;
 // and up to three ability choices, and the ground entries of the page.
 void PushLuaEquipment(lua_State* L, CGameSprite& creature);
 
-// The priest book's pages, priestSpells (CharacterPriestPages.cpp): per
-// level its slots and the lists known and memorized, in the layout the
-// priest book reads until the spell-book tables replace it.
-void PushLuaPriestPages(lua_State* L, CGameSprite& creature);
+// The spell-book tables (CharacterSpellBook.cpp): priestSpells and
+// mageSpells (the known spells of each level as spell entries), their
+// priestDetails and mageDetails (maxMemorized, slotsRemaining), the listed
+// contingencySpells and sequencerSpells, and the four has...Book flags.
+void PushLuaSpellBook(lua_State* L, CGameSprite& creature);
+// Sets the ten fields of a spell entry on the table on top of the stack.
+void PushLuaSpellEntry(lua_State* L, const CString& icon, int64_t nameStrref, int64_t descriptionStrref,
+                       int64_t memorizedCount, int64_t castableCount, int64_t level, int64_t index,
+                       int64_t memorizedIndex, const CString& resref, const CString& masterResref);
 
 // Colour choices (CharacterColorChoice.cpp): colors, the positions of the
 // hair, skin, major and minor colour bytes in their choice lists, written
@@ -49,3 +55,14 @@ CString FormatSignedBonus(int32_t value, uint32_t strref);
 int32_t GetResistanceLabelStrref(int32_t stat);
 // One line per non-zero bonus of the fighting style at the rating.
 CString FormatWeaponStyleBonus(int32_t style, int32_t rating);
+
+// The record sheet's breakdown texts (CharacterCombatTexts.cpp): armor
+// class, hit points, THAC0 and damage explained line by line; the THAC0
+// and damage texts of a two-weapon fighter hold a main-hand and an
+// off-hand part split by a blank line.
+void BuildCombatDetailTexts(CGameSprite& creature, CString& armorText, CString& hitPointText, CString& thac0Text,
+                            CString& damageText);
+// "\nlabel: n<dice word>k" and " + b" for a non-zero bonus, of the first
+// damage effect of an item ability; false without an item or such effect.
+bool FormatDamageEffectDice(const CString& label, const CString& diceWord, CItem* item, int32_t abilityIndex,
+                            const uint8_t* ability, CString& out, CGameSprite& creature);

@@ -1,7 +1,7 @@
 // The export of a creature's state into the menus' table characters[id]:
 // the frame, the top-level values, the state icons and the party
-// statistics; the record sheet, the class levels and the priest book's
-// pages come from their own files.
+// statistics; the record sheet, the class levels and the spell-book
+// tables come from their own files.
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
@@ -80,6 +80,14 @@ void WriteAttributes(lua_State* L, const CGameSprite& creature, const CEffective
     lua_pop(L, 1);
 }
 
+// Without the line breaks the texts start or end with.
+CString Trimmed(CString text)
+{
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
 // details and, after a blank line in the text, detailsOffhand.
 void WriteSplitDetails(lua_State* L, const CString& text)
 {
@@ -92,13 +100,18 @@ void WriteSplitDetails(lua_State* L, const CString& text)
     SetLuaText(L, "detailsOffhand", text.Mid(blank + 2));
 }
 
-// The armor class, hit points, THAC0 and damage. Their breakdown texts
-// come with the combat texts; until then each details is empty.
+// The armor class, hit points, THAC0 and damage, each with its breakdown
+// text, trimmed, in details.
 void WriteCombatValues(lua_State* L, CGameSprite& creature, bool dualWielding)
 {
     const CEffectiveStats& stats = creature.m_derivedStats;
     const CEffectiveStats& inForce = creature.GetActiveStats();
-    const CString armorText, hitPointText, thac0Text, damageText;
+    CString armorText, hitPointText, thac0Text, damageText;
+    BuildCombatDetailTexts(creature, armorText, hitPointText, thac0Text, damageText);
+    armorText = Trimmed(armorText);
+    hitPointText = Trimmed(hitPointText);
+    thac0Text = Trimmed(thac0Text);
+    damageText = Trimmed(damageText);
 
     PushLuaNewField(L, "AC");
     SetLuaNumber(L, "current", stats.GetStat(2));
@@ -267,9 +280,8 @@ void CGameSprite::UpdateLuaCharacterTable()
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, int(m_id));
 
-    // Of the spell book so far the priest book's pages.
     PushLuaEquipment(L, *this);
-    PushLuaPriestPages(L, *this);
+    PushLuaSpellBook(L, *this);
     SetLuaText(L, "portrait", CString(m_baseStats.m_portraitLarge, int(strnlen(m_baseStats.m_portraitLarge, 8))));
     WriteAttributes(L, *this, m_derivedStats);
     WriteCombatValues(L, *this, dualWielding);

@@ -314,6 +314,12 @@ void CItem::ClearUsabilityEffects()
         delete m_usabilityEffects.RemoveHead();
 }
 
+int32_t CItem::GetEquipEffectCount() const
+{
+    const CResItem* res = Data();
+    return res != nullptr ? res->GetEquipEffectCount() : 0;
+}
+
 CGameEffect* CItem::MakeEquipEffect(int i) const
 {
     const CResItem* res = Data();

@@ -110,6 +110,10 @@ public:
     uint16_t GetMaxUsageCount(int32_t nAbility);
     // A new effect of entry j of ability a, owned by the caller, or null.
     CGameEffect* GetAbilityEffect(int32_t nAbility, int32_t nEffect, CGameSprite* pCreature);
+    // The equipping effects: their number and effect i made for the item
+    // (the caller's to delete), or null.
+    int32_t GetEquipEffectCount() const;
+    CGameEffect* MakeEquipEffect(int i) const;
     int32_t GetInventorySlot() const;
 
     // One usability effect per equipping effect of opcode 319.
@@ -148,8 +152,6 @@ private:
     CResItem* Data() const;
     uint8_t HeaderByte(int at) const;
     uint16_t& UsageCountFor(int32_t nAbility);
-    // The equipping effect i made for the item, or null.
-    CGameEffect* MakeEquipEffect(int i) const;
 
     CGameEffectUsabilityList m_usabilityEffects;
 };

@@ -1913,7 +1913,7 @@ local function priestRecord()
 			{ 'wisdom', record.attr.wis.current, 16 },
 			{ 'base wisdom', record.attr.wis.base, 16 },
 			{ 'portrait', record.portrait, 'TAMSINS' },
-			{ 'known spells', #record.priestSpells[1].known, 6 },
+			{ 'known spells', #record.priestSpells[1], 6 },
 			{ 'menu portrait', priestPortrait, record.portrait },
 			{ 'menu line', priestRecordLine, shown },
 		}
@@ -4912,6 +4912,121 @@ end
 -- started after the panel's buttons were clicked leaves the creatures east
 -- of the village wall undrawn (a fault still to find). The names live in one table: the chunk
 -- may hold only so many locals.
+-- The record sheet's breakdown texts of Rowan and Bryn, from the character
+-- table the priest book refreshes for the member it shows (the sample has
+-- no record screen of its own). Worked by hand from their files and the
+-- sample's tables. Rowan: his chain mail sets his base armour class to 5;
+-- his strength of 17 hits and deals +1 (STRMOD) with his sword, whose
+-- ability counts strength; he has no points in swords, so he uses it at
+-- rating 1, for which WSPECIAL gives nothing, and his dexterity of 14 gives
+-- no armour class (DEXMOD). Bryn: her leather sets 8, her dexterity of 17
+-- takes 3 from it and hits at +2 with missiles (DEXMOD); she shoots the
+-- arrows of her quiver from her bow, neither of which counts strength, at
+-- rating 1. The sample has no hit-dice tables and plays in engine mode 0,
+-- so the hit-point texts are empty. One weapon each: no off-hand parts.
+do
+	local SHEETS = {
+		{ name = MEMBER, key = '1', texts = {
+			{ 'AC', 'Chain mail\nBase armour class: 5' },
+			{ 'HP', '' },
+			{ 'THAC0', 'THAC0: 18\nStrength to-hit: -1' },
+			{ 'damage', 'Sword: 1d8\nStrength: +1' },
+		} },
+		{ name = 'Bryn', key = '3', texts = {
+			{ 'AC', 'Leather armour\nBase armour class: 8\nDexterity: -3' },
+			{ 'HP', '' },
+			{ 'THAC0', 'THAC0: 18\nDexterity to-hit: -2' },
+			{ 'damage', 'Arrows: 1d6' },
+		} },
+	}
+	function screens.recordSheet()
+		local before = positions()
+		Vastrium_PressKeyboardButton(PRIEST_KEY)
+		waitFor('the priest book', onStack('PRIEST'))
+		local faults = {}
+		for _, sheet in ipairs(SHEETS) do
+			Vastrium_PressKeyboardButton(sheet.key)
+			waitFor('the priest book to show ' .. sheet.name, function() return priestName == sheet.name end)
+			local record = characters[id]
+			if record == nil or record.name ~= sheet.name then
+				table.insert(faults, 'the book shows no exported record of ' .. sheet.name)
+			else
+				for _, e in ipairs(sheet.texts) do
+					local shown = record[e[1]].details
+					say(string.format('record sheet of %s, %s: %s', sheet.name, e[1], (tostring(shown):gsub('\n', ' | '))))
+					if shown ~= e[2] then
+						table.insert(faults, string.format('%s\'s %s text is "%s", not "%s"', sheet.name, e[1],
+							tostring(shown), e[2]))
+					end
+				end
+				if record.THAC0.detailsOffhand ~= nil or record.damage.detailsOffhand ~= nil then
+					table.insert(faults, sheet.name .. ' has off-hand texts with one weapon')
+				end
+			end
+		end
+		noteFaults('the record sheet', faults)
+		-- The book goes back to the priest it showed, and closes.
+		Vastrium_PressKeyboardButton('2')
+		waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
+		screens.spellTables(characters[id])
+		click('priestDone')
+		waitFor('the priest book to close', offStack('PRIEST'))
+		riverbankChecks('the record sheet', before)
+	end
+end
+
+-- Tamsin's spell tables in her character table: her six spells of the
+-- first level in the order she keeps them, the first memorised once by the
+-- priest book and not castable before a rest, six slots of which none is
+-- castable; seven priest levels and nine empty mage levels; a cleric's book
+-- only; no contingency or sequencer.
+do
+	function screens.spellTables(record)
+		local faults = {}
+		local function expect(what, value, wanted)
+			if value ~= wanted then
+				table.insert(faults, string.format('%s\'s %s is %s, not %s', OTHER, what, tostring(value), tostring(wanted)))
+			end
+		end
+		local spells = record and record.priestSpells
+		if spells == nil or record.priestDetails == nil or record.mageSpells == nil then
+			noteFaults('the spell tables', { 'the record has no spell tables' })
+			return
+		end
+		expect('priest levels', #spells, 7)
+		expect('first-level spells', #spells[1], #PRIEST_SPELLS)
+		local names = {}
+		for i, spell in ipairs(spells[1]) do
+			names[i] = Vastrium_FetchString(spell.name)
+			local memorized = i == 1 and 1 or 0
+			expect(names[i] .. ' level and index', spell.level .. ' ' .. spell.index, '0 ' .. (i - 1))
+			expect(names[i] .. ' copies', spell.memorizedCount .. ' ' .. spell.castableCount .. ' ' .. spell.memorizedIndex,
+				memorized .. ' 0 ' .. (i == 1 and 0 or -1))
+			if spell.icon == '' or spell.resref == '' or spell.masterResref ~= '' then
+				table.insert(faults, names[i] .. ' has no icon or resource name')
+			end
+		end
+		expect('first-level names', table.concat(names, ', '), table.concat(PRIEST_SPELLS, ', '))
+		expect('first-level slots', record.priestDetails[1].maxMemorized .. ' ' .. record.priestDetails[1].slotsRemaining,
+			'6 0')
+		local others = 0
+		for level = 2, 7 do
+			others = others + #spells[level]
+		end
+		for level = 1, 9 do
+			others = others + #record.mageSpells[level]
+		end
+		expect('spells of other levels', others, 0)
+		expect('mage levels', #record.mageSpells .. ' ' .. #record.mageDetails, '9 9')
+		expect('books', table.concat({ tostring(record.hasClericBook), tostring(record.hasMageBook),
+			tostring(record.hasSorcererBook), tostring(record.hasShamanBook) }, ' '), 'true false false false')
+		expect('contingencies and sequencers', #record.contingencySpells .. ' ' .. #record.sequencerSpells, '0 0')
+		say(string.format('spell tables of %s: %s; slots %d, castable %d', OTHER, table.concat(names, ', '),
+			record.priestDetails[1].maxMemorized, record.priestDetails[1].slotsRemaining))
+		noteFaults('the spell tables', faults)
+	end
+end
+
 local creation = {}
 do
 	function creation.portrait(what)
@@ -5043,6 +5158,7 @@ local function scenario()
 	riverbankFight()
 	priestBook()
 	priestRecord()
+	screens.recordSheet()
 	priestBookEscape()
 	debugKeys()
 	cheatConsole()

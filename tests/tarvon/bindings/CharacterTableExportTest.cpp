@@ -140,7 +140,7 @@ TEST_F(CharacterTableExportTest, ShieldAndEmptyOffHandNeverDualWield)
         EXPECT_EQ(V("type(R.THAC0.offhand)"), present) << c.offHand;
         EXPECT_EQ(V("type(R.damage.minOffhand)"), present) << c.offHand;
         EXPECT_EQ(V("type(R.damage.maxOffhand)"), present) << c.offHand;
-        EXPECT_EQ(V("R.THAC0.detailsOffhand"), "nil") << c.offHand;
+        EXPECT_EQ(V("type(R.THAC0.detailsOffhand)"), c.dual ? "string" : "nil") << c.offHand;
         EXPECT_EQ(V("R.weaponName"), "#7") << c.offHand;
         EXPECT_EQ(V("R.damage.max"), std::to_string(creature->GetMaxDamage(false))) << c.offHand;
     }

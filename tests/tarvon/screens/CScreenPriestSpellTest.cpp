@@ -290,9 +290,10 @@ TEST_F(CScreenPriestSpellTest, ForgettingFindsTheCopyAgainAfterTheMenuChangedThe
 }
 
 // The page the menu draws comes from the member's character record: each
-// level's slots, known spells and memorised copies in the creature's own
-// order (a row's index is the index the operations take), refreshed by
-// every change the book makes.
+// level's known spells in the creature's own order (a row's index is the
+// index the book's operations take) with their memorised and castable
+// copies and the last copy's place (the index forgetting takes), and the
+// level's slots, refreshed by every change the book makes.
 TEST_F(CScreenPriestSpellTest, TheCharacterRecordCarriesThePagesTheMenuDraws)
 {
     datakit::CreatureFile file = PriestFile(3);
@@ -302,19 +303,18 @@ TEST_F(CScreenPriestSpellTest, TheCharacterRecordCarriesThePagesTheMenuDraws)
     Member(0, file);
     m_book->OnPortraitSelect(0);
     const std::string page = "characters[id].priestSpells[1]";
-    auto rows = [&](const std::string& list) {
-        return LuaText("(function() local t = {} for _, s in ipairs(" + page + "." + list +
-                       ") do t[#t + 1] = s.resref .. '/' .. s.name .. (s.ready == nil and '' or "
-                       "(s.ready and ' ready' or ' cast')) end return table.concat(t, ' ') end)()");
+    auto rows = [&]() {
+        return LuaText("(function() local t = {} for _, s in ipairs(" + page +
+                       ") do t[#t + 1] = s.resref .. ' ' .. s.memorizedCount .. '/' .. s.castableCount .. '/' .. "
+                       "s.memorizedIndex end return table.concat(t, ' ') end)()");
     };
-    EXPECT_EQ(LuaText(page + ".slots"), "3");
-    EXPECT_EQ(rows("known"), "SPPR101/SPPR101 SPPR102/SPPR102");
-    EXPECT_EQ(rows("memorized"), "SPPR102/SPPR102 ready");
-    EXPECT_EQ(LuaText("characters[id].priestSpells[7].known[1].resref"), "SPPR701");
-    EXPECT_EQ(LuaText("#characters[id].priestSpells[7].memorized"), "0");
+    EXPECT_EQ(LuaText("characters[id].priestDetails[1].maxMemorized"), "3");
+    EXPECT_EQ(rows(), "SPPR101 0/0/-1 SPPR102 1/1/0");
+    EXPECT_EQ(LuaText("characters[id].priestSpells[7][1].resref"), "SPPR701");
+    EXPECT_EQ(LuaText("characters[id].priestSpells[7][1].memorizedCount"), "0");
 
     ASSERT_EQ(LuaText("priestScreen:MemorizeSpell(0, 0)"), "true");
-    EXPECT_EQ(rows("memorized"), "SPPR102/SPPR102 ready SPPR101/SPPR101 cast");
+    EXPECT_EQ(rows(), "SPPR101 1/0/1 SPPR102 1/1/0");
     ASSERT_EQ(LuaText("priestScreen:UnmemorizeSpell(0, 0)"), "true");
-    EXPECT_EQ(rows("memorized"), "SPPR101/SPPR101 cast");
+    EXPECT_EQ(rows(), "SPPR101 1/0/0 SPPR102 0/0/-1");
 }
