@@ -525,16 +525,25 @@ std::string Describe(const SeenBadge& seen)
     return text;
 }
 
+// A body lying (twitching dead or asleep) is on the area's back list, drawn
+// before every standing one wherever it stands.
+bool Lying(const LoggedBody& b)
+{
+    return b.sequence == 9 || b.sequence == 16;
+}
+
 // Whether a body drawn after this one (standing nearer the bottom of the
-// window) may cover the layer's badge: a human-sized box over its foot
-// point meets the squares the badge may take.
+// window, or standing at all over a lying one) may cover the layer's badge:
+// a human-sized box over its foot point meets the squares the badge may
+// take.
 bool Covered(const LoggedBody& b, const Layer& layer, const std::vector<LoggedBody>& bodies)
 {
     const int x0 = layer.mirrored ? b.wx - layer.offset.dx - datakit::kBadgeWidth - 1 : b.wx + layer.offset.dx - 1;
     const int x1 = x0 + datakit::kBadgeWidth + 2;
     const int y0 = b.wy + layer.offset.dy - 9, y1 = b.wy + layer.offset.dy + datakit::kBadgeHeight;
     for (const LoggedBody& other : bodies)
-        if (other.name != b.name && other.shown && other.wy > b.wy && other.wx + 16 > x0 && other.wx - 16 < x1 &&
+        if (other.name != b.name && other.shown && (other.wy > b.wy || (Lying(b) && !Lying(other))) &&
+            other.wx + 16 > x0 && other.wx - 16 < x1 &&
             other.wy - 72 < y1 && other.wy + 4 > y0)
             return true;
     return false;
@@ -559,10 +568,14 @@ std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedB
         SCOPED_TRACE(b.name + "'s " + layer.name + " on " + path);
         const std::optional<SeenBadge> badge = FindBadge(picture, b.wx, b.wy, layer.offset);
         const std::string cell = CellOf(b, layer);
-        if (!badge && Covered(b, layer, bodies) && !cell.empty()) {
-            EXPECT_NE(std::find(layer.files.begin(), layer.files.end(), cell), layer.files.end())
-                << b.name << "'s covered " << layer.name << " is " << cell << " (sequence " << b.sequence
-                << ", direction " << b.direction << ")";
+        if (!badge && Covered(b, layer, bodies)) {
+            // The glow over a body has no cell of its own in the snapshot:
+            // covered, it is not checked.
+            if (!cell.empty()) {
+                EXPECT_NE(std::find(layer.files.begin(), layer.files.end(), cell), layer.files.end())
+                    << b.name << "'s covered " << layer.name << " is " << cell << " (sequence " << b.sequence
+                    << ", direction " << b.direction << ")";
+            }
             continue;
         }
         if (!badge) {
