@@ -53,6 +53,11 @@ void CScreenCreateChar::SetCreatureKit(CGameSprite* sprite, uint32_t kit)
     sprite->m_baseKit = kit;
 }
 
+void CScreenCreateChar::SetChosenType(CGameSprite* sprite, const CAIObjectType& type)
+{
+    sprite->SetAITypeAll(type, 1, 1);
+}
+
 void CScreenCreateChar::OnGenderSelectButtonClick(int32_t gender)
 {
     CGameSprite* sprite = Character();
@@ -60,7 +65,7 @@ void CScreenCreateChar::OnGenderSelectButtonClick(int32_t gender)
         return;
     CAIObjectType type = sprite->m_liveType;
     type.m_gender = type.m_gender == uint8_t(gender) ? 0 : uint8_t(gender);
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
     sprite->m_baseStats.m_sex = uint8_t(gender);
     const bool known = gender == 1 || gender == 2;
     if (g_pTarvonPellix != nullptr) {
@@ -82,7 +87,7 @@ void CScreenCreateChar::OnRaceSelectButtonClick(int32_t race)
     if (CGameSprite* sprite = Character()) {
         CAIObjectType type = sprite->m_liveType;
         type.m_race = uint8_t(race);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 
@@ -91,7 +96,7 @@ void CScreenCreateChar::OnAlignmentSelectButtonClick(int32_t alignment)
     if (CGameSprite* sprite = Character()) {
         CAIObjectType type = sprite->m_liveType;
         type.m_alignment = uint8_t(alignment);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 
@@ -107,7 +112,7 @@ void CScreenCreateChar::OnClassSelectButtonClick(int32_t cls)
         SetCreatureKit(sprite, kNoKit);
         CAIObjectType type = sprite->m_liveType;
         type.m_class = uint8_t(cls);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 

@@ -92,7 +92,7 @@ protected:
         CAIObjectType type = m_sprite->m_liveType;
         type.m_race = race;
         type.m_class = cls;
-        m_sprite->SetAITypeAll(type, 1, 0);
+        m_sprite->SetAITypeAll(type, 1, 1);
         CScreenCreateChar::SetCreatureKit(m_sprite, uint32_t(kit));
     }
     // Every die shows the same face (a value v answers v % 6 + 1).
@@ -428,6 +428,9 @@ TEST_F(CScreenCreateCharAbilitiesTest, TheGenderSetsThePronounTextsAndItsHelp)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.gender);
         Lua("createCharScreen:OnGenderSelectButtonClick(" + std::to_string(row.gender) + ")");
+        // The choice outlasts a statistics pass.
+        m_sprite->m_bStatsChanged = 1;
+        m_sprite->RefreshDerivedStats(1);
         EXPECT_EQ(m_sprite->m_liveType.m_gender, row.liveGender);
         EXPECT_EQ(m_sprite->GetAIType().m_gender, row.liveGender);
         EXPECT_EQ(m_sprite->m_baseStats.m_sex, row.sex);
@@ -445,6 +448,8 @@ TEST_F(CScreenCreateCharAbilitiesTest, TheChoicesAreWrittenIntoTheCreature)
 {
     Lua("createCharScreen:OnRaceSelectButtonClick(2) createCharScreen:OnAlignmentSelectButtonClick(17) "
         "createCharScreen:OnRacialEnemySelectButtonClick(115)");
+    m_sprite->m_bStatsChanged = 1;
+    m_sprite->RefreshDerivedStats(1);
     EXPECT_EQ(m_sprite->m_liveType.m_race, 2);
     EXPECT_EQ(m_sprite->m_liveType.m_alignment, 17);
     EXPECT_EQ(m_sprite->m_baseStats.m_racialEnemy, 115);
