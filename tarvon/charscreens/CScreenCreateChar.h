@@ -202,8 +202,15 @@ public:
     // A choice of race, class, gender or alignment: the live type and the
     // start type, which every statistics pass starts again from, take it.
     static void SetChosenType(CGameSprite* sprite, const CAIObjectType& type);
-    // The animation of a new character of a class, race and gender.
-    static uint16_t GetNewCharacterAnimationId(uint8_t cls, uint8_t race, uint8_t gender);
+
+    // A finished step applied (CScreenCreateCharApply.cpp): the class
+    // gives levels to the experience, combat values, colours, a new body
+    // and the kit, and rolls the abilities unless imported; the abilities
+    // give hit points, saving throws and spell slots; the voice gives the
+    // sound texts (entry 74 kept).
+    void ApplyClass(CGameSprite* sprite);
+    void ApplyAbilities(CGameSprite* sprite);
+    void ApplyVoice(CGameSprite* sprite);
 
     // The saved game the load screen picked to import characters from; the
     // import itself comes with the import issue.

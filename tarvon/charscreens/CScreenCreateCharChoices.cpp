@@ -1,7 +1,6 @@
 // The choice buttons of character creation: each writes one choice of the
 // player into the creature being made (gender with its pronoun texts,
-// race, class, kit, alignment, racial enemy, voice row), and the animation
-// a new character's class, race and gender give it.
+// race, class, kit, alignment, racial enemy, voice row).
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
@@ -146,22 +145,4 @@ void CScreenCreateChar::OnSoundItemSelect(int32_t row)
         return;
     m_nCustomSoundIndex = row;
     m_nSoundSetLetter = 'a';
-}
-
-uint16_t CScreenCreateChar::GetNewCharacterAnimationId(uint8_t cls, uint8_t race, uint8_t gender)
-{
-    static constexpr uint16_t kClassParts[21] = {0x6200, 0x6100, 0x6000, 0x6300, 0x6300, 0x6100, 0x6100,
-                                                 0x6100, 0x6100, 0x6100, 0x6000, 0x6100, 0x6300, 0x6000,
-                                                 0x6000, 0x6100, 0x6100, 0x6100, 0x6200, 0x6500, 0x6000};
-    const uint16_t classPart = cls >= 1 && cls <= 21 ? kClassParts[cls - 1] : 0x6000;
-    uint16_t racePart = 0;
-    switch (race) {
-    case 2: case 3: case 153: racePart = 1; break;
-    case 4: racePart = 2; break;
-    case 5: racePart = 3; break;
-    case 6: racePart = 4; break;
-    case 7: racePart = 5; break;
-    default: break;
-    }
-    return uint16_t(classPart | racePart | (gender == 2 ? 0x10 : 0));
 }
