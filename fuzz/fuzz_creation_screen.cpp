@@ -12,16 +12,21 @@
 //   3 a row of createCharScreen, called from Lua: the rows without
 //     arguments, SetEngineState, SetSpriteId and the choice, help and
 //     plus/minus rows with a number of 32 bits (stale and foreign ids and
-//     rows, races, abilities out of range among them), the plus/minus row
-//     with a boolean;
+//     rows, races, abilities, stats and skills out of range among them),
+//     the plus/minus rows with a boolean;
+//   (each row of proficiency and skills also runs after the points of the
+//   creature's class were set up: step 6);
 //   4 the summary at a step (0 to 30) for the creature being built;
-//   5 `chargen.ability` becomes any value, or a table of six of any kind.
+//   5 `chargen.ability` becomes any value, or a table of six of any kind;
+//   6 the creature's class (any byte) and level (any byte), its points set
+//     up and published.
 // Each character it starts is discarded when the input ends.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CreateCharLua.h"
+#include "tarvon/creature/CGameSprite.h"
 
 #include <lua.hpp>
 
@@ -106,13 +111,15 @@ void CallRow(lua_State* L, Input& in)
                                         "GetCurrentPortrait", "IncCurrentPortrait", "DecCurrentPortrait",
                                         "OnBiographyButtonClick", "OnAbilityReRollButtonClick",
                                         "OnAbilityStoreButtonClick", "OnAbilityRecallButtonClick",
-                                        "IsAbilityRecallButtonClickable", "OnCheatyMcCheaterson", "SetEngineState",
+                                        "IsAbilityRecallButtonClickable", "OnCheatyMcCheaterson",
+                                        "IsThiefSkillPlusMinusButtonClickable", "SetEngineState",
                                         "SetSpriteId", "OnGenderSelectButtonClick", "OnRaceSelectButtonClick",
                                         "OnClassSelectButtonClick", "OnKitSelectButtonClick",
                                         "OnAlignmentSelectButtonClick", "OnRacialEnemySelectButtonClick",
-                                        "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick"};
+                                        "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick",
+                                        "OnProficiencyPlusMinusButtonClick", "OnThiefSkillPlusMinusButtonClick"};
     // The rows from here on take a number.
-    constexpr size_t kFirstWithNumber = 12;
+    constexpr size_t kFirstWithNumber = 13;
     const size_t index = in.Next() % (sizeof kRows / sizeof kRows[0]);
     const char* row = kRows[index];
     const int top = lua_gettop(L);
@@ -128,7 +135,7 @@ void CallRow(lua_State* L, Input& in)
     } else if (index >= kFirstWithNumber) {
         lua_pushnumber(L, double(int32_t(in.Word())));
         ++arguments;
-        if (std::strcmp(row, "OnAbilityPlusMinusButtonClick") == 0) {
+        if (std::strstr(row, "PlusMinus") != nullptr) {
             lua_pushboolean(L, in.Next() & 1);
             ++arguments;
         }
@@ -154,6 +161,22 @@ void SetAbilityTable(lua_State* L, Input& in)
     lua_pop(L, 1);
 }
 
+void SetUpPoints(CScreenCreateChar* creation, Input& in)
+{
+    CGameSprite* sprite = creation->Character();
+    const uint8_t cls = in.Next(), level = in.Next();
+    if (sprite == nullptr)
+        return;
+    CAIObjectType type = sprite->m_liveType;
+    type.m_class = cls;
+    CScreenCreateChar::SetChosenType(sprite, type);
+    sprite->m_baseStats.m_level[0] = level;
+    sprite->m_bStatsChanged = 1;
+    sprite->RefreshDerivedStats(1);
+    creation->SetupClassPoints(sprite);
+    creation->UpdateProficienciesLua(sprite);
+}
+
 lua_State* Setup()
 {
     lua_State* L = FuzzSharedLua();
@@ -177,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> made;
     Input in{data, size};
     for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
-        switch (in.Next() % 6) {
+        switch (in.Next() % 7) {
         case 0: SetPortraits(L, in); break;
         case 1: {
             const uint8_t which = in.Next();
@@ -196,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 3: CallRow(L, in); break;
         case 5: SetAbilityTable(L, in); break;
+        case 6: SetUpPoints(creation, in); break;
         default:
             creation->m_nCurrentStep = in.Next() % 31;
             creation->UpdateSummaryLua(creation->Character());

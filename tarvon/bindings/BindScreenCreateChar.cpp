@@ -1,6 +1,6 @@
 // The character creation screen as Lua sees it (createCharScreen): its
 // state and step, the creature it works on, the choices, the ability
-// rolls and their buttons, the portrait choice, the biography and the
+// rolls, the proficiency and skill points and their buttons, the portrait choice, the biography and the
 // acceptance.
 
 #include "tarvon/bindings/BindRegistry.h"
@@ -36,6 +36,9 @@ constexpr BindRow kScreenCreateCharRows[] = {
     Method<Screen, "IsAbilityRecallButtonClickable", &Screen::IsAbilityRecallButtonClickable, Boolean>(),
     Method<Screen, "OnAbilityPlusMinusButtonClick", &Screen::OnAbilityPlusMinusButtonClick, None, Int, Boolean>(),
     Method<Screen, "SetAbilityHelpInfo", &Screen::SetAbilityHelpInfo, None, Int>(),
+    Method<Screen, "OnProficiencyPlusMinusButtonClick", &Screen::OnProficiencyPlusMinusButtonClick, None, Int, Boolean>(),
+    Method<Screen, "IsThiefSkillPlusMinusButtonClickable", &Screen::IsThiefSkillPlusMinusButtonClickable, Boolean>(),
+    Method<Screen, "OnThiefSkillPlusMinusButtonClick", &Screen::OnThiefSkillPlusMinusButtonClick, None, Int, Boolean>(),
     Method<Screen, "OnBiographyButtonClick", &Screen::OnBiographyButtonClick, None>(),
     Method<Screen, "OnCheatyMcCheaterson", &Screen::OnCheatyMcCheaterson, None>(),
     Method<Screen, "OnSoundItemSelect", &Screen::OnSoundItemSelect, None, Int>(),

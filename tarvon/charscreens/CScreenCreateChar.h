@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class CAIObjectType;
 class CEffectiveStats;
 class CGameSprite;
 struct lua_State;
@@ -45,6 +46,7 @@ public:
     static constexpr int32_t kStepImport = 19;
     static constexpr int32_t kStepBiography = 21;
     static constexpr int32_t kStepDualClass = 24;
+    static constexpr int32_t kStepDualClassPoints = 25;
     static constexpr int32_t kStepLevelReview = 28;
     // The creation modes (why the screen was entered).
     enum ECreationMode : int32_t {
@@ -63,6 +65,12 @@ public:
     static constexpr uint32_t kPrintScreenKey = 0x40000046;
     // The kit value that names no kit.
     static constexpr int32_t kNoKit = 0x4000;
+    // The ranger's fighting style, which starts with two free stars.
+    static constexpr int32_t kRangerProficiency = 114;
+    // The import kind of a character imported at its full level.
+    static constexpr uint8_t kImportAtFullLevel = 32;
+    // Why a proficiency plus was refused.
+    static constexpr uint32_t kProficiencyRefusedText = 0xF00123;
     // The summary's introduction before the first step.
     static constexpr uint32_t kIntroductionText = 0xF00128;
 
@@ -169,6 +177,18 @@ public:
     void SetAbilityHelpInfo(int32_t ability);
     void OnCheatyMcCheaterson();
 
+    // Proficiency and thief skill points (CScreenCreateCharPoints.cpp):
+    // set up for a class, kit or level, or for the first level of the
+    // class chosen on the dual-class menu; the rows the menus show; the
+    // buttons that spend them.
+    void SetupClassPoints(CGameSprite* sprite);
+    void SetupDualClassPoints(CGameSprite* sprite);
+    void UpdateProficienciesLua(CGameSprite* sprite);
+    int32_t CanSpendProficiencyPoint();
+    void OnProficiencyPlusMinusButtonClick(int32_t stat, bool plus);
+    bool IsThiefSkillPlusMinusButtonClickable();
+    void OnThiefSkillPlusMinusButtonClick(int32_t skill, bool plus);
+
     // The choices (CScreenCreateCharChoices.cpp), each written into the
     // creature being made.
     void OnGenderSelectButtonClick(int32_t gender);
@@ -179,8 +199,18 @@ public:
     void OnRacialEnemySelectButtonClick(int32_t race);
     void OnSoundItemSelect(int32_t row);
     static void SetCreatureKit(CGameSprite* sprite, uint32_t kit);
-    // The animation of a new character of a class, race and gender.
-    static uint16_t GetNewCharacterAnimationId(uint8_t cls, uint8_t race, uint8_t gender);
+    // A choice of race, class, gender or alignment: the live type and the
+    // start type, which every statistics pass starts again from, take it.
+    static void SetChosenType(CGameSprite* sprite, const CAIObjectType& type);
+
+    // A finished step applied (CScreenCreateCharApply.cpp): the class
+    // gives levels to the experience, combat values, colours, a new body
+    // and the kit, and rolls the abilities unless imported; the abilities
+    // give hit points, saving throws and spell slots; the voice gives the
+    // sound texts (entry 74 kept).
+    void ApplyClass(CGameSprite* sprite);
+    void ApplyAbilities(CGameSprite* sprite);
+    void ApplyVoice(CGameSprite* sprite);
 
     // The saved game the load screen picked to import characters from; the
     // import itself comes with the import issue.
@@ -290,6 +320,24 @@ public:
     int32_t m_bImportFromSave = 0;
 
 private:
+    // The classes a proficiency is weighed for: the creature's class, its
+    // current and first class (the chosen one on the dual-class points
+    // step), whether it has that first class, and its kit.
+    struct ProficiencyPair {
+        uint8_t cls = 0, current = 0, first = 0;
+        bool dualStep = false, hasFirst = false;
+        int32_t kit = kNoKit;
+    };
+    ProficiencyPair GetProficiencyPair(CGameSprite* sprite) const;
+    // The stars a proficiency may reach and has, and whether the first
+    // class's rating is the one to change.
+    void GetProficiencyRoom(CGameSprite* sprite, const ProficiencyPair& pair, int32_t stat, int32_t& allowed,
+                            int32_t& rating, bool& high) const;
+    bool IsRangerProficiency(CGameSprite* sprite, int32_t stat) const;
+    static bool IsOpenToPlainPriest(uint8_t current, uint8_t first, int32_t stat);
+    // The thief skill points of the class and level (setting the skills a
+    // class fixes).
+    int32_t ThiefSkillPoints(CGameSprite* sprite);
     // The saved statistics of a dual-class change are released.
     void ReleaseSavedStats();
     // Sets the status of the party slot in the session settings.

@@ -1,7 +1,6 @@
 // The choice buttons of character creation: each writes one choice of the
 // player into the creature being made (gender with its pronoun texts,
-// race, class, kit, alignment, racial enemy, voice row), and the animation
-// a new character's class, race and gender give it.
+// race, class, kit, alignment, racial enemy, voice row).
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
@@ -53,6 +52,11 @@ void CScreenCreateChar::SetCreatureKit(CGameSprite* sprite, uint32_t kit)
     sprite->m_baseKit = kit;
 }
 
+void CScreenCreateChar::SetChosenType(CGameSprite* sprite, const CAIObjectType& type)
+{
+    sprite->SetAITypeAll(type, 1, 1);
+}
+
 void CScreenCreateChar::OnGenderSelectButtonClick(int32_t gender)
 {
     CGameSprite* sprite = Character();
@@ -60,7 +64,7 @@ void CScreenCreateChar::OnGenderSelectButtonClick(int32_t gender)
         return;
     CAIObjectType type = sprite->m_liveType;
     type.m_gender = type.m_gender == uint8_t(gender) ? 0 : uint8_t(gender);
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
     sprite->m_baseStats.m_sex = uint8_t(gender);
     const bool known = gender == 1 || gender == 2;
     if (g_pTarvonPellix != nullptr) {
@@ -82,7 +86,7 @@ void CScreenCreateChar::OnRaceSelectButtonClick(int32_t race)
     if (CGameSprite* sprite = Character()) {
         CAIObjectType type = sprite->m_liveType;
         type.m_race = uint8_t(race);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 
@@ -91,7 +95,7 @@ void CScreenCreateChar::OnAlignmentSelectButtonClick(int32_t alignment)
     if (CGameSprite* sprite = Character()) {
         CAIObjectType type = sprite->m_liveType;
         type.m_alignment = uint8_t(alignment);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 
@@ -107,7 +111,7 @@ void CScreenCreateChar::OnClassSelectButtonClick(int32_t cls)
         SetCreatureKit(sprite, kNoKit);
         CAIObjectType type = sprite->m_liveType;
         type.m_class = uint8_t(cls);
-        sprite->SetAITypeAll(type, 1, 0);
+        SetChosenType(sprite, type);
     }
 }
 
@@ -141,22 +145,4 @@ void CScreenCreateChar::OnSoundItemSelect(int32_t row)
         return;
     m_nCustomSoundIndex = row;
     m_nSoundSetLetter = 'a';
-}
-
-uint16_t CScreenCreateChar::GetNewCharacterAnimationId(uint8_t cls, uint8_t race, uint8_t gender)
-{
-    static constexpr uint16_t kClassParts[21] = {0x6200, 0x6100, 0x6000, 0x6300, 0x6300, 0x6100, 0x6100,
-                                                 0x6100, 0x6100, 0x6100, 0x6000, 0x6100, 0x6300, 0x6000,
-                                                 0x6000, 0x6100, 0x6100, 0x6100, 0x6200, 0x6500, 0x6000};
-    const uint16_t classPart = cls >= 1 && cls <= 21 ? kClassParts[cls - 1] : 0x6000;
-    uint16_t racePart = 0;
-    switch (race) {
-    case 2: case 3: case 153: racePart = 1; break;
-    case 4: racePart = 2; break;
-    case 5: racePart = 3; break;
-    case 6: racePart = 4; break;
-    case 7: racePart = 5; break;
-    default: break;
-    }
-    return uint16_t(classPart | racePart | (gender == 2 ? 0x10 : 0));
 }

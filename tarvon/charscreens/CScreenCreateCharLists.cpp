@@ -270,7 +270,7 @@ void CScreenCreateChar::ClearClassChoice(CGameSprite* sprite)
         return;
     CAIObjectType type = sprite->GetAIType();
     type.m_class = 0;
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
     sprite->m_baseKit = 0;
     sprite->m_baseStats.m_kitHigh = sprite->m_baseStats.m_kitLow = 0;
 }
@@ -281,7 +281,7 @@ void CScreenCreateChar::ClearGenderChoice(CGameSprite* sprite)
         return;
     CAIObjectType type = sprite->GetAIType();
     type.m_gender = 0;
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
     CreateCharLuaSetText("portrait", CString());
 }
 
@@ -291,7 +291,7 @@ void CScreenCreateChar::ClearRaceChoice(CGameSprite* sprite)
         return;
     CAIObjectType type = sprite->GetAIType();
     type.m_race = 0;
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
 }
 
 void CScreenCreateChar::ClearAlignmentChoice(CGameSprite* sprite)
@@ -300,5 +300,5 @@ void CScreenCreateChar::ClearAlignmentChoice(CGameSprite* sprite)
         return;
     CAIObjectType type = sprite->GetAIType();
     type.m_alignment = 0;
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
 }

@@ -78,7 +78,7 @@ void CScreenCreateChar::StartNewCharacter(int32_t partySlot, int32_t mode)
     SetNewCharacterDefaults(sprite);
     CAIObjectType type = sprite->GetAIType();
     type.m_race = type.m_class = type.m_gender = type.m_alignment = 0;
-    sprite->SetAITypeAll(type, 1, 0);
+    SetChosenType(sprite, type);
     for (int i = 1; i <= 7; ++i)
         m_nOldThiefSkills[i] = -1;
     m_bImported = 0;

@@ -120,6 +120,23 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
               1u)
         << game.Log();
 
+    // One point from strength to charisma: the total stays.
+    std::istringstream again(stored);
+    int moved[6] = {};
+    for (int& score : moved)
+        again >> score;
+    --moved[0];
+    ++moved[5];
+    std::string movedLine;
+    for (int score : moved)
+        movedLine += (movedLine.empty() ? "" : " ") + std::to_string(score);
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation abilities moved: " + movedLine + " (total " + std::to_string(total)
+                             + ", points 0, charisma at its maximum " + (moved[5] == maximums[5] ? "true" : "false")
+                             + ")")
+                  .size(),
+              1u)
+        << game.Log();
+
     SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
     for (const auto& [x, y] : {std::pair{10, 10}, {500, 300}, {10, 600}})

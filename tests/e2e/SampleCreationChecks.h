@@ -16,6 +16,7 @@ void ExpectCreationIntroduction(const std::string& path, const GameProcess& game
 void ExpectCreationPortrait(const std::string& path, uint32_t rgb, const char* what);
 // The female gender's help text was published; the stored roll lies
 // within the sample's limits for an elf and reaches 75; the roll after it
-// differs and the recall gives the stored one back; the screenshot shows
+// differs and the recall gives the stored one back; a point moved from
+// strength to charisma keeps the total; the screenshot shows
 // the abilities menu with its scores written.
 void ExpectCreationAbilities(const std::string& path, const GameProcess& game);

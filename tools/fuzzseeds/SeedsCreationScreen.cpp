@@ -9,10 +9,10 @@ namespace fuzzseeds {
 
 namespace {
 
-enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5 };
+enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5, kPoints = 6 };
 enum Row : char {
     kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
-    kCheat, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus
+    kCheat, kSkillClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill
 };
 
 std::string Word(uint32_t value)
@@ -78,6 +78,19 @@ Seeds CreationScreenSeeds()
                              'a', 1, 0, 0, 0, 5, 0, 2, 3, 1, 4}
                  + std::string{kRow, kStore, kRow, kRecall};
     seeds.push_back(abilities);
+    // The points of a ranger, a thief, a bard and a class out of range, at
+    // levels 1, 3 and 255, spent and taken back.
+    std::string points = start;
+    for (const auto& [cls, level] : {std::pair{12, 1}, {4, 3}, {5, 3}, {200, 255}}) {
+        points += std::string{kPoints, char(cls), char(level), kRow, kSkillClickable};
+        for (uint32_t stat : {114u, 89u, 0u, 0xFFFFFFFFu})
+            for (char plus : {1, 0})
+                points += std::string{kRow, kProficiency} + Word(stat) + plus;
+        for (uint32_t skill : {0u, 6u, 7u, 0x80000000u})
+            for (char plus : {1, 0})
+                points += std::string{kRow, kSkill} + Word(skill) + plus;
+    }
+    seeds.push_back(points);
     return seeds;
 }
 

@@ -5056,7 +5056,8 @@ do
 	end
 
 	-- A female elf: the gender's help text, then the abilities rolled,
-	-- stored, rolled again (screenshot) and recalled.
+	-- stored, rolled again (screenshot) and recalled, and one point moved
+	-- from strength to charisma.
 	function creation.abilities()
 		creation.choose('chargenGenderButton', 'CHARGEN_GENDER', 'genderFemale', 'genderDone')
 		say(string.format('creation gender chosen: help %d', createCharGenderHelp))
@@ -5082,6 +5083,13 @@ do
 		click('abilityRecall')
 		waitFor('the recalled roll', function() return creation.rolls() == stored end)
 		say(string.format('creation abilities recalled: %s (total %d)', creation.rolls(), chargen.totalRoll))
+		-- A point taken from strength goes to charisma.
+		click('abilityMinus1')
+		waitFor('the spare point', function() return chargen.extraAbilityPoints == 1 end)
+		click('abilityPlus6')
+		waitFor('the point spent', function() return chargen.extraAbilityPoints == 0 end)
+		say(string.format('creation abilities moved: %s (total %d, points %d, charisma at its maximum %s)',
+			creation.rolls(), chargen.totalRoll, chargen.extraAbilityPoints, tostring(chargen.abilityReachedMax)))
 		click('abilitiesDone')
 		waitFor('the abilities menu to close', offStack('CHARGEN_ABILITIES'))
 	end

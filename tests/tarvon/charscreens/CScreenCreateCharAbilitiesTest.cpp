@@ -43,6 +43,7 @@ protected:
                                      .Row("ELF", limits({"3", "6", "7", "8", "3", "8"}, all18))
                                      .Row("HALFLING", limits({"6", "7", "10", "6", "3", "3"}, {"17", "18", "18", "18", "17", "18"}))
                                      .Row("DWARF", limits(all3, std::vector<std::string>(6, "10")))
+                                     .Row("HALFORC", limits(all3, all18))
                                      .Row("GNOME", limits({"19", "3", "3", "3", "3", "3"}, {"25", "18", "18", "18", "18", "18"}))
                                      .Build());
         Override("ABRACEAD.2DA", TwoDAWriter("0")
@@ -71,6 +72,31 @@ protected:
                                     .Row("2", {"WIZARDSLAYER", "411", "412", "413", "*", "0", "0", "2", "0x40000002"})
                                     .Row("3", {"CONJURER", "421", "422", "423", "*", "0", "0", "1", "0x00000080"})
                                     .Build());
+        Override("XPLEVEL.2DA", TwoDAWriter("0").Columns({"1", "2", "3", "4"}).Row("MAGE", {"0", "2500", "5000", "10000"}).Build());
+        Override("THAC0.2DA", TwoDAWriter("20").Columns({"1", "2", "3", "4"}).Row("MAGE", {"20", "20", "19", "19"}).Build());
+        // The voices: the default one's entries by gender, and a voice of
+        // the user's own with one sound.
+        Override("CHARSND.2DA", TwoDAWriter("9")
+                                    .Columns({"MALE", "FEMALE"})
+                                    .Row("0", {"100", "200"})
+                                    .Row("5", {"105", "205"})
+                                    .Row("74", {"174", "274"})
+                                    .Build());
+        m_home.WriteFile("sounds/crowa.wav", "RIFF");
+        Override("HPCLASS.2DA", TwoDAWriter().Columns({"TABLE"}).Row("MAGE", {"HPWIZ"}).Build());
+        Override("HPWIZ.2DA", TwoDAWriter("0")
+                                  .Columns({"SIDES", "ROLLS", "MODIFIER"})
+                                  .Row("1", {"4", "1", "0"})
+                                  .Row("2", {"4", "1", "0"})
+                                  .Build());
+        Override("SAVEWIZ.2DA", TwoDAWriter("20")
+                                    .Columns({"1", "2"})
+                                    .Row("DEATH", {"14", "13"})
+                                    .Row("WANDS", {"11", "10"})
+                                    .Row("POLY", {"13", "12"})
+                                    .Row("BREATH", {"15", "14"})
+                                    .Row("SPELL", {"12", "11"})
+                                    .Build());
     }
 
     void SetUp() override
@@ -92,7 +118,8 @@ protected:
         CAIObjectType type = m_sprite->m_liveType;
         type.m_race = race;
         type.m_class = cls;
-        m_sprite->SetAITypeAll(type, 1, 0);
+        type.m_gender = 0;
+        m_sprite->SetAITypeAll(type, 1, 1);
         CScreenCreateChar::SetCreatureKit(m_sprite, uint32_t(kit));
     }
     // Every die shows the same face (a value v answers v % 6 + 1).
@@ -107,6 +134,11 @@ protected:
         return std::to_string(s.m_str) + "/" + std::to_string(s.m_strExtra) + " " + std::to_string(s.m_dex) + " "
                + std::to_string(s.m_con) + " " + std::to_string(s.m_int) + " " + std::to_string(s.m_wis) + " "
                + std::to_string(s.m_cha);
+    }
+    int Total() const
+    {
+        const CCreatureFileBaseStats& s = m_sprite->m_baseStats;
+        return s.m_str + s.m_dex + s.m_con + s.m_int + s.m_wis + s.m_cha;
     }
     std::string Limits() const
     {
@@ -428,6 +460,9 @@ TEST_F(CScreenCreateCharAbilitiesTest, TheGenderSetsThePronounTextsAndItsHelp)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.gender);
         Lua("createCharScreen:OnGenderSelectButtonClick(" + std::to_string(row.gender) + ")");
+        // The choice outlasts a statistics pass.
+        m_sprite->m_bStatsChanged = 1;
+        m_sprite->RefreshDerivedStats(1);
         EXPECT_EQ(m_sprite->m_liveType.m_gender, row.liveGender);
         EXPECT_EQ(m_sprite->GetAIType().m_gender, row.liveGender);
         EXPECT_EQ(m_sprite->m_baseStats.m_sex, row.sex);
@@ -445,6 +480,8 @@ TEST_F(CScreenCreateCharAbilitiesTest, TheChoicesAreWrittenIntoTheCreature)
 {
     Lua("createCharScreen:OnRaceSelectButtonClick(2) createCharScreen:OnAlignmentSelectButtonClick(17) "
         "createCharScreen:OnRacialEnemySelectButtonClick(115)");
+    m_sprite->m_bStatsChanged = 1;
+    m_sprite->RefreshDerivedStats(1);
     EXPECT_EQ(m_sprite->m_liveType.m_race, 2);
     EXPECT_EQ(m_sprite->m_liveType.m_alignment, 17);
     EXPECT_EQ(m_sprite->m_baseStats.m_racialEnemy, 115);
@@ -491,10 +528,83 @@ TEST_F(CScreenCreateCharAbilitiesTest, TheChoicesAreWrittenIntoTheCreature)
     Lua("createCharScreen:OnSoundItemSelect(3)");
     EXPECT_EQ(m_creation->m_nCustomSoundIndex, 3);
     EXPECT_EQ(m_creation->m_nSoundSetLetter, 'a');
+}
 
-    EXPECT_EQ(CScreenCreateChar::GetNewCharacterAnimationId(kMage, 7, 2), 0x6215);
-    EXPECT_EQ(CScreenCreateChar::GetNewCharacterAnimationId(20, 153, 1), 0x6501);
-    EXPECT_EQ(CScreenCreateChar::GetNewCharacterAnimationId(30, 9, 2), 0x6010);
+// The class applied: levels raised to the experience into the level
+// bytes, THAC0 for them, a new body for class, race and gender, a new roll
+// unless imported, and the stored roll cleared.
+TEST_F(CScreenCreateCharAbilitiesTest, AnAppliedClassGivesLevelsCombatValuesABodyAndARoll)
+{
+    struct Row {
+        int32_t imported;
+        bool rolled;
+    } rows[] = {{0, true}, {1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.imported);
+        Shape(7, kMage); // a half-orc
+        Lua("createCharScreen:OnGenderSelectButtonClick(2)");
+        CCreatureFileBaseStats& s = m_sprite->m_baseStats;
+        s.m_xp = 5000;
+        s.m_str = s.m_dex = s.m_con = s.m_int = s.m_wis = s.m_cha = 3;
+        m_sprite->m_bStatsChanged = 1;
+        m_sprite->RefreshDerivedStats(1);
+        m_creation->m_bImported = row.imported;
+        Lua("createCharScreen:OnAbilityStoreButtonClick()");
+        ASSERT_FALSE(m_creation->IsStoredRollEmpty());
+        m_creation->ApplyClass(m_sprite);
+        EXPECT_EQ(s.m_level[0], 3);
+        EXPECT_EQ(m_sprite->m_derivedStats.GetClassLevel(kMage, kMage), 3);
+        EXPECT_EQ(s.m_thac0, 19);
+        EXPECT_EQ(s.m_animationType, 0x6215u);
+        EXPECT_EQ(m_sprite->m_animationId, 0x6215);
+        EXPECT_NE(m_sprite->m_pAnimation, nullptr);
+        EXPECT_TRUE(m_creation->IsStoredRollEmpty());
+        if (row.rolled) {
+            EXPECT_GE(Total(), 75);
+        } else {
+            EXPECT_EQ(Total(), 18);
+        }
+    }
+}
+
+// The voice applied: the default voice's entries of the character's
+// gender, or a voice of the user's own by name; entry 74 is kept.
+TEST_F(CScreenCreateCharAbilitiesTest, TheVoiceGivesItsSoundTextsAndKeepsEntry74)
+{
+    m_creation->UpdateSoundListLua();
+    Lua("createCharScreen:OnGenderSelectButtonClick(2)");
+    m_sprite->m_baseStats.m_speech[74] = 40;
+    m_creation->ApplyVoice(m_sprite);
+    EXPECT_EQ(m_sprite->m_voiceSet.GetResRefStr(), "");
+    EXPECT_EQ(m_sprite->m_baseStats.m_speech[0], 200u);
+    EXPECT_EQ(m_sprite->m_baseStats.m_speech[5], 205u);
+    EXPECT_EQ(m_sprite->m_baseStats.m_speech[6], 9u);
+    EXPECT_EQ(m_sprite->m_baseStats.m_speech[74], 40u);
+
+    Lua("createCharScreen:OnSoundItemSelect(1)");
+    m_creation->ApplyVoice(m_sprite);
+    EXPECT_EQ(m_sprite->m_voiceSet.GetResRefStr(), "CROW");
+    EXPECT_EQ(m_sprite->m_baseStats.m_speech[74], 40u);
+}
+
+// The abilities applied: hit points rolled twice, the second roll kept
+// (the first level at its maximum, each later die the better of two), and
+// the saving throws of the level.
+TEST_F(CScreenCreateCharAbilitiesTest, AppliedAbilitiesKeepTheSecondHitPointRollAndTakeTheSaves)
+{
+    Shape(kHuman, kMage);
+    m_sprite->m_baseStats.m_level[0] = 2;
+    m_sprite->m_baseStats.m_con = 10;
+    m_sprite->m_bStatsChanged = 1;
+    m_sprite->RefreshDerivedStats(1);
+    Dice({0, 0, 3, 3}); // level 2's die: 1 on the first roll, 4 on the second
+    m_creation->ApplyAbilities(m_sprite);
+    const CCreatureFileBaseStats& s = m_sprite->m_baseStats;
+    EXPECT_EQ(s.m_maxHitPoints, 8);
+    EXPECT_EQ(s.m_hitPoints, 8);
+    EXPECT_EQ(m_sprite->m_nConstitutionBonus, 0);
+    const uint8_t saves[5] = {s.m_saveDeath, s.m_saveWand, s.m_savePoly, s.m_saveBreath, s.m_saveSpell};
+    EXPECT_EQ(std::string(saves, saves + 5), std::string("\x0D\x0A\x0C\x0E\x0B", 5));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ protected:
         type.m_race = race;
         type.m_class = cls;
         type.m_alignment = alignment;
-        m_sprite->SetAITypeAll(type, 1, 0);
+        m_sprite->SetAITypeAll(type, 1, 1);
     }
     // A list of chargen as "id:name:desc" per number (nil entries as "-").
     std::string Listed(const char* key) const
@@ -223,7 +223,7 @@ TEST_F(CScreenCreateCharListsTest, TheNameAndUndoingAChoice)
     Shape(2, 12, 0x33);
     CAIObjectType type = m_sprite->GetAIType();
     type.m_gender = 2;
-    m_sprite->SetAITypeAll(type, 1, 0);
+    m_sprite->SetAITypeAll(type, 1, 1);
     m_sprite->m_baseKit = 0x4001;
     Lua("chargen.portrait = 'FACEL'");
     m_creation->ClearClassChoice(m_sprite);
