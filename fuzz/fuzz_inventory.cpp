@@ -3,7 +3,8 @@
 // input is a sequence of calls, each an operation byte and four 32-bit
 // arguments (button numbers, counts, portrait indices, page steps of any
 // value), run on the application's inventory screen directly and through
-// the menus' Vastrium_ functions. The held item goes back when the screen
+// the menus' Vastrium_ functions: the moves, the item uses, identification,
+// ability choices and loot descriptions. The held item goes back when the screen
 // is left, and everything the member and the pile hold leaves with them.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
@@ -46,7 +47,7 @@ void Run(CScreenInventory& inventory, const uint8_t* call, lua_State* L)
     CItem* item = nullptr;
     int32_t usages = 0, count = 0;
     CResRef icon, name;
-    switch (call[0] % 12) {
+    switch (call[0] % 20) {
     case 0: inventory.SwapSlot(a, b & 1, c, d & 1); break;
     case 1: inventory.SwapWithPortrait(a, b & 1); break;
     case 2: inventory.OnGroundPage(a); break;
@@ -58,6 +59,16 @@ void Run(CScreenInventory& inventory, const uint8_t* call, lua_State* L)
     case 8: CallLua(L, "Vastrium_SwapSlot", a, b); break;
     case 9: CallLua(L, "Vastrium_SwapWithPortrait", a, b); break;
     case 10: CallLua(L, "Vastrium_OnGroundPage", a, b); break;
+    case 12: inventory.GetItemUseKind(a); inventory.GetUseButtonText(a, b); break;
+    // Kinds 3 and 5 leave the screen (a bag opens as a store, a talk goes
+    // back to the world): the others only.
+    case 13: inventory.OnUseButtonClick(a, (b & 7) == 3 || (b & 7) == 5 ? 0 : b); break;
+    case 14: inventory.CheckItemIdentify(a); inventory.OnScrollIdentify(b); inventory.OnSpellIdentify(c); break;
+    case 15: inventory.SelectItemAbility(a, b, c); break;
+    case 16: FreeButtonList(inventory.GetItemAbilityList(a)); inventory.HasAbilityChoice(b); break;
+    case 17: inventory.LearnSpellFromScroll(a); inventory.ReadScroll(b); inventory.ShowLearningPopup(); break;
+    case 18: CallLua(L, "Vastrium_SelectItemAbility", a, b); CallLua(L, "Vastrium_GetGroundItemDescription", a, b); break;
+    case 19: CallLua(L, "Vastrium_GetContainerItemDescription", a, b); CallLua(L, "Vastrium_GetGroupItemDescription", a, b); break;
     default:
         inventory.GetMaxGroundPage();
         inventory.GetGroundContainer(a, b & 1);
@@ -77,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     lua_State* L = FuzzSharedLua();
     uiRegisterInventoryFunctions(L);
+    uiRegisterItemUseFunctions(L);
 
     CGameArea area(0);
     area.m_game = game;

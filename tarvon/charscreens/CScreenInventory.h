@@ -96,12 +96,33 @@ public:
     // 0 nothing, 2 the held item may go here, 3 the selected weapon (or its
     // launcher) that the held item may not replace.
     int32_t GetSlotHighlight(int32_t nButton);
-    // The item use choices of a button: whether its item offers a choice
-    // of abilities, its use kind and its ability list (the caller frees
-    // it). The item use screen answers them; until then: none.
-    int32_t HasAbilityChoice(int32_t) { return 0; }
-    int32_t GetItemUseKind(int32_t) { return -1; }
-    CGameButtonList* GetItemAbilityList(int32_t) { return nullptr; }
+    // Item use (CScreenInventoryItemUse.cpp): the use kind of a button's
+    // item (-1 none; 0 drink, 1 learn a spell, 2 eat, 3 open as a bag, 4 the
+    // special use, 5 talk, 6 read), its button's text, whether the member
+    // may use it so, and the use: the queued action, the scroll learnt
+    // (its popup one update later) or read.
+    int32_t GetItemUseKind(int32_t nButton);
+    CString GetUseButtonText(int32_t nButton, int32_t kind);
+    bool CanUseItem(int32_t nButton, int32_t kind);
+    void OnUseButtonClick(int32_t nButton, int32_t kind);
+    void UseItem(int32_t nButton);
+    void LearnSpellFromScroll(int32_t nButton);
+    void ReadScroll(int32_t nButton);
+    void ShowLearningPopup();
+    // Identification (CScreenInventoryIdentify.cpp): by lore, by one use of
+    // an identifying item, by one memorised identification spell.
+    void CheckItemIdentify(int32_t nButton);
+    bool GetScrollIdentifyEnabled(int32_t nButton);
+    bool GetSpellIdentifyEnabled(int32_t nButton);
+    void OnScrollIdentify(int32_t nButton);
+    void OnSpellIdentify(int32_t nButton);
+    // Abilities of a weapon or quick-item button's item
+    // (CScreenInventoryAbilities.cpp): the list (the caller frees it),
+    // whether it offers a choice, and the choice (a launcher's names the
+    // ammunition slot to fire).
+    CGameButtonList* GetItemAbilityList(int32_t nButton);
+    int32_t HasAbilityChoice(int32_t nButton);
+    void SelectItemAbility(int32_t ability, int32_t ammunitionSlot, int32_t nButton);
     // Refreshes the Lua character table of the shown member.
     void UpdateSelectedCharacterTable();
 
@@ -142,6 +163,11 @@ public:
     int32_t m_bPausedOnEntry = 0;
 
 private:
+    // The item behind a button (null for none).
+    CItem* ButtonItem(int32_t nButton);
+    void ShowPopup(uint32_t strref);
+    void MarkIdentified(CGameSprite& member, int32_t nButton, CItem* item);
+    void FinishIdentify(CGameSprite& member, int32_t nButton);
     void PostGroundRefresh(int32_t containerId);
     bool SwapEquipment(int32_t nButton, CItem* heldBefore, int32_t count, uint32_t& strref);
     bool SwapGround(int32_t nButton, int32_t count, uint32_t& strref);

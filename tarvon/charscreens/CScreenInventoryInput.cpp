@@ -50,7 +50,7 @@ void CScreenInventory::OnUpdate()
     CTarvonEngine::OnUpdate();
     if (m_nPopupCountdown >= 0) {
         if (m_nPopupCountdown == 0)
-            UpdateSelectedCharacterTable();
+            ShowLearningPopup();
         --m_nPopupCountdown;
     }
     if (CGameCursor* cursor = GameCursorGet())

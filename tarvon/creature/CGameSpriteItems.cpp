@@ -1,5 +1,6 @@
 // What the item rules ask of a creature: the weapon slots its class may
-// use and whether a scroll can teach it its spell.
+// use, whether a scroll can teach it its spell, and the item it would
+// identify with.
 
 #include "tarvon/creature/CGameSprite.h"
 
@@ -9,12 +10,32 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
 
+#include <memory>
+
 int32_t CGameSprite::GetWeaponSlotCount() const
 {
     CVasGame* game = GameGetGame();
     if (game == nullptr)
         return 4;
     return game->m_ruleTables.GetWeaponSlotCount(GetAIType().GetClass(), GetKit());
+}
+
+int32_t CGameSprite::FindIdentifyItem()
+{
+    constexpr int32_t kOpcodeIdentify = 149, kFirstQuickItem = 15, kLastPack = 33;
+    for (int32_t slot = kFirstQuickItem; slot <= kLastPack; ++slot) {
+        CItem* item = m_items[slot];
+        if (item == nullptr || (item->GetMaxUsageCount(0) != 0 && item->GetUsageCount(0) == 0))
+            continue;
+        for (int32_t n = 0;; ++n) {
+            std::unique_ptr<CGameEffect> effect(item->GetAbilityEffect(0, n, this));
+            if (effect == nullptr)
+                break;
+            if (effect->m_effectId == kOpcodeIdentify)
+                return slot;
+        }
+    }
+    return -1;
 }
 
 int32_t CGameSprite::CanLearnSpell(CGameEffect* pEffect)

@@ -13,6 +13,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <iterator>
+
 namespace {
 
 CScreenInventory* Inventory()
@@ -136,8 +138,13 @@ const VasEntry kInventoryFunctions[] = {
 
 void uiRegisterInventoryFunctions(lua_State* L)
 {
-    for (const VasEntry& entry : kInventoryFunctions) {
-        lua_pushcfunction(L, entry.function);
-        lua_setglobal(L, entry.name);
+    VasRegisterEntries(L, kInventoryFunctions, std::size(kInventoryFunctions));
+}
+
+void VasRegisterEntries(lua_State* L, const VasEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        lua_pushcfunction(L, entries[i].function);
+        lua_setglobal(L, entries[i].name);
     }
 }

@@ -28,18 +28,14 @@ const std::vector<std::string> kDeferred = {
     "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
     "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
     "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
-    // inventory, store, loot
-    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel",
-    "OpenInventoryContainer", "CheckItemIdentify", "GetUseButtonText", "OnUseButtonClick",
-    "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled", "OnSpellIdentify", "OnScrollIdentify",
-    "SelectItemAbility", "GetContainerItemDescription", "GetGroupItemDescription", "GetGroundItemDescription",
 };
 
 // Served by their own files: the option menus' family (VastriumSettings),
 // the automation driver (VastriumAutomation), the journal note edits and
 // the chat line (VastriumJournal), the console line (VastriumConsole), the
 // party's rest and the character's colour choices (VastriumParty), the
-// inventory's slots and ground pages (VastriumInventory).
+// inventory's slots and ground pages (VastriumInventory), its item use,
+// the store panels and the loot descriptions (VastriumItemUse).
 const std::vector<std::string> kServedElsewhere = {
     "SetLanguage", "StartKeybind", "StopKeybind", "GetINIValue", "GetINIString", "SetKey", "SetINIValue",
     "RemoveINIEntry", "WriteINILine", "UpdateCloudSaveState", "SetCloudEnabled", "GamePortalSignedIn",
@@ -52,6 +48,10 @@ const std::vector<std::string> kServedElsewhere = {
     "LuaConsoleInput", "OnRest", "SetHairColor", "SetSkinColor", "SetMajorColor", "SetMinorColor",
     "SwapSlot", "SwapWithPortrait", "SwapWithAppearance", "SplitItemStack", "ActivateInventory", "OnGroundPage",
     "GetCurrentGroundPage", "GetMaxGroundPage",
+    "UpdateStoreMainPanel", "UpdateStoreRequesterPanel", "UpdateInventoryRequesterPanel",
+    "OpenInventoryContainer", "CheckItemIdentify", "GetUseButtonText", "OnUseButtonClick",
+    "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled", "OnSpellIdentify", "OnScrollIdentify",
+    "SelectItemAbility", "GetContainerItemDescription", "GetGroupItemDescription", "GetGroundItemDescription",
 };
 
 int Deferred(lua_State*)
@@ -242,6 +242,7 @@ void uiRegisterLuaFunctions()
     uiRegisterPartyFunctions(L);
     uiRegisterConsoleFunctions(L);
     uiRegisterInventoryFunctions(L);
+    uiRegisterItemUseFunctions(L);
 }
 
 void uiPushInfoPopup(int strref)

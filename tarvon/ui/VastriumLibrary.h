@@ -97,4 +97,7 @@ void uiRegisterPartyFunctions(lua_State* L);
 void uiRegisterConsoleFunctions(lua_State* L);
 // The inventory's slot, pointer, stack and ground-page functions
 // (VastriumInventory.cpp).
+// Sets each entry's function as the Lua global of its name.
+void VasRegisterEntries(lua_State* L, const VasEntry* entries, size_t count);
 void uiRegisterInventoryFunctions(lua_State* L);
+void uiRegisterItemUseFunctions(lua_State* L);
