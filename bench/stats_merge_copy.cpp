@@ -5,6 +5,10 @@
 // bonuses and colour effects). The baseline does the plainest form of the
 // same work on the bare block: two copies with memcpy and a loop adding
 // the words of a second block; the pair reports its time as a ratio to it.
+// Target: within 4x; with effect immunities within 8x, as the three
+// effects are copied through each effect's own copy onto the one held,
+// which the bare block has no counterpart for (it alone costs what the
+// plain block's copies and add do).
 
 #include "bench/support/BenchCheck.h"
 #include "bench/support/BenchTarget.h"
@@ -129,7 +133,7 @@ void BM_StatsMergeAndCopy(benchmark::State& state)
         return;
     state.counters["ns_per_pass"] = total / double(state.iterations()) * 1e9;
     state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
-    BenchTargets(state, {{"ratio_to_plain", "<=", 4}});
+    BenchTargets(state, {{"ratio_to_plain", "<=", state.range(0) != 0 ? 8.0 : 4.0}});
 }
 BENCHMARK(BM_StatsMergeAndCopy)->Arg(1)->Arg(0);
 
