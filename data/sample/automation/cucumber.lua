@@ -4569,6 +4569,265 @@ local function riverbankAnimals()
 	bodiesShown('on the riverbank on')
 end
 
+-- The console's commands and cheats typed into the console (opened with
+-- Ctrl + Space, each line run with Return) and the debug keys pressed with
+-- Ctrl, on the riverbank once its magic is over. Each line's answer in the
+-- message log and what it changed in the game are checked, then the whole
+-- riverbank: the party, the hostiles and the animals as they stood. The
+-- chapter card (the console's CreateEngine(1), screenshot) and the text
+-- screen (Ctrl + C) open over the world and close back into it. The names
+-- live in the scenario's screens table: the chunk may hold only so many
+-- locals.
+do
+	local play = {}
+
+	-- The line typed and run with Return: the console closes, and the
+	-- message log's new text is returned. A line whose answer is longer
+	-- than the log keeps is not looked for there.
+	function play.run(line, long)
+		local before = plain(worldMessageBoxText or '')
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for ' .. line, onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+		frames(2)
+		local after = plain(worldMessageBoxText or '')
+		if not long and not after:find(line, 1, true) then
+			error('the console line is not echoed: ' .. line, 0)
+		end
+		return after:sub(1, #before) == before and after:sub(#before + 1) or after
+	end
+
+	local function packCount(name)
+		local n = 0
+		for _, c in ipairs(state().areaCreatures) do
+			if c.partySlot ~= -1 then
+				for _, item in ipairs(c.items) do
+					if item:upper() == name:upper() then
+						n = n + 1
+					end
+				end
+			end
+		end
+		return n
+	end
+
+	local function missing(name)
+		return 'Error File ' .. name .. ' does not exist'
+	end
+
+	-- Each case: the line, and what must hold after it given the state
+	-- before it and the log's new text (nil, or a fault).
+	local CASES = {
+		{'C:SetGlobal("consoleSeen", "GLOBAL", 7)', function(_, s)
+			return s.globals.CONSOLESEEN ~= 7 and 'CONSOLESEEN is ' .. tostring(s.globals.CONSOLESEEN) end},
+		{'C:GetGlobal("consoleSeen", "global")', function(_, _, text)
+			return not text:find('Global: CONSOLESEEN GLOBAL set to 7', 1, true) and 'no answer for CONSOLESEEN' end},
+		{'C:SetGlobal("consoleMark", "AR0200", 3)', function(_, s)
+			return s.areaVariables.CONSOLEMARK ~= 3 and 'the riverbank\'s CONSOLEMARK is ' ..
+				tostring(s.areaVariables.CONSOLEMARK) end},
+		{'C:GetGlobal("consoleMark", "AR0200")', function(_, _, text)
+			return not text:find('Global: CONSOLEMARK AR0200 set to 3', 1, true) and 'no answer for CONSOLEMARK' end},
+		{'C:GetGlobal("consoleMark", "AR0100")', function(_, _, text)
+			return (not text:find('Global: CONSOLEMARK AR0100', 1, true) or text:find('set to', 1, true)) and
+				'the village, not loaded, has a CONSOLEMARK' end},
+		{'C:CreateItem("potn01", 2)', function(b)
+			return packCount('potn01') ~= b.potions + 1 and 'the party carries ' .. packCount('potn01') ..
+				' draughts, not ' .. (b.potions + 1) end},
+		{'C:CreateItem("NOITEM")', function(_, _, text)
+			return not text:find(missing('NOITEM'), 1, true) and 'no missing-file line for NOITEM' end},
+		{'CLUACheats:new():FirstAid()', function(_, _, text)
+			for _, name in ipairs({'potn08', 'potn20', 'scrlpet'}) do
+				if not text:find(missing(name), 1, true) then
+					return 'no missing-file line for ' .. name
+				end
+			end
+		end},
+		{'CLUACheats:new():Aurum()', function(b, s)
+			return s.partyGold ~= b.partyGold + 500 and 'the gold went from ' .. b.partyGold .. ' to ' .. s.partyGold end},
+		{'CLUACheats:new():ZherroAttacks()', function(_, _, text)
+			return not text:find(missing('zherratt'), 1, true) and 'no missing-file line for zherratt' end},
+		{'CLUACheats:new():CriticalItems()', function(_, _, text)
+			return not text:find(missing('misc78'), 1, true) and 'no missing-file line for misc78' end},
+		{'C:MoveToArea("NOAREA")', function(_, s, text)
+			return (not text:find(missing('NOAREA'), 1, true) or s.areaName ~= 'AR0200') and
+				'the move to a missing area did not stay with its missing-file line' end},
+		{'C:AddSpell("NOSPELL", 0)', function(_, _, text)
+			return not text:find(missing('NOSPELL'), 1, true) and 'no missing-file line for NOSPELL' end},
+		{'C:StartStore("NOSTORE")', function(_, _, text)
+			return not text:find(missing('NOSTORE'), 1, true) and 'no missing-file line for NOSTORE' end},
+		{'C:Eval(\'SetGlobal("consoleEval", "GLOBAL", 5)\', 0)', function()
+			waitFor('the evaluated action', function() return state().globals.CONSOLEEVAL == 5 end)
+		end},
+		{'C:Eval("NoSuchAction()", 0)', function(_, _, text)
+			return not text:find('Action Errors:', 1, true) and 'no action errors for an unknown action' end},
+		{'C:Exec("automation/consoleexec.lua")', function()
+			return consoleExecRuns ~= 1 and 'the executed file ran ' .. tostring(consoleExecRuns) .. ' times' end},
+		{'C:Exec("../consoleexec.lua")', function()
+			return consoleExecRuns ~= 1 and 'a path out of the working folder was run' end},
+		{'C:StrrefOn()', function()
+			return not Vastrium_FetchString(10):find('10', 1, true) and 'the strref switch shows no number: ' ..
+				Vastrium_FetchString(10) end},
+		{'C:StrrefOff()', function()
+			return Vastrium_FetchString(10) ~= 'Done' and 'the strref switch left ' .. Vastrium_FetchString(10) end},
+		{'C:SetWaterAlpha(300)'},
+		{'C:AdvanceRealTime(30)'},
+		{'C:LogMessages()'},
+		{'C:LogSet("console")'},
+		{'C:LogMessages(0)'},
+		{'C:PickDialog({1, 2})'},
+		{'C:PlaySound("cowmoo")'},
+		{'C:SetWeather(0)'},
+		{'C:ExploreArea()'},
+		{'CLUACheats:new():ExploreArea()'},
+		{'C:CreateEngine(5)', function(_, s)
+			return s.areaName ~= 'AR0200' and 'CreateEngine(5) left the world' end},
+		{'C:EnableCheatKeys()'},
+	}
+
+	local function before()
+		local s = state()
+		return {partyGold = s.partyGold, potions = packCount('potn01')}
+	end
+
+	function play.commands()
+		local faults = {}
+		for _, case in ipairs(CASES) do
+			local b = before()
+			local text = play.run(case[1])
+			local fault = case[2] and case[2](b, state(), text)
+			say(string.format('console: %s -> %s', case[1], (text:gsub('\n+', ' / '))))
+			if fault then
+				table.insert(faults, case[1] .. ': ' .. fault)
+			end
+		end
+		return faults
+	end
+
+	-- The chapter screen over the world, opened by the line or key, shown
+	-- (screenshot), its text started again and closed by "Done": the
+	-- world comes back with its action bar.
+	function play.chapter(what, open, paragraph)
+		open()
+		waitFor(what, onStack('CHAPTER'))
+		waitFor(what .. '\'s text', function() return (text_CHAPTERSCROLL or ''):find(paragraph, 1, true) ~= nil end)
+		say(string.format('%s shown: background %d: %s', what, chapterBackgroundNumber,
+			(text_CHAPTERSCROLL:gsub('\n+', ' / '))))
+		screenshot(what)
+		click('chapterReplay')
+		frames(2)
+		if text_CHAPTERSCROLL_auto ~= 1 then
+			error(what .. ': "Again" did not start the text over', 0)
+		end
+		click('chapterDone')
+		waitFor(what .. ' to close', offStack('CHAPTER'))
+		waitFor('the action bar after ' .. what, onStack('WORLD_ACTIONBAR'))
+		say(what .. ' closed')
+	end
+
+	-- Debug keys that report in the message log: the key and a text its
+	-- line holds. Pressed twice, the toggles end as they began.
+	local REPORTS = {
+		{'g', 'The Following Areas are Loaded'},
+		{'s', 'Sequence Ready'},
+		{'i', 'sp'},
+	}
+	local TOGGLES = {'4', '8', 'u'}
+
+	function play.keys()
+		local faults = {}
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		local hovered = state()
+		for _, entry in ipairs(REPORTS) do
+			local before = plain(worldMessageBoxText or '')
+			Vastrium_PressKeyWithCtrl(entry[1])
+			frames(2)
+			local text = plain(worldMessageBoxText or ''):sub(#before + 1)
+			say(string.format('debug key %s: %s', entry[1], (text:gsub('\n+', ' / '))))
+			if not text:lower():find(entry[2]:lower(), 1, true) then
+				table.insert(faults, string.format('Ctrl + %s showed "%s", not "%s"', entry[1], text, entry[2]))
+			end
+		end
+		-- The creature under the pointer: its body's files and frame, then
+		-- a heal that leaves its hit points at their maximum.
+		local before = plain(worldMessageBoxText or '')
+		Vastrium_PressKeyWithCtrl('5')
+		Vastrium_PressKeyWithCtrl('r')
+		frames(4)
+		local text = plain(worldMessageBoxText or ''):sub(#before + 1)
+		say('debug key 5: ' .. (text:gsub('\n+', ' / ')))
+		if not text:find('Base Res Ref:', 1, true) or not text:find('Sequence: ', 1, true) then
+			table.insert(faults, 'Ctrl + 5 over ' .. MEMBER .. ' named no body: ' .. text)
+		end
+		waitFor('the heal of Ctrl + R', function()
+			local c = creature(MEMBER)
+			return c ~= nil and c.hitPoints == c.maxHitPoints
+		end)
+		for _, key in ipairs(TOGGLES) do
+			Vastrium_PressKeyWithCtrl(key)
+			frames(2)
+			Vastrium_PressKeyWithCtrl(key)
+			frames(2)
+		end
+		Vastrium_PressKeyWithCtrl('m')
+		Vastrium_PressKeyWithCtrl('tab')
+		frames(2)
+		return faults
+	end
+
+	-- The visual effects the console starts (one named, the first cell
+	-- animation of all, listed in the log) play out and leave the area.
+	function play.effects()
+		local faults = {}
+		local count = function() return Vastrium_GetEffectState().visualEffects end
+		local before = count()
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		local lists = {}
+		for _, line in ipairs({'C:CreateVEFVidCell("sphealv")', 'C:DisplayAllCEVFiles()', 'C:TestAllDialog()'}) do
+			local text = play.run(line, line == 'C:DisplayAllCEVFiles()')
+			lists[line] = text:lower()
+			say(string.format('console: %s -> %d lines, %d visual effects', line, select(2, text:gsub('\n', '')),
+				count()))
+		end
+		waitFor('the console\'s visual effects to end', function() return count() <= before end, 2 * STEP_FRAMES)
+		-- The names fill the whole log, which keeps its last lines only.
+		local names = 0
+		for line in lists['C:DisplayAllCEVFiles()']:gmatch('[^\n]+') do
+			names = names + (line:find('^[%w_]+$') and 1 or 0)
+		end
+		if names < 40 then
+			table.insert(faults, string.format('the log lists %d cell animations', names))
+		end
+		if not lists['C:TestAllDialog()']:find('villager', 1, true) then
+			table.insert(faults, 'the dialog test does not name the villager\'s dialog')
+		end
+		play.run('C:SetWaterAlpha(128)')
+		return faults
+	end
+
+	screens.consolePlay = function()
+		local faults = play.commands()
+		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
+		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
+		for _, list in ipairs({play.keys(), play.effects()}) do
+			for _, text in ipairs(list) do
+				table.insert(faults, text)
+			end
+		end
+		local s = state()
+		for _, text in ipairs(viewFaults(messageFaults(arrivalFaults(s, true)), s)) do
+			table.insert(faults, text)
+		end
+		noteFaults('the console\'s commands and the debug keys', faults)
+		if #faults == 0 then
+			say('the riverbank holds after the console\'s commands and the debug keys')
+		end
+	end
+end
+
 -- Character creation from the start menu's new game: the creation screen
 -- comes up with its introduction (screenshot), the portrait panel shows
 -- the first portrait a character without gender is offered and steps once
@@ -4661,6 +4920,7 @@ local function scenario()
 	cheatConsole()
 	cheatConsoleEscape()
 	magic()
+	screens.consolePlay()
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()
