@@ -4660,8 +4660,8 @@ do
 		{'C:Eval(\'SetGlobal("consoleEval", "GLOBAL", 5)\', 0)', function()
 			waitFor('the evaluated action', function() return state().globals.CONSOLEEVAL == 5 end)
 		end},
-		{'C:Eval("NoSuchAction()", 0)', function(_, _, text)
-			return not text:find('Action Errors:', 1, true) and 'no action errors for an unknown action' end},
+		{'C:Eval("Wait", 0)', function(_, _, text)
+			return not text:find('Action Errors:', 1, true) and 'no action errors for an action without brackets' end},
 		{'C:Exec("automation/consoleexec.lua")', function()
 			return consoleExecRuns ~= 1 and 'the executed file ran ' .. tostring(consoleExecRuns) .. ' times' end},
 		{'C:Exec("../consoleexec.lua")', function()
@@ -4808,23 +4808,105 @@ do
 		return faults
 	end
 
-	screens.consolePlay = function()
-		local faults = play.commands()
-		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
-		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
-		for _, list in ipairs({play.keys(), play.effects()}) do
-			for _, text in ipairs(list) do
-				table.insert(faults, text)
+	-- The note panel over the area map, opened by a right click at the
+	-- point: the text it offers, replaced by the text given and "Done"
+	-- (or, without a text, "Delete").
+	function play.note(x, y, text)
+		Vastrium_RightClickWorldAt(x, y)
+		waitFor('the note panel at ' .. x .. ' ' .. y, onStack('NOTE_ADD'))
+		local offered = mapNoteEdit
+		if text then
+			mapNoteEdit = text
+			click('mapNoteDone')
+		else
+			click('mapNoteDelete')
+		end
+		waitFor('the note panel to close', offStack('NOTE_ADD'))
+		frames(2)
+		return offered
+	end
+
+	local function notesWith(text)
+		local n = 0
+		for _, note in pairs(mapnoteSettings or {}) do
+			n = n + (Vastrium_FetchString(note.text) == text and 1 or 0)
+		end
+		return n
+	end
+
+	-- The riverbank's area map: its view scrolled by a held arrow key, the
+	-- unexplored ground's drawing switched and back, a pause with Space
+	-- and its end, a note written, changed and deleted where Rowan stands,
+	-- and Escape back to the world.
+	function play.areaMap()
+		local faults = {}
+		local FIRST, SECOND = 'Ford stones, slippery.', 'Ford stones, dry by noon.'
+		worldScreen:OnLeftPanelButtonClick(1)
+		waitFor('the riverbank\'s area map', onStack('AREA_MAP'))
+		frames(5)
+		local view = state().view
+		Vastrium_HoldKeyboardButton('down', true)
+		frames(10)
+		Vastrium_HoldKeyboardButton('down', false)
+		frames(2)
+		say(string.format('area map view from %d %d to %d %d', view.x, view.y, state().view.x, state().view.y))
+		local shown = mapScreen:DisplayExploredMap()
+		click('mapExploredToggle')
+		frames(2)
+		if mapScreen:DisplayExploredMap() == shown then
+			table.insert(faults, '"Fog" did not switch the explored map')
+		end
+		screenshot('the riverbank\'s area map, fog switched')
+		click('mapExploredToggle')
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause on the area map', function() return not state().clockRunning end)
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause\'s end on the area map', function() return state().clockRunning end)
+		local rowan = creature(MEMBER)
+		local offered = {play.note(rowan.x, rowan.y, FIRST), play.note(rowan.x, rowan.y, SECOND),
+			play.note(rowan.x, rowan.y, nil)}
+		local expected = {'', FIRST, SECOND}
+		for i = 1, 3 do
+			if offered[i] ~= expected[i] then
+				table.insert(faults, string.format('the note panel offered "%s", not "%s"', tostring(offered[i]),
+					expected[i]))
 			end
 		end
+		if notesWith(FIRST) + notesWith(SECOND) ~= 0 then
+			table.insert(faults, 'a changed or deleted note stayed on the map')
+		end
+		say('area map note written, changed and deleted: ' .. table.concat(offered, ' / '))
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the area map to close', offStack('AREA_MAP'))
+		waitFor('the action bar after the area map', onStack('WORLD_ACTIONBAR'))
+		frames(30)
+		return faults
+	end
+
+	-- The riverbank's whole state after a part of the step, with the
+	-- part's own faults.
+	function play.check(part, faults)
 		local s = state()
 		for _, text in ipairs(viewFaults(messageFaults(arrivalFaults(s, true)), s)) do
 			table.insert(faults, text)
 		end
-		noteFaults('the console\'s commands and the debug keys', faults)
-		if #faults == 0 then
-			say('the riverbank holds after the console\'s commands and the debug keys')
+		if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+			table.insert(faults, 'the action bar is gone')
 		end
+		noteFaults(part, faults)
+		if #faults == 0 then
+			say('the riverbank holds after ' .. part)
+		end
+	end
+
+	screens.consolePlay = function()
+		play.check('the console\'s commands', play.commands())
+		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
+		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
+		play.check('the chapter card and the text screen', {})
+		play.check('the debug keys', play.keys())
+		play.check('the console\'s effects', play.effects())
+		play.check('the riverbank\'s area map', play.areaMap())
 	end
 end
 
