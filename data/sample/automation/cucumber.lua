@@ -4899,6 +4899,52 @@ do
 		end
 	end
 
+	-- Keys of the world's bindings pressed over the escape menu: the priest
+	-- book's opens the book over the world, the rest's rests the party (or
+	-- a popup says why it cannot, closed by its "Done").
+	function play.escapeKeys()
+		local faults = {}
+		local function escapeMenu()
+			Vastrium_PressKeyboardButton('escape')
+			waitFor('the escape menu', onStack('ESC_MENU'))
+		end
+		escapeMenu()
+		Vastrium_PressKeyboardButton(PRIEST_KEY)
+		waitFor('the priest book from the escape menu', onStack('PRIEST'))
+		if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+			table.insert(faults, 'the escape menu stayed under the priest book')
+		end
+		click('priestDone')
+		waitFor('the priest book to close', offStack('PRIEST'))
+		waitFor('the action bar after the priest book', onStack('WORLD_ACTIONBAR'))
+		local hour = timer:GetCurrentTime()
+		escapeMenu()
+		Vastrium_PressKeyboardButton(REST_KEY)
+		waitFor('the rest or its refusal', function()
+			return timer:GetCurrentTime() >= hour + 8 * 4500 or Vastrium_IsMenuOnStack('POPUP_INFO') ~= nil or
+				Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil
+		end)
+		if Vastrium_IsMenuOnStack('POPUP_INFO') ~= nil then
+			say('rest key over the escape menu refused: ' .. Vastrium_FetchString(TEXT_popup_info))
+			click('popupInfoDone')
+			waitFor('the refusal to close', offStack('POPUP_INFO'))
+		elseif Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil then
+			say('rest key over the escape menu asks: ' .. Vastrium_FetchString(popupTwoButtonText))
+			click('popupTwoButtonConfirm')
+			waitFor('the rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+		else
+			say(string.format('rest key over the escape menu: %d hours passed',
+				math.floor((timer:GetCurrentTime() - hour) / 4500)))
+		end
+		if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+			Vastrium_PressKeyboardButton('escape')
+			waitFor('the escape menu to close', offStack('ESC_MENU'))
+		end
+		waitFor('the action bar after the rest key', onStack('WORLD_ACTIONBAR'))
+		frames(10)
+		return faults
+	end
+
 	screens.consolePlay = function()
 		play.check('the console\'s commands', play.commands())
 		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
@@ -4907,6 +4953,7 @@ do
 		play.check('the debug keys', play.keys())
 		play.check('the console\'s effects', play.effects())
 		play.check('the riverbank\'s area map', play.areaMap())
+		play.check('the binding keys over the escape menu', play.escapeKeys())
 	end
 end
 
