@@ -118,7 +118,7 @@ bool CNetwork::HasMessage()
         return true;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
         if (m_slots[slot].m_nId != 0 && m_windows[slot].m_bOpen && !m_windows[slot].m_incoming.IsEmpty()) {
-            m_lastHeard[slot] = PellixGetTicks();
+            m_lastHeard[slot] = PellixGetRealTicks();
             return true;
         }
     return false;

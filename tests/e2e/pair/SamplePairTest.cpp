@@ -92,6 +92,9 @@ TEST(SamplePairTest, AGuestJoinsTheHostsLobbyByAddressAndTheHostShowsItsLeave)
     EXPECT_EQ(host.LinesWith("SCENARIO: host lobby after the leave: players Wren - - - - -").size(), 1u)
         << host.Log();
     EXPECT_EQ(host.LinesWith("SCENARIO: host chat: Ash: has left the game.").size(), 1u) << host.Log();
+    // The host's chat line reaches its own chat and the guest's.
+    EXPECT_EQ(host.LinesWith("SCENARIO: host says: Wren: Welcome by the river").size(), 1u) << host.Log();
+    EXPECT_EQ(guest.LinesWith("SCENARIO: guest chat: Wren: Welcome by the river").size(), 1u) << guest.Log();
     // The guest joined that address, saw both players and left.
     EXPECT_EQ(guest.LinesWith("SCENARIO: guest: joining 127.0.0.1:" + std::to_string(port)).empty(), false)
         << guest.Log();
