@@ -132,7 +132,8 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
     // The console's lines, the debug keys, the chapter screens, the area
     // map and the binding keys over the escape menu each left the
     // riverbank whole.
-    for (const char* part : {"the console's commands", "the chapter card and the text screen", "the debug keys",
+    for (const char* part : {"the console's commands", "the console's experience",
+                             "the chapter card and the text screen", "the debug keys",
                              "the console's effects", "the riverbank's area map",
                              "the binding keys over the escape menu"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: the riverbank holds after ") + part).empty())

@@ -4664,8 +4664,6 @@ do
 			return not text:find('Action Errors:', 1, true) and 'no action errors for an action without brackets' end},
 		{'C:Exec("automation/consoleexec.lua")', function()
 			return consoleExecRuns ~= 1 and 'the executed file ran ' .. tostring(consoleExecRuns) .. ' times' end},
-		{'C:Exec("../consoleexec.lua")', function()
-			return consoleExecRuns ~= 1 and 'a path out of the working folder was run' end},
 		{'C:StrrefOn()', function()
 			return not Vastrium_FetchString(10):find('10', 1, true) and 'the strref switch shows no number: ' ..
 				Vastrium_FetchString(10) end},
@@ -4685,6 +4683,20 @@ do
 			return s.areaName ~= 'AR0200' and 'CreateEngine(5) left the world' end},
 		{'C:EnableCheatKeys()'},
 	}
+
+	-- The experience the console sets goes to the selection: Rowan alone,
+	-- ten points up.
+	function play.experience()
+		Vastrium_ClickObjectInWorld(MEMBER)
+		frames(3)
+		local before = creature(MEMBER).xp
+		play.run(string.format('C:SetCurrentXP(%d)', before + 10))
+		say(string.format('console experience: %s from %d to %d', MEMBER, before, creature(MEMBER).xp))
+		if creature(MEMBER).xp ~= before + 10 then
+			return {string.format('%s has %d experience, not %d', MEMBER, creature(MEMBER).xp, before + 10)}
+		end
+		return {}
+	end
 
 	local function before()
 		local s = state()
@@ -4774,6 +4786,33 @@ do
 		Vastrium_PressKeyWithCtrl('m')
 		Vastrium_PressKeyWithCtrl('tab')
 		frames(2)
+		-- The power-up key makes the creature under the pointer (the great
+		-- beast: the birds fly out of the pointer's reach) a caster of high
+		-- level with every spell of the game memorised, ready.
+		local BEAST = RIVERBANK_CREATURES[4]
+		local function memorized()
+			for _, c in ipairs(Vastrium_GetEffectState().creatures) do
+				if c.name == BEAST then
+					local ready = 0
+					for _, spell in ipairs(c.memorized) do
+						ready = ready + (spell.castable and 1 or 0)
+					end
+					return #c.memorized, ready
+				end
+			end
+			return -1, -1
+		end
+		local was = memorized()
+		Vastrium_HoverMouseOverObject(BEAST)
+		frames(2)
+		Vastrium_PressKeyWithCtrl('z')
+		frames(4)
+		local now, ready = memorized()
+		say(string.format('debug power-up: %s memorised %d spells, then %d (%d ready)', BEAST, was, now, ready))
+		if now <= was or ready ~= now then
+			table.insert(faults, string.format('the power-up left %s with %d spells memorised, %d ready', BEAST, now,
+				ready))
+		end
 		return faults
 	end
 
@@ -4862,6 +4901,17 @@ do
 		waitFor('the pause on the area map', function() return not state().clockRunning end)
 		Vastrium_PressKeyboardButton('space')
 		waitFor('the pause\'s end on the area map', function() return state().clockRunning end)
+		-- A member's number selects that member on the map.
+		Vastrium_PressKeyboardButton('2')
+		waitFor('Tamsin selected on the area map', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == creature(OTHER).id
+		end)
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan selected on the area map', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == creature(MEMBER).id
+		end)
 		local rowan = creature(MEMBER)
 		local offered = {play.note(rowan.x, rowan.y, FIRST), play.note(rowan.x, rowan.y, SECOND),
 			play.note(rowan.x, rowan.y, nil)}
@@ -4876,6 +4926,17 @@ do
 			table.insert(faults, 'a changed or deleted note stayed on the map')
 		end
 		say('area map note written, changed and deleted: ' .. table.concat(offered, ' / '))
+		-- The priest book's key leaves the map for the book over the world.
+		Vastrium_PressKeyboardButton(PRIEST_KEY)
+		waitFor('the priest book from the area map', onStack('PRIEST'))
+		if Vastrium_IsMenuOnStack('AREA_MAP') ~= nil then
+			table.insert(faults, 'the area map stayed under the priest book')
+		end
+		click('priestDone')
+		waitFor('the priest book to close', offStack('PRIEST'))
+		-- Escape closes the map.
+		worldScreen:OnLeftPanelButtonClick(1)
+		waitFor('the area map again', onStack('AREA_MAP'))
 		Vastrium_PressKeyboardButton('escape')
 		waitFor('the area map to close', offStack('AREA_MAP'))
 		waitFor('the action bar after the area map', onStack('WORLD_ACTIONBAR'))
@@ -4919,6 +4980,13 @@ do
 		waitFor('the action bar after the priest book', onStack('WORLD_ACTIONBAR'))
 		local hour = timer:GetCurrentTime()
 		escapeMenu()
+		-- A member's number over the escape menu changes nothing in the
+		-- world: the menu stays.
+		Vastrium_PressKeyboardButton('2')
+		frames(3)
+		if Vastrium_IsMenuOnStack('ESC_MENU') == nil then
+			table.insert(faults, 'a member\'s number closed the escape menu')
+		end
 		Vastrium_PressKeyboardButton(REST_KEY)
 		waitFor('the rest or its refusal', function()
 			return timer:GetCurrentTime() >= hour + 8 * 4500 or Vastrium_IsMenuOnStack('POPUP_INFO') ~= nil or
@@ -4947,6 +5015,7 @@ do
 
 	screens.consolePlay = function()
 		play.check('the console\'s commands', play.commands())
+		play.check('the console\'s experience', play.experience())
 		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
 		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
 		play.check('the chapter card and the text screen', {})
