@@ -4873,6 +4873,18 @@ do
 		return n
 	end
 
+	-- The priest book's key pressed over the menu: the book opens with the
+	-- menu gone and closes with its "Done".
+	function play.priestBookFrom(menu, what, faults)
+		Vastrium_PressKeyboardButton(PRIEST_KEY)
+		waitFor('the priest book from ' .. what, onStack('PRIEST'))
+		if Vastrium_IsMenuOnStack(menu) ~= nil then
+			table.insert(faults, what .. ' stayed under the priest book')
+		end
+		click('priestDone')
+		waitFor('the priest book to close', offStack('PRIEST'))
+	end
+
 	-- The riverbank's area map: its view scrolled by a held arrow key, the
 	-- unexplored ground's drawing switched and back, a pause with Space
 	-- and its end, a note written, changed and deleted where Rowan stands,
@@ -4927,13 +4939,7 @@ do
 		end
 		say('area map note written, changed and deleted: ' .. table.concat(offered, ' / '))
 		-- The priest book's key leaves the map for the book over the world.
-		Vastrium_PressKeyboardButton(PRIEST_KEY)
-		waitFor('the priest book from the area map', onStack('PRIEST'))
-		if Vastrium_IsMenuOnStack('AREA_MAP') ~= nil then
-			table.insert(faults, 'the area map stayed under the priest book')
-		end
-		click('priestDone')
-		waitFor('the priest book to close', offStack('PRIEST'))
+		play.priestBookFrom('AREA_MAP', 'the area map', faults)
 		-- Escape closes the map.
 		worldScreen:OnLeftPanelButtonClick(1)
 		waitFor('the area map again', onStack('AREA_MAP'))
@@ -4970,13 +4976,7 @@ do
 			waitFor('the escape menu', onStack('ESC_MENU'))
 		end
 		escapeMenu()
-		Vastrium_PressKeyboardButton(PRIEST_KEY)
-		waitFor('the priest book from the escape menu', onStack('PRIEST'))
-		if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
-			table.insert(faults, 'the escape menu stayed under the priest book')
-		end
-		click('priestDone')
-		waitFor('the priest book to close', offStack('PRIEST'))
+		play.priestBookFrom('ESC_MENU', 'the escape menu', faults)
 		waitFor('the action bar after the priest book', onStack('WORLD_ACTIONBAR'))
 		local hour = timer:GetCurrentTime()
 		escapeMenu()
