@@ -76,8 +76,9 @@ TEST(SamplePairTest, AGuestJoinsTheHostsLobbyByAddressAndTheHostShowsItsLeave)
     ASSERT_TRUE(guest.Start());
     const int guestStatus = guest.Wait(kPlayTimeoutMs);
     const int hostStatus = host.Wait(kPlayTimeoutMs);
-    ASSERT_EQ(guestStatus, 0) << guest.Log();
-    ASSERT_EQ(hostStatus, 0) << host.Log();
+    // Each game's failure shows both logs: the other side often tells why.
+    ASSERT_EQ(guestStatus, 0) << guest.Log() << "\nThe host's log:\n" << host.Log();
+    ASSERT_EQ(hostStatus, 0) << host.Log() << "\nThe guest's log:\n" << guest.Log();
     for (const GameProcess* game : {&host, &guest})
         for (const char* mark : kFailureMarks)
             EXPECT_TRUE(game->LinesWith(mark).empty()) << mark << " in:\n" << game->Log();
