@@ -195,6 +195,9 @@ void CLUAConsole::TestAllDialog()
         Show(name);
         CGameDialog scratch;
         scratch.LoadDialog(CResRef(name), speaker, speaker, 0);
+        // The window is drawn again after each, with its name in the log.
+        if (g_pTarvonPellix)
+            g_pTarvonPellix->m_bRenderPending = 1;
     }
 }
 

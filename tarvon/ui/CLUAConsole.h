@@ -50,7 +50,8 @@ public:
     // The first cell animation that starts as a visual effect at the view's
     // centre, and the names of all of them in the message box.
     void DisplayAllCEVFiles();
-    // Every dialog resource loaded for the object under the pointer.
+    // Every dialog resource loaded for the object under the pointer, each
+    // named in the message box and followed by a redraw.
     void TestAllDialog();
     void PlayMovie(const CString& movieName);
     void LogSet(const CString& text);

@@ -317,8 +317,15 @@ void uiInputMenuLeaving(MenuRecord* menu)
     MenuInputState& in = g_input;
     if (!menu)
         return;
-    if (in.captureMenu == menu)
-        uiResetInputState();
+    if (in.captureMenu == menu) {
+        // An edit of the leaving menu ends as a click away would end it:
+        // the platform's text input stops with it.
+        const MenuItem* item = uiDrawState().capturedItem;
+        if (item && item->type == MENU_ITEM_EDIT)
+            uiEndEdit();
+        else
+            uiResetInputState();
+    }
     if (uiDrawState().drag.menu == menu)
         ClearDrag();
     if (in.hoverItem && in.hoverItem->menu == menu)

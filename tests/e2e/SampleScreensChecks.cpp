@@ -129,6 +129,19 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
         << sessionRest;
     EXPECT_FALSE(game.LinesWith("SCENARIO: the party holds together after the session rest").empty()) << game.Log();
 
+    // The console's lines, the debug keys, the chapter screens, the area
+    // map and the binding keys over the escape menu each left the
+    // riverbank whole.
+    for (const char* part : {"the console's commands", "the console's experience",
+                             "the chapter card and the text screen", "the debug keys",
+                             "the console's effects", "the riverbank's area map",
+                             "the binding keys over the escape menu"})
+        EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: the riverbank holds after ") + part).empty())
+            << part << "\n" << game.Log();
+    EXPECT_EQ(After(game, "area map note written, changed and deleted: "),
+              " / Ford stones, slippery. / Ford stones, dry by noon.")
+        << game.Log();
+
     // Every other menu of the block showed its panel where it stands: its
     // fill at a point inside it.
     const struct {
@@ -143,6 +156,10 @@ void ExpectScreensMenus(const GameProcess& game, const std::string& home)
         {"the campaign choice", 238, 170, 24, 32, 56}, {"the cloud copies' wait", 262, 272, 20, 20, 32},
         {"the lobby options", 258, 180, 16, 24, 40},   {"the lobby permissions", 38, 80, 16, 24, 40},
         {"the lobby permissions", 295, 240, 64, 160, 64},
+        // The chapter card and the text screen over the whole window, and
+        // the riverbank's area map with its fog switched.
+        {"the chapter card", 20, 20, 72, 48, 24},      {"the text screen", 20, 20, 24, 24, 72},
+        {"the riverbank's area map, fog switched", 20, 20, 20, 20, 28},
     };
     for (const auto& p : panels) {
         SCOPED_TRACE(p.shot);

@@ -4,7 +4,8 @@
 // closed, the rest's question and its answer, the refused save name, the
 // save list's own modes and deletes, the world's quick-loot bar and death
 // screen, the connection screen's dialogs with the refused join, and the
-// start menu's campaign choice.
+// start menu's campaign choice; the console's lines, the debug keys, the
+// chapter card, the text screen and the riverbank's area map.
 
 #include <string>
 

@@ -4938,6 +4938,463 @@ local function riverbankAnimals()
 	bodiesShown('on the riverbank on')
 end
 
+-- The console's commands and cheats typed into the console (opened with
+-- Ctrl + Space, each line run with Return) and the debug keys pressed with
+-- Ctrl, on the riverbank once its magic is over. Each line's answer in the
+-- message log and what it changed in the game are checked, then the whole
+-- riverbank: the party, the hostiles and the animals as they stood. The
+-- chapter card (the console's CreateEngine(1), screenshot) and the text
+-- screen (Ctrl + C) open over the world and close back into it. The names
+-- live in the scenario's screens table: the chunk may hold only so many
+-- locals.
+do
+	local play = {}
+
+	-- The line typed and run with Return: the console closes, and the
+	-- message log's new text is returned. A line whose answer is longer
+	-- than the log keeps is not looked for there.
+	function play.run(line, long)
+		local before = plain(worldMessageBoxText or '')
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for ' .. line, onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+		frames(2)
+		local after = plain(worldMessageBoxText or '')
+		if not long and not after:find(line, 1, true) then
+			error('the console line is not echoed: ' .. line, 0)
+		end
+		return after:sub(1, #before) == before and after:sub(#before + 1) or after
+	end
+
+	local function packCount(name)
+		local n = 0
+		for _, c in ipairs(state().areaCreatures) do
+			if c.partySlot ~= -1 then
+				for _, item in ipairs(c.items) do
+					if item:upper() == name:upper() then
+						n = n + 1
+					end
+				end
+			end
+		end
+		return n
+	end
+
+	local function missing(name)
+		return 'Error File ' .. name .. ' does not exist'
+	end
+
+	-- Each case: the line, and what must hold after it given the state
+	-- before it and the log's new text (nil, or a fault).
+	local CASES = {
+		{'C:SetGlobal("consoleSeen", "GLOBAL", 7)', function(_, s)
+			return s.globals.CONSOLESEEN ~= 7 and 'CONSOLESEEN is ' .. tostring(s.globals.CONSOLESEEN) end},
+		{'C:GetGlobal("consoleSeen", "global")', function(_, _, text)
+			return not text:find('Global: CONSOLESEEN GLOBAL set to 7', 1, true) and 'no answer for CONSOLESEEN' end},
+		{'C:SetGlobal("consoleMark", "AR0200", 3)', function(_, s)
+			return s.areaVariables.CONSOLEMARK ~= 3 and 'the riverbank\'s CONSOLEMARK is ' ..
+				tostring(s.areaVariables.CONSOLEMARK) end},
+		{'C:GetGlobal("consoleMark", "AR0200")', function(_, _, text)
+			return not text:find('Global: CONSOLEMARK AR0200 set to 3', 1, true) and 'no answer for CONSOLEMARK' end},
+		{'C:GetGlobal("consoleMark", "AR0100")', function(_, _, text)
+			return (not text:find('Global: CONSOLEMARK AR0100', 1, true) or text:find('set to', 1, true)) and
+				'the village, not loaded, has a CONSOLEMARK' end},
+		{'C:CreateItem("potn01", 2)', function(b)
+			return packCount('potn01') ~= b.potions + 1 and 'the party carries ' .. packCount('potn01') ..
+				' draughts, not ' .. (b.potions + 1) end},
+		{'C:CreateItem("NOITEM")', function(_, _, text)
+			return not text:find(missing('NOITEM'), 1, true) and 'no missing-file line for NOITEM' end},
+		{'CLUACheats:new():FirstAid()', function(_, _, text)
+			for _, name in ipairs({'potn08', 'potn20', 'scrlpet'}) do
+				if not text:find(missing(name), 1, true) then
+					return 'no missing-file line for ' .. name
+				end
+			end
+		end},
+		{'CLUACheats:new():Aurum()', function(b, s)
+			return s.partyGold ~= b.partyGold + 500 and 'the gold went from ' .. b.partyGold .. ' to ' .. s.partyGold end},
+		{'CLUACheats:new():ZherroAttacks()', function(_, _, text)
+			return not text:find(missing('zherratt'), 1, true) and 'no missing-file line for zherratt' end},
+		{'CLUACheats:new():CriticalItems()', function(_, _, text)
+			return not text:find(missing('misc78'), 1, true) and 'no missing-file line for misc78' end},
+		{'C:MoveToArea("NOAREA")', function(_, s, text)
+			return (not text:find(missing('NOAREA'), 1, true) or s.areaName ~= 'AR0200') and
+				'the move to a missing area did not stay with its missing-file line' end},
+		{'C:AddSpell("NOSPELL", 0)', function(_, _, text)
+			return not text:find(missing('NOSPELL'), 1, true) and 'no missing-file line for NOSPELL' end},
+		{'C:StartStore("NOSTORE")', function(_, _, text)
+			return not text:find(missing('NOSTORE'), 1, true) and 'no missing-file line for NOSTORE' end},
+		{'C:Eval(\'SetGlobal("consoleEval", "GLOBAL", 5)\', 0)', function()
+			waitFor('the evaluated action', function() return state().globals.CONSOLEEVAL == 5 end)
+		end},
+		{'C:Eval("Wait", 0)', function(_, _, text)
+			return not text:find('Action Errors:', 1, true) and 'no action errors for an action without brackets' end},
+		{'C:Exec("automation/consoleexec.lua")', function()
+			return consoleExecRuns ~= 1 and 'the executed file ran ' .. tostring(consoleExecRuns) .. ' times' end},
+		{'C:StrrefOn()', function()
+			return not Vastrium_FetchString(10):find('10', 1, true) and 'the strref switch shows no number: ' ..
+				Vastrium_FetchString(10) end},
+		{'C:StrrefOff()', function()
+			return Vastrium_FetchString(10) ~= 'Done' and 'the strref switch left ' .. Vastrium_FetchString(10) end},
+		{'C:SetWaterAlpha(300)'},
+		{'C:AdvanceRealTime(30)'},
+		{'C:LogMessages()'},
+		{'C:LogSet("console")'},
+		{'C:LogMessages(0)'},
+		{'C:PickDialog({1, 2})'},
+		{'C:PlaySound("cowmoo")'},
+		{'C:SetWeather(0)'},
+		{'C:ExploreArea()'},
+		{'CLUACheats:new():ExploreArea()'},
+		{'C:CreateEngine(5)', function(_, s)
+			return s.areaName ~= 'AR0200' and 'CreateEngine(5) left the world' end},
+		{'C:EnableCheatKeys()'},
+	}
+
+	-- The experience the console sets goes to the selection: Rowan alone,
+	-- ten points up.
+	function play.experience()
+		Vastrium_ClickObjectInWorld(MEMBER)
+		frames(3)
+		local before = creature(MEMBER).xp
+		play.run(string.format('C:SetCurrentXP(%d)', before + 10))
+		say(string.format('console experience: %s from %d to %d', MEMBER, before, creature(MEMBER).xp))
+		if creature(MEMBER).xp ~= before + 10 then
+			return {string.format('%s has %d experience, not %d', MEMBER, creature(MEMBER).xp, before + 10)}
+		end
+		return {}
+	end
+
+	local function before()
+		local s = state()
+		return {partyGold = s.partyGold, potions = packCount('potn01')}
+	end
+
+	function play.commands()
+		local faults = {}
+		for _, case in ipairs(CASES) do
+			local b = before()
+			local text = play.run(case[1])
+			local fault = case[2] and case[2](b, state(), text)
+			say(string.format('console: %s -> %s', case[1], (text:gsub('\n+', ' / '))))
+			if fault then
+				table.insert(faults, case[1] .. ': ' .. fault)
+			end
+		end
+		return faults
+	end
+
+	-- The chapter screen over the world, opened by the line or key, shown
+	-- (screenshot), its text started again and closed by "Done": the
+	-- world comes back with its action bar.
+	function play.chapter(what, open, paragraph)
+		open()
+		waitFor(what, onStack('CHAPTER'))
+		waitFor(what .. '\'s text', function() return (text_CHAPTERSCROLL or ''):find(paragraph, 1, true) ~= nil end)
+		say(string.format('%s shown: background %d: %s', what, chapterBackgroundNumber,
+			(text_CHAPTERSCROLL:gsub('\n+', ' / '))))
+		screenshot(what)
+		click('chapterReplay')
+		frames(2)
+		if text_CHAPTERSCROLL_auto ~= 1 then
+			error(what .. ': "Again" did not start the text over', 0)
+		end
+		click('chapterDone')
+		waitFor(what .. ' to close', offStack('CHAPTER'))
+		waitFor('the action bar after ' .. what, onStack('WORLD_ACTIONBAR'))
+		say(what .. ' closed')
+	end
+
+	-- Debug keys that report in the message log: the key and a text its
+	-- line holds. Pressed twice, the toggles end as they began.
+	local REPORTS = {
+		{'g', 'The Following Areas are Loaded'},
+		{'s', 'Sequence Ready'},
+		{'i', 'sp'},
+	}
+	local TOGGLES = {'4', '8', 'u'}
+
+	function play.keys()
+		local faults = {}
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		local hovered = state()
+		for _, entry in ipairs(REPORTS) do
+			local before = plain(worldMessageBoxText or '')
+			Vastrium_PressKeyWithCtrl(entry[1])
+			frames(2)
+			local text = plain(worldMessageBoxText or ''):sub(#before + 1)
+			say(string.format('debug key %s: %s', entry[1], (text:gsub('\n+', ' / '))))
+			if not text:lower():find(entry[2]:lower(), 1, true) then
+				table.insert(faults, string.format('Ctrl + %s showed "%s", not "%s"', entry[1], text, entry[2]))
+			end
+		end
+		-- The creature under the pointer: its body's files and frame, then
+		-- a heal that leaves its hit points at their maximum.
+		local before = plain(worldMessageBoxText or '')
+		Vastrium_PressKeyWithCtrl('5')
+		Vastrium_PressKeyWithCtrl('r')
+		frames(4)
+		local text = plain(worldMessageBoxText or ''):sub(#before + 1)
+		say('debug key 5: ' .. (text:gsub('\n+', ' / ')))
+		if not text:find('Base Res Ref:', 1, true) or not text:find('Sequence: ', 1, true) then
+			table.insert(faults, 'Ctrl + 5 over ' .. MEMBER .. ' named no body: ' .. text)
+		end
+		waitFor('the heal of Ctrl + R', function()
+			local c = creature(MEMBER)
+			return c ~= nil and c.hitPoints == c.maxHitPoints
+		end)
+		for _, key in ipairs(TOGGLES) do
+			Vastrium_PressKeyWithCtrl(key)
+			frames(2)
+			Vastrium_PressKeyWithCtrl(key)
+			frames(2)
+		end
+		Vastrium_PressKeyWithCtrl('m')
+		Vastrium_PressKeyWithCtrl('tab')
+		frames(2)
+		-- The power-up key makes the creature under the pointer (the great
+		-- beast: the birds fly out of the pointer's reach) a caster of high
+		-- level with every spell of the game memorised, ready.
+		local BEAST = RIVERBANK_CREATURES[4]
+		local function memorized()
+			for _, c in ipairs(Vastrium_GetEffectState().creatures) do
+				if c.name == BEAST then
+					local ready = 0
+					for _, spell in ipairs(c.memorized) do
+						ready = ready + (spell.castable and 1 or 0)
+					end
+					return #c.memorized, ready
+				end
+			end
+			return -1, -1
+		end
+		local was = memorized()
+		Vastrium_HoverMouseOverObject(BEAST)
+		frames(2)
+		Vastrium_PressKeyWithCtrl('z')
+		frames(4)
+		local now, ready = memorized()
+		say(string.format('debug power-up: %s memorised %d spells, then %d (%d ready)', BEAST, was, now, ready))
+		if now <= was or ready ~= now then
+			table.insert(faults, string.format('the power-up left %s with %d spells memorised, %d ready', BEAST, now,
+				ready))
+		end
+		return faults
+	end
+
+	-- The visual effects the console starts (one named, the first cell
+	-- animation of all, listed in the log) play out and leave the area.
+	function play.effects()
+		local faults = {}
+		local count = function() return Vastrium_GetEffectState().visualEffects end
+		local before = count()
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		local lists = {}
+		for _, line in ipairs({'C:CreateVEFVidCell("sphealv")', 'C:DisplayAllCEVFiles()', 'C:TestAllDialog()'}) do
+			local text = play.run(line, line == 'C:DisplayAllCEVFiles()')
+			lists[line] = text:lower()
+			say(string.format('console: %s -> %d lines, %d visual effects', line, select(2, text:gsub('\n', '')),
+				count()))
+		end
+		waitFor('the console\'s visual effects to end', function() return count() <= before end, 2 * STEP_FRAMES)
+		-- The names fill the whole log, which keeps its last lines only.
+		local names = 0
+		for line in lists['C:DisplayAllCEVFiles()']:gmatch('[^\n]+') do
+			names = names + (line:find('^[%w_]+$') and 1 or 0)
+		end
+		if names < 40 then
+			table.insert(faults, string.format('the log lists %d cell animations', names))
+		end
+		if not lists['C:TestAllDialog()']:find('villager', 1, true) then
+			table.insert(faults, 'the dialog test does not name the villager\'s dialog')
+		end
+		play.run('C:SetWaterAlpha(128)')
+		return faults
+	end
+
+	-- The note panel over the area map, opened by a right click at the
+	-- point: the text it offers, replaced by the text given and "Done"
+	-- (or, without a text, "Delete").
+	function play.note(x, y, text)
+		Vastrium_RightClickWorldAt(x, y)
+		waitFor('the note panel at ' .. x .. ' ' .. y, onStack('NOTE_ADD'))
+		local offered = mapNoteEdit
+		if text then
+			mapNoteEdit = text
+			click('mapNoteDone')
+		else
+			click('mapNoteDelete')
+		end
+		waitFor('the note panel to close', offStack('NOTE_ADD'))
+		frames(2)
+		return offered
+	end
+
+	local function notesWith(text)
+		local n = 0
+		for _, note in pairs(mapnoteSettings or {}) do
+			n = n + (Vastrium_FetchString(note.text) == text and 1 or 0)
+		end
+		return n
+	end
+
+	-- The priest book's key pressed over the menu: the book opens with the
+	-- menu gone and closes with its "Done".
+	function play.priestBookFrom(menu, what, faults)
+		Vastrium_PressKeyboardButton(PRIEST_KEY)
+		waitFor('the priest book from ' .. what, onStack('PRIEST'))
+		if Vastrium_IsMenuOnStack(menu) ~= nil then
+			table.insert(faults, what .. ' stayed under the priest book')
+		end
+		click('priestDone')
+		waitFor('the priest book to close', offStack('PRIEST'))
+	end
+
+	-- The riverbank's area map: its view scrolled by a held arrow key, the
+	-- unexplored ground's drawing switched and back, a pause with Space
+	-- and its end, a note written, changed and deleted where Rowan stands,
+	-- and Escape back to the world.
+	function play.areaMap()
+		local faults = {}
+		local FIRST, SECOND = 'Ford stones, slippery.', 'Ford stones, dry by noon.'
+		worldScreen:OnLeftPanelButtonClick(1)
+		waitFor('the riverbank\'s area map', onStack('AREA_MAP'))
+		frames(5)
+		local view = state().view
+		Vastrium_HoldKeyboardButton('down', true)
+		frames(10)
+		Vastrium_HoldKeyboardButton('down', false)
+		frames(2)
+		say(string.format('area map view from %d %d to %d %d', view.x, view.y, state().view.x, state().view.y))
+		local shown = mapScreen:DisplayExploredMap()
+		click('mapExploredToggle')
+		frames(2)
+		if mapScreen:DisplayExploredMap() == shown then
+			table.insert(faults, '"Fog" did not switch the explored map')
+		end
+		screenshot('the riverbank\'s area map, fog switched')
+		click('mapExploredToggle')
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause on the area map', function() return not state().clockRunning end)
+		Vastrium_PressKeyboardButton('space')
+		waitFor('the pause\'s end on the area map', function() return state().clockRunning end)
+		-- A member's number selects that member on the map.
+		Vastrium_PressKeyboardButton('2')
+		waitFor('Tamsin selected on the area map', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == creature(OTHER).id
+		end)
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan selected on the area map', function()
+			local s = state()
+			return #s.selected == 1 and s.selected[1] == creature(MEMBER).id
+		end)
+		local rowan = creature(MEMBER)
+		local offered = {play.note(rowan.x, rowan.y, FIRST), play.note(rowan.x, rowan.y, SECOND),
+			play.note(rowan.x, rowan.y, nil)}
+		local expected = {'', FIRST, SECOND}
+		for i = 1, 3 do
+			if offered[i] ~= expected[i] then
+				table.insert(faults, string.format('the note panel offered "%s", not "%s"', tostring(offered[i]),
+					expected[i]))
+			end
+		end
+		if notesWith(FIRST) + notesWith(SECOND) ~= 0 then
+			table.insert(faults, 'a changed or deleted note stayed on the map')
+		end
+		say('area map note written, changed and deleted: ' .. table.concat(offered, ' / '))
+		-- The priest book's key leaves the map for the book over the world.
+		play.priestBookFrom('AREA_MAP', 'the area map', faults)
+		-- Escape closes the map.
+		worldScreen:OnLeftPanelButtonClick(1)
+		waitFor('the area map again', onStack('AREA_MAP'))
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the area map to close', offStack('AREA_MAP'))
+		waitFor('the action bar after the area map', onStack('WORLD_ACTIONBAR'))
+		frames(30)
+		return faults
+	end
+
+	-- The riverbank's whole state after a part of the step, with the
+	-- part's own faults.
+	function play.check(part, faults)
+		local s = state()
+		for _, text in ipairs(viewFaults(messageFaults(arrivalFaults(s, true)), s)) do
+			table.insert(faults, text)
+		end
+		if Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+			table.insert(faults, 'the action bar is gone')
+		end
+		noteFaults(part, faults)
+		if #faults == 0 then
+			say('the riverbank holds after ' .. part)
+		end
+	end
+
+	-- Keys of the world's bindings pressed over the escape menu: the priest
+	-- book's opens the book over the world, the rest's rests the party (or
+	-- a popup says why it cannot, closed by its "Done").
+	function play.escapeKeys()
+		local faults = {}
+		local function escapeMenu()
+			Vastrium_PressKeyboardButton('escape')
+			waitFor('the escape menu', onStack('ESC_MENU'))
+		end
+		escapeMenu()
+		play.priestBookFrom('ESC_MENU', 'the escape menu', faults)
+		waitFor('the action bar after the priest book', onStack('WORLD_ACTIONBAR'))
+		local hour = timer:GetCurrentTime()
+		escapeMenu()
+		-- A member's number over the escape menu changes nothing in the
+		-- world: the menu stays.
+		Vastrium_PressKeyboardButton('2')
+		frames(3)
+		if Vastrium_IsMenuOnStack('ESC_MENU') == nil then
+			table.insert(faults, 'a member\'s number closed the escape menu')
+		end
+		Vastrium_PressKeyboardButton(REST_KEY)
+		waitFor('the rest or its refusal', function()
+			return timer:GetCurrentTime() >= hour + 8 * 4500 or Vastrium_IsMenuOnStack('POPUP_INFO') ~= nil or
+				Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil
+		end)
+		if Vastrium_IsMenuOnStack('POPUP_INFO') ~= nil then
+			say('rest key over the escape menu refused: ' .. Vastrium_FetchString(TEXT_popup_info))
+			click('popupInfoDone')
+			waitFor('the refusal to close', offStack('POPUP_INFO'))
+		elseif Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil then
+			say('rest key over the escape menu asks: ' .. Vastrium_FetchString(popupTwoButtonText))
+			click('popupTwoButtonConfirm')
+			waitFor('the rest', function() return timer:GetCurrentTime() >= hour + 8 * 4500 end)
+		else
+			say(string.format('rest key over the escape menu: %d hours passed',
+				math.floor((timer:GetCurrentTime() - hour) / 4500)))
+		end
+		if Vastrium_IsMenuOnStack('ESC_MENU') ~= nil then
+			Vastrium_PressKeyboardButton('escape')
+			waitFor('the escape menu to close', offStack('ESC_MENU'))
+		end
+		waitFor('the action bar after the rest key', onStack('WORLD_ACTIONBAR'))
+		frames(10)
+		return faults
+	end
+
+	screens.consolePlay = function()
+		play.check('the console\'s commands', play.commands())
+		play.check('the console\'s experience', play.experience())
+		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
+		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
+		play.check('the chapter card and the text screen', {})
+		play.check('the debug keys', play.keys())
+		play.check('the console\'s effects', play.effects())
+		play.check('the riverbank\'s area map', play.areaMap())
+		play.check('the binding keys over the escape menu', play.escapeKeys())
+	end
+end
+
 -- Character creation from the start menu's new game: the creation screen
 -- comes up with its introduction (screenshot), the portrait panel shows
 -- the first portrait a character without gender is offered and steps once
@@ -5208,6 +5665,7 @@ local function scenario()
 	cheatConsole()
 	cheatConsoleEscape()
 	magic()
+	screens.consolePlay()
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()

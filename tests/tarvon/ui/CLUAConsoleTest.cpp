@@ -21,6 +21,7 @@
 #include "tests/support/MessageBoxText.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/DialogFileWriter.h"
 #include "tools/datakit/IdsWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/RiffWriter.h"
@@ -28,6 +29,7 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +93,10 @@ protected:
         scroll.abilities[0].charges = 1;
         Override("SCRLPET.ITM", datakit::ItemFile(scroll));
         Override("SPWI110.SPL", datakit::SpellFile(datakit::SpellFileData()));
+        datakit::DialogFileWriter dialog;
+        dialog.AddState({});
+        for (const char* name : {"GREETER.DLG", "FAREWELL.DLG"})
+            Override(name, dialog.Image());
         Override("BIRD.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
                                                      {"data", std::string(600, '\x11')}}));
         Override("ACTION.IDS", datakit::IdsWriter()
@@ -553,4 +559,23 @@ TEST_F(CLUAConsoleTest, SoundsPlayAtThePointUnderThePointer)
     Lua("C:PlaySound('NOBIRD')");
     mixer.StopChannel(0);
     SoundSetMixer(nullptr);
+}
+
+// Every dialog is loaded for the creature under the pointer, named in the
+// message box and followed by a redraw; with nothing there, none is.
+TEST_F(CLUAConsoleTest, TheDialogTestLoadsEveryDialogForTheCreatureUnderThePointer)
+{
+    m_area->m_hoverObjectId = -1;
+    m_app->m_bRenderPending = 0;
+    Lua("C:TestAllDialog()");
+    EXPECT_EQ(MessageBoxLines(), std::vector<std::string>{});
+    EXPECT_EQ(m_app->m_bRenderPending, 0);
+
+    m_area->m_hoverObjectId = m_first->m_id;
+    Lua("C:TestAllDialog()");
+    std::vector<std::string> lines = MessageBoxLines();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"FAREWELL", "GREETER"}));
+    EXPECT_EQ(m_app->m_bRenderPending, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_world);
 }

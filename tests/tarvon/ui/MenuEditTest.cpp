@@ -183,3 +183,21 @@ TEST_F(uiEditKeyHandlerTest, PressPlacesCursorAndDragSelects)
     EXPECT_FALSE(Send(Button(SDL_MOUSEBUTTONDOWN, 10, 10))); // outside ends editing
     EXPECT_FALSE(uiIsEditFocused());
 }
+
+// The platform's text input runs while an edit is focused and stops with
+// the edit when the menu holding it leaves the stack.
+TEST_F(uiEditKeyHandlerTest, ClosingTheMenuEndsTheEditAndItsTextInput)
+{
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_StopTextInput();
+    MenuItem* field = Field("", "^Rred");
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    uiPopMenu("A");
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_FALSE(uiIsEditFocused());
+    EXPECT_EQ(field->editCursor, -1);
+    EXPECT_EQ(Text("txt"), "^Rred^-");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
