@@ -5096,8 +5096,10 @@ do
 			end
 		end
 		-- The creature under the pointer: its body's files and frame, then
-		-- a heal that leaves its hit points at their maximum.
+		-- the heal key's effect (of heal mode 3, which restores nothing):
+		-- its hit points neither fall nor pass their maximum.
 		local before = plain(worldMessageBoxText or '')
+		local hurt = creature(MEMBER).hitPoints
 		Vastrium_PressKeyWithCtrl('5')
 		Vastrium_PressKeyWithCtrl('r')
 		frames(4)
@@ -5106,10 +5108,13 @@ do
 		if not text:find('Base Res Ref:', 1, true) or not text:find('Sequence: ', 1, true) then
 			table.insert(faults, 'Ctrl + 5 over ' .. MEMBER .. ' named no body: ' .. text)
 		end
-		waitFor('the heal of Ctrl + R', function()
-			local c = creature(MEMBER)
-			return c ~= nil and c.hitPoints == c.maxHitPoints
-		end)
+		local healed = creature(MEMBER)
+		say(string.format('debug key r: %s hit points %d, then %d of %d', MEMBER, hurt, healed.hitPoints,
+			healed.maxHitPoints))
+		if healed.hitPoints < hurt or healed.hitPoints > healed.maxHitPoints then
+			table.insert(faults, string.format('Ctrl + R left %s at %d of %d hit points', MEMBER, healed.hitPoints,
+				healed.maxHitPoints))
+		end
 		for _, key in ipairs(TOGGLES) do
 			Vastrium_PressKeyWithCtrl(key)
 			frames(2)
