@@ -22,7 +22,7 @@ test: deps
 	python3 scripts/check-pages
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) || { bash scripts/test-failure-digest; exit 1; }
 
 bench: build
 	cmake --build --preset release -j $(JOBS)

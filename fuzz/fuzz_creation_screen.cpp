@@ -10,14 +10,18 @@
 //   2 a new character for a party slot (-1 to 5) in a mode (0 to 7; never
 //     4, whose acceptance tears the game down);
 //   3 a row of createCharScreen, called from Lua: the rows without
-//     arguments, SetEngineState and SetSpriteId with a number of 32 bits
-//     (stale and foreign ids among them);
-//   4 the summary at a step (0 to 30) for the creature being built.
+//     arguments, SetEngineState, SetSpriteId and the choice, help and
+//     plus/minus rows with a number of 32 bits (stale and foreign ids and
+//     rows, races, abilities out of range among them), the plus/minus row
+//     with a boolean;
+//   4 the summary at a step (0 to 30) for the creature being built;
+//   5 `chargen.ability` becomes any value, or a table of six of any kind.
 // Each character it starts is discarded when the input ends.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
+#include "tarvon/charscreens/CreateCharLua.h"
 
 #include <lua.hpp>
 
@@ -100,8 +104,17 @@ void CallRow(lua_State* L, Input& in)
 {
     static const char* const kRows[] = {"GetEngineState", "GetCurrentStep", "ShowPortraitPanel",
                                         "GetCurrentPortrait", "IncCurrentPortrait", "DecCurrentPortrait",
-                                        "OnBiographyButtonClick", "SetEngineState", "SetSpriteId"};
-    const char* row = kRows[in.Next() % (sizeof kRows / sizeof kRows[0])];
+                                        "OnBiographyButtonClick", "OnAbilityReRollButtonClick",
+                                        "OnAbilityStoreButtonClick", "OnAbilityRecallButtonClick",
+                                        "IsAbilityRecallButtonClickable", "OnCheatyMcCheaterson", "SetEngineState",
+                                        "SetSpriteId", "OnGenderSelectButtonClick", "OnRaceSelectButtonClick",
+                                        "OnClassSelectButtonClick", "OnKitSelectButtonClick",
+                                        "OnAlignmentSelectButtonClick", "OnRacialEnemySelectButtonClick",
+                                        "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick"};
+    // The rows from here on take a number.
+    constexpr size_t kFirstWithNumber = 12;
+    const size_t index = in.Next() % (sizeof kRows / sizeof kRows[0]);
+    const char* row = kRows[index];
     const int top = lua_gettop(L);
     lua_getglobal(L, "createCharScreen");
     lua_getfield(L, -1, row);
@@ -112,12 +125,33 @@ void CallRow(lua_State* L, Input& in)
         const int32_t mode = int32_t(in.Word());
         lua_pushnumber(L, mode == CScreenCreateChar::kModePregenerate ? 0 : mode);
         ++arguments;
-    } else if (std::strcmp(row, "SetSpriteId") == 0) {
+    } else if (index >= kFirstWithNumber) {
         lua_pushnumber(L, double(int32_t(in.Word())));
         ++arguments;
+        if (std::strcmp(row, "OnAbilityPlusMinusButtonClick") == 0) {
+            lua_pushboolean(L, in.Next() & 1);
+            ++arguments;
+        }
     }
     lua_pcall(L, arguments, LUA_MULTRET, 0);
     lua_settop(L, top);
+}
+
+void SetAbilityTable(lua_State* L, Input& in)
+{
+    CreateCharLuaPushTable(L);
+    const uint8_t kind = in.Next();
+    if (kind & 0x80) {
+        lua_newtable(L);
+        for (int i = 1; i <= 6; ++i) {
+            PushValue(L, in, in.Next());
+            lua_rawseti(L, -2, i);
+        }
+    } else {
+        PushValue(L, in, kind);
+    }
+    lua_setfield(L, -2, "ability");
+    lua_pop(L, 1);
 }
 
 lua_State* Setup()
@@ -143,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> made;
     Input in{data, size};
     for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
-        switch (in.Next() % 5) {
+        switch (in.Next() % 6) {
         case 0: SetPortraits(L, in); break;
         case 1: {
             const uint8_t which = in.Next();
@@ -161,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 3: CallRow(L, in); break;
+        case 5: SetAbilityTable(L, in); break;
         default:
             creation->m_nCurrentStep = in.Next() % 31;
             creation->UpdateSummaryLua(creation->Character());

@@ -940,7 +940,7 @@ void CTarvonPellix::OnPlayerJoined(int32_t slot, const char* name)
         m_messenger.SendVersionCheck(player);
         m_messenger.SendDifficultyFlags(player);
     }
-    m_network.m_lastHeard[slot] = PellixGetTicks();
+    m_network.m_lastHeard[slot] = PellixGetRealTicks();
 }
 
 // An activated player gets the host's default permissions.
@@ -1099,9 +1099,11 @@ void CTarvonPellix::Update()
 void CTarvonPellix::UpdateSession()
 {
     m_messenger.UpdateChatDisplay();
-    const uint32_t now = PellixGetTicks();
-    // Elapsed times, so that neither the first seconds of the run nor the
-    // wrap of the millisecond counter count as silence.
+    const uint32_t now = PellixGetRealTicks();
+    // Elapsed real times, so that neither the first seconds of the run nor
+    // the wrap of the millisecond counter count as silence, and a game on the
+    // automation's frame clock, whose frames may run faster or slower than
+    // the wall clock, waits for its peers as long as any other.
     if (now - m_network.m_nLastHeartbeat > kTarvonHeartbeatPeriod) {
         m_router.PostMessage(new CMessageHeartbeat(-1, -1), 0);
         m_network.m_nLastHeartbeat = now;

@@ -44,6 +44,11 @@ void PellixUnfreezeTicks()
     g_mode = ClockMode::kReal;
 }
 
+bool PellixTicksFrozen()
+{
+    return g_mode == ClockMode::kFrozen;
+}
+
 void PellixStartFrameClock(uint32_t startMs)
 {
     g_heldMs = startMs;

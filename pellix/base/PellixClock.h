@@ -18,6 +18,8 @@ void PellixFreezeTicks(uint32_t ms);
 void PellixAdvanceTicks(uint32_t ms);
 // Back to the real timer.
 void PellixUnfreezeTicks();
+// Whether a test froze the clock.
+bool PellixTicksFrozen();
 
 // The automation play's clock: from `startMs` on, the clock moves only by
 // PellixStepFrameClock, one frame of the frame rate a call (1000 ms over

@@ -73,8 +73,10 @@ void PellixSeedRand(unsigned seed)
 
 void PellixSeedRandFromTime()
 {
-    constexpr unsigned kAutomatedPlaySeed = 1;
-    PellixSeedRand(PellixFrameClockRuns() ? kAutomatedPlaySeed : unsigned(std::time(nullptr)));
+    // A play on the automation's frame clock and a test on a frozen clock
+    // repeat their rolls from run to run.
+    constexpr unsigned kRepeatableSeed = 1;
+    PellixSeedRand(PellixFrameClockRuns() || PellixTicksFrozen() ? kRepeatableSeed : unsigned(std::time(nullptr)));
 }
 
 void PellixScriptRand(const int* values, size_t count)

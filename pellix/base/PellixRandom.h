@@ -8,8 +8,9 @@
 // 0 .. 32767.
 int PellixRand();
 void PellixSeedRand(unsigned seed);
-// Seeds from the time of day; on the frame clock of an automated play from
-// one fixed seed instead, so that every run of the play rolls alike.
+// Seeds from the time of day; on the frame clock of an automated play and
+// on a test's frozen clock from one fixed seed instead, so that every run of
+// the play or the test rolls alike.
 void PellixSeedRandFromTime();
 
 // Tests: answer the given values in turn (each masked to 15 bits), repeating

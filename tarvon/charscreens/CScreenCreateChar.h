@@ -38,6 +38,8 @@ public:
     static constexpr const char* kLoadMenu = "LOAD";
     // Steps the operations of this screen set or test.
     static constexpr int32_t kStepPortrait = 1;
+    static constexpr int32_t kStepClass = 4;
+    static constexpr int32_t kStepAbilities = 8;
     static constexpr int32_t kStepLevelSpells = 11;
     static constexpr int32_t kStepSummary = 18;
     static constexpr int32_t kStepImport = 19;
@@ -145,6 +147,40 @@ public:
     void ClearGenderChoice(CGameSprite* sprite);
     void ClearRaceChoice(CGameSprite* sprite);
     void ClearAlignmentChoice(CGameSprite* sprite);
+
+    // Ability scores (CScreenCreateCharAbilities.cpp): one roll of an
+    // ability within the limits of race and class (true when acceptable),
+    // the six rolled again, their publication and the stored roll.
+    bool RollAbility(CGameSprite* sprite, const CString& minColumn, const CString& maxColumn, const CString& modColumn,
+                     uint8_t& score, uint8_t& minimum, uint8_t& maximum);
+    void RollAbilities(CGameSprite* sprite, int32_t reroll);
+    void UpdateAbilitiesLua(CGameSprite* sprite);
+    bool IsStoredRollEmpty() const;
+    void GetStoredRoll(uint8_t& str, uint8_t& strExtra, uint8_t& dex, uint8_t& con, uint8_t& intel, uint8_t& wis,
+                       uint8_t& cha, int32_t& points) const;
+    void ClearStoredRoll();
+    // The abilities menu's buttons; abilities are numbered 1 (strength) to
+    // 6 (charisma).
+    void OnAbilityReRollButtonClick();
+    void OnAbilityStoreButtonClick();
+    bool IsAbilityRecallButtonClickable() const;
+    void OnAbilityRecallButtonClick();
+    void OnAbilityPlusMinusButtonClick(int32_t ability, bool plus);
+    void SetAbilityHelpInfo(int32_t ability);
+    void OnCheatyMcCheaterson();
+
+    // The choices (CScreenCreateCharChoices.cpp), each written into the
+    // creature being made.
+    void OnGenderSelectButtonClick(int32_t gender);
+    void OnRaceSelectButtonClick(int32_t race);
+    void OnAlignmentSelectButtonClick(int32_t alignment);
+    void OnClassSelectButtonClick(int32_t cls);
+    void OnKitSelectButtonClick(int32_t row);
+    void OnRacialEnemySelectButtonClick(int32_t race);
+    void OnSoundItemSelect(int32_t row);
+    static void SetCreatureKit(CGameSprite* sprite, uint32_t kit);
+    // The animation of a new character of a class, race and gender.
+    static uint16_t GetNewCharacterAnimationId(uint8_t cls, uint8_t race, uint8_t gender);
 
     // The saved game the load screen picked to import characters from; the
     // import itself comes with the import issue.

@@ -293,15 +293,40 @@ void CNetwork::EnumeratePlayers(int32_t refresh)
 {
     if (!IsMultiplayer())
         return;
-    if (refresh == 0)
+    // A table built anew keeps what the players who stay sent and nobody
+    // has read yet: the lobby rebuilds it after its long fetch of the
+    // characters, while the host's chat and messages wait in the windows.
+    struct Unread {
+        uint32_t id = 0;
+        CNetworkWindowQueue entries;
+    } unread[kMaxPlayers];
+    if (refresh == 0) {
+        for (int slot = 0; slot < kMaxPlayers; ++slot) {
+            unread[slot].id = m_slots[slot].m_nId;
+            CNetworkWindowQueue& incoming = m_windows[slot].m_incoming;
+            while (unread[slot].id != 0 && !incoming.IsEmpty())
+                unread[slot].entries.AddTail(incoming.RemoveHead());
+        }
         ClearPlayerSlots();
+    }
     for (CSlot& slot : m_slots)
         slot.m_bSeen = 0;
     m_nEnumerating = refresh;
     m_cDPWrapper.EnumPlayers(&CNetwork::OnPlayerEnumerated, this);
     m_nEnumerating = 0;
-    if (refresh == 0)
+    if (refresh == 0) {
+        for (Unread& kept : unread) {
+            const int slot = kept.id != 0 ? FindPlayerSlot(kept.id, true) : -1;
+            while (!kept.entries.IsEmpty()) {
+                CEntry* entry = kept.entries.RemoveHead();
+                if (slot >= 0 && m_windows[slot].m_bOpen)
+                    PushEntry(m_windows[slot].m_incoming, entry);
+                else
+                    ReleaseEntry(entry);
+            }
+        }
         return;
+    }
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (m_slots[slot].m_nId == 0 || m_slots[slot].m_bSeen)
             continue;

@@ -118,7 +118,7 @@ bool CNetwork::HasMessage()
         return true;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
         if (m_slots[slot].m_nId != 0 && m_windows[slot].m_bOpen && !m_windows[slot].m_incoming.IsEmpty()) {
-            m_lastHeard[slot] = PellixGetTicks();
+            m_lastHeard[slot] = PellixGetRealTicks();
             return true;
         }
     return false;
@@ -173,7 +173,9 @@ bool CNetwork::PeekSpecificMessage(const CString& name, uint8_t major, uint8_t m
 
 void CNetwork::FlushSendWindows()
 {
-    if (!IsMultiplayer())
+    // Until this machine's player exists what it queues waits: sent
+    // earlier it would carry no sender, and the host refuses it.
+    if (!IsMultiplayer() || !m_bLocalPlayerCreated)
         return;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
         if (m_slots[slot].m_nId != 0 && m_windows[slot].m_bOpen)
@@ -203,8 +205,11 @@ void CNetwork::ReceiveIntoWindows()
         if (from == kNoticeSender)
             continue;
         const int slot = FindPlayerSlot(uint32_t(from), true);
-        if (slot < 0 || !m_windows[slot].m_bOpen)
+        if (slot < 0 || !m_windows[slot].m_bOpen) {
+            PellixLog("Network: a message of %u bytes from player %d, who holds no slot here, was discarded",
+                      unsigned(length), int(from));
             continue;
+        }
         m_windows[slot].Deliver(*this, NewEntry(from, to, m_pReceiveBuffer, length, 0));
     }
 }

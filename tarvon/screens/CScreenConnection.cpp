@@ -599,7 +599,7 @@ void CScreenConnection::JoinGame()
     }
     network->OpenSession(0);
     Arm(kWaitForSession, 1);
-    network->RestartSilenceTimer(0, PellixGetTicks());
+    network->RestartSilenceTimer(0, PellixGetRealTicks());
 }
 
 void CScreenConnection::JoinGameIPAddress(const CString& text)

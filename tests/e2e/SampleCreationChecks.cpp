@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,23 @@ constexpr int kSummaryLeft = 200, kSummaryTop = 120, kSummaryRight = 760, kSumma
 constexpr int kPortraitLeft = 60, kPortraitTop = 120;
 // The portrait panel (420 x 360, centred on 1024 x 768) and its picture.
 constexpr int kPanelPictureLeft = (1024 - 420) / 2 + 155, kPanelPictureTop = (768 - 360) / 2 + 30;
+
+// The abilities menu (520 x 620, centred) and its fill; the column of the
+// scores.
+constexpr int kAbilitiesLeft = (1024 - 520) / 2, kAbilitiesTop = (768 - 620) / 2;
+constexpr uint32_t kAbilitiesFill = 0x182838;
+constexpr int kRollsLeft = kAbilitiesLeft + 260, kRollsRight = kAbilitiesLeft + 360;
+constexpr int kRollsTop = kAbilitiesTop + 90, kRollsBottom = kAbilitiesTop + 90 + 6 * 56;
+
+// The text after a scenario line's prefix, up to " (" when present.
+std::string AfterPrefix(const GameProcess& game, const std::string& prefix)
+{
+    const std::vector<std::string> lines = game.LinesWith("SCENARIO: " + prefix);
+    if (lines.size() != 1)
+        return "<" + std::to_string(lines.size()) + " lines>";
+    std::string rest = lines[0].substr(lines[0].find(prefix) + prefix.size());
+    return rest.substr(0, rest.find(" ("));
+}
 
 } // namespace
 
@@ -74,4 +93,41 @@ void ExpectCreationPortrait(const std::string& path, uint32_t rgb, const char* w
         const unsigned char* p = shot.At(kPanelPictureLeft + point.x, kPanelPictureTop + point.y);
         EXPECT_TRUE(CreationNear(p, point.colour, 24)) << what << "'s " << point.part << " is " << Rgb(p);
     }
+}
+
+void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
+{
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation gender chosen: help 15728987").size(), 1u) << game.Log();
+    const std::string stored = AfterPrefix(game, "creation abilities stored: ");
+    EXPECT_EQ(AfterPrefix(game, "creation abilities recalled: "), stored);
+    EXPECT_NE(AfterPrefix(game, "creation abilities rolled again: "), stored);
+    // An elf of the sample's tables (limits after the adjustment), no
+    // class yet and so no exceptional strength.
+    const int minimums[6] = {3, 7, 6, 8, 3, 8}, maximums[6] = {18, 19, 17, 18, 18, 18};
+    std::istringstream scores(stored);
+    int total = 0;
+    for (int i = 0; i < 6; ++i) {
+        int score = 0;
+        ASSERT_TRUE(scores >> score) << "stored roll \"" << stored << "\"";
+        EXPECT_GE(score, minimums[i]) << i << " in " << stored;
+        EXPECT_LE(score, maximums[i]) << i << " in " << stored;
+        total += score;
+    }
+    EXPECT_GE(total, 75) << stored;
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation abilities recalled: " + stored + " (total " + std::to_string(total)
+                             + ")")
+                  .size(),
+              1u)
+        << game.Log();
+
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(path)) << "no screenshot at " << path;
+    for (const auto& [x, y] : {std::pair{10, 10}, {500, 300}, {10, 600}})
+        EXPECT_TRUE(CreationNear(shot.At(kAbilitiesLeft + x, kAbilitiesTop + y), kAbilitiesFill, 8))
+            << "abilities menu at " << x << "," << y << ": " << Rgb(shot.At(kAbilitiesLeft + x, kAbilitiesTop + y));
+    int light = 0;
+    for (int y = kRollsTop; y < kRollsBottom; ++y)
+        for (int x = kRollsLeft; x < kRollsRight; ++x)
+            light += std::min({shot.At(x, y)[0], shot.At(x, y)[1], shot.At(x, y)[2]}) >= 0xB0;
+    EXPECT_GT(light, 100) << "no scores written in the abilities menu";
 }

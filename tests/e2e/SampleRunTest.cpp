@@ -350,13 +350,15 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The start menu's new game opened character creation with its
     // introduction; the portrait panel showed the first portrait offered and
     // stepped once to the next, the biography editor opened on the new
-    // character's empty biography, and the back button returned to the start.
+    // character's empty biography, a female elf's abilities were rolled,
+    // stored and recalled, and the back button returned to the start.
     ExpectCreationIntroduction(Shot(game, "the creation introduction"), game);
     for (const char* line : {"creation portrait first: PTAMBERL", "creation portrait stepped: PTTEALL",
                              "creation biography editor: step 21, text \"\"", "creation left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
     ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");
     ExpectCreationPortrait(Shot(game, "the creation portrait stepped"), mkinstall::kPortraitTeal, "the next portrait");
+    ExpectCreationAbilities(Shot(game, "the creation abilities"), game);
     EXPECT_EQ(game.LinesWith("SCENARIO: party creation names Rowan Tamsin Bryn Corin Dalla Edda").size(), 1u)
         << game.Log();
     ExpectPartyCreation(Shot(game, "party creation"));

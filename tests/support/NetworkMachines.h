@@ -191,9 +191,10 @@ public:
     }
     // Machine i joins 127.0.0.1:port as a direct join from the connection
     // screen (the address in mp_sessions[0]), stepping the join while it is
-    // pending with the others pumped between steps, then creates its player.
-    // The join's or the creation's reason, 0 when the player exists.
-    int32_t Join(int i, uint16_t port, const char* playerName)
+    // pending with the others pumped between steps, then creates its player
+    // unless asked not to. The join's or the creation's reason, 0 when the
+    // player exists (or the join succeeded without it).
+    int32_t Join(int i, uint16_t port, const char* playerName, bool createPlayer = true)
     {
         return On(i, [&] {
             CNetwork& network = Net(i);
@@ -220,6 +221,8 @@ public:
             if (!joined)
                 return reason;
             network.EnumeratePlayers(0);
+            if (!createPlayer)
+                return 0;
             return network.CreateLocalPlayer(&reason) ? 0 : reason;
         });
     }

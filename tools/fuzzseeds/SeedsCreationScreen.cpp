@@ -1,15 +1,19 @@
 // Creation screen seeds, in the format of fuzz_creation_screen.cpp: a new
 // character with portraits of every shape paged through both ways, the
 // biography and name edits of every kind, the summary at each threshold,
-// and stale ids handed to the rows.
+// stale ids handed to the rows, and the choices and ability buttons with
+// the ability table of every shape.
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace fuzzseeds {
 
 namespace {
 
-enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4 };
-enum Row : char { kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kSetState, kSetSprite };
+enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5 };
+enum Row : char {
+    kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
+    kCheat, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus
+};
 
 std::string Word(uint32_t value)
 {
@@ -59,6 +63,21 @@ Seeds CreationScreenSeeds()
                     + std::string{kRow, kSetState} + Word(6) + std::string{kRow, kState, kRow, kStep} + start
                     + std::string{kRow, kSetSprite} + Word(0xFFFFFFFF) + paging + std::string{kStart, 0, 5, kStart, 6, 3}
                     + std::string{kSummary, 20});
+    // The choices and the ability buttons: six tables to publish into, then
+    // a plain value and a table of other kinds in their place.
+    std::string abilities = start + std::string{kAbilityTable, char(0x84), 4, 4, 4, 4, 4, 4};
+    for (const auto& [row, value] : {std::pair{kGender, 2u}, {kGender, 2u}, {kRace, 2u}, {kRace, 0xFFFFFFFFu},
+                                     {kClass, 2u}, {kKit, 3u}, {kKit, 0x7FFFFFFFu}, {kAlignment, 17u},
+                                     {kEnemy, 300u}, {kSound, 4u}, {kHelp, 4u}, {kHelp, 0x80000000u}})
+        abilities += std::string{kRow, row} + Word(value);
+    abilities += std::string{kRow, kReRoll, kRow, kStore, kRow, kReRoll, kRow, kRecallClickable, kRow, kRecall};
+    for (uint32_t ability : {1u, 6u, 0u, 7u})
+        for (char plus : {0, 1})
+            abilities += std::string{kRow, kPlusMinus} + Word(ability) + plus;
+    abilities += std::string{kRow, kCheat, kAbilityTable, 0, 3, 'x', kRow, kReRoll, kAbilityTable, char(0x80), 0, 1,
+                             'a', 1, 0, 0, 0, 5, 0, 2, 3, 1, 4}
+                 + std::string{kRow, kStore, kRow, kRecall};
+    seeds.push_back(abilities);
     return seeds;
 }
 

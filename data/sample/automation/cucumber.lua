@@ -4573,8 +4573,9 @@ end
 -- comes up with its introduction (screenshot), the portrait panel shows
 -- the first portrait a character without gender is offered and steps once
 -- (a screenshot of each), the biography editor opens with the new
--- character's empty biography, and the back button leaves for the start
--- menu again. It comes late, before the start menus' last round: a game
+-- character's empty biography, a female elf's abilities are rolled,
+-- stored, rolled again and recalled, and the back button leaves for the
+-- start menu again. It comes late, before the start menus' last round: a game
 -- started after the panel's buttons were clicked leaves the creatures east
 -- of the village wall undrawn (a fault still to find). The names live in one table: the chunk
 -- may hold only so many locals.
@@ -4702,6 +4703,56 @@ do
 		return name
 	end
 
+	-- The six published rolls, as the abilities menu shows them.
+	function creation.rolls()
+		local out = {}
+		for i = 1, 6 do
+			out[i] = tostring(chargen.ability[i].roll)
+		end
+		return table.concat(out, ' ')
+	end
+
+	-- One choice menu: open it, click the choice, close it.
+	function creation.choose(button, menu, choice, done)
+		click(button)
+		waitFor('the menu ' .. menu, onStack(menu))
+		click(choice)
+		frames(2)
+		click(done)
+		waitFor('the menu ' .. menu .. ' to close', offStack(menu))
+	end
+
+	-- A female elf: the gender's help text, then the abilities rolled,
+	-- stored, rolled again (screenshot) and recalled.
+	function creation.abilities()
+		creation.choose('chargenGenderButton', 'CHARGEN_GENDER', 'genderFemale', 'genderDone')
+		say(string.format('creation gender chosen: help %d', createCharGenderHelp))
+		creation.choose('chargenRaceButton', 'CHARGEN_RACE', 'raceElf', 'raceDone')
+		click('chargenAbilitiesButton')
+		waitFor('the abilities menu', onStack('CHARGEN_ABILITIES'))
+		click('abilityReroll')
+		waitFor('the first roll', function() return chargen.ability[1].roll ~= nil end)
+		say(string.format('creation abilities rolled: %s (total %d, points %d)', creation.rolls(), chargen.totalRoll,
+			chargen.extraAbilityPoints))
+		click('abilityStore')
+		waitFor('the stored roll', function() return createCharScreen:IsAbilityRecallButtonClickable() end)
+		local stored = creation.rolls()
+		say('creation abilities stored: ' .. stored)
+		local tries = 0
+		repeat
+			click('abilityReroll')
+			frames(2)
+			tries = tries + 1
+		until creation.rolls() ~= stored or tries == 10
+		say('creation abilities rolled again: ' .. creation.rolls())
+		screenshot('the creation abilities')
+		click('abilityRecall')
+		waitFor('the recalled roll', function() return creation.rolls() == stored end)
+		say(string.format('creation abilities recalled: %s (total %d)', creation.rolls(), chargen.totalRoll))
+		click('abilitiesDone')
+		waitFor('the abilities menu to close', offStack('CHARGEN_ABILITIES'))
+	end
+
 	function creation.play()
 		click('newGameButton')
 		waitFor('the creation screen', onStack('CHARGEN'))
@@ -4723,6 +4774,7 @@ do
 			tostring(createBioEdit)))
 		click('biographyDone')
 		waitFor('the biography editor to close', offStack('CHARGEN_BIO'))
+		creation.abilities()
 		click('chargenBack')
 		waitFor('the creation screen to close', offStack('CHARGEN'))
 		waitFor('the start menu after creation', onStack('START'))

@@ -76,8 +76,9 @@ TEST(SamplePairTest, AGuestJoinsTheHostsLobbyByAddressAndTheHostShowsItsLeave)
     ASSERT_TRUE(guest.Start());
     const int guestStatus = guest.Wait(kPlayTimeoutMs);
     const int hostStatus = host.Wait(kPlayTimeoutMs);
-    ASSERT_EQ(guestStatus, 0) << guest.Log();
-    ASSERT_EQ(hostStatus, 0) << host.Log();
+    // Each game's failure shows both logs: the other side often tells why.
+    ASSERT_EQ(guestStatus, 0) << guest.Log() << "\nThe host's log:\n" << host.Log();
+    ASSERT_EQ(hostStatus, 0) << host.Log() << "\nThe guest's log:\n" << guest.Log();
     for (const GameProcess* game : {&host, &guest})
         for (const char* mark : kFailureMarks)
             EXPECT_TRUE(game->LinesWith(mark).empty()) << mark << " in:\n" << game->Log();
@@ -92,6 +93,9 @@ TEST(SamplePairTest, AGuestJoinsTheHostsLobbyByAddressAndTheHostShowsItsLeave)
     EXPECT_EQ(host.LinesWith("SCENARIO: host lobby after the leave: players Wren - - - - -").size(), 1u)
         << host.Log();
     EXPECT_EQ(host.LinesWith("SCENARIO: host chat: Ash: has left the game.").size(), 1u) << host.Log();
+    // The host's chat line reaches its own chat and the guest's.
+    EXPECT_EQ(host.LinesWith("SCENARIO: host says: Wren: Welcome by the river").size(), 1u) << host.Log();
+    EXPECT_EQ(guest.LinesWith("SCENARIO: guest chat: Wren: Welcome by the river").size(), 1u) << guest.Log();
     // The guest joined that address, saw both players and left.
     EXPECT_EQ(guest.LinesWith("SCENARIO: guest: joining 127.0.0.1:" + std::to_string(port)).empty(), false)
         << guest.Log();

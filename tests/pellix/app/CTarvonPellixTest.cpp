@@ -395,6 +395,27 @@ TEST_F(CTarvonPellixSessionTest, ClientLeavesWhenTheHostIsSilentWhileTheClockRun
     EXPECT_EQ(m_app->m_messenger.m_bSessionClosed, 0);
 }
 
+// The automation's frame clock passes game time many times faster than the
+// wall clock: twenty seconds of frames are not twenty seconds of a silent
+// host, while the host's heartbeat still counts the real time.
+TEST_F(CTarvonPellixSessionTest, FramesOfTheAutomationClockAreNoSilence)
+{
+    PellixUnfreezeTicks();
+    const uint32_t real = PellixGetRealTicks();
+    for (uint32_t& heard : m_net->m_lastHeard)
+        heard = real;
+    m_net->m_nLastHeartbeat = real;
+    PellixStartFrameClock(kNow);
+    for (int second = 0; second < 20; ++second) {
+        PellixStepFrameClock(1);
+        m_app->Update();
+    }
+    EXPECT_GE(PellixGetTicks(), kNow + 20000);
+    EXPECT_EQ(m_net->m_nSessionState, 1);
+    EXPECT_EQ(m_net->m_nMessagesSent, 0u);
+    PellixUnfreezeTicks();
+}
+
 // A lost session saves the host's game under its save name before the game
 // goes; a client keeps nothing of the host's world.
 TEST_F(CTarvonPellixSessionTest, ALostSessionSavesTheGameOnTheHostOnly)

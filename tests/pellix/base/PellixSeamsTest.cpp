@@ -85,14 +85,19 @@ TEST(PellixClockTest, FrameClockMovesByFramesAndSleepsAndFixesTheSeed)
     EXPECT_EQ((std::vector<int>{PellixRand(), PellixRand(), PellixRand()}),
               (std::vector<int>(std::begin(first), std::end(first))));
 
-    // A frozen clock (tests) does not take frame steps; the real one is back
-    // after both.
+    // A frozen clock (tests) rolls from the same seed as the frame clock,
+    // does not take frame steps, and the real one is back after both.
     PellixFreezeTicks(500);
+    EXPECT_TRUE(PellixTicksFrozen());
+    PellixSeedRandFromTime();
+    EXPECT_EQ((std::vector<int>{PellixRand(), PellixRand(), PellixRand()}),
+              (std::vector<int>(std::begin(first), std::end(first))));
     EXPECT_FALSE(PellixFrameClockRuns());
     PellixStepFrameClock(30);
     EXPECT_EQ(PellixGetTicks(), 500u);
     PellixUnfreezeTicks();
     EXPECT_FALSE(PellixFrameClockRuns());
+    EXPECT_FALSE(PellixTicksFrozen());
 }
 
 // The time other machines and threads live by: a minute of back-to-back

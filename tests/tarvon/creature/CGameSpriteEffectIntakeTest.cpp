@@ -180,13 +180,14 @@ TEST_F(CGameSpriteEffectIntakeTest, AStoppedClockShowsAnEffectGivenAtOnce)
     // Refused while paused: the pass still runs and shows an effect given
     // earlier that waited for it.
     CGameSprite& creature = Creature();
-    creature.m_randomRolls100[1] = 50;
     Paused(false);
     creature.RefreshDerivedStats(0);
     const int16_t before = creature.GetActiveStats().m_strength;
     Paused(true);
     creature.AddEffect(strength(3), 1, 0, 0);
     EXPECT_EQ(creature.GetActiveStats().m_strength, before);
+    // The running clock's pass rolled the round's rolls again.
+    creature.m_randomRolls100[1] = 50;
     creature.AddEffect(Effect(10, true), 1, 0, 1);
     EXPECT_EQ(m_deleted, 1);
     EXPECT_EQ(creature.GetActiveStats().m_strength, before + 3);

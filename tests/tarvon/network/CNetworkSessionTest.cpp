@@ -4,6 +4,7 @@
 // player slots kept in step with the session layer's players.
 #include "tarvon/network/CNetwork.h"
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/NetworkMachines.h"
 #include "tests/support/SessionHarness.h"
 
@@ -203,6 +204,37 @@ TEST(CNetworkSessionTest, ThreeMachinesHostJoinRelayKickLeaveAndClose)
     EXPECT_EQ(machines.LuaNumber(0, "length(mp_sessions)"), 0);
     EXPECT_EQ(IdleHint(), "0");
     EXPECT_EQ(machines.App(0).m_events.back(), "closing");
+}
+
+// What a client queues before its player exists waits for it, rather than
+// leaving without a sender for the host to refuse; a table built anew keeps
+// the messages the players who stay sent and nobody read yet.
+TEST(CNetworkSessionTest, MessagesWaitForTheLocalPlayerAndOutliveARebuiltTable)
+{
+    CNetworkMachines machines(2);
+    CNetwork& host = machines.Net(0);
+    CNetwork& ash = machines.Net(1);
+    const uint16_t port = machines.Host(0, "Wren");
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(machines.Join(1, port, "Ash", false), 0);
+    LogCapture log;
+    const uint8_t early[2] = {4, 2};
+    EXPECT_TRUE(machines.On(1, [&] { return ash.SendMessage("Wren", 0x200, 'M', 'e', early, 2); }));
+    for (int round = 0; round < 20; ++round)
+        machines.PumpAll();
+    EXPECT_TRUE(Drain(host).empty());
+    EXPECT_FALSE(log.Contains("refused")) << "nothing left without its sender";
+    int32_t reason = 0;
+    ASSERT_TRUE(machines.On(1, [&] { return ash.CreateLocalPlayer(&reason); })) << reason;
+    ASSERT_TRUE(machines.PumpUntil([&] { return host.GetIncomingCount(1) > 0; }));
+    EXPECT_EQ(Drain(host), (std::vector<std::pair<int, std::string>>{{1, "\xFF" "Me\x04\x02"}}));
+
+    const uint8_t welcome[1] = {7};
+    EXPECT_TRUE(machines.On(0, [&] { return host.SendMessage("Ash", 0x200, 'M', 'w', welcome, 1); }));
+    ASSERT_TRUE(machines.PumpUntil([&] { return ash.GetIncomingCount(0) > 0; }));
+    machines.On(1, [&] { ash.EnumeratePlayers(0); });
+    EXPECT_EQ(Slots(ash), "0:1 Wren 1:2 Ash");
+    EXPECT_EQ(Drain(ash), (std::vector<std::pair<int, std::string>>{{0, "\xFF" "Mw\x07"}}));
 }
 
 // A hosted session advertises room for one more player until the limit:

@@ -6,14 +6,15 @@
 -- multiplayer button to the connection screen, whose TCP/IP button picks
 -- the direct provider.
 -- The host, named "Wren" and with a session name, hosts a new game: the
--- lobby opens and waits until the guest "Ash" is listed (screenshot), then
--- until he has left: his row empty and the player-left line in the
+-- lobby opens and waits until the guest "Ash" is listed, says a welcome in
+-- the lobby's chat and sees it there (screenshot), then until he has left: his row empty and the player-left line in the
 -- lobby's chat (screenshot).
 -- The guest, named "Ash", opens the address menu with the join button and
 -- joins the host's address on this computer with the port (the address
 -- menu's own join takes a bare address); a join turned away while the
 -- host is not yet listening is tried again. Its lobby lists both players
--- (screenshot); some seconds later the lobby's leave button, confirmed,
+-- (screenshot); once it has stayed some seconds and the host's welcome is
+-- in its chat, the lobby's leave button, confirmed,
 -- ends the session: the connection screen says so (a popup).
 -- Then each game ends. Each step says what it saw in a "SCENARIO:" line; a
 -- step that fails or waits too long ends the run with a failure status.
@@ -21,6 +22,9 @@
 local HOST, GUEST, SESSION = 'Wren', 'Ash', 'Evening by the river'
 -- Seconds the guest stays in the lobby before it leaves.
 local STAY_SECONDS = 5
+-- The host's chat line to the guest, and how long after the stay the guest
+-- waits for it.
+local WELCOME, WELCOME_SECONDS = 'Welcome by the river', 20
 local STEP_FRAMES = 600
 -- Frames a game waits for the other's steps (the host for the guest's
 -- join and leave, the guest for the join's answer). Headless frames follow
@@ -126,6 +130,9 @@ local function host()
 	say(string.format('host lobby %s on port %s: players %s', SESSION, tostring(port), players()))
 	waitFor('the guest in the lobby', function() return listed(GUEST) end, GUEST_FRAMES)
 	say('host lobby with the guest: players ' .. players())
+	Vastrium_SendChatMessage(WELCOME, false)
+	waitFor('the host\'s line in its own chat', function() return chatLineOf(HOST) ~= nil end)
+	say('host says: ' .. chatLineOf(HOST))
 	screenshot('the host\'s lobby')
 	waitFor('the guest to leave', function() return not listed(GUEST) and chatLineOf(GUEST) ~= nil end,
 		GUEST_FRAMES)
@@ -184,9 +191,13 @@ local function guest()
 	-- to none of it) so that the host's lobby shows it before it leaves.
 	local clock = require('socket.core')
 	local leaveAt = clock.gettime() + STAY_SECONDS
-	while clock.gettime() < leaveAt do
+	while clock.gettime() < leaveAt or chatLineOf(HOST) == nil do
+		if clock.gettime() > leaveAt + WELCOME_SECONDS then
+			error('the host\'s welcome never reached the guest\'s chat', 0)
+		end
 		coroutine.yield()
 	end
+	say('guest chat: ' .. chatLineOf(HOST))
 	click('lobbyLeave')
 	frames(2)
 	if Vastrium_IsMenuOnStack('MP_ERRORTWO') ~= nil then

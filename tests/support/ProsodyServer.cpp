@@ -1,0 +1,168 @@
+#include "tests/support/ProsodyServer.h"
+
+#include "tests/support/ShaderFolder.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// A port nobody listens on now (the kernel's choice for a socket bound to 0).
+uint16_t FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    uint16_t port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+bool Answers(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+}
+
+std::string Configuration(const std::string& folder, uint16_t port, const std::string& modules)
+{
+    std::ostringstream c;
+    c << "pidfile = \"" << folder << "/prosody.pid\"\n"
+      << "data_path = \"" << folder << "/data\"\n"
+      << "certificates = \"" << folder << "/certs\"\n"
+      << "log = { { levels = { min = \"info\" }, to = \"file\", filename = \"" << folder << "/prosody.log\" } }\n"
+      << "plugin_paths = { \"" << modules << "\" }\n"
+      << "c2s_ports = { " << port << " }\n"
+      << "c2s_interfaces = { \"127.0.0.1\" }\n"
+      << "s2s_ports = { }\nc2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\ncomponent_ports = { }\n"
+      << "http_ports = { }\nhttps_ports = { }\n"
+      << "c2s_require_encryption = false\nallow_unencrypted_plain_auth = true\n"
+      << "modules_enabled = { \"saslauth\", \"disco\", \"ping\" }\n"
+      << "modules_disabled = { \"s2s\", \"offline\", \"c2s_bidi\" }\n"
+      << "VirtualHost \"" << ProsodyServer::Domain() << "\"\n"
+      << "  authentication = \"anonymous\"\n"
+      << "Component \"" << ProsodyServer::Conference() << "\" \"muc\"\n"
+      << "  modules_enabled = { \"lobby_room_options\" }\n"
+      << "  restrict_room_creation = false\n"
+      << "  muc_room_locking = false\n";
+    return c.str();
+}
+
+} // namespace
+
+ProsodyServer::ProsodyServer()
+{
+    m_ready = Start();
+}
+
+ProsodyServer::~ProsodyServer()
+{
+    Stop();
+}
+
+std::string ProsodyServer::Log() const
+{
+    std::ifstream in(m_folder / "prosody.log");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ProsodyServer::Start()
+{
+    m_port = FreePort();
+    if (m_port == 0) {
+        m_problem = "no free port";
+        return false;
+    }
+    const std::string folder = m_folder.Path();
+    m_folder.WriteFile("data/.keep", "");
+    m_folder.WriteFile("certs/.keep", "");
+    m_folder.WriteFile("prosody.cfg.lua",
+                       Configuration(folder, m_port, SourceTreeRoot() + "/tests/support/prosody"));
+    const bool root = geteuid() == 0;
+    if (root) {
+        for (const char* name : {"", "/data", "/certs", "/prosody.cfg.lua", "/data/.keep", "/certs/.keep"})
+            if (chown((folder + name).c_str(), kNobody, kNoGroup) != 0) {
+                m_problem = "cannot hand " + folder + name + " to nobody";
+                return false;
+            }
+    }
+    const std::string config = folder + "/prosody.cfg.lua";
+    m_pid = fork();
+    if (m_pid < 0) {
+        m_problem = "fork failed";
+        return false;
+    }
+    if (m_pid == 0) {
+        const std::string out = folder + "/prosody.out";
+        if (FILE* f = std::freopen(out.c_str(), "w", stdout))
+            (void)f;
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
+            _exit(126);
+        execlp("prosody", "prosody", "--config", config.c_str(), "-F", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Answers(m_port))
+            return true;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_problem = "prosody ended at start (status " + std::to_string(status) + "): " + m_folder.ReadFile("prosody.out");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_problem = "prosody did not answer within 20 seconds";
+    return false;
+}
+
+void ProsodyServer::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(m_pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(m_pid, &status, WNOHANG) == 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+}
