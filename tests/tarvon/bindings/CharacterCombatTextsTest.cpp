@@ -5,6 +5,7 @@
 // line shows the references it came from. Every expected text is worked
 // by hand from the tables below.
 
+#include "pellix/app/EngineIdentity.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/CharacterExport.h"
 #include "tests/support/SelfNamingStrings.h"
@@ -375,4 +376,40 @@ TEST_F(CharacterCombatTextsTest, AmmunitionFromALauncherShowsBothItems)
     EXPECT_EQ(texts.thac0, "F00344: 20\n#14024: -2\n#12: -3\nF00478: -2\n#11: -1");
     EXPECT_EQ(texts.damage, "#12: 1d6\nF00478: +1\n#11: +2");
     EXPECT_EQ(texts.armor, "F004E2: 10\nF003B3: -3");
+}
+
+// The hit-point lines of engine mode 2: the header's current hit points
+// and the most (stat 1), 7 of 10 in the file and each 10 more with the
+// constitution bonus of five warrior levels (2 each); hidden by spell state 35 as by header
+// flag 0x1000, the class hit dice and constitution lines staying.
+TEST_F(CharacterCombatTextsTest, HitPointsInEngineModeTwoAndHiddenByTheSpellState)
+{
+    Item("SWORD", Sword(7, 0, 0));
+    const int32_t savedMode = g_engineIdentity.engineMode;
+    g_engineIdentity.engineMode = 2;
+    struct Case {
+        bool hidden;
+        std::string text;
+    } cases[] = {
+        {false, "F004E3: 17\nF004E7: 20\n" + kHitDiceAndConstitution},
+        {true, "F004E3: ?\nF004E7: ?\n" + kHitDiceAndConstitution},
+    };
+    for (const Case& c : cases) {
+        datakit::CreatureFile file = Swordsman();
+        file.hitPoints = 7;
+        if (c.hidden) {
+            datakit::EffectFileData state;
+            state.opcode = 328;
+            state.param2 = 35;
+            state.special = 1;
+            state.timing = 1;
+            file.effectVersion = 1;
+            file.effectRecords = {state};
+            file.effects.resize(1);
+        }
+        CGameSprite* creature = Creature(file);
+        ASSERT_NE(creature, nullptr);
+        EXPECT_EQ(Build4(*creature).hitPoints, c.text) << c.hidden;
+    }
+    g_engineIdentity.engineMode = savedMode;
 }
