@@ -1213,7 +1213,7 @@ end
 -- (one table, as the file's main chunk is near Lua's limit of locals).
 local pileAndDoor = {
 	pileX = 151, pileY = 197,
-	door = 'Door02', lockedLine = 'It is locked.',
+	door = 'Door02', lockedLine = 'It is locked.', gaveLine = 'The old lock gives at last.', doorway = 'Door01',
 	-- A point on the door's closed leaf, and one west of it within reach.
 	doorX = 451, doorY = 72, byDoorX = 420, byDoorY = 80,
 }
@@ -1247,6 +1247,15 @@ function pileAndDoor.doorState()
 		end
 	end
 	error('the area has no door ' .. pileAndDoor.door, 0)
+end
+
+function pileAndDoor.doorwayOpen()
+	for _, door in ipairs(state().doors) do
+		if door.name == pileAndDoor.doorway then
+			return door.open
+		end
+	end
+	return nil
 end
 
 -- How many lines of the message box say the door is locked.
@@ -1309,6 +1318,14 @@ function pileAndDoor.lockedDoor()
 		tostring(door.open), tostring(door.locked), p.lockedLines() - said - 1))
 	if door.locked or p.lockedLines() ~= said + 1 then
 		error('the key did not open the door at the first click', 0)
+	end
+	-- The door's own script tells it gave way and keeps it in the area.
+	waitFor('the door\'s word', function() return state().areaVariables.DOORGAVE == 1 end)
+	frames(20)
+	say(string.format('the door\'s script: DoorGave %s, the doorway\'s door open %s, the last line "%s"',
+		tostring(state().areaVariables.DOORGAVE), tostring(p.doorwayOpen()), lastMessage()))
+	if not (worldMessageBoxText or ''):find(p.gaveLine, 1, true) or not p.doorwayOpen() then
+		error('the door\'s script did not say it gave way, or shut the doorway', 0)
 	end
 	screenshot('the door opened with its key')
 	-- Rowan goes back to where the pile lay, where the play goes on, and
