@@ -4622,7 +4622,7 @@ function SHRINE.play()
 		s.partyGold, altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still',
 		tostring(heron.locals.PREEN), heronAway))
 	-- The heron, by its own script, preened and then walked over to him.
-	if heron.locals.PREEN ~= 2 or heronAway > SHRINE.heronReach then
+	if (heron.locals.PREEN or 0) < 2 or heronAway > SHRINE.heronReach then
 		table.insert(faults, string.format('the heron preened to %s and stands %d from Rowan, not by him',
 			tostring(heron.locals.PREEN), heronAway))
 	end
@@ -4637,6 +4637,18 @@ function SHRINE.play()
 		table.insert(faults, 'the heron is still, or the journal lost the shrine\'s entry')
 	end
 	noteFaults('the shrine', faults)
+	-- Then the heron, by its script, bows to Rowan: its dialog opens with
+	-- its one reply, which ends it and keeps the bow in a global.
+	waitFor('the heron\'s bow', onStack('WORLD_DIALOG'), WALK_FRAMES)
+	waitFor('the reply to the bow', function()
+		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 1
+	end)
+	say(string.format('the heron\'s dialog: %s / %s', (plain(worldNPCDialogText or ''):gsub('\n', ' / ')),
+		(plain(worldPlayerDialogChoices[1].text):gsub('^%d+: ', ''))))
+	Vastrium_SelectDialogueOption(1)
+	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	waitFor('the bow kept', function() return state().globals.HERONBOWED == 1 end)
 	-- The heron belongs to the riverbank from now on.
 	table.insert(RIVERBANK_CREATURES, 'Heron')
 	-- He walks back to where he stood, away from the altar (a click on him
