@@ -4636,6 +4636,13 @@ function SHRINE.play()
 	if not heron.active or not hasValue(s.journal, SHRINE.entry) then
 		table.insert(faults, 'the heron is still, or the journal lost the shrine\'s entry')
 	end
+	-- The view the shrine turned on Rowan shows him, and its panels are back.
+	local v = s.view
+	if rowan.x < v.x or rowan.x >= v.x + v.width or rowan.y < v.y or rowan.y >= v.y + v.height
+		or Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		table.insert(faults, string.format('the view %d %d %dx%d the shrine turned does not show Rowan at %d %d, or ' ..
+			'the action bar is hidden', v.x, v.y, v.width, v.height, rowan.x, rowan.y))
+	end
 	noteFaults('the shrine', faults)
 	-- Then the heron, by its script, bows to Rowan: its dialog opens with
 	-- its one reply, which ends it and keeps the bow in a global.
