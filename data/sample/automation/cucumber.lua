@@ -4602,12 +4602,20 @@ function SHRINE.play()
 	if state().globals[SHRINE.mark] ~= 1 or creature(MEMBER).locals[SHRINE.mark] ~= 1 then
 		table.insert(faults, 'the ward did not mark Rowan warded in the global and his own variable')
 	end
-	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
 	-- Then it settles: a gold piece for its one gift, the altar cleared,
 	-- the heron active again after its still moment, the journal's entry
 	-- kept (marked done).
+	-- It settles while the ward still runs (the heron bows only once the
+	-- ward is gone); its view moves take a moment.
 	waitFor('the shrine to settle', function() return state().areaVariables.SIGNS == SHRINE.settled end, 120)
 	frames(40)
+	for _ = 1, 120 do
+		local v, r = state().view, creature(MEMBER)
+		if r.x >= v.x and r.x < v.x + v.width and r.y >= v.y and r.y < v.y + v.height then
+			break
+		end
+		frames(1)
+	end
 	s = state()
 	altar = nil
 	for _, k in ipairs(s.containers) do
@@ -4643,7 +4651,11 @@ function SHRINE.play()
 		table.insert(faults, string.format('the view %d %d %dx%d the shrine turned does not show Rowan at %d %d, or ' ..
 			'the action bar is hidden', v.x, v.y, v.width, v.height, rowan.x, rowan.y))
 	end
+	if next(guardsOn()) == nil then
+		table.insert(faults, 'the ward wore out before the shrine had settled')
+	end
 	noteFaults('the shrine', faults)
+	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
 	-- Then the heron, by its script, bows to Rowan: its dialog opens with
 	-- its one reply, which ends it and keeps the bow in a global.
 	waitFor('the heron\'s bow', onStack('WORLD_DIALOG'), WALK_FRAMES)
