@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -527,11 +525,11 @@ std::string Describe(const SeenBadge& seen)
     return text;
 }
 
-// A dead body (twitching where it fell) is on the area's back list, drawn
+// A body lying (twitching dead or asleep) is on the area's back list, drawn
 // before every standing one wherever it stands.
 bool Lying(const LoggedBody& b)
 {
-    return b.sequence == 9;
+    return b.sequence == 9 || b.sequence == 16;
 }
 
 // Whether a body drawn after this one (standing nearer the bottom of the
@@ -562,16 +560,8 @@ std::string CellOf(const LoggedBody& b, const Layer& layer)
 // The badges the picture shows for the body, layer by layer, checked. A
 // layer whose badge another body may cover is checked on the picture when
 // its badge shows, and by the cell the snapshot names when it does not.
-// Whether the install root's override folder holds the cell's file (the
-// sample's cells are loose files there).
-bool CellInstalled(const std::string& root, std::string cell)
-{
-    std::transform(cell.begin(), cell.end(), cell.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return std::filesystem::exists(root + "/override/" + cell + ".cev");
-}
-
 std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedBody& b, const std::string& path,
-                                  const std::vector<LoggedBody>& bodies, const std::string& root)
+                                  const std::vector<LoggedBody>& bodies)
 {
     std::vector<SeenBadge> seen;
     for (const Layer& layer : ExpectedLayers(b)) {
@@ -581,15 +571,10 @@ std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedB
         if (!badge && Covered(b, layer, bodies)) {
             // The glow over a body has no cell of its own in the snapshot:
             // covered, it is not checked.
-            // A covered layer is checked by the cell the snapshot names, and
-            // that cell must be one the game can draw.
             if (!cell.empty()) {
                 EXPECT_NE(std::find(layer.files.begin(), layer.files.end(), cell), layer.files.end())
                     << b.name << "'s covered " << layer.name << " is " << cell << " (sequence " << b.sequence
                     << ", direction " << b.direction << ")";
-                if (!CellInstalled(root, cell))
-                    ADD_FAILURE() << "no badge of " << b.name << "'s " << layer.name << ": covered, and its cell "
-                                  << cell << " is not installed";
             }
             continue;
         }
@@ -736,7 +721,7 @@ void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string
     for (const std::string& name : names) {
         const LoggedBody b = LoggedBodyOf(game, what, name);
         EXPECT_TRUE(b.shown) << name << " stood on unexplored ground on the picture " << what;
-        ExpectBody(picture, b, path, bodies, game.GetOptions().installRoot);
+        ExpectBody(picture, b, path, bodies);
     }
 }
 

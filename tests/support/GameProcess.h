@@ -46,7 +46,6 @@ public:
     static std::string SampleInstallRoot() { return BuildFolder() + "/sample/install"; }
 
     explicit GameProcess(const Options& options) : m_options(options) {}
-    const Options& GetOptions() const { return m_options; }
     ~GameProcess()
     {
         if (m_pid > 0) {
