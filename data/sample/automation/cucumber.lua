@@ -42,7 +42,11 @@
 -- party's marker) and closed; the whole party sent to the village's west
 -- edge, where the world map opens for a journey, the riverbank "AR0200"
 -- picked on it and travelled to (screenshot: the party in the riverbank in
--- formation); the priest book, the debug keys and the cheat console; the
+-- formation); the priest book, the debug keys and the cheat console; once
+-- the riverbank's magic is over, the console's commands and cheats typed
+-- line by line, the chapter card and the text screen (screenshots), more
+-- debug keys, the riverbank's area map with its keys and notes, and the
+-- binding keys over the escape menu; the
 -- game saved over "Sample" with the escape menu's save and quit, and that
 -- saved game hosted as a session through the connection screen (the
 -- waiting menu for the TCP/IP provider, screenshot), the session saves'
