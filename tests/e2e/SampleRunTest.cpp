@@ -406,6 +406,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The side bar's inventory button opened Rowan's inventory, where his
     // wand went into the pack and back and his draught to Tamsin and back.
     ExpectInventoryStep(game, m_home / "home");
+    ExpectNoteRead(game, m_home / "home");
     // The record button opened Rowan's record, which offered the level up
     // at his next level's experience; his new hair and a cleared AI option
     // stayed.
