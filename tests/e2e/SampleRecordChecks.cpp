@@ -15,7 +15,7 @@ constexpr int kSheetLeft = 62, kSheetTop = 84;
 constexpr int kColorLeft = 302, kColorTop = 204;
 constexpr uint32_t kLevelUpFill = 0x287838, kSheetPanel = 0x2C243C, kSecondHair = 0x783C1E;
 
-uint32_t Rgb(const SampleScreenshot& shot, int x, int y)
+uint32_t RecordRgb(const SampleScreenshot& shot, int x, int y)
 {
     const unsigned char* p = shot.At(x, y);
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
@@ -23,7 +23,7 @@ uint32_t Rgb(const SampleScreenshot& shot, int x, int y)
 
 // Each channel within a few steps: the panel's alpha lets the dimmed world
 // through.
-bool Near(uint32_t a, uint32_t b)
+bool RecordNear(uint32_t a, uint32_t b)
 {
     for (int shift : {0, 8, 16})
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 6)
@@ -46,11 +46,11 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     SampleScreenshot sheet;
     ASSERT_TRUE(sheet.Load(SampleScreenshotFor(game, home, "the character record"))) << game.Log();
     ASSERT_EQ(sheet.width, 1024);
-    EXPECT_EQ(Rgb(sheet, kSheetLeft + 650, kSheetTop + 115), kLevelUpFill) << "the level-up button";
-    EXPECT_TRUE(Near(Rgb(sheet, kSheetLeft + 300, kSheetTop + 450), kSheetPanel))
-        << "the sheet's panel: " << std::hex << Rgb(sheet, kSheetLeft + 300, kSheetTop + 450);
+    EXPECT_EQ(RecordRgb(sheet, kSheetLeft + 650, kSheetTop + 115), kLevelUpFill) << "the level-up button";
+    EXPECT_TRUE(RecordNear(RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450), kSheetPanel))
+        << "the sheet's panel: " << std::hex << RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450);
 
     SampleScreenshot colours;
     ASSERT_TRUE(colours.Load(SampleScreenshotFor(game, home, "the record's colours"))) << game.Log();
-    EXPECT_EQ(Rgb(colours, kColorLeft + 320, kColorTop + 80), kSecondHair) << "the new hair's swatch";
+    EXPECT_EQ(RecordRgb(colours, kColorLeft + 320, kColorTop + 80), kSecondHair) << "the new hair's swatch";
 }

@@ -10,11 +10,13 @@
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/effects/CGameEffect.h"
 #include "tarvon/game/CVariableHash.h"
 #include "tarvon/messages/CMessageActions.h"
 #include "tarvon/messages/CMessageSetVariable.h"
 #include "tarvon/script/CAIScript.h"
+#include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/SessionByHand.h"
@@ -482,6 +484,54 @@ TEST_F(CScreenCharacterTest, TheScriptListOffersTheSpecialEntriesOnlyWithANoneFi
     EXPECT_EQ(LuaNumber("scriptList_idx"), 2);
     RunLua("currentPanelID = 11");
     EXPECT_EQ(LuaNumber("characterScreen:IsDoneButtonClickable(" + std::to_string(m_hero->m_id) + ")"), 0);
+}
+
+TEST_F(CScreenCharacterTest, PortraitClicksActOnTheScreenThatShowsThemAndNotDuringADrag)
+{
+    CGameSprite* third = Member("THIRD");
+    CGameSprite* fourth = Member("FOURTH");
+    SetParty({m_hero, m_friend, third, fourth});
+    EXPECT_EQ(LuaNumber("Vastrium_GetNumCharacters()"), 4);
+    // An index outside the party selects the first member and refreshes
+    // its table.
+    Open(2);
+    RunLua("calls = {} Vastrium_OnPortraitLClick(9)");
+    EXPECT_EQ(m_record->GetSelectedCharacter(), 0);
+    EXPECT_EQ(LuaNumber("id"), m_hero->m_id);
+    EXPECT_EQ(LuaCalls(), (std::vector<std::string>{"updateAttrTable()"}));
+    EXPECT_EQ(LuaText("Vastrium_GetSelectedCharacterName()"), "HERO");
+    // On the world a right click opens that member's inventory.
+    m_app->SelectEngine(m_world);
+    RunLua("Vastrium_OnPortraitRClick(2)");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(static_cast<CTarvonEngine*>(m_app->m_pScreenInventory)));
+    EXPECT_EQ(m_app->m_pScreenInventory->GetSelectedCharacter(), 2);
+    // On the journal it returns to the world with that member selected.
+    third->m_area = m_area;
+    m_app->SelectEngine(m_app->m_pScreenJournal);
+    RunLua("Vastrium_OnPortraitRClick(2)");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(m_world));
+    EXPECT_TRUE(m_game->m_group.Contains(third->m_id));
+    third->m_area = nullptr;
+    // While an item is dragged the clicks do nothing.
+    Open(1);
+    uiDrawState().drag.menu = uiFindMenu("CHARACTER", 0, 0);
+    RunLua("Vastrium_OnPortraitLClick(0) Vastrium_OnPortraitRClick(0)");
+    uiDrawState().drag.menu = nullptr;
+    EXPECT_EQ(m_record->GetSelectedCharacter(), 1);
+    EXPECT_EQ(Active(), static_cast<CWarp*>(m_record));
+}
+
+TEST_F(CScreenCharacterTest, ActivateRecordOpensTheRecordOnTheMemberAndStartsItsLevelUp)
+{
+    LoadLevels();
+    m_friend->GetActiveStats().m_xp = 4500;
+    RunLua("Vastrium_ActivateRecord(5)");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(m_world)) << "an index outside the party does nothing";
+    RunLua("Vastrium_ActivateRecord(1)");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(Creation()));
+    EXPECT_EQ(Creation()->GetCurrentStep(), CScreenCreateChar::kStepLevelReview);
+    EXPECT_EQ(m_record->GetSelectedCharacter(), 1);
+    EXPECT_EQ(m_world->m_bPaused, 1) << "the creation screen keeps the record's pause";
 }
 
 } // namespace
