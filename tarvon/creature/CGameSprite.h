@@ -2054,6 +2054,9 @@ public:
     // weapons, -1 none; the rating is the creature's in that style.
     int32_t GetWeaponStyle(int32_t& rating);
     int32_t m_bLevelUpAnnounced = 0;
+    // The spell choices a level change still owes, by spell level (the
+    // value goes to the creation screen's spell choice); 0 for none.
+    uint8_t m_pendingSpellChoices[10] = {};
     // 14 reaches the 448 pixels the area's line tests use when given no range.
     uint8_t m_nVisualRangeFactor = 14;
     // The breakdown texts of the two hands the record screen shows.

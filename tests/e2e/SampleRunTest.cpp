@@ -12,6 +12,7 @@
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SampleInventoryChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/FreeUdpPort.h"
@@ -406,6 +407,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // wand went into the pack and back and his draught to Tamsin and back.
     ExpectInventoryStep(game, m_home / "home");
     ExpectNoteRead(game, m_home / "home");
+    // The record button opened Rowan's record, which offered the level up
+    // at his next level's experience; his new hair and a cleared AI option
+    // stayed.
+    ExpectRecordStep(game, m_home / "home");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game

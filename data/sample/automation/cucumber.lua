@@ -5459,6 +5459,99 @@ do
 	end
 end
 
+-- The character record (a block of its own): the console raises Rowan's
+-- experience to his next level; the side bar's record button opens his
+-- sheet over the paused world (screenshot), which offers the level up.
+-- The customisation's colour panel gives him other hair (screenshot of
+-- the paper doll) and one AI option is cleared; both stay when the
+-- customisation opens again. Done goes back to the running world, and his
+-- experience is set back.
+do
+	local function console(line)
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for ' .. line, onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+		frames(2)
+	end
+
+	local function shown()
+		return characters[currentID]
+	end
+
+	function screens.characterRecord()
+		local before = positions()
+		local faults = {}
+		Vastrium_ClickObjectInWorld(MEMBER)
+		frames(3)
+		local xp = creature(MEMBER).xp
+		click('recordButton')
+		waitFor('the character record', onStack('CHARACTER'))
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan\'s record', function() return shown() ~= nil and shown().name == MEMBER end)
+		local level, nextXp = shown().level.current, shown().level.nextLvlXp
+		click('recordDone')
+		waitFor('the record to close', offStack('CHARACTER'))
+		console(string.format('C:SetCurrentXP(%d)', nextXp))
+		click('recordButton')
+		waitFor('the character record again', onStack('CHARACTER'))
+		waitFor('Rowan\'s record again', function() return shown() ~= nil and shown().name == MEMBER end)
+		if not worldScreen:CheckIfPaused() then
+			table.insert(faults, 'the world runs behind the record')
+		end
+		waitFor('the record\'s experience', function() return shown().level.xp >= nextXp end)
+		local offered = characterScreen:IsLevelUpButtonClickable()
+		local first = shown().classlevel.first or {}
+		say(string.format('record of %s: %s; level %d, first class at %s of %s experience; level up %s', MEMBER,
+			recordLine(), level, tostring(first.xp), tostring(first.nextLvlXp), offered and 'offered' or 'not offered'))
+		if not offered then
+			table.insert(faults, 'the record offers no level up at ' .. nextXp .. ' experience')
+		end
+		screenshot('the character record')
+		-- The colours: other hair, shown by the paper doll at once.
+		click('recordCustomize')
+		waitFor('the customisation', onStack('CHARACTER_CUSTOMIZE'))
+		click('customizeColors')
+		waitFor('the colour panel', onStack('CHARACTER_COLOR'))
+		local hair = shown().colors.hair
+		local choice = hair == 2 and 'colorHair3' or 'colorHair2'
+		click(choice)
+		waitFor('the new hair', function() return shown().colors.hair ~= hair end)
+		local newHair = shown().colors.hair
+		screenshot('the record\'s colours')
+		click('colorDone')
+		waitFor('the colour panel to close', offStack('CHARACTER_COLOR'))
+		-- The items option is allowed; cleared, the customisation's Done
+		-- keeps it.
+		local items = characterScreen:GetTempSmartScriptLocal(4)
+		click('customizeAI4')
+		click('customizeDone')
+		waitFor('the customisation to close', offStack('CHARACTER_CUSTOMIZE'))
+		frames(3)
+		click('recordCustomize')
+		waitFor('the customisation again', onStack('CHARACTER_CUSTOMIZE'))
+		local itemsAfter = characterScreen:GetTempSmartScriptLocal(4)
+		say(string.format('record customised: hair %d to %d, items option %s to %s', hair, newHair,
+			tostring(items), tostring(itemsAfter)))
+		if items ~= true or itemsAfter ~= false then
+			table.insert(faults, 'the items option did not stay cleared')
+		end
+		click('customizeCancel')
+		waitFor('the customisation to close again', offStack('CHARACTER_CUSTOMIZE'))
+		if shown().colors.hair ~= newHair then
+			table.insert(faults, 'the new hair did not stay')
+		end
+		click('recordDone')
+		waitFor('the record to close', offStack('CHARACTER'))
+		waitFor('the world to run after the record', function() return not worldScreen:CheckIfPaused() end)
+		console(string.format('C:SetCurrentXP(%d)', xp))
+		say('record closed, the world runs; experience back to ' .. creature(MEMBER).xp)
+		noteFaults('the character record', faults)
+		riverbankChecks('the character record', before)
+	end
+end
+
 -- Character creation from the start menu's new game: the creation screen
 -- comes up with its introduction (screenshot), the portrait panel shows
 -- the first portrait a character without gender is offered and steps once
@@ -5731,6 +5824,7 @@ local function scenario()
 	inventory.readNote(riverbankChecks)
 	magic()
 	screens.consolePlay()
+	screens.characterRecord()
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()
