@@ -76,7 +76,12 @@ void CScreenCreateChar::FinalizeCharacter(CGameSprite* sprite)
     CCreatureFileBaseStats& base = sprite->m_baseStats;
     if (base.m_str != 18)
         base.m_strExtra = 0;
-    if (m_nImportSource == 0 && m_nImportFlags == 0) {
+    // A creature made from a file of its own (the party creation screen's
+    // default members) keeps the hit points of its file, and one placed in
+    // the party already (accepted once, or the party creation screen's
+    // leader) the hit points it has.
+    if (m_nImportSource == 0 && m_nImportFlags == 0 && !sprite->m_bImported
+        && game->FindCharacterSlot(sprite->m_id) < 0) {
         CEffectiveStats none = sprite->m_derivedStats;
         none.m_level1 = none.m_level2 = none.m_level3 = 0;
         base.m_maxHitPoints = base.m_hitPoints =
