@@ -185,6 +185,9 @@ public:
     // Bit 1: the death time stamp below is kept.
     uint32_t m_nFlagsWord = 0;
     uint32_t m_nDeathTime = 0;
+    // The game time, in whole hours, at which character creation accepted
+    // the creature.
+    uint32_t m_nTimeStamp = 0;
     // Voice channel of the sound set, and the sight data of a viewer of the
     // area's visibility map.
     int32_t m_nVoiceChannel = 19;
