@@ -42,11 +42,13 @@ int IndexEvent(lua_State* L)
             return 1;
     }
     lua_settop(L, 2);
-    lua_pushvalue(L, 1);
-    // Stack: object, key, the current level (the object, then each
-    // metatable up the chain).
-    while (lua_getmetatable(L, 3)) {
-        lua_replace(L, 3);
+    // Stack: object, key, the current level: the object's metatable, then
+    // each base's up the chain.
+    if (!lua_getmetatable(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (;;) {
         lua_pushvalue(L, 2);
         lua_rawget(L, 3);
         if (!lua_isnil(L, -1))
@@ -57,12 +59,11 @@ int IndexEvent(lua_State* L)
         if (lua_type(L, 4) == LUA_TTABLE) {
             lua_pushvalue(L, 2);
             lua_rawget(L, 4);
-            if (lua_iscfunction(L, 5)) {
+            if (const lua_CFunction getter = lua_tocfunction(L, 5)) {
                 // A getter without upvalues runs here with the object and
                 // the key at 1 and 2, as a called one sees them.
                 if (lua_getupvalue(L, 5, 1))
                     return ToluaEvent(L);
-                const lua_CFunction getter = lua_tocfunction(L, 5);
                 lua_settop(L, 2);
                 return getter(L);
             }
@@ -70,6 +71,9 @@ int IndexEvent(lua_State* L)
                 return ToluaEvent(L);
         }
         lua_settop(L, 3);
+        if (!lua_getmetatable(L, 3))
+            break;
+        lua_replace(L, 3);
     }
     lua_settop(L, 2);
     lua_pushnil(L);
