@@ -5,6 +5,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResOverrides.h"
 #include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CMessageStores.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
@@ -33,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        m_app->m_pScreenStore->CloseStore();
+        m_app->m_pScreenStore->EndStore();
         m_app->m_network.m_nSessionState = 0;
         PartyTestFixture::TearDown();
     }
@@ -105,7 +106,7 @@ TEST_F(CScreenWorldStoreTest, WhoOpensWhoIsToldAndWhoHoldsTheLockAsATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_app->m_pScreenStore->CloseStore();
+        m_app->m_pScreenStore->EndStore();
         m_app->SelectEngine(m_world);
         m_app->m_network.m_nSessionState = 0;
         if (c.session)
@@ -125,7 +126,8 @@ TEST_F(CScreenWorldStoreTest, WhoOpensWhoIsToldAndWhoHoldsTheLockAsATable)
         EXPECT_EQ(m_app->m_pScreenStore->HasStoreOpen(), c.opened);
         EXPECT_EQ(m_app->GetActiveEngine() == m_app->m_pScreenStore, c.opened);
         if (c.opened) {
-            EXPECT_EQ(m_app->m_pScreenStore->m_nCurrentMenu, 8);
+            // A store opens on its buy and sell panel.
+            EXPECT_EQ(GameLuaGetNumber("storeCurMenuId", -1), 2);
         }
         const auto& settings = m_game->m_multiplayerSettings;
         if (c.lockHolder >= 0) {
