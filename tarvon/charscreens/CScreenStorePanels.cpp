@@ -140,13 +140,10 @@ bool StoreLuaPushTable(lua_State*& L)
     if (L == nullptr)
         return false;
     lua_getglobal(L, "store");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setglobal(L, "store");
-    }
-    return true;
+    if (lua_istable(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
 }
 
 void StoreLuaSetText(const char* key, const char* text)

@@ -64,6 +64,8 @@ protected:
         m_merchant = AddCreature("Seller", 128);
         m_merchant->AddToArea(m_area, CPoint(140, 100), 0, 0);
         m_game->m_nPartyGold = 1000;
+        // The store menus make the table the screen fills.
+        RunLua("store = {}");
     }
     void TearDown() override
     {
@@ -448,6 +450,13 @@ TEST_F(CScreenStoreTest, TheBoundMembersReachTheScreenFromTheMenus)
     lua_pop(L, 1);
     RunLua("storeScreen:UpdateBuySellPanel()");
     EXPECT_EQ(Rows("storeItems"), 3);
+    // The menus make the table; without it the screen makes none.
+    RunLua("store = nil");
+    m_screen->UpdateBuySellPanel();
+    m_screen->UpdateBuyDrinksPanel();
+    lua_getglobal(L, "store");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
 }
 
 } // namespace store_screen_test
