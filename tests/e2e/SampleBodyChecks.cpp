@@ -570,7 +570,14 @@ std::vector<SeenBadge> ExpectBody(const SampleScreenshot& picture, const LoggedB
         const std::string cell = CellOf(b, layer);
         if (!badge && Covered(b, layer, bodies)) {
             // The glow over a body has no cell of its own in the snapshot:
-            // covered, it is not checked.
+            // covered, it is not checked. A covered weapon or shield is
+            // checked by the cell the snapshot names; none named means the
+            // game found no cell to draw for it.
+            const bool held = layer.name == std::string("weapon") || layer.name == std::string("shield");
+            if (held && cell.empty())
+                ADD_FAILURE() << "no badge of " << b.name << "'s " << layer.name
+                              << ": covered, and the snapshot names no cell (sequence " << b.sequence
+                              << ", direction " << b.direction << ")";
             if (!cell.empty()) {
                 EXPECT_NE(std::find(layer.files.begin(), layer.files.end(), cell), layer.files.end())
                     << b.name << "'s covered " << layer.name << " is " << cell << " (sequence " << b.sequence

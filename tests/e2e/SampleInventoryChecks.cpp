@@ -57,3 +57,29 @@ void ExpectInventoryStep(const GameProcess& game, const std::string& home)
     for (const auto& s : spots)
         EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb) << s.name << " at " << s.x << "," << s.y;
 }
+
+void ExpectNoteRead(const GameProcess& game, const std::string& home)
+{
+    EXPECT_EQ(game.LinesWith("SCENARIO: inventory: Edda's note \"A folded note\" in slot 18, use kind 6, its button "
+                             "\"Read\"")
+                  .size(),
+              1u)
+        << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: inventory: the note read: \"You read the note; it is now in your journal.\"; the "
+                             "journal lists it: true")
+                  .size(),
+              1u)
+        << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: the party holds together after the note").size(), 1u) << game.Log();
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(SampleScreenshotFor(game, home, "the note read"))) << game.Log();
+    ASSERT_EQ(shot.width, 1024);
+    // The popup (520 x 240 centred, over the dimmed inventory): its Done
+    // button's corner and the light text of its line.
+    EXPECT_EQ(Rgb(shot, 252 + 174, 264 + 168), 0x285078u) << "the popup's button";
+    int light = 0;
+    for (int y = 284; y < 414; ++y)
+        for (int x = 272; x < 752; ++x)
+            light += shot.At(x, y)[0] > 200;
+    EXPECT_GT(light, 200) << "no text on the popup";
+}

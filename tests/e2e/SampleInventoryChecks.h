@@ -11,3 +11,6 @@ class GameProcess;
 // backdrop below; the gifts through the portraits came back and the gear
 // of the party ended as it began.
 void ExpectInventoryStep(const GameProcess& game, const std::string& home);
+// Edda's note read from the item panel on the riverbank: its "Read"
+// button, the popup over the inventory (screenshot), the journal entry.
+void ExpectNoteRead(const GameProcess& game, const std::string& home);

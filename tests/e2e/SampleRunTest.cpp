@@ -406,6 +406,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // The side bar's inventory button opened Rowan's inventory, where his
     // wand went into the pack and back and his draught to Tamsin and back.
     ExpectInventoryStep(game, m_home / "home");
+    ExpectNoteRead(game, m_home / "home");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game

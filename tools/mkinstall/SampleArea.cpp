@@ -8,6 +8,7 @@
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleVillage.h"
 #include "tools/mkinstall/SampleWildlife.h"
+#include "tools/mkinstall/SampleInventoryItems.h"
 
 #include "tools/datakit/AreaFileWriter.h"
 #include "tools/datakit/BmpWriter.h"
@@ -322,7 +323,7 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"bryn.cre", datakit::WriteCreatureFile(GiveRimeWand(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS")))},
         {"corin.cre", datakit::WriteCreatureFile(TrainThief(Member(kNameCorin, "Corin", kColourPurple, "CORINS")))},
         {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kColourOrange, "DALLAS"))},
-        {"edda.cre", datakit::WriteCreatureFile(Member(kNameEdda, "Edda", kColourSlate, "EDDAS"))},
+        {"edda.cre", datakit::WriteCreatureFile(GiveNote(Member(kNameEdda, "Edda", kColourSlate, "EDDAS")))},
         // Their small portraits, in their tunics' colours.
         {"rowans.bmp", Portrait(0x2850D8)},
         {"tamsins.bmp", Portrait(0xC83028)},

@@ -18,6 +18,7 @@
 #include "tools/mkinstall/SampleTiles.h"
 #include "tools/mkinstall/SampleVillage.h"
 #include "tools/mkinstall/SampleWildlife.h"
+#include "tools/mkinstall/SampleInventoryItems.h"
 
 #include "tools/datakit/AcmWriter.h"
 #include "tools/datakit/KeyFileWriter.h"
@@ -360,7 +361,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
-                       &SampleCreationFiles, &SampleAbilityFiles, &SampleStoreFiles})
+                       &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleStoreFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -42,7 +42,13 @@
 -- party's marker) and closed; the whole party sent to the village's west
 -- edge, where the world map opens for a journey, the riverbank "AR0200"
 -- picked on it and travelled to (screenshot: the party in the riverbank in
--- formation); the priest book, the debug keys and the cheat console; the
+-- formation); the priest book, the debug keys and the cheat console;
+-- Edda's note read from the inventory's item panel (screenshot: the
+-- popup); once
+-- the riverbank's magic is over, the console's commands and cheats typed
+-- line by line, the chapter card and the text screen (screenshots), more
+-- debug keys, the riverbank's area map with its keys and notes, and the
+-- binding keys over the escape menu; the
 -- game saved over "Sample" with the escape menu's save and quit, and that
 -- saved game hosted as a session through the connection screen (the
 -- waiting menu for the TCP/IP provider, screenshot), the session saves'
@@ -877,6 +883,9 @@ end
 -- before: the fight and the magic use these things later.
 local inventory = {}
 do
+	-- The note's text (the sample's talk table).
+	local NOTE_STRREF = 962
+
 	-- The inventory button of a creature item slot: the quick items, the
 	-- pack.
 	local function buttonOf(slot)
@@ -985,6 +994,44 @@ do
 			error(string.format('the party\'s gear changed in the inventory: %s, was %s', after, before), 0)
 		end
 		say('inventory closed, the world runs; gear as before: ' .. after)
+	end
+
+	-- On the riverbank Edda reads the note she carries: a right click on
+	-- its slot shows it in the item panel, whose button reads "Read"; the
+	-- popup says it went into the journal (screenshot), which lists it,
+	-- and the note stays in her pack.
+	function inventory.readNote(checks)
+		local before, gear = positions(), partyGear()
+		click('inventoryButton')
+		waitFor('the inventory', onStack('INVENTORY'))
+		Vastrium_PressKeyboardButton('6')
+		waitFor('Edda\'s inventory', shows('Edda'))
+		local slot = slotHolding('Edda', 'NOTE01')
+		if slot == nil then
+			error('Edda carries no note', 0)
+		end
+		inventoryShowItem(buttonOf(slot))
+		frames(2)
+		say(string.format('inventory: Edda\'s note "%s" in slot %d, use kind %d, its button "%s"', inventoryItemName(),
+			slot, inventoryUseKind(), Vastrium_GetUseButtonText(buttonOf(slot), inventoryUseKind())))
+		click('inventoryUse')
+		waitFor('the note read', onStack('POPUP_INFO'))
+		local listed = false
+		for _, entry in ipairs(journalEntries) do
+			listed = listed or entry.strref == NOTE_STRREF
+		end
+		say(string.format('inventory: the note read: "%s"; the journal lists it: %s', Vastrium_FetchString(TEXT_popup_info),
+			tostring(listed)))
+		screenshot('the note read')
+		click('popupInfoDone')
+		waitFor('the popup to close', offStack('POPUP_INFO'))
+		click('inventoryDone')
+		waitFor('the inventory to close', offStack('INVENTORY'))
+		if partyGear() ~= gear then
+			error('the party\'s gear changed when the note was read', 0)
+		end
+		say('inventory closed after the note, which Edda keeps')
+		checks('the note', before)
 	end
 end
 
@@ -5674,6 +5721,7 @@ local function scenario()
 	debugKeys()
 	cheatConsole()
 	cheatConsoleEscape()
+	inventory.readNote(riverbankChecks)
 	magic()
 	screens.consolePlay()
 	screens.screensMenus()
