@@ -46,7 +46,8 @@
 -- Edda's note read from the inventory's item panel (screenshot: the
 -- popup); once
 -- the riverbank's magic is over, the console's commands and cheats typed
--- line by line, the chapter card and the text screen (screenshots), more
+-- line by line, the village stall the console opens (its stock and the
+-- customer's pack listed, screenshot), the chapter card and the text screen (screenshots), more
 -- debug keys, the riverbank's area map with its keys and notes, and the
 -- binding keys over the escape menu; the
 -- game saved over "Sample" with the escape menu's save and quit, and that
