@@ -14,6 +14,7 @@
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/rules/CStore.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
