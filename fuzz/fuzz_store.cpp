@@ -4,7 +4,9 @@
 // from what was saved. Then, in a started game, the item a party member
 // holds is sold into the store as into a bag, and the game's own store
 // operations (count, add, take, replace, use charges, markup, empty) run
-// over it.
+// over it, after the store screen has shown it to that member: its four
+// lists rebuilt and its panels published, alone and with the store opened
+// as a bag beside itself.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
@@ -14,6 +16,7 @@
 #include "pellix/resman/ResRoots.h"
 #include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
 
@@ -74,6 +77,43 @@ void Exercise(CStore& store)
     store.AddItemWithStock(stack, 0x3);
 }
 
+// The store screen over the store for the member at the portrait slot.
+void ShowOnStoreScreen(CVasGame& game, CGameSprite& customer, const CResRef& name)
+{
+    if (lua_State* L = PellixGetLua()) {
+        lua_newtable(L);
+        lua_setglobal(L, "store");
+    }
+    CScreenStore screen;
+    screen.EnterStore(CAIObjectType(), customer.GetAIType(), name);
+    screen.SetSelectedCharacterIndex(game.GetPortraitSlot(customer.m_id));
+    for (int32_t menu : {CScreenStore::kPanelBuySell, CScreenStore::kPanelHealing}) {
+        screen.SetCurrentMenuId(menu);
+        screen.UpdateBuySellPanel();
+        screen.UpdateIdentifyPanel();
+        screen.UpdateBuySpellPanel();
+        screen.UpdateBuyDrinksPanel();
+    }
+    for (int32_t room = 0; room <= 5; ++room) {
+        screen.m_nRoomType = room;
+        screen.UpdateRentRoomPanel();
+    }
+    // Every row selected, then the lists rebuilt over the selection.
+    for (CScreenStore::CList* rows : {&screen.m_lStoreItems, &screen.m_lGroupItems, &screen.m_lSpellItems,
+                                      &screen.m_lIdentifyItems})
+        for (auto& row : *rows) {
+            row->m_bSelected = 1;
+            row->m_nAmountSelected = 2;
+        }
+    screen.UpdateBuySellPanel();
+    screen.UpdateIdentifyPanel();
+    screen.UpdateBuySpellPanel();
+    screen.OpenBag(name);
+    screen.UpdateBuySellPanel();
+    screen.CloseBag(false);
+    screen.ReleaseStore();
+}
+
 void RunInGame()
 {
     FuzzGameScope scope;
@@ -87,6 +127,7 @@ void RunInGame()
     const CResRef name("FUZZSTO");
     const CString item("FUZZITM");
     creature->AddItemToInventory(new CItem(CResRef("FUZZITM"), 3, 1, 1, 0, 1), 0, 0, 0, 0);
+    ShowOnStoreScreen(*game, *creature, name);
     int32_t refusal = 0;
     for (int slot = 18; slot <= 33; ++slot)
         if (CItem* held = creature->m_items[slot])

@@ -250,7 +250,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* initiator, CGameSprite* owner, in
     }
     CTarvonPellix* app = g_pTarvonPellix;
     if (app != nullptr && app->m_pScreenStore != nullptr && app->GetActiveEngine() == app->m_pScreenStore)
-        app->m_pScreenStore->LeaveForDialog();
+        app->m_pScreenStore->LeaveStoreScreen();
     // The first state shows, or the dialog ends at once; without speech the
     // owner may greet aloud; the owner stops what it was doing.
     if (!dialog->Start(owner)) {

@@ -91,13 +91,14 @@ void CScreenWorld::StartStore(const CAIObjectType& merchant, const CAIObjectType
     m_bStoreControlledHere = controlled ? 1 : 0;
     const bool session = GameInSession();
     CScreenStore* screen = app->m_pScreenStore;
-    if (!screen->OpenStore(store, merchant.m_instance, customer.m_instance))
+    screen->EnterStore(merchant, customer, store);
+    if (!screen->HasStoreOpen())
         return;
     // The session closed while the store was fetched from the host.
     if (session != GameInSession())
         return;
     m_bMerchantStore = merchantStore ? 1 : 0;
-    screen->SetCurrentMenu(screen->GetStartMenu());
+    screen->SetCurrentMenuId(screen->GetDefaultMenuId());
     if (auto* active = dynamic_cast<CTarvonEngine*>(app->GetActiveEngine()))
         active->SelectEngine(screen);
     else
@@ -116,5 +117,5 @@ void CScreenWorld::StopStore()
         game->m_multiplayerSettings.m_storePlayerId = 0;
     }
     if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenStore != nullptr)
-        g_pTarvonPellix->m_pScreenStore->CloseStore();
+        g_pTarvonPellix->m_pScreenStore->EndStore();
 }

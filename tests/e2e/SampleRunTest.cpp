@@ -14,6 +14,7 @@
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
+#include "tests/e2e/SampleStoreChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/FreeUdpPort.h"
 #include "tests/support/GameProcess.h"
@@ -479,6 +480,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // Rowan used his draught, his wand and the ring; each step's checks
     // held, and the screenshots show the sparks and the hold's glow.
     ExpectMagic(game, m_home / "home");
+    // The console opened the village stall: its stock listed as its store
+    // file holds it, the customer's pack beside it, the kind's icon shown,
+    // and the done button back to the world.
+    ExpectStoreStep(game, GameProcess::SampleInstallRoot(), m_home / "home");
     // The escape menu's save and quit saved over "Sample" and ended the
     // game; the start menu's multiplayer button led to the connection
     // screen, which waited for the TCP/IP provider; "Sample" was hosted

@@ -11,6 +11,7 @@
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SampleShrine.h"
+#include "tools/mkinstall/SampleStore.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
@@ -361,7 +362,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
-                       &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles})
+                       &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
+                       &SampleStoreFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -46,7 +46,8 @@
 -- Edda's note read from the inventory's item panel (screenshot: the
 -- popup); once
 -- the riverbank's magic is over, the console's commands and cheats typed
--- line by line, the chapter card and the text screen (screenshots), more
+-- line by line, the village stall the console opens (its stock and the
+-- customer's pack listed, screenshot), the chapter card and the text screen (screenshots), more
 -- debug keys, the riverbank's area map with its keys and notes, and the
 -- binding keys over the escape menu; the
 -- game saved over "Sample" with the escape menu's save and quit, and that
@@ -5446,9 +5447,50 @@ do
 		return faults
 	end
 
+	-- The village stall opened from the console: the chooser names it beside
+	-- its kind's icon; the buy and sell panel lists the stall's stock and the
+	-- customer's pack (every row logged: the end-to-end test reads them
+	-- against the store file; screenshot); the main done button leaves for
+	-- the world.
+	function play.store()
+		local faults = {}
+		play.run('C:StartStore("MERCH01")')
+		waitFor('the store chooser', onStack('STORE_CHOOSER'))
+		waitFor('the action bar to go', offStack('WORLD_ACTIONBAR'))
+		say(string.format('store opened: "%s", icon %s', Vastrium_FetchString(storeScreen:GetStoreName()),
+			tostring(store.icon)))
+		if store.icon ~= 'STORSTOR' then
+			table.insert(faults, 'the stall shows the icon ' .. tostring(store.icon))
+		end
+		click('storeBuySellButton')
+		waitFor('the buy and sell panel', onStack('STORE_BUYSELL'))
+		frames(2)
+		for _, side in ipairs({{'stock', storeStockRows}, {'pack', storePackRows}}) do
+			for i, row in ipairs(side[2]) do
+				say(string.format('store %s row %d: %s count %d value %d valid %d "%s"', side[1], i, row.item.res,
+					row.count or row.numInStock or 1, row.value, row.valid, row.label))
+			end
+		end
+		if #storeStockRows ~= 3 then
+			table.insert(faults, string.format('the stall lists %d rows, not 3', #storeStockRows))
+		end
+		if #storePackRows == 0 then
+			table.insert(faults, 'the customer\'s pack is not listed')
+		end
+		screenshot('the store')
+		click('storeBuySellDone')
+		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
+		click('storeDone')
+		waitFor('the store to close', offStack('STORE_CHOOSER'))
+		waitFor('the action bar after the store', onStack('WORLD_ACTIONBAR'))
+		say('store left for the world')
+		return faults
+	end
+
 	screens.consolePlay = function()
 		play.check('the console\'s commands', play.commands())
 		play.check('the console\'s experience', play.experience())
+		play.check('the village stall', play.store())
 		play.chapter('the chapter card', function() play.run('C:CreateEngine(1)') end, 'The ford lies north')
 		play.chapter('the text screen', function() Vastrium_PressKeyWithCtrl('c') end, 'Notes kept by')
 		play.check('the chapter card and the text screen', {})

@@ -654,10 +654,10 @@ TEST_F(CGameSpriteTalkToTest, AStoreOpensOnlyForAPartyMember)
     Game().m_characterPortraits[0] = Game().m_characters[0] = m_partner->m_id;
     EXPECT_EQ(sell(m_partner), CGameAIBase::STEP_FINISHED);
     EXPECT_TRUE(screen.HasStoreOpen());
-    EXPECT_EQ(screen.m_nMerchantId, m_speaker->m_id);
-    EXPECT_EQ(screen.m_nCustomerId, m_partner->m_id);
+    EXPECT_EQ(screen.m_proprietor.m_instance, m_speaker->m_id);
+    EXPECT_EQ(screen.m_customer.m_instance, m_partner->m_id);
     EXPECT_EQ(screen.m_storeName, CResRef("SHOP"));
-    screen.CloseStore();
+    screen.EndStore();
     Game().m_characterPortraits[0] = Game().m_characters[0] = -1;
     DropPosted();
 

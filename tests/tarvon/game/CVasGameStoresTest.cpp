@@ -5,6 +5,7 @@
 
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResTable.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageRouter.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -457,6 +459,35 @@ TEST_F(CVasGameStoresSessionTest, AClientAsksTheHostForTheStoreAndSendsItsChange
     EXPECT_FALSE(m_app->m_network.IsMultiplayer());
     EXPECT_EQ(m_app->m_network.m_nLastLeaveReason, 1);
     EXPECT_EQ(StoreFrames(2).size(), 6u);
+}
+
+// The store screen of a client: the store comes from the host (asked for
+// once, the host's stock shown), the host is told to keep it, and it is
+// released when the visit ends.
+TEST_F(CVasGameStoresSessionTest, TheStoreScreenOfAClientTakesTheHostsCopyAndReleasesIt)
+{
+    datakit::StoreFileData shop;
+    shop.items = {Entry("ARROW", 5)};
+    Store("CHAPELS", shop);
+    datakit::StoreFileData hosts = shop;
+    hosts.items = {Entry("ARROW", 8)};
+    Start();
+    Join(1);
+    AnswerStoreRequests(datakit::StoreFile(hosts));
+    CScreenStore& screen = *m_app->m_pScreenStore;
+    screen.EnterStore(CAIObjectType(), CAIObjectType(), CResRef("CHAPELS"));
+    ASSERT_TRUE(screen.HasStoreOpen());
+    EXPECT_EQ(m_nRequests, 1);
+    EXPECT_EQ(screen.m_pStore->GetItemStockCount(0), 8u);
+    const auto count = [this](const std::string& frame) {
+        const std::vector<std::string> sent = StoreFrames(2);
+        return std::count(sent.begin(), sent.end(), frame);
+    };
+    EXPECT_EQ(count(Frame(116, Name("CHAPELS"))), 1);
+    EXPECT_EQ(count(Frame(96, Name("CHAPELS"))), 0);
+    screen.EndStore();
+    EXPECT_FALSE(screen.HasStoreOpen());
+    EXPECT_EQ(count(Frame(96, Name("CHAPELS"))), 1);
 }
 
 } // namespace

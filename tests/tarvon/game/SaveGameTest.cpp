@@ -27,6 +27,8 @@
 #include "tarvon/screens/CScreenWorld.h"
 #include "tarvon/screens/CTarvonProjector.h"
 #include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/MenuRegistry.h"
 #include "pellix/app/AppDisplay.h"
 #include "tests/pellix/steam/fakelib/FakeSteamScript.h"
 #include "tarvon/game/GameLua.h"
@@ -1301,8 +1303,11 @@ TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
 {
     m_game->m_options.m_bRestHealParty = 0;
     CScreenStore* store = m_app->m_pScreenStore;
-    CStore* shop = m_game->GetStore(CResRef("SHOP"), 0);
-    ASSERT_NE(shop, nullptr);
+    // A rest from the rooms panel keeps the visit while the screen is left.
+    const std::string rooms = "menu { name 'STORE_ROOMS' label { area 0 0 10 10 } }";
+    uiLoadMenuText(rooms.data(), int(rooms.size()));
+    ASSERT_EQ(uiPushMenu("STORE_ROOMS"), 1);
+    const auto enter = [store] { store->EnterStore(CAIObjectType(), CAIObjectType(), CResRef("SHOP")); };
     struct Case {
         bool open;
         int32_t showMovie;
@@ -1311,7 +1316,11 @@ TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
     };
     for (const Case& c : {Case{true, 0, 1, true}, Case{true, 1, 0, true}, Case{false, 0, 1, false},
                           Case{false, 1, 0, false}}) {
-        store->m_pStore = c.open ? shop : nullptr;
+        if (c.open)
+            enter();
+        else
+            store->ReleaseStore();
+        ASSERT_EQ(store->HasStoreOpen(), c.open);
         m_app->SelectEngine(c.open ? static_cast<CWarp*>(m_app->m_pScreenWorld) : store);
         m_game->m_nPartyGold = 100;
         EXPECT_EQ(m_game->RestParty(255, 2, 1, c.showMovie, 10), c.result) << c.open << c.showMovie;
@@ -1321,7 +1330,7 @@ TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
     }
 
     // Renting a room from the store screen: refused without the price.
-    store->m_pStore = shop;
+    enter();
     m_app->m_pProjector->m_movie = "";
     m_game->m_nPartyGold = 9;
     EXPECT_EQ(store->RestParty(2, 10), 0);
@@ -1330,7 +1339,8 @@ TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
     EXPECT_EQ(store->RestParty(2, 10), 0) << "it ends in the inn's movie";
     EXPECT_EQ(m_game->m_nPartyGold, 0u);
     EXPECT_EQ(m_app->m_pProjector->m_movie, "RESTINN");
-    store->m_pStore = nullptr;
+    store->ReleaseStore();
+    uiPopMenu("STORE_ROOMS");
 }
 
 TEST_F(RestTest, TheRestMovieFollowsTheAreaAndTheInn)

@@ -78,7 +78,7 @@ TEST_F(CMessageStoresSessionTest, TheHostsRemovalsLeaveTheSameStockOnEveryStoreS
     Frame();
     EXPECT_EQ(StockOf(*m_cached, "ARROW"), 2);
     EXPECT_EQ(StockOf(*m_clientCopy, "ARROW"), 2);
-    EXPECT_EQ(m_apps[1]->m_pScreenStore->m_nStoreItemsUpdates, 3);
+    EXPECT_EQ(m_apps[1]->m_pScreenStore->GetStoreItem(0).m_nCount, 2);
 
     // The client's own sale reaches the host's cached copy and its screen.
     Use(1);
@@ -87,8 +87,7 @@ TEST_F(CMessageStoresSessionTest, TheHostsRemovalsLeaveTheSameStockOnEveryStoreS
     Frame();
     Frame();
     EXPECT_EQ(StockOf(*m_cached, "ARROW"), 1);
-    EXPECT_EQ(m_apps[0]->m_pScreenStore->m_nStoreItemsUpdates, 1);
-    EXPECT_EQ(m_apps[0]->m_pScreenStore->m_nStoreCostUpdates, 1);
+    EXPECT_EQ(m_apps[0]->m_pScreenStore->GetStoreItem(0).m_nCount, 1);
 }
 
 } // namespace message_stores_session_test

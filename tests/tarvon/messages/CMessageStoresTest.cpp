@@ -122,10 +122,14 @@ protected:
         m_screen->m_bagName = CResRef(name);
         return m_bag.get();
     }
-    std::string Refreshes() const
+    // The arrows the screen's store list shows once its store side was
+    // rebuilt (-1: no such row, the side was not rebuilt).
+    int32_t ArrowsListed() const
     {
-        return std::to_string(m_screen->m_nStoreItemsUpdates) + std::to_string(m_screen->m_nStoreCostUpdates) +
-               std::to_string(m_screen->m_nGroupItemsUpdates) + std::to_string(m_screen->m_nGroupCostUpdates);
+        for (const auto& row : m_screen->m_lStoreItems)
+            if (row->m_pItem != nullptr && row->m_pItem->GetResRef() == CResRef("ARROW"))
+                return row->m_nCount;
+        return -1;
     }
     static bool Spoilt(const char* name)
     {
@@ -151,16 +155,16 @@ TEST_F(CMessageStoresTest, ARemovalReachesTheHostsCopyAndEveryScreenShowingTheSt
         Side side;
         int64_t cachedStock; // -1: not cached
         int64_t shownStock;  // -1: not shown
-        const char* refreshes;
+        int32_t listed; // the arrows the store list shows, -1 not rebuilt
         bool spoilt;
     } cases[] = {
-        {"host, cached, not shown", true, true, kNone, 4, -1, "0000", false},
-        {"host, cached, store side", true, true, kStoreSide, 4, 4, "1100", false},
-        {"host, not cached, not shown", true, false, kNone, -1, -1, "0000", false},
-        {"host, not cached, party side", true, false, kPartySide, -1, 1, "0011", false},
-        {"client, not shown", false, false, kNone, -1, -1, "0000", true},
-        {"client, store side", false, false, kStoreSide, -1, 4, "1100", true},
-        {"client, party side", false, false, kPartySide, -1, 1, "0011", true},
+        {"host, cached, not shown", true, true, kNone, 4, -1, -1, false},
+        {"host, cached, store side", true, true, kStoreSide, 4, 4, 4, false},
+        {"host, not cached, not shown", true, false, kNone, -1, -1, -1, false},
+        {"host, not cached, party side", true, false, kPartySide, -1, 1, -1, false},
+        {"client, not shown", false, false, kNone, -1, -1, -1, true},
+        {"client, store side", false, false, kStoreSide, -1, 4, 4, true},
+        {"client, party side", false, false, kPartySide, -1, 1, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +182,7 @@ TEST_F(CMessageStoresTest, ARemovalReachesTheHostsCopyAndEveryScreenShowingTheSt
         ASSERT_TRUE(Run(RemoveFrame(name, "ARROW")));
         EXPECT_EQ(cached ? StockOf(*cached, "ARROW") : -1, c.cachedStock);
         EXPECT_EQ(shown ? StockOf(*shown, "ARROW") : -1, c.shownStock);
-        EXPECT_EQ(Refreshes(), c.refreshes);
+        EXPECT_EQ(ArrowsListed(), c.listed);
         EXPECT_EQ(Spoilt(name), c.spoilt);
         // The visited store is left alone when the bag is the one named.
         if (c.side == kPartySide) {
@@ -205,7 +209,9 @@ TEST_F(CMessageStoresTest, TheHostDropsEmptiedEntriesMarkupsRefreshBothSidesAndB
     EXPECT_EQ(StockOf(*cached, "SWORD"), -1);
     EXPECT_EQ(StockOf(*cached, "BOLT"), bolts);
     EXPECT_EQ(cached->GetEntryCount(), 2);
-    EXPECT_EQ(Refreshes(), "5500");
+    EXPECT_EQ(ArrowsListed(), 2);
+    EXPECT_EQ(m_screen->m_lStoreItems.size(), 2u);
+    CScreenStore::FreeRows(m_screen->m_lStoreItems);
 
     // A markup changes the prices shown on both sides.
     ShowBag("BAG01");
@@ -213,23 +219,22 @@ TEST_F(CMessageStoresTest, TheHostDropsEmptiedEntriesMarkupsRefreshBothSidesAndB
                                                        datakit::Int32Bytes(30))));
     EXPECT_EQ(cached->GetField32(CStore::kFieldSellMarkup), 130u);
     EXPECT_EQ(cached->GetField32(CStore::kFieldBuyMarkup), 30u);
-    EXPECT_EQ(Refreshes(), "6611");
+    EXPECT_EQ(ArrowsListed(), 2);
 
     // An add for the bag shown on the party side goes to the bag.
     const std::string record = datakit::NameBytes("SWORD") + std::string("\0\0\1\0\0\0\0\0\0\0\0\0", 12);
     ASSERT_TRUE(Run(datakit::BareMessageFrame(78, datakit::NameBytes("BAG01") + record + datakit::Int32Bytes(1))));
     EXPECT_EQ(StockOf(*m_screen->m_pBag, "SWORD"), 1);
     EXPECT_EQ(StockOf(*cached, "SWORD"), -1);
-    EXPECT_EQ(Refreshes(), "6622");
 
-    // A client's screen copy keeps its sold-out entry until it is fetched
-    // again.
+    // A client's screen copy loses its sold-out entry as its list is
+    // rebuilt.
     TearDown();
     TarvonAppTest::SetUp();
     Start(false);
     CStore* copy = ShowStore("STO01", false);
     ASSERT_TRUE(Run(RemoveFrame("STO01", "SWORD")));
-    EXPECT_EQ(StockOf(*copy, "SWORD"), 0);
+    EXPECT_EQ(StockOf(*copy, "SWORD"), -1);
 }
 
 TEST_F(CMessageStoresTest, StoreModeFramesNameTheirSpecifiersAndSwitchScreens)

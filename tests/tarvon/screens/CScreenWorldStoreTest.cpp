@@ -5,6 +5,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResOverrides.h"
 #include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/game/GameLua.h"
 #include "tarvon/messages/CMessageStores.h"
 #include "tarvon/messages/CMessageTextDisplay.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
@@ -33,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        m_app->m_pScreenStore->CloseStore();
+        m_app->m_pScreenStore->EndStore();
         m_app->m_network.m_nSessionState = 0;
         PartyTestFixture::TearDown();
     }
@@ -43,13 +44,14 @@ protected:
         type.m_instance = id;
         return type;
     }
-    int SentOf(int32_t subtype) const
+    int SentOf(int32_t subtype) const { return Sent('C', char(subtype)); }
+    int Sent(char major, char minor) const
     {
         int count = 0;
         const CPtrList& packets = m_app->m_network.GetSentPackets();
         for (POSITION position = packets.GetHeadPosition(); position;) {
             auto* packet = static_cast<const CNetwork::CPacket*>(packets.GetNext(position));
-            if (packet->m_major == 'C' && packet->m_minor == char(subtype))
+            if (packet->m_major == major && packet->m_minor == minor)
                 ++count;
         }
         return count;
@@ -105,7 +107,7 @@ TEST_F(CScreenWorldStoreTest, WhoOpensWhoIsToldAndWhoHoldsTheLockAsATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_app->m_pScreenStore->CloseStore();
+        m_app->m_pScreenStore->EndStore();
         m_app->SelectEngine(m_world);
         m_app->m_network.m_nSessionState = 0;
         if (c.session)
@@ -119,13 +121,21 @@ TEST_F(CScreenWorldStoreTest, WhoOpensWhoIsToldAndWhoHoldsTheLockAsATable)
         m_app->m_router.DiscardMessages();
         const uint32_t posted = m_app->m_router.GetPostedCount();
         const int32_t customer = c.found ? m_customer->m_id : 0x7FFF0000;
+        // A client's host does not answer here: the client asks for the
+        // store and, without an answer, leaves the session.
+        m_app->m_messenger.m_nClientTimeout = 0;
         m_world->StartStore(Specifier(m_merchant->m_id), Specifier(customer), CResRef("SHOP"), c.announce,
                             c.merchant, c.merchant);
         EXPECT_EQ(SentOf(CMessageEnterStoreMode::kSubtype), c.enterSent);
-        EXPECT_EQ(m_app->m_pScreenStore->HasStoreOpen(), c.opened);
-        EXPECT_EQ(m_app->GetActiveEngine() == m_app->m_pScreenStore, c.opened);
-        if (c.opened) {
-            EXPECT_EQ(m_app->m_pScreenStore->m_nCurrentMenu, 8);
+        if (c.session == 2) {
+            EXPECT_EQ(Sent('R', 'D'), c.opened ? 1 : 0);
+        } else {
+            EXPECT_EQ(m_app->m_pScreenStore->HasStoreOpen(), c.opened);
+            EXPECT_EQ(m_app->GetActiveEngine() == m_app->m_pScreenStore, c.opened);
+        }
+        if (c.opened && c.session != 2) {
+            // A store opens on its buy and sell panel.
+            EXPECT_EQ(GameLuaGetNumber("storeCurMenuId", -1), 2);
         }
         const auto& settings = m_game->m_multiplayerSettings;
         if (c.lockHolder >= 0) {
@@ -141,8 +151,9 @@ TEST_F(CScreenWorldStoreTest, WhoOpensWhoIsToldAndWhoHoldsTheLockAsATable)
         } else {
             EXPECT_TRUE(texts.empty());
         }
+        // Alone only the shopping flag is posted, for the world's scripts.
         if (!c.session) {
-            EXPECT_EQ(m_app->m_router.GetPostedCount(), posted);
+            EXPECT_EQ(m_app->m_router.GetPostedCount(), posted + 1);
         }
     }
 }
@@ -156,6 +167,7 @@ TEST_F(CScreenWorldStoreTest, StopStoreTellsTheOthersOnlyFromTheCustomersMachine
         int exitSent;
     } cases[] = {{1, 1, 1, 1}, {0, 1, 1, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}};
     for (const auto& c : cases) {
+        m_app->SelectEngine(m_world);
         JoinSession(true);
         m_customer->m_controllerPlayer = 1;
         m_game->m_multiplayerSettings.m_sessionOption = 1;

@@ -1,0 +1,106 @@
+#include "tests/e2e/SampleStoreChecks.h"
+
+#include "tests/e2e/SampleScreenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+uint32_t U32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    if (at + 4 <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+uint16_t U16(const std::string& bytes, size_t at)
+{
+    uint16_t value = 0;
+    if (at + 2 <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, 2);
+    return value;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+void ExpectStoreStep(const GameProcess& game, const std::string& installRoot, const std::string& home)
+{
+    const std::string store = Bytes(installRoot + "/override/merch01.sto");
+    ASSERT_EQ(store.compare(0, 8, "STORV1.0"), 0);
+    const uint32_t sellMarkup = U32(store, 0x14);
+    const uint32_t itemsAt = U32(store, 0x34), items = U32(store, 0x38);
+    const auto rows = game.LinesWith("SCENARIO: store stock row ");
+    ASSERT_EQ(rows.size(), items) << game.Log();
+    for (uint32_t i = 0; i < items; ++i) {
+        const size_t entry = itemsAt + size_t(i) * 28;
+        ASSERT_LE(entry + 28, store.size());
+        const std::string item(store.data() + entry, strnlen(store.data() + entry, 8));
+        const uint16_t stack = U16(store, entry + 10);
+        const uint32_t stock = U32(store, entry + 20), endless = U32(store, entry + 24) & 1;
+        char res[16] = {}, label[64] = {};
+        int row = 0, count = 0, value = 0, valid = 0;
+        const char* line = rows[i].c_str() + rows[i].find("store stock row ");
+        ASSERT_EQ(std::sscanf(line, "store stock row %d: %15s count %d value %d valid %d \"%63[^\"]", &row, res, &count,
+                              &value, &valid, label),
+                  6)
+            << rows[i];
+        SCOPED_TRACE(rows[i]);
+        EXPECT_EQ(row, int(i + 1));
+        EXPECT_EQ(Lower(res), Lower(item));
+        EXPECT_EQ(count, endless ? 0xFFFF : int(stock));
+        // The label carries the stock unless it is endless.
+        EXPECT_EQ(std::string(label).find('(') != std::string::npos, !endless);
+        EXPECT_EQ(valid, 1);
+        const std::string file = Bytes(installRoot + "/override/" + Lower(item) + ".itm");
+        ASSERT_FALSE(file.empty()) << item;
+        // Items with charges are priced by their charges; the others by
+        // the stack when they stack.
+        const uint32_t abilities = U16(file, 0x68);
+        const uint16_t charges = abilities > 0 ? U16(file, U32(file, 0x64) + 0x22) : 0;
+        if (charges == 0) {
+            const uint32_t price = U32(file, 0x34) * (U16(file, 0x38) >= 2 ? stack : 1);
+            EXPECT_EQ(uint32_t(value), std::max(1u, sellMarkup * price / 100));
+        } else {
+            EXPECT_GE(value, 1);
+        }
+    }
+    EXPECT_FALSE(game.LinesWith("SCENARIO: store pack row 1: ").empty()) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: store left for the world").size(), 1u) << game.Log();
+
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(SampleScreenshotFor(game, home, "the store"))) << game.Log();
+    ASSERT_EQ(shot.width, 1024);
+    // The stall's icon (STORSTOR, a brown tile) left of its name at the top
+    // of the chooser.
+    const unsigned char* icon = shot.At(184, 32);
+    EXPECT_EQ((int(icon[0]) << 16) | (int(icon[1]) << 8) | icon[2], 0x966428);
+    // The riverbank's sand between the menus, under the dark veil: some
+    // 200 red when the world is shown, under 80 here, and not black.
+    const unsigned char* sand = shot.At(400, 140);
+    EXPECT_GT(sand[0], 30);
+    EXPECT_LT(sand[0], 80);
+    EXPECT_GT(sand[0], sand[2]);
+}
