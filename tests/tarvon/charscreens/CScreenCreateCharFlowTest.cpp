@@ -88,10 +88,14 @@ protected:
     void SetUp() override
     {
         StartScreensTest::SetUp();
-        std::ifstream file(SourceTreeRoot() + "/data/sample/menus/chargen.menu", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), {});
-        ASSERT_FALSE(text.empty());
-        uiLoadMenuText(text.data(), int(text.size()));
+        // The creation's menus, and the record's, whose colour menu both
+        // screens push.
+        for (const char* menus : {"chargen.menu", "character.menu"}) {
+            std::ifstream file(SourceTreeRoot() + "/data/sample/menus/" + menus, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), {});
+            ASSERT_FALSE(text.empty()) << menus;
+            uiLoadMenuText(text.data(), int(text.size()));
+        }
         // The kit menu is a list of the menus' own; the sample has none.
         datakit::MenuTextWriter w;
         w.Open("menu").Line("name 'CHARGEN_KIT'").Open("label").Line("area 0 0 10 10").Close().Close();
