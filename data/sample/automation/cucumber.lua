@@ -4423,6 +4423,9 @@ local SHRINE = {
 	-- Then its ward on the first member, for six seconds, with one draught
 	-- of the two given up from the altar: the guards' opcodes.
 	warded = 7, wardSeconds = 6, settled = 8, heronReach = 96,
+	-- Its last reading, once the heron has bowed: a tally in bits, a sum
+	-- added once, and the line it tells Rowan through two tokens.
+	last = 9, bits = 4, sum = 3, keeps = 'Rowan, the shrine keeps 3 blessings for you.',
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4715,8 +4718,26 @@ function SHRINE.play()
 	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
 	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
 	waitFor('the bow kept', function() return state().globals.HERONBOWED == 1 end)
-	-- The heron belongs to the riverbank from now on.
-	table.insert(RIVERBANK_CREATURES, 'Heron')
+	-- Bowed back to, the heron leaves the bank by its script; the shrine
+	-- makes its last reading.
+	waitFor('the shrine\'s last reading', function() return state().areaVariables.SIGNS == SHRINE.last end, 120)
+	waitFor('the heron to leave the bank', function() return creature('Heron') == nil end, WALK_FRAMES)
+	frames(5)
+	s = state()
+	faults = {}
+	say(string.format('the shrine\'s last reading: bits %s, sum %s (once %s); the heron %s',
+		tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
+		creature('Heron') == nil and 'gone' or 'still here'))
+	if s.globals.SHRINEBITS ~= SHRINE.bits or s.globals.SHRINESUM ~= SHRINE.sum or s.globals.SHRINEONCE ~= 1 then
+		table.insert(faults, string.format('the shrine kept bits %s and sum %s (once %s), not %d and %d once',
+			tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
+			SHRINE.bits, SHRINE.sum))
+	end
+	if not (worldMessageBoxText or ''):find(SHRINE.keeps, 1, true) then
+		table.insert(faults, 'the shrine did not tell Rowan what it keeps: ' .. SHRINE.keeps)
+	end
+	messageFaults(faults)
+	noteFaults('the shrine\'s last reading', faults)
 	-- He walks back to where he stood, away from the altar (a click on him
 	-- there would find the altar).
 	selectAlone(MEMBER)
