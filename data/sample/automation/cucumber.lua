@@ -4714,6 +4714,18 @@ function SHRINE.play()
 	end)
 	say(string.format('the heron\'s dialog: %s / %s', (plain(worldNPCDialogText or ''):gsub('\n', ' / ')),
 		(plain(worldPlayerDialogChoices[1].text):gsub('^%d+: ', ''))))
+	local function partyDraughts()
+		local n = 0
+		for _, name in ipairs(PARTY) do
+			for _, g in ipairs(creature(name).gear) do
+				if g.name == SHRINE.gift then
+					n = n + math.max(g.count, 1)
+				end
+			end
+		end
+		return n
+	end
+	local draughts = partyDraughts()
 	Vastrium_SelectDialogueOption(1)
 	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
 	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
@@ -4725,9 +4737,15 @@ function SHRINE.play()
 	frames(5)
 	s = state()
 	faults = {}
-	say(string.format('the shrine\'s last reading: bits %s, sum %s (once %s); the heron %s',
+	say(string.format('the shrine\'s last reading: bits %s, sum %s (once %s); the heron %s, the party\'s draughts %d to %d',
 		tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
-		creature('Heron') == nil and 'gone' or 'still here'))
+		creature('Heron') == nil and 'gone' or 'still here', draughts, partyDraughts()))
+	-- The heron gave two draughts before it left: one to Rowan, one to
+	-- whoever of the party had room.
+	if partyDraughts() ~= draughts + 2 then
+		table.insert(faults, string.format('the party holds %d draughts after the heron\'s gifts, not %d',
+			partyDraughts(), draughts + 2))
+	end
 	if s.globals.SHRINEBITS ~= SHRINE.bits or s.globals.SHRINESUM ~= SHRINE.sum or s.globals.SHRINEONCE ~= 1 then
 		table.insert(faults, string.format('the shrine kept bits %s and sum %s (once %s), not %d and %d once',
 			tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
