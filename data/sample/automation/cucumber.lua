@@ -4425,7 +4425,7 @@ local SHRINE = {
 	warded = 7, wardSeconds = 6, settled = 8, heronReach = 96,
 	-- Its last reading, once the heron has bowed: a tally in bits, a sum
 	-- added once, and the line it tells Rowan through two tokens.
-	last = 9, bits = 4, sum = 3, keeps = 'Rowan, the shrine keeps 3 blessings for you.',
+	last = 9, bits = 4, sum = 12, keeps = 'Rowan, the shrine keeps 12 blessings for you.', bonus = 7,
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4726,6 +4726,10 @@ function SHRINE.play()
 		return n
 	end
 	local draughts = partyDraughts()
+	local lastXp = {}
+	for _, name in ipairs(PARTY) do
+		lastXp[name] = creature(name).xp
+	end
 	Vastrium_SelectDialogueOption(1)
 	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
 	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
@@ -4753,6 +4757,23 @@ function SHRINE.play()
 	end
 	if not (worldMessageBoxText or ''):find(SHRINE.keeps, 1, true) then
 		table.insert(faults, 'the shrine did not tell Rowan what it keeps: ' .. SHRINE.keeps)
+	end
+	-- The sum shared out as experience, seven more for Rowan; where he
+	-- stands kept as x * 65536 + y.
+	local gained, rowanGained = 0, creature(MEMBER).xp - lastXp[MEMBER]
+	for _, name in ipairs(PARTY) do
+		gained = gained + creature(name).xp - lastXp[name]
+	end
+	local r = creature(MEMBER)
+	say(string.format('the shrine\'s last experience: %d for the party, %d of it Rowan\'s; his place kept as %s',
+		gained, rowanGained, tostring(s.globals.ROWANPOINT)))
+	if gained ~= SHRINE.sum + SHRINE.bonus or rowanGained < SHRINE.bonus + math.floor(SHRINE.sum / #PARTY) then
+		table.insert(faults, string.format('the party gained %d experience, Rowan %d, not %d and at least %d', gained,
+			rowanGained, SHRINE.sum + SHRINE.bonus, SHRINE.bonus + math.floor(SHRINE.sum / #PARTY)))
+	end
+	if s.globals.ROWANPOINT ~= r.x * 65536 + r.y then
+		table.insert(faults, string.format('the shrine kept Rowan\'s place as %s, not at %d %d', tostring(s.globals.ROWANPOINT),
+			r.x, r.y))
 	end
 	messageFaults(faults)
 	noteFaults('the shrine\'s last reading', faults)
