@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t kNameGrace = 431, kNameWard = 434, kNameHeron = 609;
 // The heron's greeting and the one reply to it.
 constexpr uint32_t kHeronBows = 435, kBowBack = 436;
+// The keepsake's name and how long it lends the bow.
+constexpr uint32_t kNameKeepsake = 1151;
+constexpr uint32_t kKeepsakeSeconds = 6;
 
 // A lesser effect of the grace: opcode, amount (added, mode 0).
 struct Lesser {
@@ -131,6 +134,28 @@ std::string WardSpell()
     return datakit::SpellFile(spell);
 }
 
+// The shrine's last reading casts it at the first member: a bow in his
+// pack for a few seconds, taken back when its time runs out (he carries
+// none of his own, which the taking back, the first one found, would
+// take instead).
+std::string KeepsakeSpell()
+{
+    constexpr uint16_t kTimingSeconds = 0;
+    constexpr uint8_t kToProjectileTarget = 2;
+    constexpr uint16_t kInstant = 1;
+    constexpr uint16_t kCreateItem = 122;
+    datakit::SpellFileData spell = SampleInnateSpell(kNameKeepsake, kInstant);
+    datakit::EffectRecord bow;
+    bow.opcode = kCreateItem;
+    bow.targetType = kToProjectileTarget;
+    bow.timing = kTimingSeconds;
+    bow.duration = kKeepsakeSeconds;
+    bow.param1 = 1;
+    bow.resource = "BOW01";
+    spell.abilities[0].effects.push_back(bow);
+    return datakit::SpellFile(spell);
+}
+
 // The heron's dialog, which its script starts once the shrine has settled:
 // it bows, and the one reply (bowing back) ends the talk and keeps in a
 // global that the party bowed back.
@@ -198,6 +223,7 @@ std::vector<SampleAreaFile> SampleShrineFiles()
     return {
         {"sppr107.spl", GraceSpell()},
         {"sppr108.spl", WardSpell()},
+        {"sppr109.spl", KeepsakeSpell()},
         {"heron.cre", Heron()},
         {"heron.dlg", HeronDialog()},
     };

@@ -4426,6 +4426,7 @@ local SHRINE = {
 	-- Its last reading, once the heron has bowed: a tally in bits, a sum
 	-- added once, and the line it tells Rowan through two tokens.
 	last = 9, bits = 4, sum = 12, keeps = 'Rowan, the shrine keeps 12 blessings for you.', bonus = 7,
+	keepsake = 'BOW01', keepsakeSeconds = 6,
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4725,7 +4726,7 @@ function SHRINE.play()
 		end
 		return n
 	end
-	local draughts = partyDraughts()
+	local draughts, keptBefore = partyDraughts(), SHRINE.countItem(MEMBER, SHRINE.keepsake)
 	local lastXp = {}
 	for _, name in ipairs(PARTY) do
 		lastXp[name] = creature(name).xp
@@ -4737,6 +4738,16 @@ function SHRINE.play()
 	-- Bowed back to, the heron leaves the bank by its script; the shrine
 	-- makes its last reading.
 	waitFor('the shrine\'s last reading', function() return state().areaVariables.SIGNS == SHRINE.last end, 120)
+	-- Its keepsake: a bow in Rowan's pack while the spell lasts (he
+	-- carried none before).
+	local function keepsakes()
+		return SHRINE.countItem(MEMBER, SHRINE.keepsake)
+	end
+	if keptBefore ~= 0 then
+		error('Rowan carried a bow before the shrine lent him one', 0)
+	end
+	waitFor('the shrine\'s keepsake in Rowan\'s pack', function() return keepsakes() == 1 end, 120)
+	say(string.format('the shrine\'s keepsake: Rowan holds %d %s', keepsakes(), SHRINE.keepsake))
 	waitFor('the heron to leave the bank', function() return creature('Heron') == nil end, WALK_FRAMES)
 	frames(5)
 	s = state()
@@ -4777,6 +4788,8 @@ function SHRINE.play()
 	end
 	messageFaults(faults)
 	noteFaults('the shrine\'s last reading', faults)
+	waitFor('the keepsake taken back', function() return keepsakes() == 0 end, (SHRINE.keepsakeSeconds + 4) * 30)
+	say('the shrine\'s keepsake taken back from Rowan')
 	-- He walks back to where he stood, away from the altar (a click on him
 	-- there would find the altar).
 	selectAlone(MEMBER)
