@@ -21,6 +21,26 @@ constexpr uint32_t kHeronBows = 435, kBowBack = 436;
 constexpr uint32_t kNameKeepsake = 1151;
 constexpr uint32_t kKeepsakeSeconds = 6;
 
+constexpr uint16_t kTimingSeconds = 0;
+constexpr uint16_t kTimingAtOnce = 1;
+constexpr uint16_t kInstant = 1;
+
+// An effect of a spell the shrine casts, on its projectile's target.
+datakit::EffectRecord ShrineEffect(uint16_t opcode, uint16_t timing, uint32_t duration, uint32_t param1,
+                                   uint32_t param2 = 0, const char* resource = "")
+{
+    constexpr uint8_t kToProjectileTarget = 2;
+    datakit::EffectRecord e;
+    e.opcode = opcode;
+    e.targetType = kToProjectileTarget;
+    e.timing = timing;
+    e.duration = duration;
+    e.param1 = param1;
+    e.param2 = param2;
+    e.resource = resource;
+    return e;
+}
+
 // A lesser effect of the grace: opcode, amount (added, mode 0).
 struct Lesser {
     uint16_t opcode;
@@ -41,19 +61,9 @@ constexpr Lesser kLesser[] = {
 // The shrine's script applies it at once.
 std::string GraceSpell()
 {
-    constexpr uint16_t kTimingSeconds = 0;
-    constexpr uint8_t kToProjectileTarget = 2;
-    constexpr uint16_t kInstant = 1;
     datakit::SpellFileData spell = SampleInnateSpell(kNameGrace, kInstant);
-    for (const Lesser& lesser : kLesser) {
-        datakit::EffectRecord e;
-        e.opcode = lesser.opcode;
-        e.targetType = kToProjectileTarget;
-        e.timing = kTimingSeconds;
-        e.duration = kGraceSeconds;
-        e.param1 = lesser.amount;
-        spell.abilities[0].effects.push_back(e);
-    }
+    for (const Lesser& lesser : kLesser)
+        spell.abilities[0].effects.push_back(ShrineEffect(lesser.opcode, kTimingSeconds, kGraceSeconds, lesser.amount));
     return datakit::SpellFile(spell);
 }
 
@@ -111,21 +121,10 @@ constexpr Guard kBlessings[] = {
 // The shrine's script casts it at the first member of the party.
 std::string WardSpell()
 {
-    constexpr uint16_t kTimingSeconds = 0;
-    constexpr uint8_t kToProjectileTarget = 2;
-    constexpr uint16_t kInstant = 1;
-    constexpr uint16_t kTimingAtOnce = 1;
     datakit::SpellFileData spell = SampleInnateSpell(kNameWard, kInstant);
     auto add = [&spell](const Guard& guard, uint16_t timing, uint32_t duration) {
-        datakit::EffectRecord e;
-        e.opcode = guard.opcode;
-        e.targetType = kToProjectileTarget;
-        e.timing = timing;
-        e.duration = duration;
-        e.param1 = guard.param1;
-        e.param2 = guard.param2;
-        e.resource = guard.resource;
-        spell.abilities[0].effects.push_back(e);
+        spell.abilities[0].effects.push_back(
+            ShrineEffect(guard.opcode, timing, duration, guard.param1, guard.param2, guard.resource));
     };
     for (const Guard& guard : kGuards)
         add(guard, kTimingSeconds, kWardSeconds);
@@ -140,19 +139,9 @@ std::string WardSpell()
 // take instead).
 std::string KeepsakeSpell()
 {
-    constexpr uint16_t kTimingSeconds = 0;
-    constexpr uint8_t kToProjectileTarget = 2;
-    constexpr uint16_t kInstant = 1;
     constexpr uint16_t kCreateItem = 122;
     datakit::SpellFileData spell = SampleInnateSpell(kNameKeepsake, kInstant);
-    datakit::EffectRecord bow;
-    bow.opcode = kCreateItem;
-    bow.targetType = kToProjectileTarget;
-    bow.timing = kTimingSeconds;
-    bow.duration = kKeepsakeSeconds;
-    bow.param1 = 1;
-    bow.resource = "BOW01";
-    spell.abilities[0].effects.push_back(bow);
+    spell.abilities[0].effects.push_back(ShrineEffect(kCreateItem, kTimingSeconds, kKeepsakeSeconds, 1, 0, "BOW01"));
     return datakit::SpellFile(spell);
 }
 
