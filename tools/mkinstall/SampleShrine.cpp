@@ -17,8 +17,9 @@ namespace {
 constexpr uint32_t kNameGrace = 431, kNameWard = 434, kNameHeron = 609;
 // The heron's greeting and the one reply to it.
 constexpr uint32_t kHeronBows = 435, kBowBack = 436;
-// The keepsake's name and how long it lends the bow.
-constexpr uint32_t kNameKeepsake = 1151;
+// The keepsake's name, its word to the first member and how long it lends
+// the bow and the arrows.
+constexpr uint32_t kNameKeepsake = 1151, kKeepsakeWord = 1152;
 constexpr uint32_t kKeepsakeSeconds = 6;
 
 constexpr uint16_t kTimingSeconds = 0;
@@ -134,14 +135,20 @@ std::string WardSpell()
 }
 
 // The shrine's last reading casts it at the first member: a bow in his
-// pack for a few seconds, taken back when its time runs out (he carries
-// none of his own, which the taking back, the first one found, would
-// take instead).
+// pack and arrows in its last slot for a few seconds, each taken back when
+// its time runs out (he carries none of his own, which the taking back,
+// the first one found, would take instead); a word to him, and two gold
+// pieces from the party's purse for it.
 std::string KeepsakeSpell()
 {
-    constexpr uint16_t kCreateItem = 122;
+    constexpr uint16_t kCreateItem = 122, kReplaceItem = 143, kDisplayString = 139, kGold = 105;
+    constexpr uint32_t kLastPackSlot = 33, kGoldTaken = 2;
     datakit::SpellFileData spell = SampleInnateSpell(kNameKeepsake, kInstant);
-    spell.abilities[0].effects.push_back(ShrineEffect(kCreateItem, kTimingSeconds, kKeepsakeSeconds, 1, 0, "BOW01"));
+    auto& effects = spell.abilities[0].effects;
+    effects.push_back(ShrineEffect(kCreateItem, kTimingSeconds, kKeepsakeSeconds, 1, 0, "BOW01"));
+    effects.push_back(ShrineEffect(kReplaceItem, kTimingSeconds, kKeepsakeSeconds, kLastPackSlot, 0, "ARROW01"));
+    effects.push_back(ShrineEffect(kDisplayString, kTimingAtOnce, 0, kKeepsakeWord));
+    effects.push_back(ShrineEffect(kGold, kTimingAtOnce, 0, kGoldTaken));
     return datakit::SpellFile(spell);
 }
 

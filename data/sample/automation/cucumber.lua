@@ -4426,7 +4426,8 @@ local SHRINE = {
 	-- Its last reading, once the heron has bowed: a tally in bits, a sum
 	-- added once, and the line it tells Rowan through two tokens.
 	last = 9, bits = 4, sum = 12, keeps = 'Rowan, the shrine keeps 12 blessings for you.', bonus = 7,
-	keepsake = 'BOW01', keepsakeSeconds = 6,
+	keepsake = 'BOW01', keepsakeSeconds = 6, arrows = 'ARROW01', arrowSlot = 33, price = 2,
+	lent = 'The shrine lends you its keepsake for a few breaths.',
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4727,6 +4728,19 @@ function SHRINE.play()
 		return n
 	end
 	local draughts, keptBefore = partyDraughts(), SHRINE.countItem(MEMBER, SHRINE.keepsake)
+	local goldBefore = state().partyGold
+	-- What the keepsake's arrows would replace in his last pack slot.
+	local function inArrowSlot()
+		for _, it in ipairs(magicOf(MEMBER).items) do
+			if it.slot == SHRINE.arrowSlot then
+				return it.name
+			end
+		end
+		return nil
+	end
+	if inArrowSlot() ~= nil then
+		error('Rowan\'s last pack slot holds ' .. inArrowSlot() .. ', which the keepsake\'s arrows would replace', 0)
+	end
 	local lastXp = {}
 	for _, name in ipairs(PARTY) do
 		lastXp[name] = creature(name).xp
@@ -4746,8 +4760,16 @@ function SHRINE.play()
 	if keptBefore ~= 0 then
 		error('Rowan carried a bow before the shrine lent him one', 0)
 	end
-	waitFor('the shrine\'s keepsake in Rowan\'s pack', function() return keepsakes() == 1 end, 120)
-	say(string.format('the shrine\'s keepsake: Rowan holds %d %s', keepsakes(), SHRINE.keepsake))
+	waitFor('the shrine\'s keepsake in Rowan\'s pack', function()
+		return keepsakes() == 1 and inArrowSlot() == SHRINE.arrows
+	end, 120)
+	frames(2)
+	say(string.format('the shrine\'s keepsake: Rowan holds %d %s and %s in slot %d; gold %d to %d', keepsakes(),
+		SHRINE.keepsake, tostring(inArrowSlot()), SHRINE.arrowSlot, goldBefore, state().partyGold))
+	if state().partyGold ~= goldBefore - SHRINE.price or not (worldMessageBoxText or ''):find(SHRINE.lent, 1, true) then
+		error(string.format('the keepsake took the party\'s gold from %d to %d, not %d less, or its word was not told',
+			goldBefore, state().partyGold, SHRINE.price), 0)
+	end
 	waitFor('the heron to leave the bank', function() return creature('Heron') == nil end, WALK_FRAMES)
 	frames(5)
 	s = state()
@@ -4788,7 +4810,8 @@ function SHRINE.play()
 	end
 	messageFaults(faults)
 	noteFaults('the shrine\'s last reading', faults)
-	waitFor('the keepsake taken back', function() return keepsakes() == 0 end, (SHRINE.keepsakeSeconds + 4) * 30)
+	waitFor('the keepsake taken back', function() return keepsakes() == 0 and inArrowSlot() == nil end,
+		(SHRINE.keepsakeSeconds + 4) * 30)
 	say('the shrine\'s keepsake taken back from Rowan')
 	-- He walks back to where he stood, away from the altar (a click on him
 	-- there would find the altar).
