@@ -79,6 +79,9 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the shrine: gold ", "the shrine read its 40 signs in 5 readings: 5",
                              "the shrine's due: gold ", "the shrine's ward: 59 of its 59 guards on Rowan",
                              "the heron's dialog: Heron / The heron bows its long neck to you.",
+                             "the shrine's keepsake: Rowan holds 1 BOW01 and ARROW01 in slot 33",
+                             "the shrine's keepsake taken back from Rowan",
+                             "the shrine's last reading: bits 4, sum 12 (once 1); the heron gone, the party's draughts ",
                              "the grace after the grace's end: Rowan: no effect of it",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();

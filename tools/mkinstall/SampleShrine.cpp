@@ -17,6 +17,30 @@ namespace {
 constexpr uint32_t kNameGrace = 431, kNameWard = 434, kNameHeron = 609;
 // The heron's greeting and the one reply to it.
 constexpr uint32_t kHeronBows = 435, kBowBack = 436;
+// The keepsake's name, its word to the first member and how long it lends
+// the bow and the arrows.
+constexpr uint32_t kNameKeepsake = 1151, kKeepsakeWord = 1152;
+constexpr uint32_t kKeepsakeSeconds = 6;
+
+constexpr uint16_t kTimingSeconds = 0;
+constexpr uint16_t kTimingAtOnce = 1;
+constexpr uint16_t kInstant = 1;
+
+// An effect of a spell the shrine casts, on its projectile's target.
+datakit::EffectRecord ShrineEffect(uint16_t opcode, uint16_t timing, uint32_t duration, uint32_t param1,
+                                   uint32_t param2 = 0, const char* resource = "")
+{
+    constexpr uint8_t kToProjectileTarget = 2;
+    datakit::EffectRecord e;
+    e.opcode = opcode;
+    e.targetType = kToProjectileTarget;
+    e.timing = timing;
+    e.duration = duration;
+    e.param1 = param1;
+    e.param2 = param2;
+    e.resource = resource;
+    return e;
+}
 
 // A lesser effect of the grace: opcode, amount (added, mode 0).
 struct Lesser {
@@ -38,19 +62,9 @@ constexpr Lesser kLesser[] = {
 // The shrine's script applies it at once.
 std::string GraceSpell()
 {
-    constexpr uint16_t kTimingSeconds = 0;
-    constexpr uint8_t kToProjectileTarget = 2;
-    constexpr uint16_t kInstant = 1;
     datakit::SpellFileData spell = SampleInnateSpell(kNameGrace, kInstant);
-    for (const Lesser& lesser : kLesser) {
-        datakit::EffectRecord e;
-        e.opcode = lesser.opcode;
-        e.targetType = kToProjectileTarget;
-        e.timing = kTimingSeconds;
-        e.duration = kGraceSeconds;
-        e.param1 = lesser.amount;
-        spell.abilities[0].effects.push_back(e);
-    }
+    for (const Lesser& lesser : kLesser)
+        spell.abilities[0].effects.push_back(ShrineEffect(lesser.opcode, kTimingSeconds, kGraceSeconds, lesser.amount));
     return datakit::SpellFile(spell);
 }
 
@@ -108,26 +122,33 @@ constexpr Guard kBlessings[] = {
 // The shrine's script casts it at the first member of the party.
 std::string WardSpell()
 {
-    constexpr uint16_t kTimingSeconds = 0;
-    constexpr uint8_t kToProjectileTarget = 2;
-    constexpr uint16_t kInstant = 1;
-    constexpr uint16_t kTimingAtOnce = 1;
     datakit::SpellFileData spell = SampleInnateSpell(kNameWard, kInstant);
     auto add = [&spell](const Guard& guard, uint16_t timing, uint32_t duration) {
-        datakit::EffectRecord e;
-        e.opcode = guard.opcode;
-        e.targetType = kToProjectileTarget;
-        e.timing = timing;
-        e.duration = duration;
-        e.param1 = guard.param1;
-        e.param2 = guard.param2;
-        e.resource = guard.resource;
-        spell.abilities[0].effects.push_back(e);
+        spell.abilities[0].effects.push_back(
+            ShrineEffect(guard.opcode, timing, duration, guard.param1, guard.param2, guard.resource));
     };
     for (const Guard& guard : kGuards)
         add(guard, kTimingSeconds, kWardSeconds);
     for (const Guard& blessing : kBlessings)
         add(blessing, kTimingAtOnce, 0);
+    return datakit::SpellFile(spell);
+}
+
+// The shrine's last reading casts it at the first member: a bow in his
+// pack and arrows in its last slot for a few seconds, each taken back when
+// its time runs out (he carries none of his own, which the taking back,
+// the first one found, would take instead); a word to him, and two gold
+// pieces from the party's purse for it.
+std::string KeepsakeSpell()
+{
+    constexpr uint16_t kCreateItem = 122, kReplaceItem = 143, kDisplayString = 139, kGold = 105;
+    constexpr uint32_t kLastPackSlot = 33, kGoldTaken = 2;
+    datakit::SpellFileData spell = SampleInnateSpell(kNameKeepsake, kInstant);
+    auto& effects = spell.abilities[0].effects;
+    effects.push_back(ShrineEffect(kCreateItem, kTimingSeconds, kKeepsakeSeconds, 1, 0, "BOW01"));
+    effects.push_back(ShrineEffect(kReplaceItem, kTimingSeconds, kKeepsakeSeconds, kLastPackSlot, 0, "ARROW01"));
+    effects.push_back(ShrineEffect(kDisplayString, kTimingAtOnce, 0, kKeepsakeWord));
+    effects.push_back(ShrineEffect(kGold, kTimingAtOnce, 0, kGoldTaken));
     return datakit::SpellFile(spell);
 }
 
@@ -198,6 +219,7 @@ std::vector<SampleAreaFile> SampleShrineFiles()
     return {
         {"sppr107.spl", GraceSpell()},
         {"sppr108.spl", WardSpell()},
+        {"sppr109.spl", KeepsakeSpell()},
         {"heron.cre", Heron()},
         {"heron.dlg", HeronDialog()},
     };

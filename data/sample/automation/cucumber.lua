@@ -4424,6 +4424,11 @@ local SHRINE = {
 	-- Then its ward on the first member, for six seconds, with one draught
 	-- of the two given up from the altar: the guards' opcodes.
 	warded = 7, wardSeconds = 6, settled = 8, heronReach = 96,
+	-- Its last reading, once the heron has bowed: a tally in bits, a sum
+	-- added once, and the line it tells Rowan through two tokens.
+	last = 9, bits = 4, sum = 12, keeps = 'Rowan, the shrine keeps 12 blessings for you.', bonus = 7,
+	keepsake = 'BOW01', keepsakeSeconds = 6, arrows = 'ARROW01', arrowSlot = 33, price = 2,
+	lent = 'The shrine lends you its keepsake for a few breaths.',
 	guards = {142, 169, 296, 267, 101, 83, 102, 206, 204, 205, 197, 198, 199, 202, 203, 207, 200, 201, 223, 226, 227,
 		228, 218, 301, 362, 191, 189, 190, 292, 297, 310, 312, 188, 302, 181, 360, 308, 84, 85, 86, 87, 88, 89, 166, 173,
 		325, 276, 275, 95, 277, 323, 346, 97, 8, 52, 114, 66, 233, 208},
@@ -4712,12 +4717,103 @@ function SHRINE.play()
 	end)
 	say(string.format('the heron\'s dialog: %s / %s', (plain(worldNPCDialogText or ''):gsub('\n', ' / ')),
 		(plain(worldPlayerDialogChoices[1].text):gsub('^%d+: ', ''))))
+	local function partyDraughts()
+		local n = 0
+		for _, name in ipairs(PARTY) do
+			for _, g in ipairs(creature(name).gear) do
+				if g.name == SHRINE.gift then
+					n = n + math.max(g.count, 1)
+				end
+			end
+		end
+		return n
+	end
+	local draughts, keptBefore = partyDraughts(), SHRINE.countItem(MEMBER, SHRINE.keepsake)
+	local goldBefore = state().partyGold
+	-- What the keepsake's arrows would replace in his last pack slot.
+	local function inArrowSlot()
+		for _, it in ipairs(magicOf(MEMBER).items) do
+			if it.slot == SHRINE.arrowSlot then
+				return it.name
+			end
+		end
+		return nil
+	end
+	if inArrowSlot() ~= nil then
+		error('Rowan\'s last pack slot holds ' .. inArrowSlot() .. ', which the keepsake\'s arrows would replace', 0)
+	end
+	local lastXp = {}
+	for _, name in ipairs(PARTY) do
+		lastXp[name] = creature(name).xp
+	end
 	Vastrium_SelectDialogueOption(1)
 	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
 	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
 	waitFor('the bow kept', function() return state().globals.HERONBOWED == 1 end)
-	-- The heron belongs to the riverbank from now on.
-	table.insert(RIVERBANK_CREATURES, 'Heron')
+	-- Bowed back to, the heron leaves the bank by its script; the shrine
+	-- makes its last reading.
+	waitFor('the shrine\'s last reading', function() return state().areaVariables.SIGNS == SHRINE.last end, 120)
+	-- Its keepsake: a bow in Rowan's pack while the spell lasts (he
+	-- carried none before).
+	local function keepsakes()
+		return SHRINE.countItem(MEMBER, SHRINE.keepsake)
+	end
+	if keptBefore ~= 0 then
+		error('Rowan carried a bow before the shrine lent him one', 0)
+	end
+	waitFor('the shrine\'s keepsake in Rowan\'s pack', function()
+		return keepsakes() == 1 and inArrowSlot() == SHRINE.arrows
+	end, 120)
+	frames(2)
+	say(string.format('the shrine\'s keepsake: Rowan holds %d %s and %s in slot %d; gold %d to %d', keepsakes(),
+		SHRINE.keepsake, tostring(inArrowSlot()), SHRINE.arrowSlot, goldBefore, state().partyGold))
+	if state().partyGold ~= goldBefore - SHRINE.price or not (worldMessageBoxText or ''):find(SHRINE.lent, 1, true) then
+		error(string.format('the keepsake took the party\'s gold from %d to %d, not %d less, or its word was not told',
+			goldBefore, state().partyGold, SHRINE.price), 0)
+	end
+	waitFor('the heron to leave the bank', function() return creature('Heron') == nil end, WALK_FRAMES)
+	frames(5)
+	s = state()
+	faults = {}
+	say(string.format('the shrine\'s last reading: bits %s, sum %s (once %s); the heron %s, the party\'s draughts %d to %d',
+		tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
+		creature('Heron') == nil and 'gone' or 'still here', draughts, partyDraughts()))
+	-- The heron gave two draughts before it left: one to Rowan, one to
+	-- whoever of the party had room.
+	if partyDraughts() ~= draughts + 2 then
+		table.insert(faults, string.format('the party holds %d draughts after the heron\'s gifts, not %d',
+			partyDraughts(), draughts + 2))
+	end
+	if s.globals.SHRINEBITS ~= SHRINE.bits or s.globals.SHRINESUM ~= SHRINE.sum or s.globals.SHRINEONCE ~= 1 then
+		table.insert(faults, string.format('the shrine kept bits %s and sum %s (once %s), not %d and %d once',
+			tostring(s.globals.SHRINEBITS), tostring(s.globals.SHRINESUM), tostring(s.globals.SHRINEONCE),
+			SHRINE.bits, SHRINE.sum))
+	end
+	if not (worldMessageBoxText or ''):find(SHRINE.keeps, 1, true) then
+		table.insert(faults, 'the shrine did not tell Rowan what it keeps: ' .. SHRINE.keeps)
+	end
+	-- The sum shared out as experience, seven more for Rowan; where he
+	-- stands kept as x * 65536 + y.
+	local gained, rowanGained = 0, creature(MEMBER).xp - lastXp[MEMBER]
+	for _, name in ipairs(PARTY) do
+		gained = gained + creature(name).xp - lastXp[name]
+	end
+	local r = creature(MEMBER)
+	say(string.format('the shrine\'s last experience: %d for the party, %d of it Rowan\'s; his place kept as %s',
+		gained, rowanGained, tostring(s.globals.ROWANPOINT)))
+	if gained ~= SHRINE.sum + SHRINE.bonus or rowanGained < SHRINE.bonus + math.floor(SHRINE.sum / #PARTY) then
+		table.insert(faults, string.format('the party gained %d experience, Rowan %d, not %d and at least %d', gained,
+			rowanGained, SHRINE.sum + SHRINE.bonus, SHRINE.bonus + math.floor(SHRINE.sum / #PARTY)))
+	end
+	if s.globals.ROWANPOINT ~= r.x * 65536 + r.y then
+		table.insert(faults, string.format('the shrine kept Rowan\'s place as %s, not at %d %d', tostring(s.globals.ROWANPOINT),
+			r.x, r.y))
+	end
+	messageFaults(faults)
+	noteFaults('the shrine\'s last reading', faults)
+	waitFor('the keepsake taken back', function() return keepsakes() == 0 and inArrowSlot() == nil end,
+		(SHRINE.keepsakeSeconds + 4) * 30)
+	say('the shrine\'s keepsake taken back from Rowan')
 	-- He walks back to where he stood, away from the altar (a click on him
 	-- there would find the altar).
 	selectAlone(MEMBER)
