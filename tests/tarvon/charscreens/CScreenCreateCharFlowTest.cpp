@@ -414,7 +414,7 @@ TEST_F(CScreenCreateCharFlowTest, TheBiographyTakesTheSlotsReference)
 
 // What acceptance gives the character: no exceptional strength below 18,
 // hit points from its levels, the player script, the reputation of its
-// alignment, the spells its classes keep, the protagonist's
+// alignment, the spells its classes keep (castable), the protagonist's
 // powers only with a campaign that keeps them, and a start gold.
 TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllow)
 {
@@ -445,6 +445,12 @@ TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllo
         ASSERT_TRUE(sprite->AddKnownSpellMage(CResRef("SPWI109"), 0));
         ASSERT_TRUE(sprite->AddKnownSpellPriest(CResRef("SPPR101"), 0));
         ASSERT_TRUE(sprite->AddKnownSpellMage(CResRef("SPIN101"), 0));
+        // One copy of each memorised, not castable yet.
+        for (auto* list : {&sprite->m_memorizedSpellsMage[0], &sprite->m_memorizedSpellsPriest[0]}) {
+            auto* entry = new CCreatureFileMemorizedSpell{};
+            std::memcpy(entry->m_spellId, list == &sprite->m_memorizedSpellsMage[0] ? "SPWI101" : "SPPR101", 7);
+            list->AddTail(entry);
+        }
         m_game->m_bCampaignSet = row.campaign != nullptr;
         m_game->m_sCampaign = row.campaign ? row.campaign : "";
         m_creation->FinalizeCharacter(sprite);
@@ -459,6 +465,14 @@ TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllo
         EXPECT_EQ(sprite->GetKnownSpellIndexPriest(CResRef("SPPR101"), 0) != -1, row.priestKept);
         EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPWI101"), 0) != -1, row.mageKept);
         EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPIN101"), 0) != -1, row.powersKept);
+        // The kept memorised copies are castable.
+        for (auto [list, kept] : {std::pair{&sprite->m_memorizedSpellsMage[0], row.mageKept},
+                                  {&sprite->m_memorizedSpellsPriest[0], row.priestKept}}) {
+            if (!kept)
+                continue;
+            ASSERT_EQ(list->GetCount(), 1);
+            EXPECT_EQ(list->GetHead()->m_flags & 1, 1u) << "castable";
+        }
         m_creation->DiscardCharacter();
     }
     m_game->m_bCampaignSet = 0;
