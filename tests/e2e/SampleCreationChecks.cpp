@@ -160,17 +160,40 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
     EXPECT_GT(light, 100) << "no scores written in the abilities menu";
 }
 
-void ExpectMadeCharacter(const GameProcess& game)
+void ExpectMadeCharacter(const std::string& summaryPath, const std::string& areaPath, const GameProcess& game)
 {
-    // The summary of the last step names her; her scores are the moved
-    // roll's.
-    const std::vector<std::string> summary = game.LinesWith("SCENARIO: creation summary: : Wren | ");
-    EXPECT_EQ(summary.size(), 1u) << game.Log();
-    std::string moved = AfterPrefix(game, "creation abilities moved: ");
+    // The summary of the last step names her, her gender and alignment and
+    // her scores, which are the moved roll's.
+    const std::string moved = AfterPrefix(game, "creation abilities moved: ");
+    std::istringstream words(moved);
+    std::string scores[6];
+    for (std::string& score : scores)
+        words >> score;
+    const std::string summary = "SCENARIO: creation summary: Name: Wren | Gender: Female | Race:  | Class:  | "
+                                "Alignment: Lawful good |  | Strength: " + scores[0] + " | Dexterity: " + scores[1]
+                                + " | Constitution: " + scores[2] + " | Intelligence: " + scores[3] + " | Wisdom: "
+                                + scores[4] + " | Charisma: " + scores[5] + " | ";
+    EXPECT_EQ(game.LinesWith(summary).size(), 1u) << summary << "\n" << game.Log();
     EXPECT_EQ(game.LinesWith("SCENARIO: creation finished: complete true, scores " + moved).size(), 1u) << game.Log();
     const std::vector<std::string> accepted =
         game.LinesWith("SCENARIO: creation accepted: the party is 1 member, in the area AR0100, ");
     ASSERT_EQ(accepted.size(), 1u) << game.Log();
     EXPECT_NE(accepted[0].find(" hit points, step 18"), std::string::npos) << accepted[0];
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the made character").empty()) << game.Log();
+
+    // The summary shows the portrait she took (the one stepped to) in the
+    // main menu's portrait box.
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(summaryPath)) << "no screenshot at " << summaryPath;
+    const uint32_t teal = mkinstall::kPortraitTeal;
+    EXPECT_TRUE(CreationNear(shot.At(kPortraitLeft + 55, kPortraitTop + 30), teal, 24))
+        << "summary portrait " << Rgb(shot.At(kPortraitLeft + 55, kPortraitTop + 30));
+    EXPECT_FALSE(CreationNear(shot.At(kPortraitLeft + 55, kPortraitTop + 85), teal, 24)) << "no band in the portrait";
+    // In the area: the world drawn, one portrait box at the top right and
+    // none under it.
+    SampleScreenshot area;
+    ASSERT_TRUE(area.Load(areaPath)) << "no screenshot at " << areaPath;
+    EXPECT_FALSE(CreationNear(area.At(974, 50), 0x000000, 24)) << "no portrait box: " << Rgb(area.At(974, 50));
+    EXPECT_TRUE(CreationNear(area.At(974, 174), 0x000000, 8)) << "a second portrait box: " << Rgb(area.At(974, 174));
+    EXPECT_FALSE(CreationNear(area.At(300, 250), kCreationFill, 8)) << "the creation screen is still shown";
 }

@@ -21,6 +21,7 @@ void ExpectCreationPortrait(const std::string& path, uint32_t rgb, const char* w
 // between two scores keeps the total; the screenshot shows
 // the abilities menu with its scores written.
 void ExpectCreationAbilities(const std::string& path, const GameProcess& game);
-// Wren at the last step and accepted: her name in the summary, her scores,
-// and she alone as the party in the sample area.
-void ExpectMadeCharacter(const GameProcess& game);
+// Wren at the last step and accepted: her name, gender, alignment and
+// scores in the summary and her portrait beside it; she alone as the party
+// in the sample area (one portrait box).
+void ExpectMadeCharacter(const std::string& summaryPath, const std::string& areaPath, const GameProcess& game);

@@ -12,6 +12,7 @@
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/rules/CItem.h"
 #include "tarvon/game/CTimerWorld.h"
 #include "tarvon/game/GameVariables.h"
 #include "tarvon/game/StartExperience.h"
@@ -76,6 +77,9 @@ protected:
         Override("REPSTART.2DA", TwoDAWriter("12").Columns({"VALUE"}).Build());
         Override("HIDESPL.2DA", TwoDAWriter("0").Columns({"IS_HIDDEN", "IS_REMOVED"}).Row("SPWI109", {"0", "1"}).Build());
         Override("CAMPAIGN.2DA", TwoDAWriter("*").Columns({"KEEP_POWERS"}).Row("KEEPER", {"1"}).Row("PLAIN", {"0"}).Build());
+        datakit::ItemFileData gear;
+        gear.weight = 5;
+        Override("GEAR.ITM", datakit::ItemFile(gear));
         for (const auto& [name, type, level] :
              {std::tuple{"SPWI101", 1, 1}, {"SPWI109", 1, 1}, {"SPPR101", 2, 1}, {"SPIN101", 4, 1}}) {
             datakit::SpellFileData spell;
@@ -418,7 +422,7 @@ TEST_F(CScreenCreateCharFlowTest, TheBiographyTakesTheSlotsReference)
 
 // What acceptance gives the character: no exceptional strength below 18,
 // hit points from its levels, the player script, the reputation of its
-// alignment, the spells its classes keep, the protagonist's
+// alignment, the spells its classes keep (castable), the protagonist's
 // powers only with a campaign that keeps them, and a start gold.
 TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllow)
 {
@@ -449,6 +453,12 @@ TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllo
         ASSERT_TRUE(sprite->AddKnownSpellMage(CResRef("SPWI109"), 0));
         ASSERT_TRUE(sprite->AddKnownSpellPriest(CResRef("SPPR101"), 0));
         ASSERT_TRUE(sprite->AddKnownSpellMage(CResRef("SPIN101"), 0));
+        // One copy of each memorised, not castable yet.
+        for (auto* list : {&sprite->m_memorizedSpellsMage[0], &sprite->m_memorizedSpellsPriest[0]}) {
+            auto* entry = new CCreatureFileMemorizedSpell{};
+            std::memcpy(entry->m_spellId, list == &sprite->m_memorizedSpellsMage[0] ? "SPWI101" : "SPPR101", 7);
+            list->AddTail(entry);
+        }
         m_game->m_bCampaignSet = row.campaign != nullptr;
         m_game->m_sCampaign = row.campaign ? row.campaign : "";
         m_creation->FinalizeCharacter(sprite);
@@ -463,6 +473,14 @@ TEST_F(CScreenCreateCharFlowTest, FinishingKeepsWhatTheClassesAndTheCampaignAllo
         EXPECT_EQ(sprite->GetKnownSpellIndexPriest(CResRef("SPPR101"), 0) != -1, row.priestKept);
         EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPWI101"), 0) != -1, row.mageKept);
         EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPIN101"), 0) != -1, row.powersKept);
+        // The kept memorised copies are castable.
+        for (auto [list, kept] : {std::pair{&sprite->m_memorizedSpellsMage[0], row.mageKept},
+                                  {&sprite->m_memorizedSpellsPriest[0], row.priestKept}}) {
+            if (!kept)
+                continue;
+            ASSERT_EQ(list->GetCount(), 1);
+            EXPECT_EQ(list->GetHead()->m_flags & 1, 1u) << "castable";
+        }
         m_creation->DiscardCharacter();
     }
     m_game->m_bCampaignSet = 0;
@@ -509,6 +527,34 @@ TEST_F(CScreenCreateCharFlowTest, AcceptancePlacesTheCharacterByTheMode)
     ASSERT_NE(NewCharacter(CScreenCreateChar::kModePregenerate), nullptr);
     m_creation->AcceptCharacter(-1);
     EXPECT_EQ(m_creation->GetCurrentStep(), CScreenCreateChar::kStepExport);
+}
+
+// A new game of a campaign that was not imported: a character standing in
+// an area with gear turns the area's gear script off (the variable added);
+// after an import it stays untouched.
+TEST_F(CScreenCreateCharFlowTest, ACampaignsCharacterWithGearTurnsTheGearScriptOff)
+{
+    for (const bool imported : {false, true}) {
+        SCOPED_TRACE(imported);
+        m_app->SelectEngine(m_start);
+        Lua("startEngine:OnNewGameButtonClick()");
+        CGameSprite* sprite = m_creation->Character();
+        ASSERT_NE(sprite, nullptr);
+        sprite->m_items[18] = new CItem(CResRef("GEAR"), 1, 0, 0, 0, 0);
+        ASSERT_GT(sprite->GetTotalWeight(), 0);
+        m_game->m_bCampaignSet = 1;
+        m_game->m_sCampaign = "PLAIN";
+        if (imported)
+            GameAddGlobal("PLAIN_fromimport", 1);
+        m_creation->AcceptCharacter(3);
+        ASSERT_NE(sprite->m_area, nullptr);
+        const CVariable* gearScript = sprite->m_area->m_variables.Find(CString("QV_TURNOFF_GEARSCRIPT"));
+        EXPECT_EQ(gearScript != nullptr, !imported);
+        if (gearScript != nullptr) {
+            EXPECT_EQ(gearScript->m_intValue, 1);
+        }
+    }
+    m_game->m_bCampaignSet = 0;
 }
 
 // A party member made on the party creation screen becomes the leader when
