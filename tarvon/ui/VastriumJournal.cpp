@@ -40,11 +40,12 @@ int OnEditUserEntry(lua_State* L)
     return 0;
 }
 
-// Vastrium_OnRemoveUserEntry(strref): an edit to an empty text.
+// Vastrium_OnRemoveUserEntry(strref): the entry goes from whichever chapter
+// holds it, and from the other players' journals.
 int OnRemoveUserEntry(lua_State* L)
 {
     if (CVasGame* game = GameGetGame(); game != nullptr && lua_isnumber(L, 1))
-        game->m_journal.EditUserEntry(uint32_t(lua_tointeger(L, 1)), CString());
+        game->m_journal.RemoveEntry(uint32_t(lua_tointeger(L, 1)));
     return 0;
 }
 

@@ -63,6 +63,7 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_bindings", BindingSeeds},
         {"fuzz_console_line", ConsoleLineSeeds},
         {"fuzz_creation_screen", CreationScreenSeeds},
+        {"fuzz_record_screen", RecordScreenSeeds},
         {"fuzz_xmpp_stanzas", XmppStanzaSeeds},
     };
     return sets;

@@ -30,6 +30,7 @@ Seeds IdsSeeds();
 Seeds BindingSeeds();
 Seeds ConsoleLineSeeds();
 Seeds CreationScreenSeeds();
+Seeds RecordScreenSeeds();
 Seeds XmppStanzaSeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();

@@ -6,6 +6,7 @@
 #include "tarvon/charscreens/CScreenCharacter.h"
 
 #include "pellix/lua/PellixLua.h"
+#include "pellix/resman/ResOverrides.h"
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
@@ -532,6 +533,54 @@ TEST_F(CScreenCharacterTest, ActivateRecordOpensTheRecordOnTheMemberAndStartsIts
     EXPECT_EQ(Creation()->GetCurrentStep(), CScreenCreateChar::kStepLevelReview);
     EXPECT_EQ(m_record->GetSelectedCharacter(), 1);
     EXPECT_EQ(m_world->m_bPaused, 1) << "the creation screen keeps the record's pause";
+}
+
+TEST_F(CScreenCharacterTest, TheSmartScriptEntryStoresTheMembersPartyScriptAndCustomisationGivesIt)
+{
+    // A "none" file offers the special entries; the member's party script
+    // comes from PARTYAI by its script name.
+    for (const char* name : {"NONE.qx", "ALPHA.qx"})
+        Override(name, "player script");
+    dimmScanOverrides("*", "*");
+    LoadTable(m_game->m_ruleTables.m_tabPARTYAI, datakit::TwoDAWriter("").Columns({"AI_SCRIPT"}).Row("HERO", {"HEROAI"}));
+    std::snprintf(m_hero->m_scriptName, sizeof m_hero->m_scriptName, "%s", "HERO");
+    Open();
+    RunLua("currentPanelID = 17 characterScreen:OnCustomizeButtonClick() "
+           "currentPanelID = 11 characterScreen:OnScriptButtonClick()");
+    EXPECT_EQ(LuaText("scriptList[1]"), "T:CHARACTER_SCRIPT_NONE");
+    EXPECT_EQ(LuaText("scriptList[2]"), "T:CHARACTER_SCRIPT_SMART_SCRIPT");
+    EXPECT_EQ(LuaText("scriptList[3]"), "T:CHARACTER_SCRIPT_BLANK_SCRIPT");
+    EXPECT_EQ(LuaNumber("#scriptList"), 4) << "the none file itself is not listed";
+    EXPECT_EQ(LuaNumber("scriptList_idx"), 2) << "a member without a script shows the smart script";
+    RunLua("Vastrium_OnScriptItemSelect(1)");
+    EXPECT_EQ(LuaText("scriptDescription"), "T:CHARACTER_SCRIPT_SMART_SCRIPT_DESCRIPTION");
+    RunLua("characterScreen:OnDoneButtonClick()");
+    EXPECT_EQ(m_record->m_strChosenScript, CString("HEROAI"));
+    // The script takes effect only when the customisation is accepted.
+    EXPECT_EQ(m_hero->m_scripts[CScreenCharacter::kScriptArrayIndex], nullptr);
+    RunLua("currentPanelID = 17 characterScreen:OnDoneButtonClick()");
+    ASSERT_NE(m_hero->m_scripts[CScreenCharacter::kScriptArrayIndex], nullptr);
+    EXPECT_EQ(m_hero->m_scripts[CScreenCharacter::kScriptArrayIndex]->m_resRef, CResRef("HEROAI"));
+}
+
+TEST_F(CScreenCharacterTest, AVoiceSetWritesEverySoundEntryButTheBiographys)
+{
+    datakit::TwoDAWriter sounds("-1");
+    sounds.Columns({"MALE", "FEMALE"}).Row("0", {"500", "500"}).Row("74", {"900", "900"});
+    LoadTable(m_game->m_ruleTables.m_tabCHARSND, sounds);
+    m_hero->m_baseStats.m_speech[0] = 1;
+    m_hero->m_baseStats.m_speech[74] = 777;
+    m_hero->m_voiceSet = CResRef("OLDVOICE");
+    Open();
+    RunLua("currentPanelID = 20 characterScreen:OnSoundsButtonClick()");
+    EXPECT_EQ(LuaText("list_GUIREC_20_5[1]"), "DEFAULT");
+    EXPECT_EQ(LuaNumber("characterScreen:IsDoneButtonClickable(" + std::to_string(m_hero->m_id) + ")"), 0)
+        << "no voice chosen yet";
+    RunLua("Vastrium_OnSoundItemSelect(0) characterScreen:OnDoneButtonClick()");
+    EXPECT_FALSE(m_hero->m_voiceSet.IsValid()) << "the default voice is no set of its own";
+    EXPECT_EQ(m_hero->m_baseStats.m_speech[0], 500u);
+    EXPECT_EQ(m_hero->m_baseStats.m_speech[74], 777u);
+    EXPECT_EQ(m_record->m_pSoundSets, nullptr);
 }
 
 } // namespace

@@ -286,11 +286,13 @@ TEST_F(CGameJournalTest, PlayersNotesTakeAddedReferencesAndAnEmptyEditRemovesThe
     EXPECT_STREQ(Override(uint32_t(first)).GetString(), "Theirs");
     EXPECT_TRUE(Calls().empty());
 
+    // The removal finds the note in whichever chapter holds it, whatever
+    // chapter the menu shows.
+    Lua("chapter = 7");
     Lua("Vastrium_OnRemoveUserEntry(" + std::to_string(mine.m_strref) + ")");
-    EXPECT_EQ(Calls(), std::vector<std::string>{"removeUser " + std::to_string(mine.m_strref)});
+    EXPECT_EQ(Calls(), std::vector<std::string>{"remove " + std::to_string(int32_t(mine.m_strref))});
     EXPECT_EQ(list.size(), 1u);
-    CString gone;
-    EXPECT_FALSE(m_app->m_stringTable.m_overrides.Fetch(mine.m_strref, gone));
+    Lua("chapter = 3");
 
     // A menu chapter outside the 30 changes nothing.
     Lua("chapter = 30");

@@ -1,0 +1,94 @@
+// The character record as the sample ships it (the menu "CHARACTER" of the
+// sample's character.menu, its styles from the sample's includes.lua) drawn
+// on a real GL context over the real application: what lies behind it
+// darkened by the screen's cover, the sheet's level-up button shown in
+// a game and left out over party creation.
+
+#include "tarvon/charscreens/CScreenCharacter.h"
+
+#include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
+#include "tarvon/ui/MenuRegistry.h"
+#include "tests/tarvon/screens/SampleMenusGL.h"
+#include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tools/datakit/MenuTextWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kRecordGLWidth = 1024, kRecordGLHeight = 768;
+// The sample's CHARACTER menu: 900 x 600 centred; its level-up button at
+// (640, 110), 220 x 48.
+constexpr int kLevelUpX = 62 + 650, kLevelUpY = 84 + 115;
+const int kLevelUpFill[] = {40, 120, 56}, kRecordPanel[] = {44, 36, 60};
+
+class CScreenCharacterGLTest : public CScreenWorldTest {
+protected:
+    void SetUp() override
+    {
+        CScreenWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kRecordGLWidth, kRecordGLHeight));
+        ASSERT_EQ(OpenTarvonLUABindings(PellixGetLua()), 1);
+        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/character.menu"));
+        datakit::MenuTextWriter w;
+        w.Open("menu").Line("name 'IMPORTPARTY'").Open("label").Line("area 0 0 1 1").Close().Close();
+        uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+        m_member = new CGameSprite;
+        uint32_t id = 0;
+        m_game->m_objectRegistry.Add(&id, m_member, 0);
+        m_member->m_id = int32_t(id);
+        m_member->m_sName = "Ash";
+        m_member->m_subclassCounter = 1;
+        m_game->m_characters[0] = m_member->m_id;
+        m_game->m_characterPortraits[0] = m_member->m_id;
+        m_game->m_nCharacters = 1;
+        m_app->SelectEngine(m_world);
+    }
+    void TearDown() override
+    {
+        m_draw.CloseServices();
+        CScreenWorldTest::TearDown();
+        m_draw.Close();
+    }
+    // The screen's own drawing, then the menus, over a frame cleared to
+    // grey (204 in each channel).
+    void DrawScreen(CWarp* screen)
+    {
+        glClearColor(0.8f, 0.8f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        screen->OnRender();
+        uiRender();
+        m_draw.ReadBack();
+    }
+
+    SampleMenusGL m_draw;
+    CGameSprite* m_member = nullptr;
+};
+
+} // namespace
+
+TEST_F(CScreenCharacterGLTest, WhatLiesBehindTheSheetShowsDarkened)
+{
+    m_world->OnLeftPanelButtonClick(CTarvonEngine::kButtonCharacter);
+    ASSERT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenCharacter));
+    ASSERT_TRUE(uiIsMenuOnStack("CHARACTER"));
+    DrawScreen(m_app->m_pScreenCharacter);
+    // Left of the sheet: black at alpha 0xB0 leaves 0x4F/0xFF of the grey.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(m_draw.At(30, 300)[c], 204 * 0x4F / 0xFF, 3) << "channel " << c;
+    EXPECT_TRUE(m_draw.Near(kLevelUpX, kLevelUpY, kLevelUpFill)) << "the sheet's level-up button";
+}
+
+TEST_F(CScreenCharacterGLTest, OverPartyCreationTheSheetShowsNoButtonsOfTheGame)
+{
+    m_world->OnLeftPanelButtonClick(CTarvonEngine::kButtonCharacter);
+    uiPushMenu("IMPORTPARTY");
+    DrawScreen(m_app->m_pScreenCharacter);
+    EXPECT_TRUE(m_draw.Near(kLevelUpX, kLevelUpY, kRecordPanel)) << "the level-up button shows over party creation";
+    uiPopMenu("IMPORTPARTY");
+    DrawScreen(m_app->m_pScreenCharacter);
+    EXPECT_TRUE(m_draw.Near(kLevelUpX, kLevelUpY, kLevelUpFill));
+}
