@@ -10,6 +10,7 @@
 #include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/screens/CScreenJournal.h"
 #include "tarvon/effects/CGameEffect.h"
@@ -23,6 +24,7 @@
 #include "tests/support/SessionByHand.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 #include "tools/datakit/MenuTextWriter.h"
+#include "tools/datakit/StoreFileWriter.h"
 
 #include <lua.hpp>
 
@@ -581,6 +583,30 @@ TEST_F(CScreenCharacterTest, AVoiceSetWritesEverySoundEntryButTheBiographys)
     EXPECT_EQ(m_hero->m_baseStats.m_speech[0], 500u);
     EXPECT_EQ(m_hero->m_baseStats.m_speech[74], 777u);
     EXPECT_EQ(m_record->m_pSoundSets, nullptr);
+}
+
+TEST_F(CScreenCharacterTest, TheSelectedNameIsTheStoresOnTheStoreScreen)
+{
+    // The store's name is a text of the game's own, as a game's start
+    // enables them.
+    m_app->m_stringTable.m_overrides.Load(nullptr, 0);
+    const int32_t name = m_app->m_stringTable.m_overrides.Add("The Crooked Ladle");
+    ASSERT_GE(name, 0);
+    datakit::StoreFileData shop;
+    shop.name = uint32_t(name);
+    Override("SHOP.sto", datakit::StoreFile(shop));
+    dimmScanOverrides("*", "*");
+    Open();
+    EXPECT_EQ(LuaText("Vastrium_GetSelectedCharacterName()"), "HERO");
+    CScreenStore* store = m_app->m_pScreenStore;
+    ASSERT_TRUE(store->OpenStore(CResRef("SHOP"), -1, m_hero->m_id));
+    m_app->SelectEngine(store);
+    EXPECT_EQ(LuaText("Vastrium_GetSelectedCharacterName()"), "The Crooked Ladle");
+    // A right click on a portrait does nothing there.
+    RunLua("Vastrium_OnPortraitRClick(1)");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(static_cast<CTarvonEngine*>(store)));
+    m_app->SelectEngine(m_world);
+    store->CloseStore();
 }
 
 } // namespace
