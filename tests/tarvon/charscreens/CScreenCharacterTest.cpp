@@ -599,14 +599,15 @@ TEST_F(CScreenCharacterTest, TheSelectedNameIsTheStoresOnTheStoreScreen)
     Open();
     EXPECT_EQ(LuaText("Vastrium_GetSelectedCharacterName()"), "HERO");
     CScreenStore* store = m_app->m_pScreenStore;
-    ASSERT_TRUE(store->OpenStore(CResRef("SHOP"), -1, m_hero->m_id));
+    store->EnterStore(CAIObjectType(), m_hero->GetAIType(), CResRef("SHOP"));
+    ASSERT_TRUE(store->HasStoreOpen());
     m_app->SelectEngine(store);
     EXPECT_EQ(LuaText("Vastrium_GetSelectedCharacterName()"), "The Crooked Ladle");
     // A right click on a portrait does nothing there.
     RunLua("Vastrium_OnPortraitRClick(1)");
     EXPECT_EQ(Active(), static_cast<CWarp*>(static_cast<CTarvonEngine*>(store)));
     m_app->SelectEngine(m_world);
-    store->CloseStore();
+    store->EndStore();
 }
 
 } // namespace
