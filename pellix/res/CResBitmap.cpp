@@ -244,3 +244,33 @@ bool CResBitmap::GetPixelColor(int x, int y, CResBitmapColor& out) const
     out.rgbReserved = p + 3 < m_pBytes + m_nBytes ? p[3] : 0;
     return true;
 }
+
+void CResBitmap::GetFourColors(int x, int y, uint32_t fallback, uint32_t (&out)[4]) const
+{
+    const int bits = GetBitCount();
+    // What GetPixelColor reads, as one colour.
+    const auto read = [&](int px, int py, uint32_t fallen) -> uint32_t {
+        const uint8_t* row = PixelAt(px, py);
+        if (!row)
+            return fallen;
+        if (bits == 24) {
+            const uint8_t* p = row + size_t(px) * 3;
+            return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+        }
+        uint8_t index = 0;
+        if (bits == 8)
+            index = row[px];
+        else if (bits == 4)
+            index = px % 2 ? row[px / 2] & 0x0F : row[px / 2] >> 4;
+        else
+            return fallen;
+        if (index >= m_nPaletteEntries)
+            return fallen;
+        const CResBitmapColor& colour = m_pPalette[index];
+        return uint32_t(colour.rgbRed) | uint32_t(colour.rgbGreen) << 8 | uint32_t(colour.rgbBlue) << 16;
+    };
+    out[0] = read(x, y, fallback);
+    out[1] = read(x + 1, y, out[0]);
+    out[2] = read(x, y + 1, out[0]);
+    out[3] = read(x + 1, y + 1, out[0]);
+}

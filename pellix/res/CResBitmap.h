@@ -32,6 +32,11 @@ public:
     // x, y from the top-left corner.
     uint8_t GetPixelIndex(int x, int y) const;
     bool GetPixelColor(int x, int y, CResBitmapColor& out) const;
+    // The colours, as red | green << 8 | blue << 16, of the pixel at (x, y)
+    // and of its right, lower and lower-right neighbours (the four a light
+    // map blends around a point): `fallback` for the first when it cannot
+    // be read, the first's colour for a neighbour that cannot.
+    void GetFourColors(int x, int y, uint32_t fallback, uint32_t (&out)[4]) const;
 
     int m_nTexture = 0;  // made by the bitmap drawing code
 

@@ -27,6 +27,15 @@ bool RaisedByStrengthening(int16_t code)
     return (code >= 1 && code <= 4) || (code >= 6 && code <= 9);
 }
 
+// Most of a creature's lists are empty on both sides of the copy every
+// statistics pass makes: those are left without a call.
+template <class List>
+void CopyList(List& into, const List& from)
+{
+    if (!into.IsEmpty() || !from.IsEmpty())
+        into.Copy(from);
+}
+
 } // namespace
 
 CEffectiveStats::CEffectiveStats()
@@ -200,53 +209,53 @@ CEffectiveStats& CEffectiveStats::operator=(const CEffectiveStats& other)
         return *this;
     static_assert(std::is_trivially_copyable_v<CEffectiveStatsBlock>);
     std::memcpy(static_cast<void*>(&Block()), &other.Block(), kSize);
-    m_projectileImmunities.Copy(other.m_projectileImmunities);
-    m_effectImmunities.Copy(other.m_effectImmunities);
-    m_creatureImmunities.Copy(other.m_creatureImmunities);
+    CopyList(m_projectileImmunities, other.m_projectileImmunities);
+    CopyList(m_effectImmunities, other.m_effectImmunities);
+    CopyList(m_creatureImmunities, other.m_creatureImmunities);
     std::copy(std::begin(other.m_spellLevelImmunities), std::end(other.m_spellLevelImmunities),
               m_spellLevelImmunities);
-    m_weaponImmunities.Copy(other.m_weaponImmunities);
-    m_toHitBonusVsTarget.Copy(other.m_toHitBonusVsTarget);
-    m_damageBonusVsTarget.Copy(other.m_damageBonusVsTarget);
-    m_itemEquipRestrictions.Copy(other.m_itemEquipRestrictions);
-    m_itemTypeEquipRestrictions.Copy(other.m_itemTypeEquipRestrictions);
-    m_projectileBounces.Copy(other.m_projectileBounces);
-    m_effectBounces.Copy(other.m_effectBounces);
+    CopyList(m_weaponImmunities, other.m_weaponImmunities);
+    CopyList(m_toHitBonusVsTarget, other.m_toHitBonusVsTarget);
+    CopyList(m_damageBonusVsTarget, other.m_damageBonusVsTarget);
+    CopyList(m_itemEquipRestrictions, other.m_itemEquipRestrictions);
+    CopyList(m_itemTypeEquipRestrictions, other.m_itemTypeEquipRestrictions);
+    CopyList(m_projectileBounces, other.m_projectileBounces);
+    CopyList(m_effectBounces, other.m_effectBounces);
     std::copy(std::begin(other.m_spellLevelBounces), std::end(other.m_spellLevelBounces), m_spellLevelBounces);
     std::copy(std::begin(other.m_spellLevelTable1), std::end(other.m_spellLevelTable1), m_spellLevelTable1);
     std::copy(std::begin(other.m_spellLevelTable2), std::end(other.m_spellLevelTable2), m_spellLevelTable2);
-    m_schoolImmunities.Copy(other.m_schoolImmunities);
-    m_secondaryTypeImmunities.Copy(other.m_secondaryTypeImmunities);
-    m_schoolBounces.Copy(other.m_schoolBounces);
-    m_secondaryTypeBounces.Copy(other.m_secondaryTypeBounces);
-    m_itemEquipRestrictions2.Copy(other.m_itemEquipRestrictions2);
-    m_itemTypeEquipRestrictions2.Copy(other.m_itemTypeEquipRestrictions2);
-    m_spellImmunities.Copy(other.m_spellImmunities);
-    m_spellBounces.Copy(other.m_spellBounces);
-    m_schoolImmunityDecrements.Copy(other.m_schoolImmunityDecrements);
-    m_secondaryTypeImmunityDecrements.Copy(other.m_secondaryTypeImmunityDecrements);
-    m_schoolBounceDecrements.Copy(other.m_schoolBounceDecrements);
-    m_secondaryTypeBounceDecrements.Copy(other.m_secondaryTypeBounceDecrements);
+    CopyList(m_schoolImmunities, other.m_schoolImmunities);
+    CopyList(m_secondaryTypeImmunities, other.m_secondaryTypeImmunities);
+    CopyList(m_schoolBounces, other.m_schoolBounces);
+    CopyList(m_secondaryTypeBounces, other.m_secondaryTypeBounces);
+    CopyList(m_itemEquipRestrictions2, other.m_itemEquipRestrictions2);
+    CopyList(m_itemTypeEquipRestrictions2, other.m_itemTypeEquipRestrictions2);
+    CopyList(m_spellImmunities, other.m_spellImmunities);
+    CopyList(m_spellBounces, other.m_spellBounces);
+    CopyList(m_schoolImmunityDecrements, other.m_schoolImmunityDecrements);
+    CopyList(m_secondaryTypeImmunityDecrements, other.m_secondaryTypeImmunityDecrements);
+    CopyList(m_schoolBounceDecrements, other.m_schoolBounceDecrements);
+    CopyList(m_secondaryTypeBounceDecrements, other.m_secondaryTypeBounceDecrements);
     m_contingencies.Copy(other.m_contingencies);
-    m_regeneratedEffects.Copy(other.m_regeneratedEffects);
+    CopyList(m_regeneratedEffects, other.m_regeneratedEffects);
     std::copy(std::begin(other.m_spellLevelTable3), std::end(other.m_spellLevelTable3), m_spellLevelTable3);
     m_sequencers.Copy(other.m_sequencers);
-    m_colorRanges.Copy(other.m_colorRanges);
-    m_colorEffects.Copy(other.m_colorEffects);
+    CopyList(m_colorRanges, other.m_colorRanges);
+    CopyList(m_colorEffects, other.m_colorEffects);
     std::copy(std::begin(other.m_memorizedSpellsLevelArcane), std::end(other.m_memorizedSpellsLevelArcane),
               m_memorizedSpellsLevelArcane);
     std::copy(std::begin(other.m_memorizedSpellsLevelDivine), std::end(other.m_memorizedSpellsLevelDivine),
               m_memorizedSpellsLevelDivine);
     std::copy(std::begin(other.m_disableButton), std::end(other.m_disableButton), m_disableButton);
     std::copy(std::begin(other.m_disableSpellType), std::end(other.m_disableSpellType), m_disableSpellType);
-    m_meleeHitEffects.Copy(other.m_meleeHitEffects);
-    m_rangedHitEffects.Copy(other.m_rangedHitEffects);
-    m_protections.Copy(other.m_protections);
-    m_weaponTypeBonuses.Copy(other.m_weaponTypeBonuses);
-    m_criticalEntries.Copy(other.m_criticalEntries);
+    CopyList(m_meleeHitEffects, other.m_meleeHitEffects);
+    CopyList(m_rangedHitEffects, other.m_rangedHitEffects);
+    CopyList(m_protections, other.m_protections);
+    CopyList(m_weaponTypeBonuses, other.m_weaponTypeBonuses);
+    CopyList(m_criticalEntries, other.m_criticalEntries);
     std::copy(std::begin(other.m_spellStates), std::end(other.m_spellStates), m_spellStates);
     std::copy(std::begin(other.m_saveBonusSchool), std::end(other.m_saveBonusSchool), m_saveBonusSchool);
-    m_saveBonusVsTarget.Copy(other.m_saveBonusVsTarget);
+    CopyList(m_saveBonusVsTarget, other.m_saveBonusVsTarget);
     std::copy(std::begin(other.m_marks), std::end(other.m_marks), m_marks);
     m_songDuration = other.m_songDuration;
     return *this;

@@ -14,15 +14,6 @@ const CResBitmap* MapData(const CResHelper<CResBitmap, 1>* holder)
     return holder && holder->GetRes() && holder->Demand() ? holder->GetRes() : nullptr;
 }
 
-// A pixel as red | green << 8 | blue << 16; off the bitmap: the fallback.
-uint32_t MapPixel(const CResBitmap& map, int x, int y, uint32_t fallback)
-{
-    CResBitmapColor colour;
-    if (!map.GetPixelColor(x, y, colour))
-        return fallback;
-    return uint32_t(colour.rgbRed) | uint32_t(colour.rgbGreen) << 8 | uint32_t(colour.rgbBlue) << 16;
-}
-
 // The pixel at (px, py), kept inside the map (objects may stand outside
 // the area), and its right, lower and lower-right neighbours; a neighbour
 // off the map takes the first pixel's colour.
@@ -33,10 +24,22 @@ void ReadFour(const CResBitmap& map, int px, int py, uint32_t (&pixels)[4])
         px = std::clamp(px, 0, width - 1);
         py = std::clamp(py, 0, height - 1);
     }
-    pixels[0] = MapPixel(map, px, py, kWhite);
-    pixels[1] = MapPixel(map, px + 1, py, pixels[0]);
-    pixels[2] = MapPixel(map, px, py + 1, pixels[0]);
-    pixels[3] = MapPixel(map, px + 1, py + 1, pixels[0]);
+    map.GetFourColors(px, py, kWhite, pixels);
+}
+
+// A colour's red, green and blue in 16-bit lanes from the bottom, so that
+// each blend below works on the three at once: no lane's sum reaches 16
+// bits, and the mask after a shift drops what the lane above shifted in.
+constexpr uint64_t kLaneBytes = 0x000000FF00FF00FFull;
+
+uint64_t Lanes(uint32_t rgb)
+{
+    return uint64_t(rgb & 0xFF) | uint64_t(rgb & 0xFF00) << 8 | uint64_t(rgb & 0xFF0000) << 16;
+}
+
+uint32_t FromLanes(uint64_t lanes)
+{
+    return uint32_t(lanes & 0xFF) | uint32_t(lanes >> 8 & 0xFF00) | uint32_t(lanes >> 16 & 0xFF0000);
 }
 
 constexpr uint32_t kAreaTypeExtendedNightBit = 0x40;
@@ -87,28 +90,17 @@ uint32_t CGameArea::GetLightingAt(const CPoint& point, uint8_t listType)
     if (night != nullptr) {
         uint32_t nightPixels[4];
         ReadFour(*night, x / 16, y / 12, nightPixels);
-        const int level = m_view.m_nDayNightLevel;
-        for (int i = 0; i < 4; ++i) {
-            if (!useDay) {
-                pixels[i] = nightPixels[i];
-                continue;
-            }
-            uint32_t mixed = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int day = int(pixels[i] >> shift & 0xFF), dark = int(nightPixels[i] >> shift & 0xFF);
-                mixed |= uint32_t((day * level + dark * (255 - level)) / 256) << shift;
-            }
-            pixels[i] = mixed;
-        }
+        const uint64_t level = m_view.m_nDayNightLevel;
+        for (int i = 0; i < 4; ++i)
+            pixels[i] = useDay ? FromLanes((Lanes(pixels[i]) * level + Lanes(nightPixels[i]) * (255 - level)) >> 8 &
+                                           kLaneBytes)
+                               : nightPixels[i];
     }
-    const int fx = x % 16, fy = y % 12;
-    uint32_t result = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = int(pixels[0] >> shift & 0xFF), b = int(pixels[1] >> shift & 0xFF);
-        const int c = int(pixels[2] >> shift & 0xFF), d = int(pixels[3] >> shift & 0xFF);
-        const int top = (a * (16 - fx) + b * fx) / 16;
-        const int bottom = (c * (16 - fx) + d * fx) / 16;
-        result |= uint32_t((top * (12 - fy) + bottom * fy) / 12) << shift;
-    }
-    return result;
+    // Across within 16 pixels, then down within 12.
+    const uint64_t fx = uint64_t(x % 16), fy = uint64_t(y % 12);
+    const uint64_t top = (Lanes(pixels[0]) * (16 - fx) + Lanes(pixels[1]) * fx) >> 4 & kLaneBytes;
+    const uint64_t bottom = (Lanes(pixels[2]) * (16 - fx) + Lanes(pixels[3]) * fx) >> 4 & kLaneBytes;
+    const uint64_t down = top * (12 - fy) + bottom * fy;
+    return uint32_t(down & 0xFFFF) / 12 | uint32_t(down >> 16 & 0xFFFF) / 12 << 8 |
+           uint32_t(down >> 32 & 0xFFFF) / 12 << 16;
 }

@@ -94,6 +94,40 @@ TEST(CResBitmapTest, TwentyFourBitColourReadsFourBytesWithoutOverrun)
     EXPECT_EQ(bmp.GetPixelIndex(1, 0), 0);
 }
 
+// The four colours around a point are the pixels' own colours wherever
+// they can be read: at every position of 4-, 8- and 24-bit images, the
+// edges and beyond them, and an index past the palette.
+TEST(CResBitmapTest, FourColoursAroundAPointAreThePixelsColoursOrTheFallbacks)
+{
+    for (int bits : {4, 8, 24}) {
+        auto img = Image(5, 3, bits);
+        if (bits <= 8) {
+            img.palette = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+            img.colorsUsed = 4;
+        }
+        for (size_t i = 0; i < img.pixels.size(); ++i)
+            img.pixels[i] = uint8_t(bits <= 8 ? i % 5 : i * 37 + 11);    // index 4 lies past the palette
+        auto data = Bytes(datakit::WriteBmp(img));
+        CResBitmap bmp;
+        ASSERT_TRUE(bmp.ParseBytes(data.data(), data.size())) << bits;
+        const auto colour = [&](int x, int y, uint32_t fallback) {
+            CResBitmapColor c;
+            return bmp.GetPixelColor(x, y, c) ? uint32_t(c.rgbRed) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16
+                                             : fallback;
+        };
+        for (int y = -1; y <= 3; ++y)
+            for (int x = -1; x <= 5; ++x) {
+                uint32_t four[4];
+                bmp.GetFourColors(x, y, 0xFFFFFF, four);
+                const uint32_t first = colour(x, y, 0xFFFFFF);
+                const uint32_t expected[4] = {first, colour(x + 1, y, first), colour(x, y + 1, first),
+                                              colour(x + 1, y + 1, first)};
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(four[i], expected[i]) << bits << " bits at " << x << "," << y << " #" << i;
+            }
+    }
+}
+
 TEST(CResBitmapTest, RejectsBadHeadersWithOneLineNamingTheFault)
 {
     struct Case {

@@ -414,7 +414,14 @@ TEST(CEffectiveStatsTest, ACopyOwnsListsOfItsOwn)
 
     CEffectiveStats copy;
     copy.m_colorRanges.Add(0, 1);  // replaced, not added to
+    // Lists the source leaves empty end empty.
+    copy.m_schoolBounces.Add(2);
+    copy.m_protections.AddTail(new CSelectiveBonus{CAIObjectType::AnyObject, 1});
+    copy.m_rangedHitEffects.AddTail(new CGameEffect(12, 1, 0));
     copy = *source;
+    EXPECT_TRUE(copy.m_schoolBounces.IsEmpty());
+    EXPECT_TRUE(copy.m_protections.IsEmpty());
+    EXPECT_TRUE(copy.m_rangedHitEffects.IsEmpty());
     source.reset();  // the copy must not share anything with the source
 
     EXPECT_EQ(copy.m_thac0, 11);
