@@ -78,6 +78,7 @@ void ExpectMagic(const GameProcess& game, const std::string& home)
                              "the wand of rime: the cone and ",
                              "the shrine: gold ", "the shrine read its 40 signs in 5 readings: 5",
                              "the shrine's due: gold ", "the shrine's ward: 59 of its 59 guards on Rowan",
+                             "the heron's dialog: Heron / The heron bows its long neck to you.",
                              "the grace after the grace's end: Rowan: no effect of it",
                              "the spells, charges, effects and hit points are as they were saved"})
         EXPECT_FALSE(game.LinesWith(std::string("SCENARIO: ") + line).empty()) << line << "\n" << game.Log();

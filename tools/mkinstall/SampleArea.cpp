@@ -240,13 +240,17 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     // A second door, locked, in the east: its key lies in the pile by the
     // start.
     AreaRecord locked = datakit::AreaSectionRecord(AreaSection::Doors);
-    locked.Text(0, "Door02", 32).Text(0x20, "DOOR02", 8).U32(0x28, 0x2);
+    // Locked; its trap armed for good (it resets) and beyond any search, so
+    // that each opening raises its script's trigger.
+    locked.Text(0, "Door02", 32).Text(0x20, "DOOR02", 8).U32(0x28, 0x2 | 0x4);
+    locked.U16(0x6C, 100).U16(0x6E, 100).U16(0x70, 1);
     locked.U32(0x2C, 20).U16(0x30, 4).U16(0x32, 4).U32(0x34, 24);
     locked.I16(0x38, kLockedDoorLeft).I16(0x3A, kLockedDoorTop).I16(0x3C, kLockedOpenRight);
     locked.I16(0x3E, kLockedOpenBottom);
     locked.I16(0x40, kLockedDoorLeft).I16(0x42, kLockedDoorTop).I16(0x44, kLockedLeafRight);
     locked.I16(0x46, kLockedLeafBottom);
-    locked.U32(0x50, 12).U16(0x4E, 4).Text(0x78, "KEY0100", 8).U32(0x8C, 50);
+    // Its own script (data/sample/scripts/door02.qsa) greets whoever opens it.
+    locked.U32(0x50, 12).U16(0x4E, 4).Text(0x78, "KEY0100", 8).Text(0x80, "DOOR02", 8).U32(0x8C, 50);
     locked.I16(0x90, 432).I16(0x92, 72).I16(0x94, 472).I16(0x96, 72);
     writer.Section(AreaSection::Doors, {door, locked});
     AreaRecord container = datakit::AreaSectionRecord(AreaSection::Containers);

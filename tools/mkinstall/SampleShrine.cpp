@@ -4,6 +4,7 @@
 #include "tools/mkinstall/SampleTraps.h"
 
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/DialogFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <string>
@@ -14,6 +15,8 @@ namespace {
 // String references (strings.txt): the grace's name, the ward's and the
 // heron's.
 constexpr uint32_t kNameGrace = 431, kNameWard = 434, kNameHeron = 609;
+// The heron's greeting and the one reply to it.
+constexpr uint32_t kHeronBows = 435, kBowBack = 436;
 
 // A lesser effect of the grace: opcode, amount (added, mode 0).
 struct Lesser {
@@ -128,6 +131,21 @@ std::string WardSpell()
     return datakit::SpellFile(spell);
 }
 
+// The heron's dialog, which its script starts once the shrine has settled:
+// it bows, and the one reply (bowing back) ends the talk and keeps in a
+// global that the party bowed back.
+std::string HeronDialog()
+{
+    using W = datakit::DialogFileWriter;
+    constexpr uint32_t kReplyText = 0x1, kReplyAction = 0x4, kReplyEnds = 0x8;
+    W dialog;
+    const uint32_t always = dialog.AddStartCondition("!False()");
+    const uint32_t bowed = dialog.AddAction("SetGlobal(\"HeronBowed\",\"GLOBAL\",1)");
+    dialog.AddState({kHeronBows, 0, 1, always});
+    dialog.AddReply({kReplyText | kReplyEnds | kReplyAction, kBowBack, 0, W::kNone, bowed, "", 0});
+    return dialog.Image();
+}
+
 std::string Heron()
 {
     datakit::CreatureFile heron;
@@ -135,6 +153,7 @@ std::string Heron()
     heron.scriptName = "Heron";
     // It preens by its own script (data/sample/scripts/heron.qsa).
     heron.scripts[0] = "HERON";
+    heron.dialog = "HERON";
     heron.ea = 128;  // neutral
     heron.animation = kAnimBird;
     heron.hitPoints = heron.maxHitPoints = 3;
@@ -180,6 +199,7 @@ std::vector<SampleAreaFile> SampleShrineFiles()
         {"sppr107.spl", GraceSpell()},
         {"sppr108.spl", WardSpell()},
         {"heron.cre", Heron()},
+        {"heron.dlg", HeronDialog()},
     };
 }
 

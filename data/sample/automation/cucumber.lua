@@ -1261,7 +1261,7 @@ end
 -- (one table, as the file's main chunk is near Lua's limit of locals).
 local pileAndDoor = {
 	pileX = 151, pileY = 197,
-	door = 'Door02', lockedLine = 'It is locked.',
+	door = 'Door02', lockedLine = 'It is locked.', gaveLine = 'The old lock gives at last.', doorway = 'Door01',
 	-- A point on the door's closed leaf, and one west of it within reach.
 	doorX = 451, doorY = 72, byDoorX = 420, byDoorY = 80,
 }
@@ -1295,6 +1295,15 @@ function pileAndDoor.doorState()
 		end
 	end
 	error('the area has no door ' .. pileAndDoor.door, 0)
+end
+
+function pileAndDoor.doorwayOpen()
+	for _, door in ipairs(state().doors) do
+		if door.name == pileAndDoor.doorway then
+			return door.open
+		end
+	end
+	return nil
 end
 
 -- How many lines of the message box say the door is locked.
@@ -1357,6 +1366,14 @@ function pileAndDoor.lockedDoor()
 		tostring(door.open), tostring(door.locked), p.lockedLines() - said - 1))
 	if door.locked or p.lockedLines() ~= said + 1 then
 		error('the key did not open the door at the first click', 0)
+	end
+	-- The door's own script tells it gave way and keeps it in the area.
+	waitFor('the door\'s word', function() return state().areaVariables.DOORGAVE == 1 end)
+	frames(20)
+	say(string.format('the door\'s script: DoorGave %s, the doorway\'s door open %s, the last line "%s"',
+		tostring(state().areaVariables.DOORGAVE), tostring(p.doorwayOpen()), lastMessage()))
+	if not (worldMessageBoxText or ''):find(p.gaveLine, 1, true) or not p.doorwayOpen() then
+		error('the door\'s script did not say it gave way, or shut the doorway', 0)
 	end
 	screenshot('the door opened with its key')
 	-- Rowan goes back to where the pile lay, where the play goes on, and
@@ -4633,12 +4650,20 @@ function SHRINE.play()
 	if state().globals[SHRINE.mark] ~= 1 or creature(MEMBER).locals[SHRINE.mark] ~= 1 then
 		table.insert(faults, 'the ward did not mark Rowan warded in the global and his own variable')
 	end
-	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
 	-- Then it settles: a gold piece for its one gift, the altar cleared,
 	-- the heron active again after its still moment, the journal's entry
 	-- kept (marked done).
+	-- It settles while the ward still runs (the heron bows only once the
+	-- ward is gone); its view moves take a moment.
 	waitFor('the shrine to settle', function() return state().areaVariables.SIGNS == SHRINE.settled end, 120)
 	frames(40)
+	for _ = 1, 120 do
+		local v, r = state().view, creature(MEMBER)
+		if r.x >= v.x and r.x < v.x + v.width and r.y >= v.y and r.y < v.y + v.height then
+			break
+		end
+		frames(1)
+	end
 	s = state()
 	altar = nil
 	for _, k in ipairs(s.containers) do
@@ -4653,7 +4678,7 @@ function SHRINE.play()
 		s.partyGold, altar and tostring(#altar) or 'nothing (gone)', heron.active and 'active' or 'still',
 		tostring(heron.locals.PREEN), heronAway))
 	-- The heron, by its own script, preened and then walked over to him.
-	if heron.locals.PREEN ~= 2 or heronAway > SHRINE.heronReach then
+	if (heron.locals.PREEN or 0) < 2 or heronAway > SHRINE.heronReach then
 		table.insert(faults, string.format('the heron preened to %s and stands %d from Rowan, not by him',
 			tostring(heron.locals.PREEN), heronAway))
 	end
@@ -4667,7 +4692,30 @@ function SHRINE.play()
 	if not heron.active or not hasValue(s.journal, SHRINE.entry) then
 		table.insert(faults, 'the heron is still, or the journal lost the shrine\'s entry')
 	end
+	-- The view the shrine turned on Rowan shows him, and its panels are back.
+	local v = s.view
+	if rowan.x < v.x or rowan.x >= v.x + v.width or rowan.y < v.y or rowan.y >= v.y + v.height
+		or Vastrium_IsMenuOnStack('WORLD_ACTIONBAR') == nil then
+		table.insert(faults, string.format('the view %d %d %dx%d the shrine turned does not show Rowan at %d %d, or ' ..
+			'the action bar is hidden', v.x, v.y, v.width, v.height, rowan.x, rowan.y))
+	end
+	if next(guardsOn()) == nil then
+		table.insert(faults, 'the ward wore out before the shrine had settled')
+	end
 	noteFaults('the shrine', faults)
+	waitFor('the ward to wear out', function() return next(guardsOn()) == nil end, (SHRINE.wardSeconds + 4) * 30)
+	-- Then the heron, by its script, bows to Rowan: its dialog opens with
+	-- its one reply, which ends it and keeps the bow in a global.
+	waitFor('the heron\'s bow', onStack('WORLD_DIALOG'), WALK_FRAMES)
+	waitFor('the reply to the bow', function()
+		return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == 1
+	end)
+	say(string.format('the heron\'s dialog: %s / %s', (plain(worldNPCDialogText or ''):gsub('\n', ' / ')),
+		(plain(worldPlayerDialogChoices[1].text):gsub('^%d+: ', ''))))
+	Vastrium_SelectDialogueOption(1)
+	waitFor('the heron\'s dialog to end', offStack('WORLD_DIALOG'))
+	waitFor('the action bar', onStack('WORLD_ACTIONBAR'))
+	waitFor('the bow kept', function() return state().globals.HERONBOWED == 1 end)
 	-- The heron belongs to the riverbank from now on.
 	table.insert(RIVERBANK_CREATURES, 'Heron')
 	-- He walks back to where he stood, away from the altar (a click on him
