@@ -148,7 +148,7 @@ void BM_EffectsSteppedAndDrawn(benchmark::State& state)
             break;
     }
     state.counters["effects"] = double(scene.effects.size());
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 2}});
 }
 BENCHMARK(BM_EffectsSteppedAndDrawn)->Unit(benchmark::kMillisecond);
 

@@ -158,7 +158,7 @@ void BM_MonstersWithWeapons(benchmark::State& state)
             break;
     }
     state.counters["monsters"] = double(scene.monsters.size());
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 2}});
 }
 BENCHMARK(BM_MonstersWithWeapons)->Unit(benchmark::kMillisecond);
 

@@ -170,7 +170,7 @@ void BM_MultiPartBodies(benchmark::State& state)
             break;
     }
     state.counters["parts"] = double(kBodies * kParts);
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 2}, {"outside_to_drawn", "<=", 0.1}});
     state.counters["outside_to_drawn"] = timing.subjectSeconds > 0 ? outside / timing.subjectSeconds : 0.0;
 }
 BENCHMARK(BM_MultiPartBodies)->Unit(benchmark::kMillisecond);

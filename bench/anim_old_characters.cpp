@@ -170,7 +170,7 @@ void BM_OldCharactersWithFiveLayers(benchmark::State& state)
             break;
     }
     state.counters["characters"] = double(scene.characters.size());
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 2}});
 }
 BENCHMARK(BM_OldCharactersWithFiveLayers)->Unit(benchmark::kMillisecond);
 

@@ -221,7 +221,7 @@ void BM_CreatureCircles(benchmark::State& state)
             break;
     }
     state.counters["creatures"] = double(scene.creatures.size());
-    paired.Publish(state);
+    paired.Publish(state, {{"ratio_to_cells", "<=", 1.5}});
 }
 BENCHMARK(BM_CreatureCircles)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,8 @@
 // carries a poison (1 a second), a disease (1 every 5 seconds),
 // a regeneration (1 a second) and a repeating effect file (a 1-point wound
 // every 3 seconds) on its timed list, and a colour pulse in its own list.
-// Every tick the clock moves on and each creature is updated as the game
-// updates it: the statistics refresh that steps its persistent effects and,
+// Every tick the clock moves on, the tick's budget of effects starts again
+// and each creature is updated as the game updates it: the statistics refresh that steps its persistent effects and,
 // after a hit, rebuilds its statistics and applies the hit.
 // The baseline, measured in the same run, keeps per creature four plain
 // schedules (tick counter, period, phase, amount) and a pulse counter, and
@@ -188,6 +188,9 @@ void BM_PersistentEffectTicks(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (int tick = 1; tick <= kTicks; ++tick) {
             game->GetWorldTimer()->m_gameTime = origin + uint32_t(tick);
+            // Each tick begins as the area's begins it: the effects a source
+            // may add in one tick count again.
+            game->m_sourceBudget.NewTick();
             for (size_t i = 0; i < creatures.size(); ++i) {
                 CGameSprite* sprite = creatures[i];
                 ++sprite->m_nUpdateCount;

@@ -222,7 +222,7 @@ void BM_DrawAreaMap(benchmark::State& state)
     }
     state.counters["cells"] = double(scene.area->m_visibility.GetWidth() * scene.area->m_visibility.GetHeight());
     state.counters["explored"] = double(scene.explored);
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 1.3}});
 }
 BENCHMARK(BM_DrawAreaMap)->Unit(benchmark::kMillisecond);
 

@@ -237,7 +237,7 @@ void BM_DrawWorldMap(benchmark::State& state)
     }
     state.counters["areas"] = double(kAreas);
     state.counters["labels"] = double(scene.labels);
-    timing.Publish(state);
+    timing.Publish(state, {{"ratio_to_cells", "<=", 1.3}});
 }
 BENCHMARK(BM_DrawWorldMap)->Unit(benchmark::kMillisecond);
 

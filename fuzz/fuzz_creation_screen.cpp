@@ -10,13 +10,15 @@
 //   2 a new character for a party slot (-1 to 5) in a mode (0 to 7; never
 //     4, whose acceptance tears the game down);
 //   3 a row of createCharScreen, called from Lua: the rows without
-//     arguments, SetEngineState, SetSpriteId and the choice, help and
+//     arguments (the flow's done, cancel, back and menu buttons and their
+//     tests among them), SetEngineState, SetSpriteId and the choice, help and
 //     plus/minus rows with a number of 32 bits (stale and foreign ids and
 //     rows, races, abilities, stats and skills out of range among them),
 //     the plus/minus rows with a boolean;
 //   (each row of proficiency and skills also runs after the points of the
 //   creature's class were set up: step 6);
-//   4 the summary at a step (0 to 30) for the creature being built;
+//   4 the step (0 to 30), and the summary at it for the creature being
+//     built;
 //   5 `chargen.ability` becomes any value, or a table of six of any kind;
 //   6 the creature's class (any byte) and level (any byte), its points set
 //     up and published.
@@ -112,16 +114,27 @@ void CallRow(lua_State* L, Input& in)
                                         "OnBiographyButtonClick", "OnAbilityReRollButtonClick",
                                         "OnAbilityStoreButtonClick", "OnAbilityRecallButtonClick",
                                         "IsAbilityRecallButtonClickable", "OnCheatyMcCheaterson",
-                                        "IsThiefSkillPlusMinusButtonClickable", "SetEngineState",
+                                        "IsThiefSkillPlusMinusButtonClickable", "OnDoneButtonClick",
+                                        "OnCancelButtonClick", "OnMainBackButtonClick", "OnMenuButtonClick",
+                                        "IsDoneButtonClickable", "IsChargenComplete", "IsMainBackButtonClickable",
+                                        "IsAdvancedButtonClickable", "SetEngineState",
                                         "SetSpriteId", "OnGenderSelectButtonClick", "OnRaceSelectButtonClick",
                                         "OnClassSelectButtonClick", "OnKitSelectButtonClick",
                                         "OnAlignmentSelectButtonClick", "OnRacialEnemySelectButtonClick",
                                         "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick",
                                         "OnProficiencyPlusMinusButtonClick", "OnThiefSkillPlusMinusButtonClick"};
     // The rows from here on take a number.
-    constexpr size_t kFirstWithNumber = 13;
+    constexpr size_t kFirstWithNumber = 21;
     const size_t index = in.Next() % (sizeof kRows / sizeof kRows[0]);
     const char* row = kRows[index];
+    // Back before the first step and cancel on the file step leave the
+    // creation, which in a new game tears the game down (as acceptance
+    // does, which is not called here).
+    CScreenCreateChar* creation = g_pTarvonPellix->m_pScreenCreateChar;
+    if ((std::strcmp(row, "OnMainBackButtonClick") == 0 && creation->GetCurrentStep() <= 0)
+        || (std::strcmp(row, "OnCancelButtonClick") == 0
+            && creation->GetCurrentStep() == CScreenCreateChar::kStepCharacterFile))
+        return;
     const int top = lua_gettop(L);
     lua_getglobal(L, "createCharScreen");
     lua_getfield(L, -1, row);

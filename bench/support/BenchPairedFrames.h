@@ -5,12 +5,14 @@
 // benchmark's clock; the totals give the ratio the benchmark prints.
 
 #include "bench/BenchGLContext.h"
+#include "bench/support/BenchTarget.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 
 // The vertices one run of the work drew, and the seconds it took added to
 // the total.
@@ -43,10 +45,12 @@ struct BenchPairedFrames {
         baselineVertices = BenchTimedVertices(baseline, baselineSeconds);
         state.ResumeTiming();
     }
-    // The subject's time over the baseline's, and its processor time a frame.
-    void Publish(benchmark::State& state) const
+    // The subject's time over the baseline's, and its processor time a
+    // frame; the benchmark's targets go into the label.
+    void Publish(benchmark::State& state, std::initializer_list<BenchGoal> goals) const
     {
         state.counters["ratio_to_cells"] = baselineSeconds > 0 ? subjectSeconds / baselineSeconds : 0.0;
         state.counters["cpu_ms_per_frame"] = frames > 0 ? processorSeconds * 1000.0 / double(frames) : 0.0;
+        BenchTargets(state, goals);
     }
 };

@@ -72,7 +72,10 @@ public:
     virtual void OnPlayerReset(uint32_t) {}
     virtual void OnPlayerLeft(uint32_t) {}
     virtual int32_t IsMessageQueued(void*) { return 0; }
-    virtual int32_t Query28() { return 0; }
+    // A 32-bit switch of the application that the record screen's Ctrl key
+    // 0x38 inverts, reported here.
+    virtual int32_t Query28() { return m_bApplicationToggle; }
+    int32_t m_bApplicationToggle = 0;
     virtual void Update();
     virtual void SelectEngine(CWarp* engine);
     // Tears the engine down and ends the process: status 0 for code -1 (a

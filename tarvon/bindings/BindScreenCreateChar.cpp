@@ -1,6 +1,7 @@
 // The character creation screen as Lua sees it (createCharScreen): its
 // state and step, the creature it works on, the choices, the ability
-// rolls, the proficiency and skill points and their buttons, the portrait choice, the biography and the
+// rolls, the proficiency and skill points and their buttons, the portrait
+// choice, the biography, the buttons that move between the steps and the
 // acceptance.
 
 #include "tarvon/bindings/BindRegistry.h"
@@ -42,6 +43,18 @@ constexpr BindRow kScreenCreateCharRows[] = {
     Method<Screen, "OnBiographyButtonClick", &Screen::OnBiographyButtonClick, None>(),
     Method<Screen, "OnCheatyMcCheaterson", &Screen::OnCheatyMcCheaterson, None>(),
     Method<Screen, "OnSoundItemSelect", &Screen::OnSoundItemSelect, None, Int>(),
+    Method<Screen, "OnMenuButtonClick", &Screen::OnMenuButtonClick, None>(),
+    Method<Screen, "OnDoneButtonClick", &Screen::OnDoneButtonClick, None>(),
+    Method<Screen, "OnMainBackButtonClick", &Screen::OnMainBackButtonClick, None>(),
+    Method<Screen, "OnMainCancelButtonClick", &Screen::OnMainCancelButtonClick, None>(),
+    Method<Screen, "OnCancelButtonClick", &Screen::OnCancelButtonClick, None>(),
+    Method<Screen, "IsDoneButtonClickable", static_cast<bool (Screen::*)(CGameSprite*)>(&Screen::IsDoneButtonClickable),
+           Boolean, Fixed<kNoCreature>>(),
+    Method<Screen, "IsChargenComplete", &Screen::IsChargenComplete, Boolean>(),
+    Method<Screen, "IsMainBackButtonClickable", &Screen::IsMainBackButtonClickable, Boolean>(),
+    Method<Screen, "OnPrerollCancelButtonClick", &Screen::OnPrerollCancelButtonClick, None>(),
+    Method<Screen, "OnAdvancedButtonClick", &Screen::OnAdvancedButtonClick, None>(),
+    Method<Screen, "IsAdvancedButtonClickable", &Screen::IsAdvancedButtonClickable, Boolean>(),
 };
 
 } // namespace

@@ -305,12 +305,38 @@ struct FallBackTo {
     static int Run(lua_State* L) { return kFirst(L); }
 };
 
+// tolua's check of an object of the class (or nil) at a position, with a
+// memory of the metatable that last passed it: an object of that metatable
+// passes again without the name look-ups, until the module is opened in
+// another state. A passing metatable keeps passing: the module's
+// metatables and their bases are fixed once registered.
+template <class Self>
+bool IsObjectOrNil(lua_State* L, int at, tolua_Error* error)
+{
+    static const void* passed = nullptr;
+    static unsigned passedOpening = 0;
+    const void* metatable = nullptr;
+    if (lua_type(L, at) == LUA_TUSERDATA && lua_getmetatable(L, at)) {
+        metatable = lua_topointer(L, -1);
+        lua_pop(L, 1);
+        if (metatable == passed && passedOpening == BindModuleOpenings())
+            return true;
+    }
+    if (!tolua_isusertype(L, at, BindClassName<Self>::kName, 0, error))
+        return false;
+    if (metatable) {
+        passed = metatable;
+        passedOpening = BindModuleOpenings();
+    }
+    return true;
+}
+
 template <class Self, Name kName, auto kCall, class Result, class Fallback, class... Args>
 int MethodWrapper(lua_State* L)
 {
     using A = Arguments<Args...>;
     tolua_Error error = {1, 0, BindClassName<Self>::kName};
-    if (!tolua_isusertype(L, 1, BindClassName<Self>::kName, 0, &error) || !A::Check(L, &error)) {
+    if (!IsObjectOrNil<Self>(L, 1, &error) || !A::Check(L, &error)) {
         if constexpr (std::is_same_v<Fallback, RaiseError>)
             return BindRaiseArgumentError(L, kName.text, &error);
         else
@@ -362,7 +388,7 @@ template <class Self>
 Self* VariableSelf(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, BindClassName<Self>::kName, 0, &error))
+    if (!IsObjectOrNil<Self>(L, 1, &error))
         return nullptr;
     return static_cast<Self*>(tolua_tousertype(L, 1, nullptr));
 }

@@ -16,7 +16,13 @@ int RaiseNamed(lua_State* L, const char* format, const char* name, tolua_Error* 
     return 0;
 }
 
+unsigned g_moduleOpenings = 0;
+
 } // namespace
+
+void BindNoteModuleOpened() { ++g_moduleOpenings; }
+
+unsigned BindModuleOpenings() { return g_moduleOpenings; }
 
 int BindRaiseArgumentError(lua_State* L, const char* name, tolua_Error* error)
 {

@@ -16,6 +16,12 @@ int BindRaiseInvalidVariable(lua_State* L, const char* name);
 // Raises "#vinvalid type in variable assignment." for the failed check.
 int BindRaiseVariableType(lua_State* L, tolua_Error* error);
 
+// Counts the openings of the module: a wrapper's memory of the metatable
+// that last passed its class check holds only in the state that opened
+// the module last.
+void BindNoteModuleOpened();
+unsigned BindModuleOpenings();
+
 // A Lua number truncated toward zero to 32 bits (taken modulo 2^32; a
 // value that is not finite or beyond 64 bits becomes 0).
 int32_t BindToInt32(double value);

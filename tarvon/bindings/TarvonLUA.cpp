@@ -1,12 +1,15 @@
 #include "tarvon/bindings/TarvonLUA.h"
 
 #include "pellix/base/PellixLog.h"
+#include "tarvon/bindings/BindIndexEvent.h"
 #include "tarvon/bindings/BindTable.h"
+#include "tarvon/bindings/BindingSupport.h"
 
 #include <lauxlib.h>
 #include <tolua.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -72,12 +75,14 @@ int OpenModule(lua_State* L) { return tolua_TarvonLUA_open(L); }
 extern "C" int tolua_TarvonLUA_open(lua_State* L)
 {
     tolua_open(L);
+    BindNoteModuleOpened();
     for (const char* type : kUserTypes)
         tolua_usertype(L, type);
     tolua_module(L, nullptr, 1);
     tolua_beginmodule(L, nullptr);
     for (const BindClassTable* table : BindRegistrationOrder())
         BindRegisterTable(L, *table);
+    BindInstallIndexEvents(L, kUserTypes, int(std::size(kUserTypes)));
     RunEmbeddedChunk(L);
     tolua_endmodule(L);
     return 1;

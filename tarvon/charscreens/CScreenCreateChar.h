@@ -18,6 +18,7 @@
 
 class CAIObjectType;
 class CEffectiveStats;
+class CGameArea;
 class CGameSprite;
 struct lua_State;
 
@@ -37,17 +38,50 @@ public:
     static constexpr const char* kLevelUpProficienciesMenu = "LEVELUP_PROFICIENCIES";
     static constexpr const char* kDifficultyMenu = "CHARGEN_DIFFICULTY";
     static constexpr const char* kLoadMenu = "LOAD";
+    // The menus of the flow's steps.
+    static constexpr const char* kGenderMenu = "CHARGEN_GENDER";
+    static constexpr const char* kCustomPortraitMenu = "CHARGEN_CUSTOMPORTRAIT";
+    static constexpr const char* kRaceMenu = "CHARGEN_RACE";
+    static constexpr const char* kClassMenu = "CHARGEN_CLASS";
+    static constexpr const char* kMultiClassMenu = "CHARGEN_MULTICLASS";
+    static constexpr const char* kKitMenu = "CHARGEN_KIT";
+    static constexpr const char* kAlignmentMenu = "CHARGEN_ALIGNMENT";
+    static constexpr const char* kAbilitiesMenu = "CHARGEN_ABILITIES";
+    static constexpr const char* kHatedRaceMenu = "CHARGEN_HATEDRACE";
+    static constexpr const char* kMemorizeMageMenu = "CHARGEN_MEMORIZE_MAGE";
+    static constexpr const char* kMemorizePriestMenu = "CHARGEN_MEMORIZE_PRIEST";
+    static constexpr const char* kSkillsMenu = "CHARGEN_SKILLS";
+    static constexpr const char* kColourMenu = "CHARACTER_COLOR";
+    static constexpr const char* kSoundsMenu = "CHARGEN_CUSTOMSOUNDS";
+    static constexpr const char* kNameMenu = "CHARGEN_NAME";
+    static constexpr const char* kImportMenu = "CHARGEN_IMPORT";
+    static constexpr const char* kExportMenu = "CHARGEN_EXPORT";
+    static constexpr const char* kCharacterSelectMenu = "CHARACTER_SELECT";
+    static constexpr const char* kHighLevelAbilitiesMenu = "CHARGEN_HIGH_LEVEL_ABILITIES";
+    static constexpr const char* kCustomizeMenu = "CHARACTER_CUSTOMIZE";
     // Steps the operations of this screen set or test.
     static constexpr int32_t kStepPortrait = 1;
     static constexpr int32_t kStepClass = 4;
     static constexpr int32_t kStepAbilities = 8;
+    static constexpr int32_t kStepSkills = 9;
+    static constexpr int32_t kStepRacialEnemy = 10;
     static constexpr int32_t kStepLevelSpells = 11;
+    static constexpr int32_t kStepProficiencies = 14;
+    static constexpr int32_t kStepColours = 15;
+    static constexpr int32_t kStepVoice = 16;
+    static constexpr int32_t kStepName = 17;
     static constexpr int32_t kStepSummary = 18;
     static constexpr int32_t kStepImport = 19;
+    static constexpr int32_t kStepExport = 20;
     static constexpr int32_t kStepBiography = 21;
+    static constexpr int32_t kStepCharacterFile = 22;
+    static constexpr int32_t kStepItemPopup = 23;
     static constexpr int32_t kStepDualClass = 24;
     static constexpr int32_t kStepDualClassPoints = 25;
+    static constexpr int32_t kStepDualClassSpells = 26;
+    static constexpr int32_t kStepDualClassReady = 27;
     static constexpr int32_t kStepLevelReview = 28;
+    static constexpr int32_t kStepHighLevelAbilities = 29;
     // The creation modes (why the screen was entered).
     enum ECreationMode : int32_t {
         kModeNewGame = 1,
@@ -222,12 +256,66 @@ public:
     // The import from a saved game: the step of the import list and the
     // saved games' list of the load screen.
     void OnImportSaveButtonClick();
-    // The values a finished character is given last (the party creation
-    // screen's default members pass through it); nothing yet.
-    void CompleteCharacter(CGameSprite* sprite);
-    // Places the edited character and starts the game (difficulty -1 asks
-    // for one first in a new game). Mode 5 returns to party creation.
+    // The flow between the steps (CScreenCreateCharFlow.cpp,
+    // CScreenCreateCharFlowButtons.cpp): the done and cancel buttons of the
+    // menu on top, the back and cancel buttons of the main menu, and the
+    // main menu's button that opens the step it offers. Done and its test
+    // take the creature being made when none is given.
+    void OnDoneButtonClick();
+    bool IsDoneButtonClickable();
+    bool IsDoneButtonClickable(CGameSprite* sprite);
+    void OnCancelButtonClick();
+    void OnMainBackButtonClick();
+    void OnMainCancelButtonClick();
+    bool IsMainBackButtonClickable();
+    bool IsChargenComplete();
+    void OnMenuButtonClick();
+
+    // Acceptance (CScreenCreateCharAccept.cpp). The values a finished
+    // character is given last (the party creation screen's default members
+    // pass through it); placing the character and moving on by the mode
+    // (difficulty -1 asks for one first in a new game); the advanced button
+    // that turns a creation into party creation; leaving without one.
+    void FinalizeCharacter(CGameSprite* sprite);
     void AcceptCharacter(int32_t difficulty);
+    bool IsAdvancedButtonClickable();
+    void OnAdvancedButtonClick();
+    void OnPrerollCancelButtonClick();
+
+    // The operations of the spell choice, level change, high-level
+    // abilities, import, export and dual-class steps
+    // (CScreenCreateCharPending.cpp). Until those issues land each answers
+    // "nothing to choose": no spell level, no level gained, no import, no
+    // dual class, every item usable.
+    bool HasSpellChoice(CGameSprite* sprite);
+    int32_t GetShamanSpellChoiceCount(CGameSprite* sprite);
+    int32_t GetSchoolBonusSpells(CGameSprite* sprite);
+    void SetSpellChoiceCount(CGameSprite* sprite);
+    void SetDualClassSpellCount(CGameSprite* sprite);
+    void UpdateSpellChoiceLua(CGameSprite* sprite);
+    void UpdateSpellBooksLua(CGameSprite* sprite);
+    void LearnChosenSpells(CGameSprite* sprite);
+    // False when the level has nothing to memorise.
+    bool PrepareMageMemorisation(CGameSprite* sprite);
+    bool PreparePriestMemorisation(CGameSprite* sprite);
+    void GiveStartingEquipment(CGameSprite* sprite);
+    void ApplyBiographyText(CGameSprite* sprite);
+    void ComputeLevelChange(CGameSprite* sprite);
+    void RaiseToStartExperience(CGameSprite* sprite, int32_t experience);
+    void AcceptLevelChange(CGameSprite* sprite);
+    void UndoLevelChange(CGameSprite* sprite);
+    void ContinueLevelChangeSpells(CGameSprite* sprite);
+    void FinishLevelChangeSpells(CGameSprite* sprite);
+    void GrantChosenHLAs(CGameSprite* sprite);
+    void ImportChosenRow(CGameSprite* sprite);
+    void ExportCharacter(CGameSprite* sprite);
+    void ShowExportList(CGameSprite* sprite);
+    // 0 when the equipped items suit the class (the chosen dual class, or
+    // the creature's own for 0); 1 to 3 name what is in the way.
+    int32_t CheckEquipmentForClass(CGameSprite* sprite, uint8_t chosenClass);
+    void ResetForDualClass(CGameSprite* sprite, uint8_t cls, int32_t flag);
+    void ApplyDualClass(CGameSprite* sprite);
+    void RestoreCharacter(CGameSprite* sprite);
 
     // The creature being built or changed, read-only or for a change.
     CGameSprite* Character() const;
@@ -320,6 +408,35 @@ public:
     int32_t m_bImportFromSave = 0;
 
 private:
+    // The done button's step table and the continuations steps share.
+    void DoneAtStep(CGameSprite* sprite, bool& keepSummary);
+    void ContinueAfterPortrait(CGameSprite* sprite);
+    void DoneAtProficiencies(CGameSprite* sprite, bool& keepSummary);
+    void DoneAtDualClassPoints(CGameSprite* sprite);
+    void DoneAtDualClassReady(CGameSprite* sprite);
+    void DoneAtLevelReview(CGameSprite* sprite);
+    void GoToColours(CGameSprite* sprite);
+    void StartSpellChoice(CGameSprite* sprite);
+    void ContinueSpellChoice(CGameSprite* sprite);
+    void StartPriestMemorisation(CGameSprite* sprite);
+    void StartRacialEnemy(CGameSprite* sprite);
+    void ApplyDualClassAndReturn(CGameSprite* sprite);
+    void StoreBiography(CGameSprite* sprite);
+    void OpenSkillStep(CGameSprite* sprite);
+    // The record screen shows the changed party member again and becomes
+    // the active screen.
+    void ReturnToRecordScreen(CGameSprite* sprite);
+    // The highest spell level from top down with slots (0 none).
+    int32_t HighestWizardLevel(CGameSprite* sprite, int32_t top) const;
+    int32_t HighestPriestLevel(CGameSprite* sprite, int32_t top) const;
+    static bool HasNoKit(const CGameSprite* sprite);
+    // "popupInfo(%d)" or the two-button form with the flow's buttons.
+    static void OpenPopupChunk(uint32_t strref, bool twoButtons);
+    // A new game with the accepted character: the party, the start area,
+    // the world screen and the campaign.
+    void EnterGameWith(CGameSprite* sprite);
+    static void SetAreaVariable(CGameArea& area, const char* name, int32_t value);
+
     // The classes a proficiency is weighed for: the creature's class, its
     // current and first class (the chosen one on the dual-class points
     // step), whether it has that first class, and its kit.

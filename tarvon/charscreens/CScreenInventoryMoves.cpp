@@ -6,6 +6,7 @@
 
 #include "pellix/base/PellixLog.h"
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/area/CGameArea.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/FirstItemAbilityButton.h"
 #include "tarvon/game/CVasGame.h"

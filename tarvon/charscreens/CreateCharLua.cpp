@@ -35,3 +35,28 @@ void CreateCharLuaSetGlobalText(const char* name, const CString& text)
         lua_setglobal(L, name);
     }
 }
+
+bool CreateCharLuaGetGlobalText(const char* name, CString& out)
+{
+    out = CString();
+    lua_State* L = PellixGetLua();
+    if (L == nullptr)
+        return false;
+    lua_getglobal(L, name);
+    const bool text = lua_type(L, -1) == LUA_TSTRING;
+    if (text)
+        out = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return text;
+}
+
+bool CreateCharLuaGlobalIsSet(const char* name)
+{
+    lua_State* L = PellixGetLua();
+    if (L == nullptr)
+        return false;
+    lua_getglobal(L, name);
+    const bool set = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return set;
+}

@@ -9,3 +9,7 @@ void CreateCharLuaSetText(const char* key, const CString& text);
 void CreateCharLuaSetGlobalText(const char* name, const CString& text);
 // Pushes chargen on the stack (made when missing); the caller pops it.
 bool CreateCharLuaPushTable(struct lua_State* L);
+// A text global read back (false, and out empty, when it is not text);
+// whether a global is set at all (not nil).
+bool CreateCharLuaGetGlobalText(const char* name, CString& out);
+bool CreateCharLuaGlobalIsSet(const char* name);

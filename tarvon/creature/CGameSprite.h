@@ -185,6 +185,9 @@ public:
     // Bit 1: the death time stamp below is kept.
     uint32_t m_nFlagsWord = 0;
     uint32_t m_nDeathTime = 0;
+    // The game time, in whole hours, at which character creation accepted
+    // the creature.
+    uint32_t m_nTimeStamp = 0;
     // Voice channel of the sound set, and the sight data of a viewer of the
     // area's visibility map.
     int32_t m_nVoiceChannel = 19;
@@ -2054,6 +2057,9 @@ public:
     // weapons, -1 none; the rating is the creature's in that style.
     int32_t GetWeaponStyle(int32_t& rating);
     int32_t m_bLevelUpAnnounced = 0;
+    // The spell choices a level change still owes, by spell level (the
+    // value goes to the creation screen's spell choice); 0 for none.
+    uint8_t m_pendingSpellChoices[10] = {};
     // 14 reaches the 448 pixels the area's line tests use when given no range.
     uint8_t m_nVisualRangeFactor = 14;
     // The breakdown texts of the two hands the record screen shows.

@@ -700,6 +700,9 @@ public:
     int32_t m_nActionTargetCount = 0;
     uint8_t m_localPermissions[kPermissionCount] = {1, 1, 1, 1, 1, 1, 1, 1};
     CSessionSettings m_multiplayerSettings;
+    // Set while a joining machine's handshake holds the session: other
+    // players' characters can then be neither changed nor exported.
+    int32_t m_bSessionLock = 0;
     // Raised on the host when a player joins a running session; the session
     // step acts on it at the first frame the game can be saved.
     uint8_t m_bPlayerJoined = 0;

@@ -77,6 +77,18 @@ DPPacket::~DPPacket()
         delete[] m_pBytes;
 }
 
+void* DPPacket::TakeOwner(Release release)
+{
+    if (m_pRelease == nullptr || m_pRelease != release)
+        return nullptr;
+    void* owner = m_pOwner;
+    m_pRelease = nullptr;
+    m_pOwner = nullptr;
+    m_pBytes = nullptr;
+    m_nSize = m_nFilled = 0;
+    return owner;
+}
+
 bool DPPacket::Append(const void* bytes, uint64_t length)
 {
     if (bytes == nullptr || length == 0 || length > m_nSize - m_nFilled)

@@ -30,6 +30,11 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
 
+    // The owner of the bytes when they are released by `release`, handed
+    // to the caller with them: the packet then frees neither. Null (and
+    // nothing changes) otherwise.
+    void* TakeOwner(Release release);
+
     // Adds the bytes after those written when they fit; false otherwise,
     // and for no bytes.
     bool Append(const void* bytes, uint64_t length);
@@ -42,9 +47,9 @@ public:
 
 private:
     friend class DPPacketQueue;
-    // Bytes of a small packet (most game frames) live inside it: one
-    // allocation a packet instead of two.
-    static constexpr uint64_t kInlineBytes = 64;
+    // Up to 256 bytes (a game message of 200 with its envelope) live inside
+    // the packet: one from the spares then allocates nothing.
+    static constexpr uint64_t kInlineBytes = 256;
     DPPacket* m_pNext = nullptr;
     Release m_pRelease = nullptr;
     void* m_pOwner = nullptr;

@@ -14,7 +14,28 @@ void FreeSentPacket(ENetPacket* packet)
     delete static_cast<DPPacket*>(packet->userData);
 }
 
+void DestroyReceivedPacket(void* packet)
+{
+    enet_packet_destroy(static_cast<ENetPacket*>(packet));
+}
+
+// Sends a packet ENet delivered (a message relayed unchanged) without a
+// second ENet packet; it was complete when it came.
+void SendReceived(ENetPeer* peer, uint8_t channel, ENetPacket* received, bool reliable)
+{
+    constexpr enet_uint32 kDelivery =
+        ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    received->flags = (received->flags & ~kDelivery) | (reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(peer, channel, received) != 0)
+        enet_packet_destroy(received);
+}
+
 } // namespace
+
+DPPacket* DPPeerEnet::WrapReceived(ENetPacket* received)
+{
+    return new DPPacket(received->data, received->dataLength, received->flags, &DestroyReceivedPacket, received);
+}
 
 void DPPeerEnet::Send(DPPacket* packet, uint8_t channel)
 {
@@ -22,8 +43,14 @@ void DPPeerEnet::Send(DPPacket* packet, uint8_t channel)
         delete packet;
         return;
     }
+    const bool reliable = (packet->m_nFlags & DP_PACKET_RELIABLE) != 0;
+    if (auto* received = static_cast<ENetPacket*>(packet->TakeOwner(&DestroyReceivedPacket))) {
+        delete packet;
+        SendReceived(m_pPeer, channel, received, reliable);
+        return;
+    }
     enet_uint32 flags = ENET_PACKET_FLAG_NO_ALLOCATE;
-    if (packet->m_nFlags & DP_PACKET_RELIABLE)
+    if (reliable)
         flags |= ENET_PACKET_FLAG_RELIABLE;
     ENetPacket* out = enet_packet_create(packet->m_pBytes, size_t(packet->m_nFilled), flags);
     if (out == nullptr) {

@@ -15,6 +15,10 @@ public:
 
     explicit DPPeerEnet(ENetHost* host, ENetPeer* peer = nullptr) : m_pPeer(peer), m_pHost(host) {}
 
+    // A packet ENet delivered, kept with its bytes instead of copied; ENet's
+    // packet goes with it. Sent on, ENet's packet itself is queued again.
+    static DPPacket* WrapReceived(ENetPacket* received);
+
     // Queued on the channel, reliable when the packet's flags ask for it;
     // the packet is freed. Nothing is sent without a connection.
     void Send(DPPacket* packet, uint8_t channel) override;

@@ -6,15 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void DestroyReceivedPacket(void* packet)
-{
-    enet_packet_destroy(static_cast<ENetPacket*>(packet));
-}
-
-} // namespace
-
 DPProviderEnet::DPProviderEnet()
 {
     m_bInitialised = enet_initialize() == 0;
@@ -237,9 +228,7 @@ void DPProviderEnet::ReportReceive(const ENetEvent& received, DPEvent* event)
         enet_packet_destroy(received.packet);
         return;
     }
-    // The packet keeps ENet's bytes and destroys ENet's packet with it.
-    auto* packet = new DPPacket(received.packet->data, received.packet->dataLength, received.packet->flags,
-                                &DestroyReceivedPacket, received.packet);
+    DPPacket* packet = DPPeerEnet::WrapReceived(received.packet);
     event->m_nKind = DP_EVENT_RECEIVED;
     event->m_pPeer = connection;
     event->m_nChannel = received.channelID;

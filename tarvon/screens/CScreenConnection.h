@@ -54,6 +54,9 @@ public:
     static bool IsValidAddress(const CString& text);
     // The session chosen in the menus (Vastrium_JoinMultiplayerGame).
     void SetSelectedSession(int32_t index) { m_nSelectedSession = index; }
+    // The state word the screens that return here set (1: back from a
+    // character creation given up in a session).
+    int32_t GetEngineState() const override { return m_nEngineState; }
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -83,6 +86,7 @@ public:
     static int32_t GetDescriptionRef(int32_t engineMode);
 
     int32_t m_bInputEnabled = 1;
+    int32_t m_nEngineState = 0;
     int32_t m_nRememberedProtocol = 2;
     int32_t m_nSelectedSession = -1;
     int32_t m_nProviderCountdown = 2;

@@ -322,7 +322,7 @@ void CScreenCreateParty::FillWithDefaultParty(bool onlyEmpty)
         const uint32_t biography = sprite->GetBiographyStrRef();
         if (creation) {
             creation->SetNewCharacterDefaults(sprite);
-            creation->CompleteCharacter(sprite);
+            creation->FinalizeCharacter(sprite);
         }
         sprite->SetBiographyStrRef(biography);
         CAIObjectType type = sprite->GetAIType();

@@ -24,10 +24,8 @@ constexpr int RES_TYPE_WEBM = 1023;
 // Families whose engines are built elsewhere: registered now so that
 // interface scripts can call them, doing nothing until installed.
 const std::vector<std::string> kDeferred = {
-    // party, portraits, character record, journal
-    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "UpdateCharacterRecordExportPanel", "OnScriptItemSelect", "OnCharacterItemSelect",
-    "OnCharacterImportItemSelect", "OnSoundItemSelect", "OnPortraitItemSelect", "CloseEngine", "GetNumCharacters",
-    "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "GetSelectedCharacterName", "IsPlayerMoving",
+    // the creation screen's import list
+    "OnCharacterImportItemSelect",
 };
 
 // Served by their own files: the option menus' family (VastriumSettings),
@@ -52,6 +50,10 @@ const std::vector<std::string> kServedElsewhere = {
     "OpenInventoryContainer", "CheckItemIdentify", "GetUseButtonText", "OnUseButtonClick",
     "GetSpellIdentifyEnabled", "GetScrollIdentifyEnabled", "OnSpellIdentify", "OnScrollIdentify",
     "SelectItemAbility", "GetContainerItemDescription", "GetGroupItemDescription", "GetGroundItemDescription",
+    "OnPortraitLClick", "OnPortraitRClick", "OnPortraitDblClick", "GetNumCharacters", "GetSelectedCharacterName",
+    "IsPlayerMoving", "UpdateLuaStats", "LevelUp", "CanLevelUp", "ActivateRecord", "OnScriptItemSelect",
+    "OnSoundItemSelect", "OnCharacterItemSelect", "UpdateCharacterRecordExportPanel", "OnPortraitItemSelect",
+    "CloseEngine",
 };
 
 int Deferred(lua_State*)
@@ -240,6 +242,7 @@ void uiRegisterLuaFunctions()
     uiRegisterJournalFunctions(L);
     uiRegisterSessionFunctions(L);
     uiRegisterPartyFunctions(L);
+    uiRegisterRecordFunctions(L);
     uiRegisterConsoleFunctions(L);
     uiRegisterInventoryFunctions(L);
     uiRegisterItemUseFunctions(L);

@@ -93,6 +93,9 @@ void uiRegisterJournalFunctions(lua_State* L);
 void uiRegisterSessionFunctions(lua_State* L);
 // Vastrium_OnRest, the party's rest (VastriumParty.cpp).
 void uiRegisterPartyFunctions(lua_State* L);
+// The portrait clicks, the selected member and the character record's
+// level up and list selections (VastriumRecord.cpp).
+void uiRegisterRecordFunctions(lua_State* L);
 // Vastrium_LuaConsoleInput, the cheat console's line (VastriumConsole.cpp).
 void uiRegisterConsoleFunctions(lua_State* L);
 // The inventory's slot, pointer, stack and ground-page functions

@@ -101,14 +101,17 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
     const std::string stored = AfterPrefix(game, "creation abilities stored: ");
     EXPECT_EQ(AfterPrefix(game, "creation abilities recalled: "), stored);
     EXPECT_NE(AfterPrefix(game, "creation abilities rolled again: "), stored);
-    // An elf of the sample's tables (limits after the adjustment), no
-    // class yet and so no exceptional strength.
-    const int minimums[6] = {3, 7, 6, 8, 3, 8}, maximums[6] = {18, 19, 17, 18, 18, 18};
+    // A human fighter of the sample's tables: the fighter's strength of 9
+    // at least (an exceptional strength is shown after an 18).
+    const int minimums[6] = {9, 3, 3, 3, 3, 3}, maximums[6] = {18, 18, 18, 18, 18, 18};
     std::istringstream scores(stored);
     int total = 0;
+    int rolled[6] = {};
     for (int i = 0; i < 6; ++i) {
-        int score = 0;
-        ASSERT_TRUE(scores >> score) << "stored roll \"" << stored << "\"";
+        std::string word;
+        ASSERT_TRUE(scores >> word) << "stored roll \"" << stored << "\"";
+        const int score = std::atoi(word.c_str());
+        rolled[i] = score;
         EXPECT_GE(score, minimums[i]) << i << " in " << stored;
         EXPECT_LE(score, maximums[i]) << i << " in " << stored;
         total += score;
@@ -120,19 +123,27 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
               1u)
         << game.Log();
 
-    // One point from strength to charisma: the total stays.
+    // One point from the first score past strength above 3 to the next
+    // below 18: the total stays.
+    int from = -1, to = -1;
+    for (int i = 1; i < 6; ++i) {
+        if (from < 0 && rolled[i] > 3)
+            from = i;
+        else if (to < 0 && rolled[i] < 18)
+            to = i;
+    }
+    ASSERT_TRUE(from > 0 && to > 0) << stored;
     std::istringstream again(stored);
-    int moved[6] = {};
-    for (int& score : moved)
+    std::string moved[6];
+    for (std::string& score : moved)
         again >> score;
-    --moved[0];
-    ++moved[5];
+    moved[from] = std::to_string(rolled[from] - 1);
+    moved[to] = std::to_string(rolled[to] + 1);
     std::string movedLine;
-    for (int score : moved)
-        movedLine += (movedLine.empty() ? "" : " ") + std::to_string(score);
+    for (const std::string& score : moved)
+        movedLine += (movedLine.empty() ? "" : " ") + score;
     EXPECT_EQ(game.LinesWith("SCENARIO: creation abilities moved: " + movedLine + " (total " + std::to_string(total)
-                             + ", points 0, charisma at its maximum " + (moved[5] == maximums[5] ? "true" : "false")
-                             + ")")
+                             + ", points 0, from " + std::to_string(from + 1) + " to " + std::to_string(to + 1) + ")")
                   .size(),
               1u)
         << game.Log();
@@ -147,4 +158,19 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game)
         for (int x = kRollsLeft; x < kRollsRight; ++x)
             light += std::min({shot.At(x, y)[0], shot.At(x, y)[1], shot.At(x, y)[2]}) >= 0xB0;
     EXPECT_GT(light, 100) << "no scores written in the abilities menu";
+}
+
+void ExpectMadeCharacter(const GameProcess& game)
+{
+    // The summary of the last step names her; her scores are the moved
+    // roll's.
+    const std::vector<std::string> summary = game.LinesWith("SCENARIO: creation summary: : Wren | ");
+    EXPECT_EQ(summary.size(), 1u) << game.Log();
+    std::string moved = AfterPrefix(game, "creation abilities moved: ");
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation finished: complete true, scores " + moved).size(), 1u) << game.Log();
+    const std::vector<std::string> accepted =
+        game.LinesWith("SCENARIO: creation accepted: the party is 1 member, in the area AR0100, ");
+    ASSERT_EQ(accepted.size(), 1u) << game.Log();
+    EXPECT_NE(accepted[0].find(" hit points, step 18"), std::string::npos) << accepted[0];
+    EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the made character").empty()) << game.Log();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the end-to-end run checks of character creation: the introduction
 // on the creation screen, the portrait panel before and after its step,
-// and a female elf's abilities rolled, stored and recalled.
+// a human fighter's abilities rolled, stored and recalled, and the made
+// character accepted into the sample area.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,11 @@ void ExpectCreationIntroduction(const std::string& path, const GameProcess& game
 // that portrait's colour (0xRRGGBB), its lighter band across the middle.
 void ExpectCreationPortrait(const std::string& path, uint32_t rgb, const char* what);
 // The female gender's help text was published; the stored roll lies
-// within the sample's limits for an elf and reaches 75; the roll after it
-// differs and the recall gives the stored one back; a point moved from
-// strength to charisma keeps the total; the screenshot shows
+// within the sample's limits for a human fighter and reaches 75; the roll
+// after it differs and the recall gives the stored one back; a point moved
+// between two scores keeps the total; the screenshot shows
 // the abilities menu with its scores written.
 void ExpectCreationAbilities(const std::string& path, const GameProcess& game);
+// Wren at the last step and accepted: her name in the summary, her scores,
+// and she alone as the party in the sample area.
+void ExpectMadeCharacter(const GameProcess& game);

@@ -12,6 +12,7 @@
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SampleInventoryChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
+#include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
 #include "tests/e2e/SampleStoreChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
@@ -350,14 +351,21 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectGreyedLabel(Shot(game, "start menu"), 395, 606, 629, 658, "the continue button");
     ExpectMoviesList(Shot(game, "the movies list"), game);
     // The start menu's new game opened character creation with its
-    // introduction; the portrait panel showed the first portrait offered and
-    // stepped once to the next, the biography editor opened on the new
-    // character's empty biography, a female elf's abilities were rolled,
-    // stored and recalled, and the back button returned to the start.
+    // introduction; the flow went step by step: the woman's portrait panel
+    // showed her first portrait and stepped once to the next, the biography
+    // editor opened on the new character's empty biography, a human
+    // fighter's abilities were rolled, stored and recalled, her points went
+    // to the sword, and Wren, accepted with a difficulty, stood alone in the
+    // sample area before the game was left for the start menu.
     ExpectCreationIntroduction(Shot(game, "the creation introduction"), game);
-    for (const char* line : {"creation portrait first: PTAMBERL", "creation portrait stepped: PTTEALL",
-                             "creation biography editor: step 21, text \"\"", "creation left, start menu back"})
+    for (const char* line :
+         {"creation portrait first: PTAMBERL", "creation portrait stepped: PTTEALL",
+          "creation biography editor: step 21, text \"\"", "creation step 3 after biographyDone",
+          "creation step 7 after classDone", "creation step 14 after chargenNextButton",
+          "creation proficiencies spent: 4 points, sword 2 stars, 2 left", "creation step 18 after nameDone",
+          "creation difficulty asked", "creation game left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    ExpectMadeCharacter(game);
     ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");
     ExpectCreationPortrait(Shot(game, "the creation portrait stepped"), mkinstall::kPortraitTeal, "the next portrait");
     ExpectCreationAbilities(Shot(game, "the creation abilities"), game);
@@ -407,6 +415,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // wand went into the pack and back and his draught to Tamsin and back.
     ExpectInventoryStep(game, m_home / "home");
     ExpectNoteRead(game, m_home / "home");
+    // The record button opened Rowan's record, which offered the level up
+    // at his next level's experience; his new hair and a cleared AI option
+    // stayed.
+    ExpectRecordStep(game, m_home / "home");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game

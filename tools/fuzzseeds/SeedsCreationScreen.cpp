@@ -1,8 +1,9 @@
 // Creation screen seeds, in the format of fuzz_creation_screen.cpp: a new
 // character with portraits of every shape paged through both ways, the
 // biography and name edits of every kind, the summary at each threshold,
-// stale ids handed to the rows, and the choices and ability buttons with
-// the ability table of every shape.
+// stale ids handed to the rows, the choices and ability buttons with the
+// ability table of every shape, and the flow's buttons at every step in
+// each creation mode.
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace fuzzseeds {
@@ -12,7 +13,8 @@ namespace {
 enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5, kPoints = 6 };
 enum Row : char {
     kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
-    kCheat, kSkillClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill
+    kCheat, kSkillClickable, kDone, kCancel, kMainBack, kMenu, kDoneClickable, kComplete, kMainBackClickable,
+    kAdvancedClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill
 };
 
 std::string Word(uint32_t value)
@@ -91,6 +93,19 @@ Seeds CreationScreenSeeds()
                 points += std::string{kRow, kSkill} + Word(skill) + plus;
     }
     seeds.push_back(points);
+    // The flow's buttons and tests at each step, in a new game, for a
+    // party member and on a change of a party member.
+    // (A run takes 24 steps.)
+    for (char mode : {1, 5, 6}) {
+        std::string done = std::string{kStart, 1, mode, kRow, kGender} + Word(2);
+        for (char step : {0, 9, 14, 18, 27, 28, 30})
+            done += std::string{kSummary, step, kRow, kDone, kRow, kCancel};
+        seeds.push_back(done);
+        std::string menus = std::string{kStart, 1, mode, kRow, kDoneClickable, kRow, kComplete, kRow, kAdvancedClickable};
+        for (char step : {3, 8, 9, 17, 18, 24, 25})
+            menus += std::string{kSummary, step, kRow, kMenu, kRow, kMainBack};
+        seeds.push_back(menus + std::string{kRow, kMainBackClickable});
+    }
     return seeds;
 }
 

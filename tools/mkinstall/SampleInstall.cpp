@@ -3,6 +3,7 @@
 #include "tools/mkinstall/SampleActionBar.h"
 #include "tools/mkinstall/SampleArea.h"
 #include "tools/mkinstall/SampleAbilities.h"
+#include "tools/mkinstall/SampleCreationFlow.h"
 #include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleFight.h"
@@ -361,7 +362,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
     for (auto* more : {&SampleAreaFiles, &SampleGameFiles, &SampleCreatureAnimationFiles, &SampleVillageFiles,
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
-                       &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleStoreFiles})
+                       &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
+                       &SampleStoreFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -5501,16 +5501,114 @@ do
 	end
 end
 
--- Character creation from the start menu's new game: the creation screen
--- comes up with its introduction (screenshot), the portrait panel shows
--- the first portrait a character without gender is offered and steps once
--- (a screenshot of each), the biography editor opens with the new
--- character's empty biography, a female elf's abilities are rolled,
--- stored, rolled again and recalled, and the back button leaves for the
--- start menu again. It comes late, before the start menus' last round: a game
--- started after the panel's buttons were clicked leaves the creatures east
--- of the village wall undrawn (a fault still to find). The names live in one table: the chunk
--- may hold only so many locals.
+-- The character record (a block of its own): the console raises Rowan's
+-- experience to his next level; the side bar's record button opens his
+-- sheet over the paused world (screenshot), which offers the level up.
+-- The customisation's colour panel gives him other hair (screenshot of
+-- the paper doll) and one AI option is cleared; both stay when the
+-- customisation opens again. Done goes back to the running world, and his
+-- experience is set back.
+do
+	local function console(line)
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for ' .. line, onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+		frames(2)
+	end
+
+	local function shown()
+		return characters[currentID]
+	end
+
+	function screens.characterRecord()
+		local before = positions()
+		local faults = {}
+		Vastrium_ClickObjectInWorld(MEMBER)
+		frames(3)
+		local xp = creature(MEMBER).xp
+		click('recordButton')
+		waitFor('the character record', onStack('CHARACTER'))
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan\'s record', function() return shown() ~= nil and shown().name == MEMBER end)
+		local level, nextXp = shown().level.current, shown().level.nextLvlXp
+		click('recordDone')
+		waitFor('the record to close', offStack('CHARACTER'))
+		console(string.format('C:SetCurrentXP(%d)', nextXp))
+		click('recordButton')
+		waitFor('the character record again', onStack('CHARACTER'))
+		waitFor('Rowan\'s record again', function() return shown() ~= nil and shown().name == MEMBER end)
+		if not worldScreen:CheckIfPaused() then
+			table.insert(faults, 'the world runs behind the record')
+		end
+		waitFor('the record\'s experience', function() return shown().level.xp >= nextXp end)
+		local offered = characterScreen:IsLevelUpButtonClickable()
+		local first = shown().classlevel.first or {}
+		say(string.format('record of %s: %s; level %d, first class at %s of %s experience; level up %s', MEMBER,
+			recordLine(), level, tostring(first.xp), tostring(first.nextLvlXp), offered and 'offered' or 'not offered'))
+		if not offered then
+			table.insert(faults, 'the record offers no level up at ' .. nextXp .. ' experience')
+		end
+		screenshot('the character record')
+		-- The colours: other hair, shown by the paper doll at once.
+		click('recordCustomize')
+		waitFor('the customisation', onStack('CHARACTER_CUSTOMIZE'))
+		click('customizeColors')
+		waitFor('the colour panel', onStack('CHARACTER_COLOR'))
+		local hair = shown().colors.hair
+		local choice = hair == 2 and 'colorHair3' or 'colorHair2'
+		click(choice)
+		waitFor('the new hair', function() return shown().colors.hair ~= hair end)
+		local newHair = shown().colors.hair
+		screenshot('the record\'s colours')
+		click('colorDone')
+		waitFor('the colour panel to close', offStack('CHARACTER_COLOR'))
+		-- The items option is allowed; cleared, the customisation's Done
+		-- keeps it.
+		local items = characterScreen:GetTempSmartScriptLocal(4)
+		click('customizeAI4')
+		click('customizeDone')
+		waitFor('the customisation to close', offStack('CHARACTER_CUSTOMIZE'))
+		frames(3)
+		click('recordCustomize')
+		waitFor('the customisation again', onStack('CHARACTER_CUSTOMIZE'))
+		local itemsAfter = characterScreen:GetTempSmartScriptLocal(4)
+		say(string.format('record customised: hair %d to %d, items option %s to %s', hair, newHair,
+			tostring(items), tostring(itemsAfter)))
+		if items ~= true or itemsAfter ~= false then
+			table.insert(faults, 'the items option did not stay cleared')
+		end
+		click('customizeCancel')
+		waitFor('the customisation to close again', offStack('CHARACTER_CUSTOMIZE'))
+		if shown().colors.hair ~= newHair then
+			table.insert(faults, 'the new hair did not stay')
+		end
+		click('recordDone')
+		waitFor('the record to close', offStack('CHARACTER'))
+		waitFor('the world to run after the record', function() return not worldScreen:CheckIfPaused() end)
+		console(string.format('C:SetCurrentXP(%d)', xp))
+		say('record closed, the world runs; experience back to ' .. creature(MEMBER).xp)
+		noteFaults('the character record', faults)
+		riverbankChecks('the character record', before)
+	end
+end
+
+-- Character creation from the start menu's new game, step by step through
+-- the screen's own flow: the introduction (screenshot), the gender (a
+-- woman), the portrait panel showing her first portrait and stepping once
+-- (a screenshot of each), the biography editor as a side trip, a human
+-- fighter, lawful good, her abilities rolled, stored, rolled again
+-- (screenshot), recalled and one point moved, the proficiency points
+-- spent on the sword, the colours, the default voice, the name "Wren"
+-- typed, the summary at the last step (screenshot), acceptance with the
+-- difficulty and Wren alone as the party in the sample area (screenshot);
+-- the step reached and the menu it opened are checked after every press.
+-- Then the game is quit for the start menu. It comes late, before the
+-- start menus' last round: a game started after the panel's buttons were
+-- clicked leaves the creatures east of the village wall undrawn (a fault
+-- still to find). The names live in one table: the chunk may hold only so
+-- many locals.
 -- The record sheet's breakdown texts of Rowan and Bryn, from the character
 -- table the priest book refreshes for the member it shows (the sample has
 -- no record screen of its own). Worked by hand from their files and the
@@ -5628,6 +5726,33 @@ end
 
 local creation = {}
 do
+	creation.NAME = 'Wren'
+	-- The sample's fighter: the sword's stat and the stars her points buy.
+	creation.SWORD, creation.SWORD_STARS = 89, 2
+
+	-- The step the flow reached and the menu on top, after one press.
+	function creation.expect(press, step, menu)
+		local at = createCharScreen:GetCurrentStep()
+		if at ~= step or Vastrium_IsMenuOnStack(menu) == nil then
+			error(string.format('after %s the creation is at step %d, not at %d under %s', press, at, step, menu), 0)
+		end
+		if type(chargen.information) ~= 'string' then
+			error('after ' .. press .. ' the creation summary is missing', 0)
+		end
+		say(string.format('creation step %d after %s', at, press))
+	end
+
+	-- A press of a button of the menu on top, then the step and menu it
+	-- leads to.
+	function creation.press(button, step, menu)
+		click(button)
+		waitFor('step ' .. step .. ' under ' .. menu, function()
+			return createCharScreen:GetCurrentStep() == step and Vastrium_IsMenuOnStack(menu) ~= nil
+		end)
+		frames(2)
+		creation.expect(button, step, menu)
+	end
+
 	function creation.portrait(what)
 		local name = createCharScreen:GetCurrentPortrait()
 		say(string.format('creation portrait %s: %s', what, name))
@@ -5644,25 +5769,10 @@ do
 		return table.concat(out, ' ')
 	end
 
-	-- One choice menu: open it, click the choice, close it.
-	function creation.choose(button, menu, choice, done)
-		click(button)
-		waitFor('the menu ' .. menu, onStack(menu))
-		click(choice)
-		frames(2)
-		click(done)
-		waitFor('the menu ' .. menu .. ' to close', offStack(menu))
-	end
-
-	-- A female elf: the gender's help text, then the abilities rolled,
-	-- stored, rolled again (screenshot) and recalled, and one point moved
-	-- from strength to charisma.
+	-- The abilities rolled, stored, rolled again (screenshot) and recalled;
+	-- one point moved from the first score past strength that can give one
+	-- to the next that can take one.
 	function creation.abilities()
-		creation.choose('chargenGenderButton', 'CHARGEN_GENDER', 'genderFemale', 'genderDone')
-		say(string.format('creation gender chosen: help %d', createCharGenderHelp))
-		creation.choose('chargenRaceButton', 'CHARGEN_RACE', 'raceElf', 'raceDone')
-		click('chargenAbilitiesButton')
-		waitFor('the abilities menu', onStack('CHARGEN_ABILITIES'))
 		click('abilityReroll')
 		waitFor('the first roll', function() return chargen.ability[1].roll ~= nil end)
 		say(string.format('creation abilities rolled: %s (total %d, points %d)', creation.rolls(), chargen.totalRoll,
@@ -5682,43 +5792,127 @@ do
 		click('abilityRecall')
 		waitFor('the recalled roll', function() return creation.rolls() == stored end)
 		say(string.format('creation abilities recalled: %s (total %d)', creation.rolls(), chargen.totalRoll))
-		-- A point taken from strength goes to charisma.
-		click('abilityMinus1')
+		local from, to
+		for i = 2, 6 do
+			local score = tonumber(chargen.ability[i].roll)
+			if from == nil and score > 3 then
+				from = i
+			elseif to == nil and score < 18 then
+				to = i
+			end
+		end
+		click('abilityMinus' .. from)
 		waitFor('the spare point', function() return chargen.extraAbilityPoints == 1 end)
-		click('abilityPlus6')
+		click('abilityPlus' .. to)
 		waitFor('the point spent', function() return chargen.extraAbilityPoints == 0 end)
-		say(string.format('creation abilities moved: %s (total %d, points %d, charisma at its maximum %s)',
-			creation.rolls(), chargen.totalRoll, chargen.extraAbilityPoints, tostring(chargen.abilityReachedMax)))
-		click('abilitiesDone')
-		waitFor('the abilities menu to close', offStack('CHARGEN_ABILITIES'))
+		say(string.format('creation abilities moved: %s (total %d, points %d, from %d to %d)', creation.rolls(),
+			chargen.totalRoll, chargen.extraAbilityPoints, from, to))
 	end
 
-	function creation.play()
+	-- The proficiency points all go to the sword, as far as its stars allow.
+	function creation.proficiencies()
+		local before = chargen.extraProficiencySlots
+		for _ = 1, creation.SWORD_STARS do
+			click('proficiencySwordPlus')
+			frames(2)
+		end
+		local stars = -1
+		for _, row in ipairs(chargen.proficiency or {}) do
+			if row.id == creation.SWORD then
+				stars = row.value
+			end
+		end
+		say(string.format('creation proficiencies spent: %d points, sword %d stars, %d left', before, stars,
+			chargen.extraProficiencySlots))
+	end
+
+	-- Wren, made step by step and accepted into the sample area.
+	function creation.make()
 		click('newGameButton')
 		waitFor('the creation screen', onStack('CHARGEN'))
 		waitFor('the start menu to close', offStack('START'))
 		say(string.format('creation introduction: %s (step %d, portrait "%s")', chargen.information,
 			createCharScreen:GetCurrentStep(), chargen.portrait))
 		screenshot('the creation introduction')
-		click('chargenPortraitButton')
-		waitFor('the portrait panel', onStack('CHARGEN_PORTRAIT'))
+		creation.press('chargenNextButton', 0, 'CHARGEN_GENDER')
+		click('genderFemale')
+		frames(2)
+		say(string.format('creation gender chosen: help %d', createCharGenderHelp))
+		creation.press('genderDone', 1, 'CHARGEN_PORTRAIT')
 		local first = creation.portrait('first')
 		click('portraitNext')
 		waitFor('the next portrait', function() return createCharScreen:GetCurrentPortrait() ~= first end)
 		creation.portrait('stepped')
-		click('portraitDone')
-		waitFor('the portrait panel to close', offStack('CHARGEN_PORTRAIT'))
+		creation.press('portraitDone', 3, 'CHARGEN')
 		click('chargenBiographyButton')
 		waitFor('the biography editor', onStack('CHARGEN_BIO'))
 		say(string.format('creation biography editor: step %d, text "%s"', createCharScreen:GetCurrentStep(),
 			tostring(createBioEdit)))
+		createBioEdit = 'Wren grew up by the river.'
 		click('biographyDone')
 		waitFor('the biography editor to close', offStack('CHARGEN_BIO'))
+		creation.expect('biographyDone', 3, 'CHARGEN')
+		creation.press('chargenNextButton', 3, 'CHARGEN_RACE')
+		click('raceHuman')
+		creation.press('raceDone', 4, 'CHARGEN')
+		creation.press('chargenNextButton', 4, 'CHARGEN_CLASS')
+		click('classFighter')
+		creation.press('classDone', 7, 'CHARGEN')
+		creation.press('chargenNextButton', 7, 'CHARGEN_ALIGNMENT')
+		click('alignmentLawfulGood')
+		creation.press('alignmentDone', 8, 'CHARGEN')
+		creation.press('chargenNextButton', 8, 'CHARGEN_ABILITIES')
 		creation.abilities()
-		click('chargenBack')
+		creation.press('abilitiesDone', 9, 'CHARGEN')
+		creation.press('chargenNextButton', 14, 'CHARGEN_PROFICIENCIES')
+		creation.proficiencies()
+		creation.press('proficienciesDone', 15, 'CHARGEN')
+		creation.press('chargenNextButton', 15, 'CHARACTER_COLOR')
+		creation.press('colorDone', 16, 'CHARGEN_CUSTOMSOUNDS')
+		click('soundDefault')
+		creation.press('soundsDone', 17, 'CHARGEN')
+		creation.press('chargenNextButton', 17, 'CHARGEN_NAME')
+		charNameEdit = '  ' .. creation.NAME .. ' '
+		creation.press('nameDone', 18, 'CHARGEN')
+		local record = characters[currentID]
+		local attr = record and record.attr or {}
+		local function score(key)
+			return attr[key] and attr[key].current or -1
+		end
+		say(string.format('creation summary: %s', (tostring(chargen.information):gsub('\n', ' | '))))
+		say(string.format('creation finished: complete %s, scores %d %d %d %d %d %d', tostring(createCharScreen:IsChargenComplete()),
+			score('str'), score('dex'), score('con'), score('int'), score('wis'), score('cha')))
+		screenshot('the creation summary')
+		click('chargenAcceptButton')
+		waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
+		say('creation difficulty asked')
+		click('difficultyNormal')
 		waitFor('the creation screen to close', offStack('CHARGEN'))
-		waitFor('the start menu after creation', onStack('START'))
-		say('creation left, start menu back')
+		waitFor('the made character in the sample area', function()
+			local s = Vastrium_GetGameState()
+			return s ~= nil and s.hasArea and #s.party == 1 and s.party[1].inArea
+		end)
+		frames(10)
+		local s = state()
+		local wren = s.party[1]
+		local faults = {}
+		if #s.party ~= 1 or not wren.alive or wren.hitPoints <= 0 or wren.hitPoints > wren.maxHitPoints then
+			table.insert(faults, string.format('the party is %d members, the first alive %s at %d of %d hit points',
+				#s.party, tostring(wren.alive), wren.hitPoints, wren.maxHitPoints))
+		end
+		noteFaults('the made character', faults)
+		say(string.format('creation accepted: the party is %d member, in the area %s, %d of %d hit points, step %d',
+			#s.party, s.areaName, wren.hitPoints, wren.maxHitPoints, createCharScreen:GetCurrentStep()))
+		screenshot('the made character in the area')
+	end
+
+	function creation.play()
+		creation.make()
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the escape menu', onStack('ESC_MENU'))
+		click('escQuit')
+		waitFor('the start menu after the made character', onStack('START'))
+		say('creation game left, start menu back')
 	end
 end
 
@@ -5773,6 +5967,7 @@ local function scenario()
 	inventory.readNote(riverbankChecks)
 	magic()
 	screens.consolePlay()
+	screens.characterRecord()
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()

@@ -343,12 +343,11 @@ end
 function updateChatViewed()
 end
 
--- The portraits character creation offers: base name and gender. A new
--- character has no gender until the gender step (which comes with the
--- creation's choices), so two are offered to gender 0; the third is a
--- woman's.
+-- The portraits character creation offers: base name and gender. The
+-- portrait step follows the gender step: two are a woman's, the third a
+-- man's.
 portraits = {
-	{ 'PTAMBER', 0 },
-	{ 'PTTEAL', 0 },
-	{ 'PTROSE', 2 },
+	{ 'PTAMBER', 2 },
+	{ 'PTTEAL', 2 },
+	{ 'PTROSE', 1 },
 }

@@ -64,4 +64,28 @@ TEST(DPPacketTest, AFreedPacketComesBackAsANewOneAndIsCaughtWhileSpare)
     delete second;
 }
 
+// A packet over bytes that something else holds hands them over only to
+// the release it was made with; handed over, it frees nothing.
+TEST(DPPacketTest, TheOwnerOfHeldBytesGoesOnlyToItsOwnRelease)
+{
+    static int released = 0;
+    const DPPacket::Release release = [](void*) { ++released; };
+    const DPPacket::Release other = [](void*) {};
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    int owner = 0;
+    released = 0;
+    auto* kept = new DPPacket(bytes, sizeof bytes, 0, release, &owner);
+    EXPECT_EQ(kept->TakeOwner(other), nullptr);
+    EXPECT_EQ(kept->m_pBytes, bytes);
+    delete kept;
+    EXPECT_EQ(released, 1);
+    auto* handed = new DPPacket(bytes, sizeof bytes, 0, release, &owner);
+    EXPECT_EQ(handed->TakeOwner(release), &owner);
+    EXPECT_EQ(handed->TakeOwner(release), nullptr);
+    delete handed;
+    EXPECT_EQ(released, 1);
+    DPPacket own(8, 0);
+    EXPECT_EQ(own.TakeOwner(release), nullptr);
+}
+
 } // namespace

@@ -226,6 +226,20 @@ TEST(DPWrapperTest, MessagesReachTheHostOrAreRelayedToTheirReceiver)
     EXPECT_NE(raw.Packets()[0].flags & ENET_PACKET_FLAG_RELIABLE, 0u);
     EXPECT_EQ(machines.Wrapper(0).GetReceivedCount(), 0u);
 
+    // One larger than a datagram, in fragments both ways, is relayed whole.
+    std::string large(5000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7);
+    raw.Packets().clear();
+    machines.On(1, [&] {
+        machines.Wrapper(1).Send(2, 3, DP_PACKET_RELIABLE, reinterpret_cast<const uint8_t*>(large.data()),
+                                 uint32_t(large.size()));
+    });
+    ASSERT_TRUE(machines.ServeUntil([&] { return !raw.Packets().empty(); }));
+    ASSERT_EQ(raw.Packets().size(), 1u);
+    EXPECT_EQ(raw.Packets()[0].bytes, datakit::SessionEnvelope(2, 3, large));
+    raw.Packets().clear();
+
     // To the host's own id: it stays there.
     const std::string forHost = "\xFF" "Cy for the host";
     machines.On(1, [&] {
@@ -233,7 +247,7 @@ TEST(DPWrapperTest, MessagesReachTheHostOrAreRelayedToTheirReceiver)
                                  uint32_t(forHost.size()));
     });
     ASSERT_TRUE(machines.ServeUntil([&] { return machines.Wrapper(0).GetReceivedCount() == 1; }));
-    EXPECT_EQ(raw.Packets().size(), 1u);
+    EXPECT_EQ(raw.Packets().size(), 0u);
 
     DPWrapper& host = machines.Wrapper(0);
     int32_t from = -1, to = -1;

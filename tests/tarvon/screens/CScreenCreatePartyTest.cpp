@@ -146,7 +146,8 @@ TEST_F(CScreenCreatePartyTest, DeletingTheLeaderHandsLeadToTheFirstCreatedCharac
 // Done moves each purse into the party's gold outside the arena and gives
 // each character its starting equipment there (not in engine mode 2), then
 // asks for the difficulty (engine mode 2 takes it from the options); the
-// choice starts the game in the start area.
+// choice starts the game in the start area. In the arena, a game made as a
+// party, the accepted leader keeps no gold and the others keep theirs.
 TEST_F(CScreenCreatePartyTest, DoneMovesTheGoldAndStartsTheGameAfterTheDifficulty)
 {
     struct Row {
@@ -168,7 +169,7 @@ TEST_F(CScreenCreatePartyTest, DoneMovesTheGoldAndStartsTheGameAfterTheDifficult
         const uint32_t gold = m_game->GetPartyGold();
         Lua("createPartyScreen:OnDoneButtonClick()");
         m_app->m_router.ProcessMessages();
-        EXPECT_EQ(AtPosition(0)->m_baseStats.m_gold, row.goldMoved ? 0u : 40u);
+        EXPECT_EQ(AtPosition(0)->m_baseStats.m_gold, 0u);
         EXPECT_EQ(AtPosition(1)->m_baseStats.m_gold, row.goldMoved ? 0u : 25u);
         EXPECT_EQ(m_game->GetPartyGold(), row.goldMoved ? gold + 65 : gold);
         for (int position = 0; position < 2; ++position)

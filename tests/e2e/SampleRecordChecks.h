@@ -1,0 +1,14 @@
+#pragma once
+// Checks of the sample run's character record step: its log lines and its
+// two screenshots, found by their place among the requested ones.
+
+#include <string>
+
+class GameProcess;
+
+// Rowan's record over the paused world offered the level up once his
+// experience reached his next level (the sheet's panel and its level-up
+// button on the screenshot); the colour panel showed his new hair; the
+// cleared AI option and the hair stayed when the customisation opened
+// again, and his experience went back.
+void ExpectRecordStep(const GameProcess& game, const std::string& home);
