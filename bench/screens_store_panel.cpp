@@ -254,12 +254,13 @@ void BM_UpdateBuySellPanel(benchmark::State& state)
     for (auto _ : state) {
         ClearRows(L);
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBuilds; ++i)
+        // A press refreshes the panel once a frame, and the frame deletes
+        // the items of the rows the rebuild let go.
+        for (int i = 0; i < kBuilds; ++i) {
             w.screen->UpdateBuySellPanel();
+            w.app->m_pGame->DeleteQueuedItems();
+        }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The rows' items go to the game's deletion queue, which a frame
-        // would empty.
-        w.app->m_pGame->DeleteQueuedItems();
         if (!BenchCheck(state, BothTablesFull(L), "the panel's tables do not hold every row"))
             break;
     }

@@ -11,6 +11,8 @@
 #include "tarvon/rules/CStore.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -43,6 +45,18 @@ const CStoreEntry* LastMatch(const CScreenStore::CList& kept, Match match)
     return found;
 }
 
+// Prices come from files: sums, products and differences are taken wide
+// and held at the bounds of a row's value.
+int32_t ClampPrice(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t StockCount(uint32_t count)
+{
+    return int32_t(std::min<uint32_t>(count, std::numeric_limits<int32_t>::max()));
+}
+
 int32_t Reputation()
 {
     const CVasGame* game = GameGetGame();
@@ -56,11 +70,11 @@ CItem* BackpackItem(CGameSprite& customer, int slot)
 
 int32_t SumOfSelected(const CScreenStore::CList& rows, bool timesAmount)
 {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const auto& row : rows)
         if (row->m_bSelected)
-            sum += timesAmount ? row->m_nValue * row->m_nAmountSelected : row->m_nValue;
-    return sum;
+            sum += timesAmount ? int64_t(row->m_nValue) * row->m_nAmountSelected : row->m_nValue;
+    return ClampPrice(sum);
 }
 
 CStoreEntry RowAt(const CScreenStore::CList& rows, int32_t index)
@@ -113,12 +127,12 @@ void CScreenStore::UpdateStoreItems()
             continue;
         }
         row->m_nIndex = i;
-        row->m_nValue = int32_t(m_pStore->GetSellPrice(*item, m_nCustomerCharisma, reputation));
-        row->m_nCount = int32_t(m_pStore->GetItemStockCount(i));
+        row->m_nValue = ClampPrice(m_pStore->GetSellPrice(*item, m_nCustomerCharisma, reputation));
+        row->m_nCount = StockCount(m_pStore->GetItemStockCount(i));
         const int32_t maxStack = item->GetMaxStackAmount();
         if (m_pBag != nullptr) {
             row->m_nMaxCount = int32_t(std::min<uint32_t>(uint32_t(row->m_nCount), kMostSelectable));
-            row->m_nValue -= int32_t(m_pBag->GetBuyPrice(*item));
+            row->m_nValue = ClampPrice(int64_t(row->m_nValue) - m_pBag->GetBuyPrice(*item));
             row->m_bValid = m_pBag->WillBuyItemType(*item) ? 1 : 0;
         } else {
             if (IsContainer() && maxStack > 1) {
@@ -175,7 +189,7 @@ void CScreenStore::UpdateGroupItems()
             row->m_pItem = item;
             row->m_nIndex = slot;
             row->m_nMaxCount = std::min(std::max(1, maxStack), kMostSelectable);
-            row->m_nValue = row->m_nUnitPrice = int32_t(m_pStore->GetBuyPrice(*item));
+            row->m_nValue = row->m_nUnitPrice = ClampPrice(m_pStore->GetBuyPrice(*item));
             if (!IsContainer() && !(storeFlags & kFlagBuysHeaderFlagged) && (item->GetFlags() & kHeaderFlagUnsellable))
                 row->m_bValid = 0;
             else if (type == ItemSlots::kTypeBag)
@@ -190,7 +204,7 @@ void CScreenStore::UpdateGroupItems()
                 row->m_nAmountSelected = maxStack == 1 ? 1
                                                        : std::min(old->m_nAmountSelected,
                                                                   std::max(int32_t(item->m_useCount1), row->m_nMaxCount));
-                row->m_nValue = row->m_nAmountSelected * row->m_nUnitPrice;
+                row->m_nValue = ClampPrice(int64_t(row->m_nAmountSelected) * row->m_nUnitPrice);
             }
             m_lGroupItems.push_back(std::move(row));
         }
@@ -207,14 +221,14 @@ void CScreenStore::UpdateGroupItems()
             row->m_pItem = item;
             row->m_bOwnsItem = true;
             row->m_nIndex = i;
-            row->m_nCount = int32_t(m_pBag->GetItemStockCount(i));
+            row->m_nCount = StockCount(m_pBag->GetItemStockCount(i));
             row->m_nMaxCount = std::min(row->m_nCount, kMostSelectable);
             const uint32_t buyPrice = m_pStore->GetBuyPrice(*item);
             row->m_bValid = (item->GetFlags() & kHeaderFlagUnsellable) ? 0
                             : m_pStore->WillBuyItemType(*item) && buyPrice != 0 ? 1
                                                                                 : 0;
             row->m_nValue = row->m_nUnitPrice =
-                int32_t(buyPrice) - int32_t(m_pBag->GetSellPrice(*item, m_nCustomerCharisma, reputation));
+                ClampPrice(int64_t(buyPrice) - m_pBag->GetSellPrice(*item, m_nCustomerCharisma, reputation));
             const CStoreEntry* old = LastMatch(kept, [item](const CStoreEntry& o) {
                 const CItem* was = o.m_pItem;
                 return was != nullptr && was->m_useCount1 == item->m_useCount1
@@ -271,8 +285,8 @@ void CScreenStore::UpdateSpellItems()
             row->m_nValue = price;
             row->m_bValid = 1;
             if (customer != nullptr && game != nullptr && (spell == kRaiseDead || spell == kResurrection)) {
-                const int32_t cost = game->m_ruleTables.GetRaiseDeadCost(customer->GetAIType(), customer->GetActiveStats());
-                row->m_nValue = spell == kRaiseDead ? cost : cost * 150 / 100;
+                const int64_t cost = game->m_ruleTables.GetRaiseDeadCost(customer->GetAIType(), customer->GetActiveStats());
+                row->m_nValue = ClampPrice(spell == kRaiseDead ? cost : cost * 150 / 100);
             }
             row->m_bSelected = LastMatch(kept, [&spell](const CStoreEntry& o) { return o.m_resRef == spell; }) ? 1 : 0;
             m_lSpellItems.push_back(std::move(row));

@@ -198,7 +198,7 @@ void CScreenStore::UpdateBuySellPanel()
         const bool stackable = item->GetMaxStackAmount() >= 2;
         if (m_pBag != nullptr) {
             const int32_t stock = int32_t(m_pBag->GetItemStockCount(position));
-            out.Number("value", row.m_nValue * row.m_nAmountSelected);
+            out.Number("value", double(row.m_nValue) * row.m_nAmountSelected);
             out.Number("numInStock", stock);
             out.Text("label", Counted(name, stock).GetString());
         } else {

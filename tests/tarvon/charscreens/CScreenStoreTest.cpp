@@ -19,6 +19,8 @@
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 
+#include <limits>
+
 namespace store_screen_test {
 
 datakit::StoreEntry Entry(const std::string& item, uint32_t inStock, uint32_t entryFlags = 0, uint16_t usage = 0)
@@ -372,6 +374,35 @@ TEST_F(CScreenStoreTest, TheGroupListValidatesByHeaderFlagAndHidesBagsInABag)
     m_screen->UpdateBuySellPanel();
     EXPECT_EQ(Number("groupItems", 3, "numInStock"), 12);
     EXPECT_EQ(Number("groupItems", 1, "numInStock"), -1);
+}
+
+// Prices and stock come from files: a stock beyond the range of a row's
+// count, a cost of raising beyond its value, and the sum of two prices near
+// the top are held at the bound.
+TEST_F(CScreenStoreTest, CountsAndPricesBeyondARowsRangeAreHeldAtItsBound)
+{
+    datakit::TwoDAWriter raise;
+    raise.Columns({"COST"});
+    raise.Row("1", {"2000000000"});
+    const std::string text = raise.Build();
+    m_game->m_ruleTables.m_tabRaisDead.LoadText(text.data(), text.size());
+    m_customer->m_aiObjectType.m_class = 2;
+    m_customer->m_derivedStats.m_level1 = 1;
+    datakit::StoreFileData dear;
+    dear.items = {Entry("SWORD", 0xFFFFFFF0u)};
+    dear.cures = {{"SPPR712", 1}, {"SPPR999", 0x7FFFFFF0}, {"SPPR998", 0x7FFFFFF0}};
+    Store("DEAR", dear);
+    Enter("DEAR");
+    m_screen->UpdateStoreItems();
+    ASSERT_EQ(m_screen->m_lStoreItems.size(), 1u);
+    EXPECT_EQ(m_screen->m_lStoreItems[0]->m_nCount, std::numeric_limits<int32_t>::max());
+    m_screen->UpdateSpellItems();
+    ASSERT_EQ(m_screen->m_lSpellItems.size(), 3u);
+    EXPECT_EQ(m_screen->m_lSpellItems[0]->m_nValue, std::numeric_limits<int32_t>::max());
+    m_screen->m_lSpellItems[1]->m_bSelected = 1;
+    m_screen->m_lSpellItems[2]->m_bSelected = 1;
+    m_screen->UpdateSpellCost();
+    EXPECT_EQ(m_screen->m_nSpellCost, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(CScreenStoreTest, RaisingTheDeadIsPricedByLevelAndEachHealingSpellByItsNeed)
