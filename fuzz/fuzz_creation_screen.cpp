@@ -29,6 +29,7 @@
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CreateCharLua.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "fuzz/FuzzMenuArguments.h"
 
 #include <lua.hpp>
 
@@ -42,42 +43,9 @@ namespace {
 constexpr size_t kMaxSteps = 24;
 constexpr int kMaxPortraits = 8;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool Left() const { return at < size; }
-    uint8_t Next() { return at < size ? data[at++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = value << 8 | Next();
-        return value;
-    }
-    std::string Text()
-    {
-        std::string text;
-        for (size_t length = Next() % 12; length > 0 && Left(); --length)
-            text += char(Next());
-        return text;
-    }
-};
+using Input = FuzzMenuArguments;
 
-void PushValue(lua_State* L, Input& in, uint8_t kind)
-{
-    switch (kind % 5) {
-    case 0: {
-        const std::string text = in.Text();
-        lua_pushlstring(L, text.data(), text.size());
-        break;
-    }
-    case 1: lua_pushnumber(L, double(int32_t(in.Word())) / ((in.Next() & 1) ? 4.0 : 1.0)); break;
-    case 2: lua_pushnil(L); break;
-    case 3: lua_pushboolean(L, in.Next() & 1); break;
-    default: lua_newtable(L); break;
-    }
-}
+constexpr auto PushValue = PushFuzzMenuValue;
 
 void SetPortraits(lua_State* L, Input& in)
 {
@@ -211,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (creation == nullptr || game == nullptr)
         return 0;
     std::vector<int32_t> made;
-    Input in{data, size};
+    Input in{data, size, 0, 12};
     for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
         switch (in.Next() % 7) {
         case 0: SetPortraits(L, in); break;

@@ -21,6 +21,7 @@
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "fuzz/FuzzMenuArguments.h"
 
 #include <lua.hpp>
 
@@ -32,42 +33,9 @@ namespace {
 
 constexpr size_t kMaxSteps = 24;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool Left() const { return at < size; }
-    uint8_t Next() { return at < size ? data[at++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = value << 8 | Next();
-        return value;
-    }
-    std::string Text()
-    {
-        std::string text;
-        for (size_t length = Next() % 16; length > 0 && Left(); --length)
-            text += char(Next());
-        return text;
-    }
-};
+using Input = FuzzMenuArguments;
 
-void PushValue(lua_State* L, Input& in, uint8_t kind)
-{
-    switch (kind % 5) {
-    case 0: {
-        const std::string text = in.Text();
-        lua_pushlstring(L, text.data(), text.size());
-        break;
-    }
-    case 1: lua_pushnumber(L, double(int32_t(in.Word())) / ((in.Next() & 1) ? 4.0 : 1.0)); break;
-    case 2: lua_pushnil(L); break;
-    case 3: lua_pushboolean(L, in.Next() & 1); break;
-    default: lua_newtable(L); break;
-    }
-}
+constexpr auto PushValue = PushFuzzMenuValue;
 
 // Whether Done or the popup's first answer would write an exported file.
 bool WouldExport(const CScreenCharacter& record, const char* row, uint32_t number)
