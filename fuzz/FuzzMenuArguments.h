@@ -1,6 +1,10 @@
 #pragma once
 // A fuzz input read as the arguments a menu passes to the screens' rows:
-// bytes, words, short texts, and Lua values of any kind pushed from them.
+// bytes, words, short texts, and Lua values of any kind pushed from them;
+// and the Lua state those rows run in.
+
+#include "fuzz/FuzzLua.h"
+#include "tarvon/bindings/TarvonLUA.h"
 
 #include <lua.hpp>
 
@@ -47,4 +51,15 @@ inline void PushFuzzMenuValue(lua_State* L, FuzzMenuArguments& in, uint8_t kind)
     case 3: lua_pushboolean(L, in.Next() & 1); break;
     default: lua_newtable(L); break;
     }
+}
+
+// The shared Lua state with the standard libraries and the menus' bindings,
+// for the screens' targets to make once.
+inline lua_State* FuzzMenuLua()
+{
+    lua_State* L = FuzzSharedLua();
+    luaL_openlibs(L);
+    OpenTarvonLUABindings(L);
+    lua_settop(L, 0);
+    return L;
 }

@@ -158,21 +158,12 @@ void SetUpPoints(CScreenCreateChar* creation, Input& in)
     creation->UpdateProficienciesLua(sprite);
 }
 
-lua_State* Setup()
-{
-    lua_State* L = FuzzSharedLua();
-    luaL_openlibs(L);
-    OpenTarvonLUABindings(L);
-    lua_settop(L, 0);
-    return L;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzGameScope scope;
-    static lua_State* const L = Setup();
+    static lua_State* const L = FuzzMenuLua();
     PellixSetLua(L);
     CScreenCreateChar* creation = g_pTarvonPellix->m_pScreenCreateChar;
     CVasGame* game = scope.Game();

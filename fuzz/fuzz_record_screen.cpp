@@ -93,21 +93,12 @@ void CallMenuFunction(lua_State* L, Input& in)
     lua_settop(L, top);
 }
 
-lua_State* Setup()
-{
-    lua_State* L = FuzzSharedLua();
-    luaL_openlibs(L);
-    OpenTarvonLUABindings(L);
-    lua_settop(L, 0);
-    return L;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzGameScope scope;
-    static lua_State* const L = Setup();
+    static lua_State* const L = FuzzMenuLua();
     PellixSetLua(L);
     CTarvonPellix* app = g_pTarvonPellix;
     CScreenCharacter* record = app->m_pScreenCharacter;
