@@ -1,6 +1,8 @@
 #include "tests/e2e/SampleRecordChecks.h"
 
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
+#include "tools/mkinstall/SampleBodies.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@ namespace {
 // window; CHARACTER_COLOR 420 x 360 over it.
 constexpr int kSheetLeft = 62, kSheetTop = 84;
 constexpr int kColorLeft = 302, kColorTop = 204;
+// The record's paper doll (recordDoll) on the sheet.
+constexpr int kDollLeft = kSheetLeft + 40, kDollTop = kSheetTop + 110;
 constexpr uint32_t kLevelUpFill = 0x287838, kSheetPanel = 0x2C243C, kSecondHair = 0x783C1E;
 
 uint32_t RecordRgb(const SampleScreenshot& shot, int x, int y)
@@ -49,6 +53,24 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     EXPECT_EQ(RecordRgb(sheet, kSheetLeft + 650, kSheetTop + 115), kLevelUpFill) << "the level-up button";
     EXPECT_TRUE(RecordNear(RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450), kSheetPanel))
         << "the sheet's panel: " << std::hex << RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450);
+
+    // Rowan's paper doll: his body's picture in both halves (he wears his
+    // chain mail), his sword over it.
+    const struct {
+        int top, frame;
+        mkinstall::BadgeOffset badge;
+        const char* cell;
+    } doll[] = {{kDollTop, 0, mkinstall::kDollBodyBadge, "CPMC1INV"},
+                {kDollTop + mkinstall::kPaperDollHalf, 2, mkinstall::kDollBodyBadge, "CPMC1INV"},
+                {kDollTop, 0, mkinstall::kDollWeaponBadge, "WPQSWINV"},
+                {kDollTop + mkinstall::kPaperDollHalf, 2, mkinstall::kDollWeaponBadge, "WPQSWINV"}};
+    for (const auto& part : doll) {
+        const auto seen = FindBadge(sheet, kDollLeft, part.top, part.badge);
+        ASSERT_TRUE(seen.has_value()) << "no badge of " << part.cell << " on the record's paper doll";
+        EXPECT_EQ(seen->cell->name, part.cell);
+        EXPECT_EQ(seen->code.frame, part.frame) << part.cell;
+        EXPECT_FALSE(seen->mirrored) << part.cell;
+    }
 
     SampleScreenshot colours;
     ASSERT_TRUE(colours.Load(SampleScreenshotFor(game, home, "the record's colours"))) << game.Log();
