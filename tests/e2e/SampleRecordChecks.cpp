@@ -2,7 +2,6 @@
 
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
-#include "tools/mkinstall/SampleBodies.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +53,8 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     EXPECT_TRUE(RecordNear(RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450), kSheetPanel))
         << "the sheet's panel: " << std::hex << RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450);
 
-    // Rowan's paper doll: his body's picture in both halves (he wears his
-    // chain mail), his sword over it.
-    const struct {
-        int top, frame;
-        mkinstall::BadgeOffset badge;
-        const char* cell;
-    } doll[] = {{kDollTop, 0, mkinstall::kDollBodyBadge, "CPMC1INV"},
-                {kDollTop + mkinstall::kPaperDollHalf, 2, mkinstall::kDollBodyBadge, "CPMC1INV"},
-                {kDollTop, 0, mkinstall::kDollWeaponBadge, "WPQSWINV"},
-                {kDollTop + mkinstall::kPaperDollHalf, 2, mkinstall::kDollWeaponBadge, "WPQSWINV"}};
-    for (const auto& part : doll) {
-        const auto seen = FindBadge(sheet, kDollLeft, part.top, part.badge);
-        ASSERT_TRUE(seen.has_value()) << "no badge of " << part.cell << " on the record's paper doll";
-        EXPECT_EQ(seen->cell->name, part.cell);
-        EXPECT_EQ(seen->code.frame, part.frame) << part.cell;
-        EXPECT_FALSE(seen->mirrored) << part.cell;
-    }
+    // Rowan's paper doll: he wears his chain mail and holds his sword.
+    ExpectPaperDoll(sheet, kDollLeft, kDollTop, "CPMC1INV", "WPQSWINV", "the record");
 
     SampleScreenshot colours;
     ASSERT_TRUE(colours.Load(SampleScreenshotFor(game, home, "the record's colours"))) << game.Log();
