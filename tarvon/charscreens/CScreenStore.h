@@ -240,9 +240,6 @@ public:
 private:
     // The backpack or bag space the selected store rows need fits.
     bool BuySpaceFits() const;
-    // Takes one unit of the store entry as a new item (null when the
-    // entry is gone or has run out; an item made for nothing is deleted).
-    CItem* TakeFromStore(CStore& store, int32_t entry, uint32_t& flagsInStore);
     // Loads `store` by session role as entering and opening a bag do;
     // false when a client could not get it (it has left the session).
     bool LoadByRole(CStore& store, const CResRef& name, int32_t lastFlag);

@@ -94,14 +94,10 @@ int32_t DonationThreshold(const CVasGame& game)
 
 void CScreenStore::OnBuySpellButtonClick()
 {
-    CVasGame* game = GameGetGame();
-    if (!IsBuySpellButtonClickable() || game == nullptr)
+    CVasGame* game = StoreGameThatPays(IsBuySpellButtonClickable(), m_nSpellCost, kTextNoGoldForSpell);
+    if (game == nullptr)
         return;
     const int64_t goldBefore = game->m_nPartyGold;
-    if (goldBefore < m_nSpellCost) {
-        StoreShowPopup(kTextNoGoldForSpell);
-        return;
-    }
     CGameSprite* proprietor = GameResolveCreature(m_proprietor.m_instance);
     CGameSprite* customer = GetCustomer();
     if (proprietor == nullptr || customer == nullptr)

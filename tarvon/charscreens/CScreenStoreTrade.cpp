@@ -101,41 +101,91 @@ void QueueAll(std::vector<CItem*>& items)
     items.clear();
 }
 
+// Takes one unit of the store entry as a new item: null when the entry is
+// gone or has run out (an item made for nothing is queued for deletion).
+CItem* TakeFromStore(CStore& store, int32_t entry, uint32_t& flagsInStore)
+{
+    auto* item = new CItem();
+    if (!store.GetItem(entry, *item)) {
+        delete item;
+        return nullptr;
+    }
+    flagsInStore = item->GetItemFlags();
+    if (!store.RemoveItem(entry, false)) {
+        QueueOne(item);
+        return nullptr;
+    }
+    return item;
+}
+
+// One unit of the store entry into the backpack slot; what was taken is
+// copied to `taken`. A unit the slot refuses goes back into the store.
+bool TakeIntoPack(CVasGame& game, CStore& store, int32_t portrait, int32_t entry, int32_t slot,
+                  std::vector<CItem*>& deletion, std::unique_ptr<CItem>& taken, uint32_t& flagsInStore)
+{
+    CItem* item = TakeFromStore(store, entry, flagsInStore);
+    if (item == nullptr)
+        return false;
+    taken = std::make_unique<CItem>(*item);
+    if (PutIntoPack(game, portrait, item, slot))
+        return true;
+    store.AddItem(*item);
+    deletion.push_back(item);
+    return false;
+}
+
+// Posts the message to the other machines; the host changes its cached
+// copy at once, a client spoils its copy of the resource.
+template <class MakeMessage, class ChangeCache>
+void Announce(const CResRef& store, MakeMessage make, ChangeCache change)
+{
+    if (!GameInSession())
+        return;
+    GamePostMessage(make());
+    if (!GameIsHost()) {
+        CStore::InvalidateStoreResource(store);
+        return;
+    }
+    if (CVasGame* game = GameGetGame())
+        if (CStore* cached = game->FindStore(store))
+            change(*cached);
+}
+
 } // namespace
 
 void StoreAnnounceAdd(const CResRef& store, const CItem& item)
 {
-    if (!GameInSession())
-        return;
-    GamePostMessage(new CMessageStoreAddItem(store, item.GetFileRecord(), 0));
-    if (!GameIsHost()) {
-        CStore::InvalidateStoreResource(store);
-        return;
-    }
-    if (CVasGame* game = GameGetGame())
-        if (CStore* cached = game->FindStore(store)) {
+    Announce(
+        store, [&] { return new CMessageStoreAddItem(store, item.GetFileRecord(), 0); },
+        [&](CStore& cached) {
             CItem copy(item);
-            cached->AddItem(copy);
-        }
+            cached.AddItem(copy);
+        });
 }
 
 void StoreAnnounceRemove(const CResRef& store, const CItem& item, uint32_t flagsInStore)
 {
-    if (!GameInSession())
-        return;
-    GamePostMessage(new CMessageStoreRemoveItem(store, item.GetResRef(), 0));
-    if (!GameIsHost()) {
-        CStore::InvalidateStoreResource(store);
-        return;
-    }
-    if (CVasGame* game = GameGetGame())
-        if (CStore* cached = game->FindStore(store)) {
+    Announce(
+        store, [&] { return new CMessageStoreRemoveItem(store, item.GetResRef(), 0); },
+        [&](CStore& cached) {
             const bool identified = (flagsInStore & CItem::kIdentified) != 0;
-            const uint32_t entry = cached->FindItem(item.GetResRef(), true, identified);
+            const uint32_t entry = cached.FindItem(item.GetResRef(), true, identified);
             if (entry != CStore::kNotFound)
-                cached->RemoveItem(int32_t(entry), false);
-            cached->RemoveEmptyItems();
-        }
+                cached.RemoveItem(int32_t(entry), false);
+            cached.RemoveEmptyItems();
+        });
+}
+
+CVasGame* StoreGameThatPays(bool clickable, int64_t cost, uint32_t refusal)
+{
+    CVasGame* game = GameGetGame();
+    if (!clickable || game == nullptr)
+        return nullptr;
+    if (int64_t(game->m_nPartyGold) < cost) {
+        StoreShowPopup(refusal);
+        return nullptr;
+    }
+    return game;
 }
 
 void StoreShowPopup(uint32_t strref)
@@ -157,31 +207,12 @@ CString StoreReadText(const char* key)
     return text;
 }
 
-CItem* CScreenStore::TakeFromStore(CStore& store, int32_t entry, uint32_t& flagsInStore)
-{
-    auto* item = new CItem();
-    if (!store.GetItem(entry, *item)) {
-        delete item;
-        return nullptr;
-    }
-    flagsInStore = item->GetItemFlags();
-    if (!store.RemoveItem(entry, false)) {
-        QueueOne(item);
-        return nullptr;
-    }
-    return item;
-}
-
 void CScreenStore::OnBuyItemButtonClick()
 {
-    CVasGame* game = GameGetGame();
-    if (!IsBuyItemButtonClickable() || game == nullptr)
+    CVasGame* game = StoreGameThatPays(IsBuyItemButtonClickable(), m_nStoreCost, kTextNoGoldToTrade);
+    if (game == nullptr)
         return;
     const int64_t goldBefore = game->m_nPartyGold;
-    if (goldBefore < m_nStoreCost) {
-        StoreShowPopup(kTextNoGoldToTrade);
-        return;
-    }
     const int32_t portrait = m_nSelectedCharacter;
     CGameSprite* customer = GetCustomer();
     int64_t gold = goldBefore;
@@ -204,24 +235,23 @@ void CScreenStore::OnBuyItemButtonClick()
                     continue;
             }
             uint32_t flagsInStore = 0;
-            CItem* item = TakeFromStore(*m_pStore, row.m_nIndex, flagsInStore);
-            if (item == nullptr)
-                continue;
-            CItem bought(*item);
+            std::unique_ptr<CItem> bought;
             if (m_pBag != nullptr) {
+                CItem* item = TakeFromStore(*m_pStore, row.m_nIndex, flagsInStore);
+                if (item == nullptr)
+                    continue;
+                bought = std::make_unique<CItem>(*item);
                 m_pBag->AddItem(*item);
                 StoreAnnounceAdd(m_bagName, *item);
                 deletion.push_back(item);
-            } else if (!PutIntoPack(*game, portrait, item, slot)) {
-                m_pStore->AddItem(*item);
-                deletion.push_back(item);
+            } else if (!TakeIntoPack(*game, *m_pStore, portrait, row.m_nIndex, slot, deletion, bought, flagsInStore)) {
                 continue;
             }
-            StoreAnnounceRemove(m_storeName, bought, flagsInStore);
+            StoreAnnounceRemove(m_storeName, *bought, flagsInStore);
             gold -= row.m_nUnitPrice;
             row.m_bSelected = 0;
             if (firstBought == nullptr) {
-                firstBought = std::make_unique<CItem>(bought);
+                firstBought = std::move(bought);
                 firstStoreRow = int32_t(i);
                 firstPackSlot = slot;
             }
@@ -333,14 +363,10 @@ void CScreenStore::OnSellItemButtonClick()
 
 void CScreenStore::OnIdentifyItemButtonClick()
 {
-    CVasGame* game = GameGetGame();
-    if (!IsIdentifyItemButtonClickable() || game == nullptr)
+    CVasGame* game = StoreGameThatPays(IsIdentifyItemButtonClickable(), m_nIdentifyCost, kTextNoGoldToIdentify);
+    if (game == nullptr)
         return;
     const int64_t goldBefore = game->m_nPartyGold;
-    if (goldBefore < m_nIdentifyCost) {
-        StoreShowPopup(kTextNoGoldToIdentify);
-        return;
-    }
     int64_t gold = goldBefore;
     CString text = StoreReadText("identifyText");
     for (auto& row : m_lIdentifyItems) {
@@ -401,18 +427,12 @@ void CScreenStore::OnStealItemButtonClick()
         if (slot < 0)
             continue;
         uint32_t flagsInStore = 0;
-        CItem* item = TakeFromStore(*m_pStore, row.m_nIndex, flagsInStore);
-        if (item == nullptr)
+        std::unique_ptr<CItem> taken;
+        if (!TakeIntoPack(*game, *m_pStore, portrait, row.m_nIndex, slot, deletion, taken, flagsInStore))
             continue;
-        CItem taken(*item);
-        if (!PutIntoPack(*game, portrait, item, slot)) {
-            m_pStore->AddItem(*item);
-            deletion.push_back(item);
-            continue;
-        }
         if (CItem* placed = customer->m_items[slot])
             placed->SetItemFlags(placed->GetItemFlags() | kItemStolen);
-        StoreAnnounceRemove(m_storeName, taken, flagsInStore);
+        StoreAnnounceRemove(m_storeName, *taken, flagsInStore);
         row.m_bSelected = 0;
     }
     UpdateBuySellPanel();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CItem;
+class CVasGame;
 
 // Nothing outside a session.
 void StoreAnnounceAdd(const CResRef& store, const CItem& item);
@@ -17,5 +18,8 @@ void StoreAnnounceAdd(const CResRef& store, const CItem& item);
 // bit finds the host's entry).
 void StoreAnnounceRemove(const CResRef& store, const CItem& item, uint32_t flagsInStore);
 void StoreShowPopup(uint32_t strref);
+// The game, when the button may be pressed and the party has the cost;
+// else null, with the refusal shown when only the gold is short.
+CVasGame* StoreGameThatPays(bool clickable, int64_t cost, uint32_t refusal);
 // store[key] as text, empty when absent.
 CString StoreReadText(const char* key);

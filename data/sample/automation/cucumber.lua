@@ -5587,11 +5587,15 @@ do
 			end
 			screenshot('the store purchase')
 		end
-		click('storeBuySellDone')
-		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
-		click('storeIdentifyButton')
-		waitFor('the identify panel', onStack('STORE_IDENTIFY'))
-		frames(2)
+		-- From one panel to the next over the chooser.
+		local function switch(done, closing, button, opening)
+			click(done)
+			waitFor(closing .. ' to close', offStack(closing))
+			click(button)
+			waitFor(opening, onStack(opening))
+			frames(2)
+		end
+		switch('storeBuySellDone', 'STORE_BUYSELL', 'storeIdentifyButton', 'STORE_IDENTIFY')
 		if trade('identified', storeIdentifyRows, 'CHARM01', storeScreen.SelectIdentifyItem, 'storeIdentifyItemButton') then
 			local n = rowOf(storeIdentifyRows, 'CHARM01')
 			local charm = storeIdentifyRows[n].item
@@ -5601,12 +5605,8 @@ do
 				table.insert(faults, 'the charm was not identified')
 			end
 		end
-		click('storeIdentifyDone')
-		waitFor('the identify panel to close', offStack('STORE_IDENTIFY'))
 		-- The charm goes back to the stall: the pack is as it was.
-		click('storeBuySellButton')
-		waitFor('the buy and sell panel again', onStack('STORE_BUYSELL'))
-		frames(2)
+		switch('storeIdentifyDone', 'STORE_IDENTIFY', 'storeBuySellButton', 'STORE_BUYSELL')
 		if trade('sold', storePackRows, 'CHARM01', storeScreen.SelectGroupItem, 'storeSellButton') then
 			logRows('after selling')
 		end
