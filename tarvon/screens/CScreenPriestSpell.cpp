@@ -205,7 +205,7 @@ void CScreenPriestSpell::OnPortraitSelect(int32_t index)
     RefreshPriestBook();
     // A member without priest spells but with a mage book sees that one.
     CGameSprite* member = SelectedMember();
-    if (member && !CanUsePriestBook(*member) && CScreenWizSpell::CanUseBook(*member))
+    if (member && !CanUsePriestBook(*member) && CScreenWizSpell::HasMageBook(*member))
         OnLeftPanelButtonClick(kButtonMageBook);
 }
 
