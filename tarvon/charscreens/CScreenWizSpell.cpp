@@ -13,19 +13,16 @@
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
-#include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/screens/CScreenPriestSpell.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenWorld.h"
-#include "tarvon/ui/CButtonData.h"
-#include "tarvon/ui/CGameCursor.h"
+#include "tarvon/screens/SpellBookScreen.h"
 #include "tarvon/ui/MenuInput.h"
-#include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-#include <SDL_keycode.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,61 +41,16 @@ constexpr int32_t kMageBindingButtons[] = {
     CTarvonEngine::kButtonJournal,   CTarvonEngine::kButtonAreaMap,   CTarvonEngine::kButtonWorld,
     CTarvonEngine::kButtonPriestBook, CTarvonEngine::kButtonOptions,  CTarvonEngine::kButtonMultiplayer,
 };
-constexpr int kMageBindingMultiplayer = 8;
-constexpr int kMageBindingRest = 31;
-constexpr int kMageBindingFirstPortrait = 55;
-constexpr int kMageBindingLastPortrait = 60;
 constexpr int32_t kTableCellStrref = 0, kTableCellDescription = 1;
-
-CGameSprite* MageCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (!game || id == -1 ||
-        game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess || !object ||
-        object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
-bool MageControlledHere(const CGameSprite& creature)
-{
-    return !GameInSession() || uint32_t(creature.m_controllerPlayer) == GameLocalPlayerId();
-}
 
 CString MageCopyName(const CCreatureFileMemorizedSpell& copy)
 {
     return CString(copy.m_spellId, int(strnlen(copy.m_spellId, 8)));
 }
 
-// The copy of the named spell that goes when one is removed: the first
-// spent copy, else (every copy castable) the last castable one; -1 when the
-// level has none.
-int32_t MageCopyToRemove(CGameSprite& creature, int32_t level, const CResRef& spell)
+CCreatureFileMemorizedSpell* MageCopyAt(CGameSprite& creature, int32_t level, int32_t n)
 {
-    int32_t lastCastable = -1;
-    for (int32_t n = 0;; ++n) {
-        const CCreatureFileMemorizedSpell* copy = creature.GetMemorizedSpellMage(level, n);
-        if (!copy)
-            break;
-        if (CResRef(MageCopyName(*copy)) != spell)
-            continue;
-        if ((copy->m_flags & kCopyCastable) == 0)
-            return n;
-        lastCastable = n;
-    }
-    return lastCastable;
-}
-
-// The quick-spell buttons naming the spell: one use less (delta -1), or
-// cleared (delta 0); the action bar is rebuilt to show it.
-void MageUpdateQuickSpells(CGameSprite& creature, const CResRef& spell, int32_t delta)
-{
-    CButtonData key;
-    key.m_nKind = CButtonData::kKindSpell;
-    key.m_resRef = spell;
-    creature.UpdateQuickSlotCount(key, delta, delta == 0 ? 1 : 0, 0);
-    creature.RefreshButtonArray(255);
+    return creature.GetMemorizedSpellMage(level, n);
 }
 
 void MageSetBool(lua_State* L, const char* name, bool value)
@@ -124,25 +76,6 @@ void MageSetRowList(lua_State* L, const char* name, const C2DATable& table, bool
     lua_setglobal(L, name);
 }
 
-// destroyMemorizationSparkle(id): true when the instance has done its work.
-bool MageSparkleDone(lua_State* L, int32_t id)
-{
-    lua_getglobal(L, "destroyMemorizationSparkle");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushinteger(L, id);
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        PellixLog("mage book: destroyMemorizationSparkle failed: %s\n", lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return false;
-    }
-    const bool done = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return done;
-}
-
 CScreenWorld* MageWorld()
 {
     return g_pTarvonPellix ? g_pTarvonPellix->m_pScreenWorld : nullptr;
@@ -161,7 +94,7 @@ CGameSprite* CScreenWizSpell::SelectedMember() const
     CVasGame* game = GameGetGame();
     if (!game || m_nSelectedCharacter < 0 || m_nSelectedCharacter >= CVasGame::kPartySlots)
         return nullptr;
-    return MageCreature(game->m_characters[m_nSelectedCharacter]);
+    return SpellBookCreature(game->m_characters[m_nSelectedCharacter]);
 }
 
 CGameSprite* CScreenWizSpell::GetSelectedSprite() const
@@ -171,7 +104,7 @@ CGameSprite* CScreenWizSpell::GetSelectedSprite() const
         return nullptr;
     const int32_t master = member->GetActiveStats().m_puppetMasterId;
     if (master != -1)
-        if (CGameSprite* puppeteer = MageCreature(master))
+        if (CGameSprite* puppeteer = SpellBookCreature(master))
             return puppeteer;
     return member;
 }
@@ -179,7 +112,7 @@ CGameSprite* CScreenWizSpell::GetSelectedSprite() const
 void CScreenWizSpell::UpdateEditable()
 {
     CGameSprite* creature = GetSelectedSprite();
-    m_bEditable = creature && creature->IsControllable(1) && MageControlledHere(*creature) ? 1 : 0;
+    m_bEditable = creature && creature->IsControllable(1) && SpellBookControlledHere(*creature) ? 1 : 0;
 }
 
 void CScreenWizSpell::UpdateMageBook()
@@ -247,16 +180,7 @@ void CScreenWizSpell::OnGameInit()
 
 void CScreenWizSpell::OnUpdate()
 {
-    CTarvonEngine::OnUpdate();
-    UpdateCursorShape(0);
-    if (CGameCursor* cursor = GameCursorGet())
-        cursor->Update();
-    lua_State* L = PellixGetLua();
-    if (!L)
-        return;
-    for (int32_t id = 1; id <= kSparkleInstances; ++id)
-        if (MageSparkleDone(L, id))
-            uiDestroyItemInstance(kSparkleTemplate, id);
+    SpellBookUpdate(*this, kSparkleTemplate);
 }
 
 void CScreenWizSpell::OnRender()
@@ -266,31 +190,7 @@ void CScreenWizSpell::OnRender()
 
 void CScreenWizSpell::OnKeyDown(int32_t count)
 {
-    const uint32_t* keys = GetKeyBuffer();
-    CTarvonPellix* app = g_pTarvonPellix;
-    const CVasGame* game = GameGetGame();
-    for (int32_t i = 0; keys && app && game && i < count; ++i) {
-        const uint32_t key = keys[i];
-        if (key == uint32_t(SDLK_PRINTSCREEN)) {
-            ScreensRequestScreenshot();
-            continue;
-        }
-        int binding = -1;
-        for (int b = 0; b < CVasGame::kKeyBindingCount && binding < 0; ++b) {
-            const int32_t code = game->m_keyBindings[b];
-            if (code != 0 && uint32_t(code) == key &&
-                (game->m_keyBindings[CVasGame::kKeyBindingCount + b] != 0) == (m_bCtrlKey != 0))
-                binding = b;
-        }
-        if (binding >= 0 && binding <= kMageBindingMultiplayer) {
-            if (binding != kMageBindingMultiplayer || app->IsMultiplayer())
-                OnLeftPanelButtonClick(kMageBindingButtons[binding]);
-        } else if (binding >= kMageBindingFirstPortrait && binding <= kMageBindingLastPortrait) {
-            OnPortraitSelect(binding - kMageBindingFirstPortrait);
-        } else if (binding == kMageBindingRest) {
-            OnRestButtonClick();
-        }
-    }
+    SpellBookKeyDown(*this, count, m_bCtrlKey, kMageBindingButtons);
 }
 
 void CScreenWizSpell::OnPortraitSelect(int32_t index)
@@ -323,8 +223,7 @@ int32_t CScreenWizSpell::OnCharacterUpdate(int32_t creatureId)
 void CScreenWizSpell::OnRestButtonClick()
 {
     // The same rest as from the escape menu.
-    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenOptions)
-        g_pTarvonPellix->m_pScreenOptions->OnRestButtonClick();
+    SpellBookRest();
 }
 
 void CScreenWizSpell::OnLeftButtonDown(CPoint) { ScreensSetPointerPressed(true); }
@@ -343,7 +242,7 @@ void CScreenWizSpell::SetSpellLevel(int32_t level)
 bool CScreenWizSpell::MemorizeSpell(int32_t level, int32_t index)
 {
     CGameSprite* creature = GetSelectedSprite();
-    if (!creature || !MageControlledHere(*creature) || !creature->GetKnownSpellMage(level, index))
+    if (!creature || !SpellBookControlledHere(*creature) || !creature->GetKnownSpellMage(level, index))
         return false;
     int32_t memorized = 0;
     const bool done = creature->MemorizeSpellMage(level, index, memorized) != 0;
@@ -361,19 +260,14 @@ bool CScreenWizSpell::UnmemorizeSpell(int32_t level, int32_t index)
     const CResRef spell(text);
     const int32_t creatureId = creature->m_id;
     if ((chosen->m_flags & kCopyCastable) != 0)
-        MageUpdateQuickSpells(*creature, spell, -1);
-    if (lua_State* L = PellixGetLua()) {
-        lua_getglobal(L, "unmemorizingMageSpell");
-        lua_pushstring(L, text.GetString());
-        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
-            PellixLog("mage book: unmemorizingMageSpell failed: %s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-    }
+        SpellBookUpdateQuickSpells(*creature, spell, -1);
+    SpellBookTellUnmemorizing("unmemorizingMageSpell", text.GetString());
     // The menu's Lua may have changed the book: the creature and the copy
     // are looked up again.
-    creature = MageCreature(creatureId);
-    const int32_t removeAt = creature ? MageCopyToRemove(*creature, level, spell) : -1;
+    creature = SpellBookCreature(creatureId);
+    bool spent = false;
+    const int32_t removeAt =
+        creature ? SpellBookCopyToRemove(*creature, MageCopyAt, level, text.GetString(), spent) : -1;
     const bool removed = removeAt != -1 && creature->UnmemorizeSpellMage(level, removeAt) != 0;
     UpdateMageBook();
     return removed;
@@ -384,7 +278,7 @@ void CScreenWizSpell::EraseKnownSpell(const CResRef& spell)
     CGameSprite* creature = GetSelectedSprite();
     if (!creature)
         return;
-    MageUpdateQuickSpells(*creature, spell, 0);
+    SpellBookUpdateQuickSpells(*creature, spell, 0);
     creature->UnmemorizeAllOfSpellMage(m_nSpellLevel, spell);
     creature->RemoveKnownSpellMageAtLevel(spell, m_nSpellLevel);
     UpdateMageBook();

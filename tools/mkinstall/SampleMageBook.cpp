@@ -1,9 +1,12 @@
 #include "tools/mkinstall/SampleMageBook.h"
 
+#include "tools/mkinstall/SampleMagic.h"
+
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace mkinstall {
 
@@ -25,21 +28,7 @@ constexpr uint32_t kCharmHighestLevel = 1, kCharmSpells = 1;
 
 std::string MageSpell(uint32_t name, uint32_t level, uint8_t target, std::vector<datakit::EffectRecord> features)
 {
-    datakit::SpellFileData spell;
-    spell.name = name;
-    spell.spellType = kMageSpellType;
-    spell.level = level;
-    datakit::SpellAbilityRecord ability;
-    ability.location = 2;
-    ability.minLevel = 1;
-    ability.targetType = target;
-    ability.targetCount = 1;
-    ability.range = 40;
-    ability.castingTime = 1;
-    ability.projectile = kInstantProjectile;
-    ability.effects = std::move(features);
-    spell.abilities.push_back(ability);
-    return datakit::SpellFile(spell);
+    return SampleSpellFile({name, kMageSpellType, level, "", ""}, target, kInstantProjectile, std::move(features));
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/tarvon/bindings/BindRowText.h"
-#include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tests/tarvon/screens/SpellBookFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
@@ -54,7 +54,7 @@ datakit::SpellFileData MageSpell(uint8_t aim, const char* icon = "")
 
 } // namespace
 
-class CScreenWizSpellTest : public CScreenWorldTest {
+class CScreenWizSpellTest : public SpellBookTest {
 protected:
     void AddFiles() override
     {
@@ -99,38 +99,6 @@ protected:
             "sidebars = '' function pushSidebars() sidebars = sidebars .. '+' error('menu fault') end "
             "function popSidebars() sidebars = sidebars .. '-' end");
     }
-    void TearDown() override
-    {
-        m_app->m_network.m_nSessionState = 0;
-        CScreenWorldTest::TearDown();
-    }
-    void Lua(const std::string& chunk)
-    {
-        lua_State* L = PellixGetLua();
-        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
-    }
-    std::string LuaText(const std::string& expression)
-    {
-        lua_State* L = PellixGetLua();
-        EXPECT_EQ(luaL_dostring(L, ("return tostring(" + expression + ")").c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return text;
-    }
-    CGameSprite* Member(int slot, const datakit::CreatureFile& file)
-    {
-        m_images.push_back(datakit::WriteCreatureFile(file));
-        const std::string& image = m_images.back();
-        CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                                  CPoint(0, 0), 0, "MEMBER");
-        EXPECT_NE(member, nullptr);
-        member->m_sName = "MEMBER";
-        member->AddToArea(m_area, CPoint(100 + 20 * slot, 100), 0, DRAW_LIST_FRONT);
-        m_game->m_characters[slot] = member->m_id;
-        m_game->m_characterPortraits[slot] = member->m_id;
-        m_game->m_nCharacters = int16_t(std::max<int>(m_game->m_nCharacters, slot + 1));
-        return member;
-    }
     std::vector<std::string> Memorized(CGameSprite* member, int level = 0)
     {
         std::vector<std::string> names;
@@ -146,17 +114,7 @@ protected:
             names.push_back(std::string(spell->m_spellId, strnlen(spell->m_spellId, 8)));
         return names;
     }
-    static void GiveQuickSpell(CGameSprite& member, const char* spell, int32_t count)
-    {
-        member.m_bGlobal = 1;
-        CButtonData quick;
-        quick.m_nKind = CButtonData::kKindSpell;
-        quick.m_resRef = CResRef(spell);
-        quick.m_icon = CResRef(spell);
-        quick.m_nCount = count;
-        member.m_quickSpells[0] = quick;
-    }
-    // The effects posted, in order, as "opcode target condition spells".
+    // The effects posted, in order.
     std::vector<CMessageAddEffect*> PostedEffects() const
     {
         std::vector<CMessageAddEffect*> found;
@@ -180,7 +138,6 @@ protected:
     }
 
     CScreenWizSpell* m_book = nullptr;
-    std::vector<std::string> m_images;
 };
 
 // Levels 0 to 8 are pages; others leave the page. LEVEL shows the page.
