@@ -32,6 +32,7 @@ Seeds ConsoleLineSeeds();
 Seeds CreationScreenSeeds();
 Seeds RecordScreenSeeds();
 Seeds XmppStanzaSeeds();
+Seeds LobbySeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();
