@@ -221,8 +221,8 @@ void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game
     constexpr int left = (1024 - 420) / 2, top = (768 - 380) / 2;
     EXPECT_TRUE(CreationNear(shot.At(left + 10, top + 330), 0x101018, 10))
         << "the menu's fill: " << Rgb(shot.At(left + 10, top + 330));
-    EXPECT_TRUE(CreationNear(shot.At(left + 365, top + 118), 0x287838, 10))
-        << "the first plus button: " << Rgb(shot.At(left + 365, top + 118));
+    EXPECT_TRUE(CreationNear(shot.At(left + 344, top + 100), 0x287838, 10))
+        << "the first plus button: " << Rgb(shot.At(left + 344, top + 100));
     int light = 0;
     for (int y = top + 96; y < top + 120; ++y)
         for (int x = left + 30; x < left + 200; ++x)

@@ -6052,6 +6052,7 @@ end
 creation.mage = {}
 do
 	local NAME = 'Ash'
+	local SPELLS = { 'Ember Mote', 'Still Air' }
 
 	local function spellNames(list)
 		local out = {}
@@ -6089,13 +6090,17 @@ do
 		local toChoose = chargen.extraSpells
 		say(string.format('creation mage spell choice: level %d, %d to choose of %d offered', chargen.currentSpellLevelChoice,
 			toChoose, #chargen.choose_spell))
+		-- The list comes in the spell book's table order: the two are found
+		-- by name.
 		local chosen = {}
-		for row = 1, #chargen.choose_spell do
-			if chargen.extraSpells > 0 then
-				click('learnSpell' .. row)
-				frames(2)
-				if chargen.choose_spell[row].enabled then
-					table.insert(chosen, chargenSpellName(chargen.choose_spell[row].key))
+		for _, wanted in ipairs(SPELLS) do
+			for row = 1, #chargen.choose_spell do
+				if chargenSpellName(chargen.choose_spell[row].key) == wanted then
+					click('learnSpell' .. row)
+					frames(2)
+					if chargen.choose_spell[row].enabled then
+						table.insert(chosen, wanted)
+					end
 				end
 			end
 		end
@@ -6120,6 +6125,10 @@ do
 		press('chargenNextButton', 17, 'CHARGEN_NAME')
 		charNameEdit = NAME
 		press('nameDone', 18, 'CHARGEN')
+		-- Its spells, from its table as the screen exports it.
+		Vastrium_UpdateLuaStats()
+		local record = characters[id]
+		say(string.format('creation mage known spells: %s', spellNames(record and record.mageSpells and record.mageSpells[1])))
 		click('chargenAcceptButton')
 		waitFor('the difficulty choice for the mage', onStack('CHARGEN_DIFFICULTY'))
 		click('difficultyNormal')
@@ -6137,10 +6146,6 @@ do
 		if #chosen ~= toChoose then
 			table.insert(faults, string.format('%d spells chosen of %d', #chosen, toChoose))
 		end
-		-- Its spells, from its table as the party's first member exports it.
-		Vastrium_UpdateLuaStats()
-		local record = characters[s.party[1].id]
-		say(string.format('creation mage known spells: %s', spellNames(record and record.mageSpells and record.mageSpells[1])))
 		noteFaults('the made mage', faults)
 		say(string.format('creation mage accepted: the party is %d member, in the area %s', #s.party, s.areaName))
 	end
