@@ -14,14 +14,20 @@
 //     tests among them), SetEngineState, SetSpriteId and the choice, help and
 //     plus/minus rows with a number of 32 bits (stale and foreign ids and
 //     rows, races, abilities, stats and skills out of range among them),
-//     the plus/minus rows with a boolean;
+//     the plus/minus rows with a boolean, the spell and ability rows with
+//     their row and a direction or change;
 //   (each row of proficiency and skills also runs after the points of the
 //   creature's class were set up: step 6);
 //   4 the step (0 to 30), and the summary at it for the creature being
 //     built;
 //   5 `chargen.ability` becomes any value, or a table of six of any kind;
 //   6 the creature's class (any byte) and level (any byte), its points set
-//     up and published.
+//     up and published;
+//   7 `chargen.HLAs` or `chargen.choose_spell` becomes any value, or rows
+//     of fields of any kind;
+//   8 a level change worked out, then the spell lists of a spell level (0
+//     to 11) and the high-level abilities published, the chosen spells
+//     learnt and the picks granted as the next byte says.
 // Each character it starts is discarded when the input ends.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
@@ -90,9 +96,14 @@ void CallRow(lua_State* L, Input& in)
                                         "OnClassSelectButtonClick", "OnKitSelectButtonClick",
                                         "OnAlignmentSelectButtonClick", "OnRacialEnemySelectButtonClick",
                                         "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick",
-                                        "OnProficiencyPlusMinusButtonClick", "OnThiefSkillPlusMinusButtonClick"};
-    // The rows from here on take a number.
-    constexpr size_t kFirstWithNumber = 21;
+                                        "OnProficiencyPlusMinusButtonClick", "OnThiefSkillPlusMinusButtonClick",
+                                        "HasMoreMageLevels", "IsHighLevelAbilitiesButtonClickable",
+                                        "OnHighLevelAbilitiesButtonClick", "OnLearnMageSpellButtonClick",
+                                        "OnHLAButtonClick", "OnMemorizeMageSpellButtonClick",
+                                        "OnMemorizePriestSpellButtonClick"};
+    // The rows from here on take a number, but for the spell and ability
+    // rows without one; those after the learn row take a second.
+    constexpr size_t kFirstWithNumber = 21, kFirstSpellRow = 34, kLearnRow = 37;
     const size_t index = in.Next() % (sizeof kRows / sizeof kRows[0]);
     const char* row = kRows[index];
     // Back before the first step and cancel on the file step leave the
@@ -113,11 +124,14 @@ void CallRow(lua_State* L, Input& in)
         const int32_t mode = int32_t(in.Word());
         lua_pushnumber(L, mode == CScreenCreateChar::kModePregenerate ? 0 : mode);
         ++arguments;
-    } else if (index >= kFirstWithNumber) {
+    } else if (index >= kFirstWithNumber && (index < kFirstSpellRow || index >= kLearnRow)) {
         lua_pushnumber(L, double(int32_t(in.Word())));
         ++arguments;
         if (std::strstr(row, "PlusMinus") != nullptr) {
             lua_pushboolean(L, in.Next() & 1);
+            ++arguments;
+        } else if (index > kLearnRow) {
+            lua_pushnumber(L, double(int8_t(in.Next())));
             ++arguments;
         }
     }
@@ -158,6 +172,58 @@ void SetUpPoints(CScreenCreateChar* creation, Input& in)
     creation->UpdateProficienciesLua(sprite);
 }
 
+// chargen.HLAs or chargen.choose_spell (bit 7) becomes any value, or a
+// table of up to six rows, each a table of the fields the screen reads
+// with values of any kind.
+void SetSpellTable(lua_State* L, Input& in)
+{
+    CreateCharLuaPushTable(L);
+    const uint8_t kind = in.Next();
+    const bool abilities = (kind & 0x80) == 0;
+    if (kind & 0x40) {
+        lua_newtable(L);
+        for (int row = 1, rows = in.Next() % 7; row <= rows; ++row) {
+            lua_newtable(L);
+            for (const char* field : {"count", "key", "enabled", "known"}) {
+                PushValue(L, in, in.Next());
+                lua_setfield(L, -2, field);
+            }
+            lua_rawseti(L, -2, row);
+        }
+    } else {
+        PushValue(L, in, kind);
+    }
+    lua_setfield(L, -2, abilities ? "HLAs" : "choose_spell");
+    lua_pop(L, 1);
+}
+
+// A level change of the creature being built and what follows it at a
+// spell level of 0 to 11: the review texts, the spell books and lists, the
+// abilities published, the chosen spells learnt and the picks granted.
+void ChangeLevel(CScreenCreateChar* creation, Input& in)
+{
+    CGameSprite* sprite = creation->Character();
+    const uint8_t level = in.Next() % 12, what = in.Next();
+    if (sprite == nullptr)
+        return;
+    creation->ComputeLevelChange(sprite);
+    creation->m_nCurrentSpellLevel = level;
+    creation->m_nCurrentStep = CScreenCreateChar::kStepLevelReview;
+    creation->UpdateProficienciesLua(sprite);
+    creation->UpdateSpellBooksLua(sprite);
+    creation->SetSpellChoiceCount(sprite);
+    creation->UpdateSpellChoiceLua(sprite);
+    if (what & 1)
+        creation->LearnChosenSpells(sprite);
+    creation->PrepareMageMemorisation(sprite);
+    creation->UpdateMageMemorisationLua(sprite);
+    creation->PreparePriestMemorisation(sprite);
+    creation->UpdatePriestMemorisationLua(sprite);
+    creation->UpdateHLALua(sprite);
+    if (what & 2)
+        creation->GrantChosenHLAs(sprite);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -172,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> made;
     Input in{data, size, 0, 12};
     for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
-        switch (in.Next() % 7) {
+        switch (in.Next() % 9) {
         case 0: SetPortraits(L, in); break;
         case 1: {
             const uint8_t which = in.Next();
@@ -192,6 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3: CallRow(L, in); break;
         case 5: SetAbilityTable(L, in); break;
         case 6: SetUpPoints(creation, in); break;
+        case 7: SetSpellTable(L, in); break;
+        case 8: ChangeLevel(creation, in); break;
         default:
             creation->m_nCurrentStep = in.Next() % 31;
             creation->UpdateSummaryLua(creation->Character());

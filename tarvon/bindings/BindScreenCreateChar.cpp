@@ -2,7 +2,7 @@
 // state and step, the creature it works on, the choices, the ability
 // rolls, the proficiency and skill points and their buttons, the portrait
 // choice, the biography, the buttons that move between the steps and the
-// acceptance.
+// acceptance, the spell choice and the high-level abilities.
 
 #include "tarvon/bindings/BindRegistry.h"
 #include "tarvon/bindings/BindWrappers.h"
@@ -55,6 +55,14 @@ constexpr BindRow kScreenCreateCharRows[] = {
     Method<Screen, "OnPrerollCancelButtonClick", &Screen::OnPrerollCancelButtonClick, None>(),
     Method<Screen, "OnAdvancedButtonClick", &Screen::OnAdvancedButtonClick, None>(),
     Method<Screen, "IsAdvancedButtonClickable", &Screen::IsAdvancedButtonClickable, Boolean>(),
+    // The spell choice and memorisation, and the high-level abilities.
+    Method<Screen, "OnMemorizeMageSpellButtonClick", &Screen::OnMemorizeMageSpellButtonClick, None, Int, Int>(),
+    Method<Screen, "OnLearnMageSpellButtonClick", &Screen::OnLearnMageSpellButtonClick, None, Int>(),
+    Method<Screen, "OnMemorizePriestSpellButtonClick", &Screen::OnMemorizePriestSpellButtonClick, None, Int, Int>(),
+    Method<Screen, "OnHLAButtonClick", &Screen::OnHLAButtonClick, None, Int, Int>(),
+    Method<Screen, "HasMoreMageLevels", &Screen::HasMoreMageLevels, Boolean>(),
+    Method<Screen, "IsHighLevelAbilitiesButtonClickable", &Screen::IsHighLevelAbilitiesButtonClickable, Boolean>(),
+    Method<Screen, "OnHighLevelAbilitiesButtonClick", &Screen::OnHighLevelAbilitiesButtonClick, None>(),
 };
 
 } // namespace

@@ -29,6 +29,8 @@ CScreenCreateChar::~CScreenCreateChar()
     delete m_pCustomSounds;
     delete m_pLevelChanges;
     ReleaseSavedStats();
+    ReleaseOldLevelStats();
+    DeleteHLATable();
 }
 
 CGameSprite* CScreenCreateChar::Character() const

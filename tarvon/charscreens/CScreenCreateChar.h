@@ -17,7 +17,9 @@
 #include <cstdint>
 
 class CAIObjectType;
+class CAbilityData;
 class CEffectiveStats;
+class CGameAbilityList;
 class CGameArea;
 class CGameSprite;
 struct lua_State;
@@ -282,31 +284,69 @@ public:
     void OnAdvancedButtonClick();
     void OnPrerollCancelButtonClick();
 
-    // The operations of the spell choice, level change, high-level
-    // abilities, import, export and dual-class steps
-    // (CScreenCreateCharPending.cpp). Until those issues land each answers
-    // "nothing to choose": no spell level, no level gained, no import, no
-    // dual class, every item usable.
-    bool HasSpellChoice(CGameSprite* sprite);
+    // Level change, spell choice and high-level abilities.
+    // The level change (CScreenCreateCharLevelChange.cpp): levels raised to
+    // the experience with everything that follows from them, one line per
+    // change; the review texts levelInfo and charInfo written into the
+    // table on top of the Lua stack.
+    void ComputeLevelChange(CGameSprite* sprite);
+    void PushLevelReviewTexts(lua_State* L, CGameSprite* sprite);
+    // The spell choice (CScreenCreateCharSpellChoice.cpp): the counts by
+    // class for m_nCurrentSpellLevel, the spell books and lists published
+    // for the choice and memorisation menus, and the spells learnt.
+    int32_t GetMageSpellChoiceCount(CGameSprite* sprite);
+    int32_t GetBardSpellChoiceCount(CGameSprite* sprite);
+    int32_t GetSorcererSpellChoiceCount(CGameSprite* sprite);
     int32_t GetShamanSpellChoiceCount(CGameSprite* sprite);
-    int32_t GetSchoolBonusSpells(CGameSprite* sprite);
+    // 1 when the caster may take one spell of its school more on the level.
+    int32_t GetSchoolBonusSpells(int32_t level, CGameSprite* sprite);
+    int32_t GetSchoolBonusSpells(CGameSprite* sprite) { return GetSchoolBonusSpells(m_nCurrentSpellLevel, sprite); }
     void SetSpellChoiceCount(CGameSprite* sprite);
     void SetDualClassSpellCount(CGameSprite* sprite);
+    static void PushSpellEntry(lua_State* L, const CString& resref, int32_t name, int32_t description, bool hidden,
+                               const CString& icon, const CString& groundIcon, bool autopick, bool specialist,
+                               bool known);
     void UpdateSpellChoiceLua(CGameSprite* sprite);
     void UpdateSpellBooksLua(CGameSprite* sprite);
     void LearnChosenSpells(CGameSprite* sprite);
-    // False when the level has nothing to memorise.
-    bool PrepareMageMemorisation(CGameSprite* sprite);
-    bool PreparePriestMemorisation(CGameSprite* sprite);
+    void PrepareMageMemorisation(CGameSprite* sprite);
+    void PreparePriestMemorisation(CGameSprite* sprite);
+    void UpdateMageMemorisationLua(CGameSprite* sprite);
+    void UpdatePriestMemorisationLua(CGameSprite* sprite);
+    // The learn and memorise buttons of the spell menus
+    // (CScreenCreateCharSpellButtons.cpp); rows count from 1.
+    void OnLearnMageSpellButtonClick(int32_t row);
+    void OnMemorizeMageSpellButtonClick(int32_t row, int32_t change);
+    void OnMemorizePriestSpellButtonClick(int32_t row, int32_t change);
+    bool HasMoreMageLevels() const { return m_nCurrentSpellLevel < m_nMaxSpellLevel; }
+    // High-level abilities (CScreenCreateCharHLA.cpp); rows count from 1
+    // on the menu and from 0 here.
+    void OnHighLevelAbilitiesButtonClick();
+    void OnHLAButtonClick(int32_t row, int32_t direction);
+    bool IsHighLevelAbilitiesButtonClickable() const
+    {
+        return m_nExtraProficiencySlots == 0 && m_nExtraSkillPoints == 0 && m_bHLAsDone == 0;
+    }
+    void UpdateHLALua(CGameSprite* sprite);
+    bool IsHLARowAvailable(CGameSprite* sprite, const CAbilityData& row) const;
+    void GrantChosenHLAs(CGameSprite* sprite);
+    int32_t CountChosenHLA(const CString& code) const;
+    bool IsHLAChosen(const CString& code) const { return CountChosenHLA(code) > 0; }
+    static int32_t CountOwnedHLA(CGameSprite* sprite, const CString& code);
+    static bool HasOwnedHLA(CGameSprite* sprite, const CString& code) { return CountOwnedHLA(sprite, code) > 0; }
+    void RemoveChosenHLA(int32_t row);
+    static constexpr int kMostChosenHLAs = 24;
+
+    // The operations of the import, export and dual-class steps
+    // (CScreenCreateCharPending.cpp). Until those issues land each answers
+    // "nothing to choose": no import, no dual class, every item usable.
     void GiveStartingEquipment(CGameSprite* sprite);
     void ApplyBiographyText(CGameSprite* sprite);
-    void ComputeLevelChange(CGameSprite* sprite);
     void RaiseToStartExperience(CGameSprite* sprite, int32_t experience);
     void AcceptLevelChange(CGameSprite* sprite);
     void UndoLevelChange(CGameSprite* sprite);
     void ContinueLevelChangeSpells(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
-    void GrantChosenHLAs(CGameSprite* sprite);
     void ImportChosenRow(CGameSprite* sprite);
     void ExportCharacter(CGameSprite* sprite);
     void ShowExportList(CGameSprite* sprite);
@@ -386,7 +426,7 @@ public:
     int32_t m_nMpExperience = 0;
     CString m_strImportFile;
     int32_t m_nImportError = 0;
-    int32_t m_nOldSpellSlots[16] = {};
+    int32_t m_nOldSpellSlots[17] = {};
     CPtrArray m_aOldProficiencies;
     uint8_t* m_pOldBaseStats = nullptr;
     CEffectiveStats* m_pOldDerivedStats = nullptr;
@@ -396,8 +436,8 @@ public:
     int32_t m_nHLAsToChoose = 0;
     uint8_t m_nHLALevel = 0;
     int32_t m_bHLAsDone = 0;
-    void* m_pHLATable = nullptr;
-    uint8_t m_nChosenHLAs[24] = {};
+    CGameAbilityList* m_pHLATable = nullptr;
+    uint8_t m_nChosenHLAs[kMostChosenHLAs] = {};
     uint8_t m_nChosenHLACount = 0;
     int32_t m_nChosenDualClass = 0;
     int32_t m_nSpellKitFlags = 0;
@@ -408,6 +448,18 @@ public:
     int32_t m_bImportFromSave = 0;
 
 private:
+    // The level change's parts: the spell slots with their lines, the thief
+    // skill points by class, the copies of before released; the high-level
+    // ability table kept since the first publication deleted.
+    void ComputeSlotChanges(CGameSprite* sprite, const CEffectiveStats& raised, CStringList& lines);
+    int32_t LevelChangeSkillPoints(CGameSprite* sprite, const CEffectiveStats& before, const CEffectiveStats& raised);
+    void ReleaseOldLevelStats();
+    void DeleteHLATable();
+    // The known spells of the level listed for memorising, and one button
+    // press of the memorisation menus.
+    void PublishMemorisation(CGameSprite* sprite, bool mage);
+    void ChangeMemorised(int32_t row, int32_t change, bool mage);
+
     // The done button's step table and the continuations steps share.
     void DoneAtStep(CGameSprite* sprite, bool& keepSummary);
     void ContinueAfterPortrait(CGameSprite* sprite);

@@ -68,6 +68,7 @@ void CScreenCreateChar::ApplyClass(CGameSprite* sprite)
     if (m_bImported == 0)
         RollAbilities(sprite, 1);
     ClearStoredRoll();
+    UpdateSpellBooksLua(sprite);
 }
 
 void CScreenCreateChar::ApplyAbilities(CGameSprite* sprite)

@@ -193,9 +193,11 @@ void CScreenCreateChar::DoneAtStep(CGameSprite* sprite, bool& keepSummary)
     case 12:
         uiPopMenu(kMemorizeMageMenu);
         ++m_nCurrentSpellLevel;
-        if (m_nCurrentSpellLevel <= m_nMaxSpellLevel && PrepareMageMemorisation(sprite))
+        if (m_nCurrentSpellLevel <= m_nMaxSpellLevel) {
+            PrepareMageMemorisation(sprite);
+            UpdateMageMemorisationLua(sprite);
             uiPushMenu(kMemorizeMageMenu);
-        else if (cls == 14 || cls == 17)
+        } else if (cls == 14 || cls == 17)
             StartPriestMemorisation(sprite);
         else if (cls >= 1 && cls <= 21)
             GoToColours(sprite);
@@ -203,9 +205,11 @@ void CScreenCreateChar::DoneAtStep(CGameSprite* sprite, bool& keepSummary)
     case 13:
         uiPopMenu(kMemorizePriestMenu);
         ++m_nCurrentSpellLevel;
-        if (m_nCurrentSpellLevel <= m_nMaxSpellLevel && PreparePriestMemorisation(sprite))
+        if (m_nCurrentSpellLevel <= m_nMaxSpellLevel) {
+            PreparePriestMemorisation(sprite);
+            UpdatePriestMemorisationLua(sprite);
             uiPushMenu(kMemorizePriestMenu);
-        else if (cls == 18)
+        } else if (cls == 18)
             StartRacialEnemy(sprite);
         else if (cls >= 1 && cls <= 21)
             GoToColours(sprite);
@@ -480,7 +484,7 @@ void CScreenCreateChar::StartSpellChoice(CGameSprite* sprite)
                 level = n;
         }
         m_nCurrentSpellLevel = kept;
-    } else if (HasSpellChoice(sprite)) {
+    } else {
         level = HighestWizardLevel(sprite, 9);
     }
     if (level == 0) {
@@ -515,12 +519,9 @@ void CScreenCreateChar::ContinueSpellChoice(CGameSprite* sprite)
     } else {
         sprite->UnmemorizeAllMage();
         m_nCurrentStep = 12;
-        if (PrepareMageMemorisation(sprite))
-            uiPushMenu(kMemorizeMageMenu);
-        else if (cls == 14 || cls == 17)
-            StartPriestMemorisation(sprite);
-        else
-            GoToColours(sprite);
+        PrepareMageMemorisation(sprite);
+        UpdateMageMemorisationLua(sprite);
+        uiPushMenu(kMemorizeMageMenu);
     }
 }
 
@@ -531,15 +532,9 @@ void CScreenCreateChar::StartPriestMemorisation(CGameSprite* sprite)
     sprite->RemoveAllKnownSpellsPriest();
     sprite->AddKnownPriestSpells();
     m_nCurrentStep = 13;
-    if (PreparePriestMemorisation(sprite)) {
-        uiPushMenu(kMemorizePriestMenu);
-        return;
-    }
-    // Nothing to memorise: on as past the last level.
-    if (sprite->m_liveType.GetClass() == 18)
-        StartRacialEnemy(sprite);
-    else
-        GoToColours(sprite);
+    PreparePriestMemorisation(sprite);
+    UpdatePriestMemorisationLua(sprite);
+    uiPushMenu(kMemorizePriestMenu);
 }
 
 void CScreenCreateChar::StartRacialEnemy(CGameSprite* sprite)

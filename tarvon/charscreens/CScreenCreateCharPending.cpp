@@ -1,64 +1,16 @@
-// The operations the creation flow calls for the spell choice, the level
-// change, the high-level abilities, the import and export and the dual
-// class. Their own issues build them; until then each answers "nothing to
-// choose", so the flow passes their steps: no spell level to choose or
-// memorise, no level gained, nothing imported or exported, no dual class,
-// every item usable. The starting equipment gives what the rule tables
-// hold without items: the priest spells a class knows and the gold.
+// The operations the creation flow calls for the import and export, the
+// dual class and accepting or undoing a level change. Their own issues
+// build them; until then each answers "nothing to choose", so the flow
+// passes their steps: nothing imported or exported, no dual class, every
+// item usable, a level change kept as it was worked out and no spells
+// offered after it. The starting equipment gives what the rule tables hold
+// without items: the priest spells a class knows and the gold.
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
-
-bool CScreenCreateChar::HasSpellChoice(CGameSprite* sprite)
-{
-    (void)sprite;
-    return false;
-}
-
-int32_t CScreenCreateChar::GetShamanSpellChoiceCount(CGameSprite* sprite)
-{
-    (void)sprite;
-    return 0;
-}
-
-int32_t CScreenCreateChar::GetSchoolBonusSpells(CGameSprite* sprite)
-{
-    (void)sprite;
-    return 0;
-}
-
-void CScreenCreateChar::SetSpellChoiceCount(CGameSprite* sprite)
-{
-    (void)sprite;
-    m_nExtraSpells = 0;
-}
-
-void CScreenCreateChar::SetDualClassSpellCount(CGameSprite* sprite)
-{
-    (void)sprite;
-    m_nExtraSpells = 0;
-}
-
-void CScreenCreateChar::UpdateSpellChoiceLua(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::UpdateSpellBooksLua(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::LearnChosenSpells(CGameSprite* sprite) { (void)sprite; }
-
-bool CScreenCreateChar::PrepareMageMemorisation(CGameSprite* sprite)
-{
-    (void)sprite;
-    return false;
-}
-
-bool CScreenCreateChar::PreparePriestMemorisation(CGameSprite* sprite)
-{
-    (void)sprite;
-    return false;
-}
 
 void CScreenCreateChar::GiveStartingEquipment(CGameSprite* sprite)
 {
@@ -73,22 +25,41 @@ void CScreenCreateChar::GiveStartingEquipment(CGameSprite* sprite)
 
 void CScreenCreateChar::ApplyBiographyText(CGameSprite* sprite) { (void)sprite; }
 
-void CScreenCreateChar::ComputeLevelChange(CGameSprite* sprite) { (void)sprite; }
-
 void CScreenCreateChar::RaiseToStartExperience(CGameSprite* sprite, int32_t experience)
 {
     (void)sprite, (void)experience;
 }
 
-void CScreenCreateChar::AcceptLevelChange(CGameSprite* sprite) { (void)sprite; }
+// A level change is kept as it was worked out: the copies of before go.
+void CScreenCreateChar::AcceptLevelChange(CGameSprite* sprite)
+{
+    ReleaseOldLevelStats();
+    delete m_pLevelChanges;
+    m_pLevelChanges = nullptr;
+    m_nOldConHitPoints = 0;
+    if (sprite != nullptr) {
+        sprite->m_bStatsChanged = 1;
+        sprite->RefreshDerivedStats(1);
+    }
+}
 
 void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite) { (void)sprite; }
 
-void CScreenCreateChar::ContinueLevelChangeSpells(CGameSprite* sprite) { (void)sprite; }
+// No new spells are offered after a level change: a party member goes
+// back to the record screen, a new character on to its colours.
+void CScreenCreateChar::ContinueLevelChangeSpells(CGameSprite* sprite)
+{
+    if (m_nCreationMode != kModeChange) {
+        m_nCurrentStep = kStepColours;
+        return;
+    }
+    if (sprite == nullptr)
+        return;
+    sprite->m_bLevelChanging = 0;
+    ReturnToRecordScreen(sprite);
+}
 
 void CScreenCreateChar::FinishLevelChangeSpells(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::GrantChosenHLAs(CGameSprite* sprite) { (void)sprite; }
 
 void CScreenCreateChar::ImportChosenRow(CGameSprite* sprite) { (void)sprite; }
 

@@ -305,6 +305,8 @@ void CScreenCreateChar::UpdateProficienciesLua(CGameSprite* sprite)
                      {"description", CGameSprite::GetThiefSkillDescriptionStrref(i)}});
     lua_pushnumber(L, m_nCurrentStep == kStepLevelReview ? 1 : 0);
     lua_setfield(L, -2, "levelingUp");
+    if (m_nCurrentStep == kStepLevelReview)
+        PushLevelReviewTexts(L, sprite);
     lua_pop(L, 1);
 }
 

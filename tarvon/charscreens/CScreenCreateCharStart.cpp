@@ -124,19 +124,28 @@ void CScreenCreateChar::StartCharacterChange(int32_t id, int32_t step)
     SelectEngine(this);
     if (Character() == nullptr)
         return;
-    // The level change, its spell list and the proficiency tables are the
-    // level change's own; these steps open their menus.
+    CGameSprite* sprite = Character();
     switch (step) {
     case kStepPortrait:
         ShowPortraitPanel();
         break;
-    case kStepLevelSpells:
+    case kStepLevelSpells: {
+        // The record screen starts the choices the creature still owes one
+        // by one: the others stay owed.
+        uint8_t owed[sizeof sprite->m_pendingSpellChoices];
+        std::memcpy(owed, sprite->m_pendingSpellChoices, sizeof owed);
+        ComputeLevelChange(sprite);
+        std::memcpy(sprite->m_pendingSpellChoices, owed, sizeof owed);
+        UpdateSpellChoiceLua(sprite);
         uiPushMenu(kChooseSpellsMenu);
         break;
+    }
     case kStepDualClass:
         uiPushMenu(kDualClassMenu);
         break;
     case kStepLevelReview:
+        ComputeLevelChange(sprite);
+        UpdateProficienciesLua(sprite);
         uiPushMenu(g_engineIdentity.engineMode == 2 ? kLevelUpProficienciesMenu : kProficienciesMenu);
         break;
     default:

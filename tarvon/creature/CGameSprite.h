@@ -16,6 +16,7 @@
 #include "tarvon/effects/CGameEffectList.h"
 #include "tarvon/objects/CGameAIBase.h"
 #include "tarvon/ui/CButtonData.h"
+#include "tarvon/rules/CAbilityData.h"
 #include "pellix/base/CPtrList.h"
 #include "pellix/base/CResRef.h"
 
@@ -2060,6 +2061,14 @@ public:
     // The spell choices a level change still owes, by spell level (the
     // value goes to the creation screen's spell choice); 0 for none.
     uint8_t m_pendingSpellChoices[10] = {};
+    // The creation screen's level change: set while one is worked out; the
+    // hit-point roll it made with the three class levels it was made for
+    // (a second computation at the same levels takes it again); the
+    // high-level ability rows granted so far.
+    uint8_t m_bLevelChanging = 0;
+    uint8_t m_hitPointRollLevels[3] = {};
+    int32_t m_nHitPointRoll = -1;
+    std::vector<CAbilityData> m_grantedHLAs;
     // 14 reaches the 448 pixels the area's line tests use when given no range.
     uint8_t m_nVisualRangeFactor = 14;
     // The breakdown texts of the two hands the record screen shows.

@@ -197,3 +197,35 @@ void ExpectMadeCharacter(const std::string& summaryPath, const std::string& area
     EXPECT_TRUE(CreationNear(area.At(974, 174), 0x000000, 8)) << "a second portrait box: " << Rgb(area.At(974, 174));
     EXPECT_FALSE(CreationNear(area.At(300, 250), kCreationFill, 8)) << "the creation screen is still shown";
 }
+
+void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game)
+{
+    // Two of the three first-level spells to choose, the slot filled with
+    // the first, both known afterwards and the first memorised.
+    for (const char* line :
+         {"creation mage step 11 after proficienciesDone",
+          "creation mage spell choice: level 1, 2 to choose of 3 offered",
+          "creation mage spells chosen: Ember Mote, Still Air; 0 left", "creation mage step 12 after chooseSpellsDone",
+          "creation mage memorisation: Memorise: Level 1, 1 to memorise of 2 known",
+          "creation mage memorised: Ember Mote x1; 0 left", "creation mage step 15 after memorizeMageDone",
+          "creation mage known spells: Ember Mote x1, Still Air x0",
+          "creation mage accepted: the party is 1 member, in the area AR0100",
+          "creation mage game left, start menu back"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the made mage").empty()) << game.Log();
+
+    // The memorisation menu (420 x 380, centred) over the creation screen:
+    // its fill, the first row's plus button and the first row's name.
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(memorisationPath)) << "no screenshot at " << memorisationPath;
+    constexpr int left = (1024 - 420) / 2, top = (768 - 380) / 2;
+    EXPECT_TRUE(CreationNear(shot.At(left + 10, top + 330), 0x101018, 10))
+        << "the menu's fill: " << Rgb(shot.At(left + 10, top + 330));
+    EXPECT_TRUE(CreationNear(shot.At(left + 344, top + 100), 0x287838, 10))
+        << "the first plus button: " << Rgb(shot.At(left + 344, top + 100));
+    int light = 0;
+    for (int y = top + 96; y < top + 120; ++y)
+        for (int x = left + 30; x < left + 200; ++x)
+            light += shot.At(x, y)[0] > 160 ? 1 : 0;
+    EXPECT_GT(light, 40) << "no spell written in the first row";
+}

@@ -25,3 +25,7 @@ void ExpectCreationAbilities(const std::string& path, const GameProcess& game);
 // scores in the summary and her portrait beside it; she alone as the party
 // in the sample area (one portrait box).
 void ExpectMadeCharacter(const std::string& summaryPath, const std::string& areaPath, const GameProcess& game);
+// A mage made from New game: its spell choice and memorisation lines,
+// its known spells in its exported table, and the memorisation menu's
+// screenshot with its first row filled in.
+void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game);

@@ -41,6 +41,14 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     const auto shown = game.LinesWith("SCENARIO: record of Rowan: HP ");
     ASSERT_EQ(shown.size(), 1u) << game.Log();
     EXPECT_NE(shown[0].find("level up offered"), std::string::npos) << shown[0];
+    // The level up through the creation screen's review: its lines, then
+    // the record at the next level with one hit point more (the sample has
+    // no hit dice).
+    const auto review = game.LinesWith("SCENARIO: record level review: step 28, Level increase |  | ");
+    ASSERT_EQ(review.size(), 1u) << game.Log();
+    EXPECT_NE(review[0].find(" | Hit points: 1 | "), std::string::npos) << review[0];
+    EXPECT_EQ(game.LinesWith("SCENARIO: record level up done: HP 81/81   AC 5   XP 8000; level 4").size(), 1u)
+        << game.Log();
     const auto customised = game.LinesWith("SCENARIO: record customised: hair ");
     ASSERT_EQ(customised.size(), 1u) << game.Log();
     EXPECT_NE(customised[0].find(" to 2, items option true to false"), std::string::npos) << customised[0];

@@ -367,6 +367,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
           "creation difficulty asked", "creation game left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
     ExpectMadeCharacter(Shot(game, "the creation summary"), Shot(game, "the made character in the area"), game);
+    ExpectMadeMage(Shot(game, "the mage memorisation"), game);
     ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");
     ExpectCreationPortrait(Shot(game, "the creation portrait stepped"), mkinstall::kPortraitTeal, "the next portrait");
     ExpectCreationAbilities(Shot(game, "the creation abilities"), game);

@@ -10,11 +10,15 @@ namespace fuzzseeds {
 
 namespace {
 
-enum Step : char { kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5, kPoints = 6 };
+enum Step : char {
+    kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5, kPoints = 6, kSpellTable = 7,
+    kLevelChange = 8
+};
 enum Row : char {
     kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
     kCheat, kSkillClickable, kDone, kCancel, kMainBack, kMenu, kDoneClickable, kComplete, kMainBackClickable,
-    kAdvancedClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill
+    kAdvancedClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill,
+    kMoreMageLevels, kAbilitiesClickable, kAbilities, kLearn, kAbility, kMemorizeMage, kMemorizePriest
 };
 
 std::string Word(uint32_t value)
@@ -106,6 +110,20 @@ Seeds CreationScreenSeeds()
             menus += std::string{kSummary, step, kRow, kMenu, kRow, kMainBack};
         seeds.push_back(menus + std::string{kRow, kMainBackClickable});
     }
+    // A mage levelled at spell levels 1, 0 and 11 with its spells learnt
+    // and picks granted; the ability and spell rows with rows out of range,
+    // and the two tables of every shape in between.
+    std::string spells = start + std::string{kPoints, 1, 3, kLevelChange, 1, 3, kLevelChange, 0, 1, kLevelChange, 11, 2};
+    for (char row : {kMoreMageLevels, kAbilitiesClickable, kAbilities})
+        spells += std::string{kRow, row};
+    for (const auto& [row, value] : {std::pair{kLearn, 1u}, {kLearn, 0x7FFFFFFFu}, {kAbility, 1u}, {kAbility, 0u},
+                                     {kMemorizeMage, 1u}, {kMemorizePriest, 0xFFFFFFFFu}})
+        spells += std::string{kRow, row} + Word(value) + char(row == kLearn ? 0 : 1);
+    spells += std::string{kSpellTable, char(0x40), 2, 0} + Text("x") + std::string{1, 0, 2, 0, 3, 0};
+    spells += std::string{kSpellTable, char(0xC0), 1, 3} + Text("SPWI101") + std::string{2, 1, 2, 0};
+    spells += std::string{kSpellTable, 3, kRow, kAbility} + Word(1) + char(1);
+    spells += std::string{kRow, kLearn} + Word(1) + std::string{kRow, kMemorizeMage} + Word(1) + char(0xFF);
+    seeds.push_back(spells);
     return seeds;
 }
 

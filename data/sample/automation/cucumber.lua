@@ -5689,6 +5689,31 @@ do
 		return characters[currentID]
 	end
 
+	-- The level up through the creation screen's review: the change's
+	-- lines, his new proficiency points spent on the sword, and Done back
+	-- to his record at the next level.
+	function screens.recordLevelUp(level)
+		click('recordLevelUp')
+		waitFor('the level review', onStack('CHARGEN_PROFICIENCIES'))
+		say(string.format('record level review: step %d, %s', createCharScreen:GetCurrentStep(),
+			(tostring(chargen.levelInfo):gsub('\n', ' | '))))
+		local tries = 0
+		while not createCharScreen:IsDoneButtonClickable() and tries < 6 do
+			click('proficiencySwordPlus')
+			frames(2)
+			tries = tries + 1
+		end
+		click('proficienciesDone')
+		waitFor('the record after the level up', function()
+			return Vastrium_IsMenuOnStack('CHARGEN_PROFICIENCIES') == nil and Vastrium_IsMenuOnStack('CHARACTER') ~= nil
+		end)
+		waitFor('Rowan\'s next level', function()
+			return shown() ~= nil and shown().name == MEMBER and shown().level.current == level + 1
+		end)
+		say(string.format('record level up done: %s; level %d, sword points spent %d', recordLine(),
+			shown().level.current, tries))
+	end
+
 	function screens.characterRecord()
 		local before = positions()
 		local faults = {}
@@ -5718,6 +5743,7 @@ do
 			table.insert(faults, 'the record offers no level up at ' .. nextXp .. ' experience')
 		end
 		screenshot('the character record')
+		screens.recordLevelUp(level)
 		-- The colours: other hair, shown by the paper doll at once.
 		click('recordCustomize')
 		waitFor('the customisation', onStack('CHARACTER_CUSTOMIZE'))
@@ -5898,7 +5924,7 @@ do
 	creation.SWORD, creation.SWORD_STARS = 89, 2
 
 	-- The step the flow reached and the menu on top, after one press.
-	function creation.expect(press, step, menu)
+	function creation.expect(press, step, menu, who)
 		local at = createCharScreen:GetCurrentStep()
 		if at ~= step or Vastrium_IsMenuOnStack(menu) == nil then
 			error(string.format('after %s the creation is at step %d, not at %d under %s', press, at, step, menu), 0)
@@ -5906,18 +5932,18 @@ do
 		if type(chargen.information) ~= 'string' then
 			error('after ' .. press .. ' the creation summary is missing', 0)
 		end
-		say(string.format('creation step %d after %s', at, press))
+		say(string.format('creation%s step %d after %s', who and (' ' .. who) or '', at, press))
 	end
 
 	-- A press of a button of the menu on top, then the step and menu it
 	-- leads to.
-	function creation.press(button, step, menu)
+	function creation.press(button, step, menu, who)
 		click(button)
 		waitFor('step ' .. step .. ' under ' .. menu, function()
 			return createCharScreen:GetCurrentStep() == step and Vastrium_IsMenuOnStack(menu) ~= nil
 		end)
 		frames(2)
-		creation.expect(button, step, menu)
+		creation.expect(button, step, menu, who)
 	end
 
 	function creation.portrait(what)
@@ -6080,6 +6106,119 @@ do
 		click('escQuit')
 		waitFor('the start menu after the made character', onStack('START'))
 		say('creation game left, start menu back')
+		creation.mage.make()
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the escape menu after the mage', onStack('ESC_MENU'))
+		click('escQuit')
+		waitFor('the start menu after the mage', onStack('START'))
+		say('creation mage game left, start menu back')
+	end
+end
+
+-- A mage made from New game the short way (no side trips): after its
+-- (empty) proficiency step it chooses the two spells of the first level
+-- it may learn, memorises them into its slots (screenshot of the
+-- memorisation menu), and enters the sample area alone; its known and
+-- memorised spells are logged from its exported table.
+creation.mage = {}
+do
+	local NAME = 'Ash'
+	local SPELLS = { 'Ember Mote', 'Still Air' }
+
+	local function spellNames(list)
+		local out = {}
+		for i, spell in ipairs(list or {}) do
+			out[i] = string.format('%s x%d', Vastrium_FetchString(spell.name), spell.memorizedCount or 0)
+		end
+		return table.concat(out, ', ')
+	end
+
+	function creation.mage.make()
+		local function press(button, step, menu)
+			creation.press(button, step, menu, 'mage')
+		end
+		click('newGameButton')
+		waitFor('the creation screen for the mage', onStack('CHARGEN'))
+		waitFor('the start menu to close for the mage', offStack('START'))
+		press('chargenNextButton', 0, 'CHARGEN_GENDER')
+		click('genderMale')
+		frames(2)
+		press('genderDone', 1, 'CHARGEN_PORTRAIT')
+		press('portraitDone', 3, 'CHARGEN')
+		press('chargenNextButton', 3, 'CHARGEN_RACE')
+		click('raceHuman')
+		press('raceDone', 4, 'CHARGEN')
+		press('chargenNextButton', 4, 'CHARGEN_CLASS')
+		click('classMage')
+		press('classDone', 7, 'CHARGEN')
+		press('chargenNextButton', 7, 'CHARGEN_ALIGNMENT')
+		click('alignmentTrueNeutral')
+		press('alignmentDone', 8, 'CHARGEN')
+		press('chargenNextButton', 8, 'CHARGEN_ABILITIES')
+		press('abilitiesDone', 9, 'CHARGEN')
+		press('chargenNextButton', 14, 'CHARGEN_PROFICIENCIES')
+		press('proficienciesDone', 11, 'CHARGEN_CHOOSE_SPELLS')
+		local toChoose = chargen.extraSpells
+		say(string.format('creation mage spell choice: level %d, %d to choose of %d offered', chargen.currentSpellLevelChoice,
+			toChoose, #chargen.choose_spell))
+		-- The list comes in the spell book's table order: the two are found
+		-- by name.
+		local chosen = {}
+		for _, wanted in ipairs(SPELLS) do
+			for row = 1, #chargen.choose_spell do
+				if chargenSpellName(chargen.choose_spell[row].key) == wanted then
+					click('learnSpell' .. row)
+					frames(2)
+					if chargen.choose_spell[row].enabled then
+						table.insert(chosen, wanted)
+					end
+				end
+			end
+		end
+		say(string.format('creation mage spells chosen: %s; %d left', table.concat(chosen, ', '), chargen.extraSpells))
+		press('chooseSpellsDone', 12, 'CHARGEN_MEMORIZE_MAGE')
+		say(string.format('creation mage memorisation: %s, %d to memorise of %d known', tostring(chargen.title),
+			chargen.extraSpells, #chargen.choose_spell))
+		local tries = 0
+		while chargen.extraSpells > 0 and tries < 4 do
+			click('memorizeMagePlus1')
+			frames(2)
+			tries = tries + 1
+		end
+		say(string.format('creation mage memorised: %s x%d; %d left', chargenSpellName(chargen.choose_spell[1].key),
+			chargen.choose_spell[1].count, chargen.extraSpells))
+		screenshot('the mage memorisation')
+		press('memorizeMageDone', 15, 'CHARGEN')
+		press('chargenNextButton', 15, 'CHARACTER_COLOR')
+		press('colorDone', 16, 'CHARGEN_CUSTOMSOUNDS')
+		click('soundDefault')
+		press('soundsDone', 17, 'CHARGEN')
+		press('chargenNextButton', 17, 'CHARGEN_NAME')
+		charNameEdit = NAME
+		press('nameDone', 18, 'CHARGEN')
+		-- Its spells, from its table as the screen exports it.
+		Vastrium_UpdateLuaStats()
+		local record = characters[id]
+		say(string.format('creation mage known spells: %s', spellNames(record and record.mageSpells and record.mageSpells[1])))
+		click('chargenAcceptButton')
+		waitFor('the difficulty choice for the mage', onStack('CHARGEN_DIFFICULTY'))
+		click('difficultyNormal')
+		waitFor('the creation screen to close after the mage', offStack('CHARGEN'))
+		waitFor('the mage in the sample area', function()
+			local s = Vastrium_GetGameState()
+			return s ~= nil and s.hasArea and #s.party == 1 and s.party[1].inArea
+		end)
+		frames(10)
+		local s = state()
+		local faults = {}
+		if #s.party ~= 1 or not s.party[1].alive then
+			table.insert(faults, string.format('the party is %d members', #s.party))
+		end
+		if #chosen ~= toChoose then
+			table.insert(faults, string.format('%d spells chosen of %d', #chosen, toChoose))
+		end
+		noteFaults('the made mage', faults)
+		say(string.format('creation mage accepted: the party is %d member, in the area %s', #s.party, s.areaName))
 	end
 end
 

@@ -55,6 +55,7 @@ protected:
                                      .Row("FIGHTER", {"1"})
                                      .Row("CLERIC", {"1"})
                                      .Row("RANGER", {"1"})
+                                     .Row("MAGE", {"1"})
                                      .Row("BERSERKER", {"1"})
                                      .Build());
         // A fighter and a ranger have one kit row (the plain class), a
@@ -63,6 +64,7 @@ protected:
                                      .Columns({"HUMAN"})
                                      .Row("FIGHTER", {"KITONE"})
                                      .Row("RANGER", {"KITONE"})
+                                     .Row("MAGE", {"KITONE"})
                                      .Row("CLERIC", {"KITTWO"})
                                      .Build());
         Override("KITONE.2DA", TwoDAWriter().Columns({"KIT"}).Row("A", {"0"}).Build());
@@ -75,6 +77,17 @@ protected:
                                     .Build());
         Override("HATERACE.2DA", TwoDAWriter().Columns({"NAME", "ID", "DESC"}).Row("0", {"501", "2", "601"}).Build());
         Override("REPSTART.2DA", TwoDAWriter("12").Columns({"VALUE"}).Build());
+        // A mage and a cleric of the levels the start experience gives:
+        // one slot of the first level each; the mage chooses one spell
+        // more than its slots.
+        Override("XPLEVEL.2DA", TwoDAWriter("0")
+                                    .Columns({"1", "2"})
+                                    .Row("MAGE", {"0", "2500"})
+                                    .Row("CLERIC", {"0", "1500"})
+                                    .Build());
+        Override("SPELLS.2DA", TwoDAWriter("0").Columns({"1"}).Row("PRIEST", {"1"}).Build());
+        for (const char* table : {"MXSPLWIZ.2DA", "MXSPLPRS.2DA"})
+            Override(table, TwoDAWriter("0").Columns({"1", "2"}).Row("1", {"1", "0"}).Row("2", {"1", "0"}).Build());
         Override("HIDESPL.2DA", TwoDAWriter("0").Columns({"IS_HIDDEN", "IS_REMOVED"}).Row("SPWI109", {"0", "1"}).Build());
         Override("CAMPAIGN.2DA", TwoDAWriter("*").Columns({"KEEP_POWERS"}).Row("KEEPER", {"1"}).Row("PLAIN", {"0"}).Build());
         datakit::ItemFileData gear;
@@ -94,7 +107,7 @@ protected:
         StartScreensTest::SetUp();
         // The creation's menus, and the record's, whose colour menu both
         // screens push.
-        for (const char* menus : {"chargen.menu", "character.menu"}) {
+        for (const char* menus : {"chargen.menu", "character.menu", "chargenspells.menu"}) {
             std::ifstream file(SourceTreeRoot() + "/data/sample/menus/" + menus, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(file)), {});
             ASSERT_FALSE(text.empty()) << menus;
@@ -161,10 +174,14 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
         const char* name;
         uint8_t cls;
         bool kitMenu, racialEnemy;
+        // The spell steps after the proficiencies: none, the priest
+        // memorisation, or the mage's choice and memorisation.
+        enum { kNoSpells, kPriestMemorisation, kMageSpells } spells;
     } walks[] = {
-        {"fighter", kFlowFighter, false, false},
-        {"cleric with two kits", kFlowCleric, true, false},
-        {"ranger", kFlowRanger, false, true},
+        {"fighter", kFlowFighter, false, false, Walk::kNoSpells},
+        {"cleric with two kits", kFlowCleric, true, false, Walk::kPriestMemorisation},
+        {"ranger", kFlowRanger, false, true, Walk::kNoSpells},
+        {"mage", kFlowMage, false, false, Walk::kMageSpells},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -216,6 +233,31 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
             Press("CHARGEN_HATEDRACE", "hatedRaceFirst");
             EXPECT_EQ(sprite->m_baseStats.m_racialEnemy, 2);
             press("CHARGEN_HATEDRACE", "hatedRaceDone", 15, "CHARGEN");
+        } else if (walk.spells == Walk::kPriestMemorisation) {
+            press("CHARGEN_PROFICIENCIES", "proficienciesDone", 13, "CHARGEN_MEMORIZE_PRIEST");
+            // The class's spell of the first level, memorised into its slot.
+            EXPECT_EQ(LuaText("chargen.choose_spell[1].key"), "SPPR101");
+            EXPECT_EQ(LuaText("chargen.extraSpells"), "1");
+            EXPECT_FALSE(Press("CHARGEN_MEMORIZE_PRIEST", "memorizePriestDone")) << "done with a slot to fill";
+            Press("CHARGEN_MEMORIZE_PRIEST", "memorizePriestPlus1");
+            press("CHARGEN_MEMORIZE_PRIEST", "memorizePriestDone", 15, "CHARGEN");
+        } else if (walk.spells == Walk::kMageSpells) {
+            // Two of the first level to learn, then one to memorise.
+            press("CHARGEN_PROFICIENCIES", "proficienciesDone", 11, "CHARGEN_CHOOSE_SPELLS");
+            EXPECT_EQ(LuaText("chargen.extraSpells"), "2");
+            EXPECT_FALSE(Press("CHARGEN_CHOOSE_SPELLS", "chooseSpellsDone")) << "done with spells to choose";
+            Press("CHARGEN_CHOOSE_SPELLS", "learnSpell1");
+            Press("CHARGEN_CHOOSE_SPELLS", "learnSpell2");
+            EXPECT_EQ(LuaText("chargen.extraSpells"), "0");
+            press("CHARGEN_CHOOSE_SPELLS", "chooseSpellsDone", 12, "CHARGEN_MEMORIZE_MAGE");
+            EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPWI101"), 0) != -1, true);
+            EXPECT_EQ(sprite->GetKnownSpellIndexMage(CResRef("SPWI109"), 0) != -1, true);
+            EXPECT_EQ(LuaText("chargen.extraSpells"), "1");
+            EXPECT_FALSE(Press("CHARGEN_MEMORIZE_MAGE", "memorizeMageDone")) << "done with a slot to fill";
+            Press("CHARGEN_MEMORIZE_MAGE", "memorizeMagePlus1");
+            EXPECT_EQ(LuaText("chargen.choose_spell[1].count"), "1");
+            press("CHARGEN_MEMORIZE_MAGE", "memorizeMageDone", 15, "CHARGEN");
+            ASSERT_NE(sprite->GetMemorizedSpellMage(0, 0), nullptr);
         } else {
             press("CHARGEN_PROFICIENCIES", "proficienciesDone", 15, "CHARGEN");
         }
