@@ -200,11 +200,12 @@ void ExpectMadeCharacter(const std::string& summaryPath, const std::string& area
 
 void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game)
 {
-    // Two of the three first-level spells to choose, the slot filled with
-    // the first, both known afterwards and the first memorised.
+    // Two of the four first-level spells to choose (the creation's two and
+    // the mage book's), the slot filled with the first, both known
+    // afterwards and the first memorised.
     for (const char* line :
          {"creation mage step 11 after proficienciesDone",
-          "creation mage spell choice: level 1, 2 to choose of 3 offered",
+          "creation mage spell choice: level 1, 2 to choose of 4 offered",
           "creation mage spells chosen: Ember Mote, Still Air; 0 left", "creation mage step 12 after chooseSpellsDone",
           "creation mage memorisation: Memorise: Level 1, 1 to memorise of 2 known",
           "creation mage memorised: Ember Mote x1; 0 left", "creation mage step 15 after memorizeMageDone",

@@ -67,9 +67,10 @@ std::vector<SampleAreaFile> SampleCreationFlowFiles()
         {"repstart.2da", TwoDAWriter("10").Columns({"VALUE"}).Build()},
         // A mage has one slot of the first spell level at every level.
         {"mxsplwiz.2da", mageSlots.Build()},
-        {"spwi101.spl", MageSpell(kSampleMageSpellNames[0])},
-        {"spwi102.spl", MageSpell(kSampleMageSpellNames[1])},
-        {"spwi103.spl", MageSpell(kSampleMageSpellNames[2])},
+        // Beside the mage book's two spells of the first level (spwi101
+        // and spwi102, SampleMageBook.cpp), which a new mage is offered too.
+        {"spwi103.spl", MageSpell(kSampleMageSpellNames[0])},
+        {"spwi104.spl", MageSpell(kSampleMageSpellNames[1])},
     };
 }
 
