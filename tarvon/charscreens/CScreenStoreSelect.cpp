@@ -177,7 +177,7 @@ int32_t CScreenStore::GetPanelButtonToolTip(int32_t button) const
 int32_t CScreenStore::GetPanelButtonId(int32_t panel) const
 {
     for (int32_t button = 0; button < kPanelButtons; ++button)
-        if (m_nPanelIds[button] == panel)
+        if (GetPanelButtonPanelId(button) == panel)
             return button;
     return -1;
 }

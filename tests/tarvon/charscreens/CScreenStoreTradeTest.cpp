@@ -153,8 +153,10 @@ TEST_F(CScreenStoreTradeTest, PanelButtonsAnswerByTheirPanelsAndRoomsByTheStores
     inn.roomPrices[0] = 5;
     inn.roomPrices[2] = 30;
     Store("INN", inn);
-    EXPECT_EQ(Lua("storeScreen:GetPanelButtonPanelId(0)"), "-1") << "no store: every button unused";
-    EXPECT_EQ(Lua("storeScreen:GetPanelButtonToolTip(0)"), "-1");
+    Enter("INN");
+    m_screen->ReleaseStore();
+    for (const char* unused : {"GetPanelButtonPanelId(0)", "GetPanelButtonToolTip(0)", "GetPanelButtonId(7)"})
+        EXPECT_EQ(Lua(std::string("storeScreen:") + unused), "-1") << "no store: every button unused";
     Enter("INN");
     // The inn offers rooms, buying and drinks on buttons 0 to 2.
     const struct {
