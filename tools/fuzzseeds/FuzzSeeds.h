@@ -33,6 +33,7 @@ Seeds CreationScreenSeeds();
 Seeds RecordScreenSeeds();
 Seeds MageBookSeeds();
 Seeds XmppStanzaSeeds();
+Seeds LobbySeeds();
 Seeds ProjectileTrapSeeds();
 Seeds EffectiveStatsSeeds();
 Seeds EffectListSeeds();

@@ -5544,11 +5544,82 @@ do
 		return faults
 	end
 
+	-- Trading at the village stall as the panels' buttons do: the charm's
+	-- row selected by its button and bought with the buy button
+	-- (screenshot: the charm in the pack, the gold lowered), identified on
+	-- the identify panel and sold back with the sell button. Each
+	-- trade logs the gold before and after and the rows after it, which the
+	-- end-to-end test reads against the prices of the store file.
+	function play.storeTrade(faults)
+		local function rowOf(rows, res)
+			for i, row in ipairs(rows or {}) do
+				if row.item and row.item.res == res then
+					return i
+				end
+			end
+			return nil
+		end
+		local function logRows(when)
+			for _, side in ipairs({{'stock', storeStockRows}, {'pack', storePackRows}}) do
+				for i, row in ipairs(side[2]) do
+					say(string.format('store %s: %s row %d %s count %d', when, side[1], i, row.item.res,
+						row.count or row.numInStock or 1))
+				end
+			end
+		end
+		local function trade(what, rows, res, select, button)
+			local n = rowOf(rows, res)
+			if n == nil then
+				table.insert(faults, string.format('no %s row to %s', res, what))
+				return false
+			end
+			local gold, price = game:GetPartyGold(), rows[n].value
+			storeToggle(select, rows, n)
+			frames(2)
+			click(button)
+			frames(3)
+			say(string.format('store %s %s for %d: gold %d -> %d', what, res, price, gold, game:GetPartyGold()))
+			return true
+		end
+		if trade('bought', storeStockRows, 'CHARM01', storeScreen.SelectStoreItem, 'storeBuyButton') then
+			logRows('after buying')
+			if rowOf(storePackRows, 'CHARM01') == nil then
+				table.insert(faults, 'the bought charm is not in the pack')
+			end
+			screenshot('the store purchase')
+		end
+		-- From one panel to the next over the chooser.
+		local function switch(done, closing, button, opening)
+			click(done)
+			waitFor(closing .. ' to close', offStack(closing))
+			click(button)
+			waitFor(opening, onStack(opening))
+			frames(2)
+		end
+		switch('storeBuySellDone', 'STORE_BUYSELL', 'storeIdentifyButton', 'STORE_IDENTIFY')
+		if trade('identified', storeIdentifyRows, 'CHARM01', storeScreen.SelectIdentifyItem, 'storeIdentifyItemButton') then
+			local n = rowOf(storeIdentifyRows, 'CHARM01')
+			local charm = storeIdentifyRows[n].item
+			say(string.format('store identified: %s known %d, text %d bytes', charm.name, charm.identified,
+				#(store.identifyText or '')))
+			if charm.identified ~= 1 or (store.identifyText or '') == '' then
+				table.insert(faults, 'the charm was not identified')
+			end
+		end
+		-- The charm goes back to the stall: the pack is as it was.
+		switch('storeIdentifyDone', 'STORE_IDENTIFY', 'storeBuySellButton', 'STORE_BUYSELL')
+		if trade('sold', storePackRows, 'CHARM01', storeScreen.SelectGroupItem, 'storeSellButton') then
+			logRows('after selling')
+		end
+		click('storeBuySellDone')
+		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
+	end
+
 	-- The village stall opened from the console: the chooser names it beside
 	-- its kind's icon; the buy and sell panel lists the stall's stock and the
 	-- customer's pack (every row logged: the end-to-end test reads them
-	-- against the store file; screenshot); the main done button leaves for
-	-- the world.
+	-- against the store file; screenshot); the stall trades (play.storeTrade);
+	-- the main done button leaves for the world.
 	function play.store()
 		local faults = {}
 		play.run('C:StartStore("MERCH01")')
@@ -5568,15 +5639,14 @@ do
 					row.count or row.numInStock or 1, row.value, row.valid, row.label))
 			end
 		end
-		if #storeStockRows ~= 3 then
-			table.insert(faults, string.format('the stall lists %d rows, not 3', #storeStockRows))
+		if #storeStockRows ~= 4 then
+			table.insert(faults, string.format('the stall lists %d rows, not 4', #storeStockRows))
 		end
 		if #storePackRows == 0 then
 			table.insert(faults, 'the customer\'s pack is not listed')
 		end
 		screenshot('the store')
-		click('storeBuySellDone')
-		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
+		play.storeTrade(faults)
 		click('storeDone')
 		waitFor('the store to close', offStack('STORE_CHOOSER'))
 		waitFor('the action bar after the store', onStack('WORLD_ACTIONBAR'))
