@@ -20,6 +20,7 @@
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzMenuArguments.h"
 #include "pellix/app/TarvonOptions.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/charscreens/CScreenWizSpell.h"
 #include "tarvon/creature/CGameSprite.h"
@@ -29,6 +30,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,6 +62,10 @@ bool Setup(lua_State* L)
     spell.abilities.push_back(ability);
     SetResource(kSpell, kResTypeSpell, datakit::SpellFile(spell));
     SetResource(kSubstitutes, kResTypeTable, "2DA V1.0\n*\nSPELL\n0 MAGEFZSP\n1 NOSUCH\n");
+    // The resources live in the table for the run; free them before the
+    // table itself goes at exit (registered after its first use), so the
+    // leak check sees no orphans.
+    std::atexit(dimmResetAll);
     // The menu functions the book calls, as the menus would have them.
     luaL_dostring(L, "function refreshMageBook() end function unmemorizingMageSpell() end "
                      "function destroyMemorizationSparkle(n) return n == 2 end "
