@@ -187,7 +187,10 @@ TEST_F(CScreenAITest, TheFirstImageHoldsWhileFiveHundredUpdatesRemain)
     m_splash->OnUpdate();
     EXPECT_EQ(m_splash->m_bDone, 1);
     EXPECT_TRUE(Active(m_splash));
-    // The resources of the ended test are not the program's to free.
+    // The resources of the ended test are not the program's to free. The
+    // child runs afresh: a forked copy of a process whose renderer threads
+    // hold locks can hang in its exit-time leak check.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT((dimmResetAll(), m_splash->OnRender()), ::testing::ExitedWithCode(0), "");
 }
 
