@@ -27,7 +27,9 @@
 //     of fields of any kind;
 //   8 a level change worked out, then the spell lists of a spell level (0
 //     to 11) and the high-level abilities published, the chosen spells
-//     learnt and the picks granted as the next byte says.
+//     learnt and the picks granted as the next byte says;
+//   9 a wizard spell resource of a level and number the spell books read,
+//     its header's type, exclusion flags, school, level and icon arbitrary.
 // Each character it starts is discarded when the input ends.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
@@ -35,11 +37,15 @@
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/charscreens/CreateCharLua.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "tarvon/rules/CRuleTables.h"
 #include "fuzz/FuzzMenuArguments.h"
+#include "pellix/resman/CRes.h"
+#include "pellix/resman/ResTable.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,6 +230,30 @@ void ChangeLevel(CScreenCreateChar* creation, Input& in)
         creation->GrantChosenHLAs(sprite);
 }
 
+// A spell resource of a wizard spell name the spell books read (numbers 40
+// to 49 of a level 1 to 9, which no data here holds) with a header of
+// arbitrary type, exclusion flags, school, level and icon.
+void SetSpellResource(Input& in)
+{
+    constexpr int kHeaderSize = 0x72;
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, "SPL V1  ", 8);
+    const uint16_t type = uint16_t(in.Next() % 5);
+    const uint32_t exclusion = in.Word(), level = in.Word();
+    std::memcpy(header + 0x1C, &type, sizeof type);
+    std::memcpy(header + 0x1E, &exclusion, sizeof exclusion);
+    header[0x25] = in.Next();
+    std::memcpy(header + 0x34, &level, sizeof level);
+    const std::string icon = in.Text();
+    std::memcpy(header + 0x3A, icon.data(), std::min<size_t>(icon.size(), 8));
+    const uint32_t offset = kHeaderSize;
+    for (int at : {0x64, 0x6A})
+        std::memcpy(header + at, &offset, sizeof offset);
+    const CResRef name = CRuleTables::MakeWizardSpellResRef(1 + in.Next() % 9, 40 + in.Next() % 10);
+    if (CRes* res = dimmGetResByName(name.GetResRefStr().GetString(), 1006, DIMM_CREATE))
+        res->SetData(header, kHeaderSize, false, true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -238,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> made;
     Input in{data, size, 0, 12};
     for (size_t n = 0; n < kMaxSteps && in.Left(); ++n) {
-        switch (in.Next() % 9) {
+        switch (in.Next() % 10) {
         case 0: SetPortraits(L, in); break;
         case 1: {
             const uint8_t which = in.Next();
@@ -260,6 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 6: SetUpPoints(creation, in); break;
         case 7: SetSpellTable(L, in); break;
         case 8: ChangeLevel(creation, in); break;
+        case 9: SetSpellResource(in); break;
         default:
             creation->m_nCurrentStep = in.Next() % 31;
             creation->UpdateSummaryLua(creation->Character());

@@ -200,16 +200,16 @@ void ExpectMadeCharacter(const std::string& summaryPath, const std::string& area
 
 void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game)
 {
-    // Two of the four first-level spells to choose (the creation's two and
-    // the mage book's), the slot filled with the first, both known
-    // afterwards and the first memorised.
+    // The two first-level spells of the mage book to choose, the slot filled
+    // with the first, both known afterwards and the first memorised.
     for (const char* line :
          {"creation mage step 11 after proficienciesDone",
-          "creation mage spell choice: level 1, 2 to choose of 4 offered",
-          "creation mage spells chosen: Ember Mote, Still Air; 0 left", "creation mage step 12 after chooseSpellsDone",
+          "creation mage spell choice: level 1, 2 to choose of 2 offered",
+          "creation mage spells chosen: Frost Needle, Warding Glyph; 0 left",
+          "creation mage step 12 after chooseSpellsDone",
           "creation mage memorisation: Memorise: Level 1, 1 to memorise of 2 known",
-          "creation mage memorised: Ember Mote x1; 0 left", "creation mage step 15 after memorizeMageDone",
-          "creation mage known spells: Ember Mote x1, Still Air x0",
+          "creation mage memorised: Frost Needle x1; 0 left", "creation mage step 15 after memorizeMageDone",
+          "creation mage known spells: Frost Needle x1, Warding Glyph x0",
           "creation mage accepted: the party is 1 member, in the area AR0100",
           "creation mage game left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();

@@ -6,13 +6,15 @@
 // each creation mode.
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <tuple>
+
 namespace fuzzseeds {
 
 namespace {
 
 enum Step : char {
     kPortraits = 0, kEdit = 1, kStart = 2, kRow = 3, kSummary = 4, kAbilityTable = 5, kPoints = 6, kSpellTable = 7,
-    kLevelChange = 8
+    kLevelChange = 8, kSpellResource = 9
 };
 enum Row : char {
     kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
@@ -124,6 +126,15 @@ Seeds CreationScreenSeeds()
     spells += std::string{kSpellTable, 3, kRow, kAbility} + Word(1) + char(1);
     spells += std::string{kRow, kLearn} + Word(1) + std::string{kRow, kMemorizeMage} + Word(1) + char(0xFF);
     seeds.push_back(spells);
+    // Spell resources of every type, of exclusion flags with the sign bit,
+    // a level past the books' and a level of the book, then the books read.
+    std::string resources = start;
+    for (const auto& [type, exclusion, level] :
+         {std::tuple{char(1), 0x80004000u, 1u}, {char(2), 0x4u, 0xFFFFFFFFu}, {char(4), 0u, 3u}, {char(1), 0x40u, 1u}})
+        resources += std::string{kSpellResource, type} + Word(exclusion) + Word(level) + char(1) + Text("ICONC")
+                     + std::string{char(level == 3 ? 2 : 0), char(type)};
+    resources += std::string{kLevelChange, 1, 1, kLevelChange, 3, 0};
+    seeds.push_back(resources);
     return seeds;
 }
 

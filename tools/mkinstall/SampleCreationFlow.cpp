@@ -1,26 +1,10 @@
 #include "tools/mkinstall/SampleCreationFlow.h"
 
-#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
 
 #include <string>
 
 namespace mkinstall {
-
-namespace {
-
-// A mage spell of the first level that the new mage may learn; it has no
-// ability, so it is only chosen and memorised.
-std::string MageSpell(uint32_t name)
-{
-    datakit::SpellFileData spell;
-    spell.name = name;
-    spell.spellType = 1;
-    spell.level = 1;
-    return datakit::SpellFile(spell);
-}
-
-} // namespace
 
 std::vector<SampleAreaFile> SampleCreationFlowFiles()
 {
@@ -65,12 +49,9 @@ std::vector<SampleAreaFile> SampleCreationFlowFiles()
         // reputation of 10 (kept in tenths).
         {"hidespl.2da", TwoDAWriter("0").Columns({"IS_HIDDEN", "IS_REMOVED"}).Build()},
         {"repstart.2da", TwoDAWriter("10").Columns({"VALUE"}).Build()},
-        // A mage has one slot of the first spell level at every level.
+        // A mage has one slot of the first spell level at every level (its
+        // spells are the mage book's, SampleMageBook.cpp).
         {"mxsplwiz.2da", mageSlots.Build()},
-        // Beside the mage book's two spells of the first level (spwi101
-        // and spwi102, SampleMageBook.cpp), which a new mage is offered too.
-        {"spwi103.spl", MageSpell(kSampleMageSpellNames[0])},
-        {"spwi104.spl", MageSpell(kSampleMageSpellNames[1])},
     };
 }
 

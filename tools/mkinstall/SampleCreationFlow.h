@@ -3,12 +3,11 @@
 // proficiency points of a new fighter or cleric and the one weapon
 // proficiency they may spend them on; the spells none of which is hidden
 // or removed and the starting reputation, which acceptance reads; a
-// mage's slots and two of the four spells of the first level it may learn. (The
+// mage's slots. (The
 // sample has no hit dice: a new character has a hit point a level.)
 
 #include "tools/mkinstall/SampleArea.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace mkinstall {
@@ -18,9 +17,6 @@ constexpr int kSampleSwordProficiency = 89;
 // The points a new fighter has to spend, and the stars a sword may take.
 constexpr int kSampleFighterProficiencyPoints = 4;
 constexpr int kSampleFighterSwordStars = 2;
-// The names of the two mage spells of the creation's own (a new mage
-// chooses from these and the mage book's two).
-constexpr uint32_t kSampleMageSpellNames[2] = {1250, 1251};
 
 std::vector<SampleAreaFile> SampleCreationFlowFiles();
 

@@ -6123,7 +6123,7 @@ end
 creation.mage = {}
 do
 	local NAME = 'Ash'
-	local SPELLS = { 'Ember Mote', 'Still Air' }
+	local SPELLS = { 'Frost Needle', 'Warding Glyph' }
 
 	local function spellNames(list)
 		local out = {}
