@@ -131,4 +131,3 @@ constexpr BindRow kScreenStoreRows[] = {
 } // namespace
 
 constinit const BindClassTable kBindScreenStore = {"CScreenStore", "CTarvonEngine", kScreenStoreRows};
-constinit const BindClassTable kBindScreenWizSpell = {"CScreenWizSpell", "CTarvonEngine", {}};
