@@ -147,7 +147,10 @@ int32_t CScreenStore::GetRoomCost() const
 {
     if (m_pStore == nullptr || m_nRoomType < 1 || m_nRoomType > 4)
         return 0;
-    return int32_t(m_pStore->GetField32(kFieldRoomPrices + 4 * uint32_t(m_nRoomType - 1)));
+    // A price beyond the gold's range (a negative one read as signed) is
+    // held at the range: nobody can pay it.
+    const uint32_t price = m_pStore->GetField32(kFieldRoomPrices + 4 * uint32_t(m_nRoomType - 1));
+    return int32_t(std::min<uint32_t>(price, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t CScreenStore::GetPanelButtonPanelId(int32_t button) const

@@ -236,7 +236,9 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
                 messenger->SendRestStart(chosen < 0 ? 255 : chosen, hitPointsPerRound, inn, showMovie, roomPrice);
 
         if (!session) {
-            int32_t healed = hitPointsPerRound, priceLimit = 2 * roomPrice;
+            // Prices come from store files and peers: their sums are taken wide.
+            int32_t healed = hitPointsPerRound;
+            int64_t priceLimit = 2 * int64_t(roomPrice);
             for (;;) {
                 anyHealed = RestHealRound(healed, rounds == 0) != 0 || anyHealed;
                 // An encounter interrupts the rest before any time passes.
@@ -244,7 +246,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
                     action = CAIAction(kActionRestInterrupted, 0);
                     break;
                 }
-                if (!healParty || m_nRestState == 0 || (inn && m_nPartyGold <= uint32_t(priceLimit))) {
+                if (!healParty || m_nRestState == 0 || (inn && int64_t(m_nPartyGold) <= priceLimit)) {
                     ++rounds;
                     break;
                 }
@@ -292,7 +294,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
                 healedTotal = members * hitPointsPerRound;
                 rounds = 1;
                 while (healParty && healedTotal < total && perRound > 0) {
-                    if (inn && m_nPartyGold <= uint32_t((rounds + 1) * roomPrice))
+                    if (inn && int64_t(m_nPartyGold) <= int64_t(rounds + 1) * roomPrice)
                         break;
                     healedTotal += perRound;
                     ++rounds;
@@ -306,7 +308,7 @@ int32_t CVasGame::DoRest(int32_t dream, int32_t hitPointsPerRound, int32_t inn, 
         m_worldTime.AddCurrentTime(ticks);
         DisplayFeedback(kFeedbackRest, int32_t(ticks));
         if (inn)
-            AddPartyGold(-(rounds * roomPrice));
+            AddPartyGold(int32_t(std::clamp<int64_t>(-int64_t(rounds) * roomPrice, INT32_MIN, INT32_MAX)));
         int32_t amount = hitPointsPerRound * rounds;
         if (session && healParty) {
             // Without members there is nothing to share out.

@@ -664,6 +664,17 @@ TEST_F(CScreenStoreTradeTest, ARoomRestTellsTheHoursAndHealing)
     EXPECT_EQ(Token("HP"), "9");
     EXPECT_EQ(m_screen->GetRoomType(), 0);
     EXPECT_EQ(Text(nullptr, 0, "roomText"), SelfName(0xF00482));
+
+    // A price beyond the gold's range in the file is held at the range; a
+    // party that rich pays it for one night, the sums taken wide.
+    inn.roomPrices[1] = 0xA8000000;
+    Store("DEARINN", inn);
+    Enter("DEARINN");
+    m_screen->SetRoomType(2);
+    EXPECT_EQ(m_screen->GetRoomCost(), std::numeric_limits<int32_t>::max());
+    m_game->m_nPartyGold = 0xFFFFFF00u;
+    m_screen->RestParty();
+    EXPECT_EQ(m_game->m_nPartyGold, 0xFFFFFF00u - 0x7FFFFFFFu);
     uiPopMenu("STORE_ROOMS");
 }
 
