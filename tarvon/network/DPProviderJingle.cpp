@@ -58,9 +58,12 @@ DPProviderJingle::~DPProviderJingle()
 
 std::string DPProviderJingle::MakeNickname() const
 {
+    // Rolled in order: the arguments of one call are evaluated in none.
+    unsigned rolls[4];
+    for (unsigned& roll : rolls)
+        roll = unsigned(PellixRand());
     char text[4 * 8 + 1];
-    std::snprintf(text, sizeof text, "%04x%04x%04x%04x", unsigned(PellixRand()), unsigned(PellixRand()),
-                  unsigned(PellixRand()), unsigned(PellixRand()));
+    std::snprintf(text, sizeof text, "%04x%04x%04x%04x", rolls[0], rolls[1], rolls[2], rolls[3]);
     return std::string(text).substr(0, 16);
 }
 

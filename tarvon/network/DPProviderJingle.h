@@ -60,6 +60,12 @@ public:
     void OnPeerDisconnected(DPPeerJingle* peer);
 
     XmppHandler& Handler() { return m_cHandler; }
+    // Peers whose tunnel is open.
+    size_t PeerCount()
+    {
+        std::lock_guard<std::mutex> lock(m_peersLock);
+        return m_peersByStream.size();
+    }
     const std::string& GetNickname() const { return m_nickname; }
     const std::string& GetLobbyName() const { return m_lobbyName; }
 

@@ -48,6 +48,12 @@ std::string XmppHandler::GetOwnJid()
     return m_ownJid;
 }
 
+std::string XmppHandler::GetRoomJid()
+{
+    std::lock_guard<std::mutex> lock(m_ownJidLock);
+    return m_roomJidText;
+}
+
 void XmppHandler::Init(DPProviderJingle* provider, const LobbySettings& settings)
 {
     m_pProvider = provider;
@@ -230,6 +236,10 @@ void XmppHandler::EndPeerOf(const buzz::Jid& member)
 void XmppHandler::OnMucJoined(const buzz::Jid& room)
 {
     m_currentRoom = m_rooms.count(room) ? m_rooms[room].m_localJid : room;
+    {
+        std::lock_guard<std::mutex> lock(m_ownJidLock);
+        m_roomJidText = room.Str();
+    }
     m_pProvider->OnInRoom();
 }
 

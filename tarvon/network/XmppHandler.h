@@ -83,8 +83,10 @@ public:
     bool IsStarted() const { return m_bStarted; }
     buzz::XmppThread& Thread() { return m_thread; }
     const LobbySettings& Settings() const { return m_settings; }
-    // The JID the server bound for the login (empty before it).
+    // The JID the server bound for the login (empty before it), and the
+    // bare JID of the room created or last joined (empty before one).
     std::string GetOwnJid();
+    std::string GetRoomJid();
 
     // LobbyTunnelListener, XMPP thread.
     void OnTunnelGathered(LobbyTunnel* tunnel) override;
@@ -142,6 +144,7 @@ private:
     std::string m_lobby;
     std::mutex m_ownJidLock;
     std::string m_ownJid;
+    std::string m_roomJidText;
 
     // The tunnels' main context, iterated by the XMPP thread each pass.
     GMainContext* m_pTunnelContext = nullptr;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ pid_t StartLocalServer(const char* const* argv, const std::string& outputPath, b
     dup2(STDOUT_FILENO, STDERR_FILENO);
     if (dropToNobody && (setgroups(0, nullptr) != 0 || setgid(kServerGroup) != 0 || setuid(kServerUser) != 0))
         _exit(126);
+    // A test that dies leaves no server behind.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     execvp(argv[0], const_cast<char* const*>(argv));
     _exit(127);
 }

@@ -4,7 +4,10 @@
 #include "tarvon/network/DPProviderJingle.h"
 
 #include "tests/support/LobbyMachines.h"
+#include "pellix/base/PellixRandom.h"
+#include "tarvon/network/XmppThread.h"
 #include "tests/support/LogCapture.h"
+#include "tools/datakit/XmppStanzaWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,115 @@ TEST_F(LobbySessionTest, CloseEndsTheClientAndReturnsWithinItsBoundWithoutAServe
     lobby.Close();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(7));
     EXPECT_FALSE(lobby.IsReady());
+}
+
+TEST_F(LobbySessionTest, AUsedNicknameJoinsAgainWithOneAppended)
+{
+    auto m = Machines(3);
+    LogCapture log;
+    m->HostRoom(0, "Sample");
+    ASSERT_TRUE(m->ServeFor([&] { return m->ProviderOf(0)->IsActive(); }));
+    // Both joiners roll the same nickname.
+    const int rolls[] = {0x1234, 0x5678, 0x9abc & 0x7fff, 0x0def};
+    PellixScriptRand(rolls, 4);
+    for (int i : {1, 2}) {
+        const std::vector<int32_t> results = JoinListed(*m, i, "Sample", "", i == 1 ? "Ash" : "Birch");
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back(), DP_OK) << "joiner " << i;
+    }
+    PellixScriptRand(nullptr, 0);
+    const std::string nickname = m->Lobby(1)->GetNickname();
+    EXPECT_EQ(nickname, "123456781abc0def");
+    EXPECT_TRUE(log.Contains("/" + nickname + "1"));
+    EXPECT_EQ(log.Count("Creating tunnel: "), 2u);
+}
+
+// An XMPP client of the test's own on the lobby's server: logged in
+// anonymously, it sends stanzas written by the data kit as they are.
+class CRawXmpp {
+public:
+    CRawXmpp()
+    {
+        m_thread.SetStateHandler([this](int state) { m_state = state; });
+        m_thread.Start();
+        buzz::XmppClientSettings settings;
+        settings.host = ProsodyServer::Domain();
+        settings.server_host = "127.0.0.1";
+        settings.server_port = XmppHandler::kServerPort;
+        settings.resource = "raw";
+        m_thread.Login(settings);
+    }
+    bool AwaitOpen()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_state != buzz::STATE_OPEN && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return m_state == buzz::STATE_OPEN;
+    }
+    void Send(const datakit::XmlElement& element)
+    {
+        const std::string text = datakit::XmlText(element);
+        m_thread.Invoke([text](buzz::XmppClient* client) {
+            buzz::StanzaPtr stanza = buzz::ParseStanza(text);
+            if (stanza)
+                client->Send(stanza.get());
+        });
+    }
+
+private:
+    std::atomic<int> m_state{buzz::STATE_NONE};
+    buzz::XmppThread m_thread;
+};
+
+datakit::XmlElement OfferIq(const std::string& to, const datakit::XmlElement& tunnel)
+{
+    datakit::XmlElement iq("iq");
+    iq.Attr("type", "set").Attr("to", to).Attr("id", "h1").Add(tunnel);
+    return iq;
+}
+
+TEST_F(LobbySessionTest, HostileOffersAreRefusedWithALineAndOpenNoTunnel)
+{
+    auto m = Machines(1);
+    m->HostRoom(0, "Sample");
+    ASSERT_TRUE(m->ServeFor([&] { return m->ProviderOf(0)->IsActive(); }));
+    const std::string owner = m->Lobby(0)->Handler().GetOwnJid();
+    ASSERT_FALSE(owner.empty());
+    const std::string line = "a=candidate:1 1 UDP 2013266431 127.0.0.1 40001 typ host";
+    const std::vector<std::string> one{line};
+    CRawXmpp raw;
+    ASSERT_TRUE(raw.AwaitOpen());
+    LogCapture log;
+
+    // Straight to the owner's own JID, from outside the room.
+    raw.Send(OfferIq(owner, datakit::TunnelOfferElement("dpwrapper", "uf", "pw", one)));
+    ASSERT_TRUE(m->ServeFor([&] { return log.Contains("it did not come through the hosted room"); }));
+
+    // Through the room, as an occupant, with offers out of bounds.
+    struct Case {
+        datakit::XmlElement tunnel;
+        const char* problem;
+    } cases[] = {
+        {datakit::TunnelOfferElement("files", "uf", "pw", one), "the description \"files\""},
+        {datakit::TunnelOfferElement("dpwrapper", "uf", "pw", std::vector<std::string>(33, line)),
+         "more than 32 candidates"},
+        {datakit::TunnelOfferElement("dpwrapper", "uf", std::string(300, 'p'), one), "a pwd of 300 bytes"},
+    };
+    const std::string roomJid = m->Lobby(0)->Handler().GetRoomJid();
+    datakit::XmlElement join("presence");
+    join.Attr("to", roomJid + "/intruder").Add(datakit::XmlElement("x").Attr("xmlns", "http://jabber.org/protocol/muc"));
+    raw.Send(join);
+    ASSERT_TRUE(m->ServeFor([&] { return log.Contains("Client connecting: " + roomJid + "/intruder"); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        raw.Send(OfferIq(roomJid + "/Wren", c.tunnel));
+        ASSERT_TRUE(m->ServeFor([&] { return log.Contains(std::string("is refused: ") + c.problem); }));
+    }
+    m->ServeFor([] { return false; }, 1);
+    EXPECT_EQ(log.Count("a tunnel offer from"), 4u);
+    EXPECT_FALSE(log.Contains("Creating tunnel"));
+    EXPECT_EQ(m->Players(0).size(), 1u) << "no player joined";
+    EXPECT_EQ(m->Lobby(0)->PeerCount(), 0u);
 }
 
 }  // namespace
