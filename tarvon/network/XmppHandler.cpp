@@ -81,6 +81,13 @@ void XmppHandler::Init(DPProviderJingle* provider, const LobbySettings& settings
     m_bStarted = true;
 }
 
+void XmppHandler::Request(std::function<void(buzz::XmppClient*)> work)
+{
+    // Without a login nothing would run the work.
+    if (m_bStarted)
+        m_thread.Invoke(std::move(work));
+}
+
 void XmppHandler::OnStateChange(int state)
 {
     m_nState = state;
@@ -126,7 +133,7 @@ void XmppHandler::SendJoin(buzz::XmppClient* client, const buzz::Jid& to, const 
 void XmppHandler::CreateRoom(const std::string& name, const std::string& description, const std::string& lobby,
                              const std::string& password, const std::string& nickname)
 {
-    m_thread.Invoke([=, this](buzz::XmppClient* client) {
+    Request([=, this](buzz::XmppClient* client) {
         m_roomName = name;
         m_roomPassword = password;
         m_roomDescription = description;
@@ -157,7 +164,7 @@ void XmppHandler::ConfigureRoom(buzz::XmppClient* client)
 
 void XmppHandler::SetAcceptJoins(bool accept)
 {
-    m_thread.Invoke([=, this](buzz::XmppClient* client) {
+    Request([=, this](buzz::XmppClient* client) {
         if (!m_currentRoom.IsValid())
             return;
         m_bAcceptJoins = accept;
@@ -167,7 +174,7 @@ void XmppHandler::SetAcceptJoins(bool accept)
 
 void XmppHandler::JoinRoom(const buzz::Jid& room, const std::string& nickname, const std::string& password)
 {
-    m_thread.Invoke([=, this](buzz::XmppClient* client) {
+    Request([=, this](buzz::XmppClient* client) {
         m_bOwner = false;
         const buzz::Jid bare = room.BareJid();
         const buzz::Jid local(bare.Str() + "/" + nickname);
@@ -180,7 +187,7 @@ void XmppHandler::JoinRoom(const buzz::Jid& room, const std::string& nickname, c
 
 void XmppHandler::RequestRoomList(const std::string& lobby)
 {
-    m_thread.Invoke([this, lobby](buzz::XmppClient* client) {
+    Request([this, lobby](buzz::XmppClient* client) {
         auto* task = new buzz::MucRoomsLookupTask(client, buzz::Jid(m_settings.conference));
         task->SignalResult.connect([this, lobby](buzz::MucRoomsLookupTask*, const buzz::MucRoomsInfo& room) {
             OnRoomFound(room.jid, room.name, lobby);
@@ -202,7 +209,7 @@ void XmppHandler::OnRoomFound(const buzz::Jid& room, const std::string& name, co
 
 void XmppHandler::RequestRoomDetails(const buzz::Jid& room)
 {
-    m_thread.Invoke([this, room](buzz::XmppClient* client) {
+    Request([this, room](buzz::XmppClient* client) {
         auto* task = new buzz::MucRoomDiscoveryTask(client, room);
         task->SignalResult.connect([this](buzz::MucRoomDiscoveryTask*, bool, const std::string&, const buzz::Jid& jid,
                                           const std::set<std::string>& features,

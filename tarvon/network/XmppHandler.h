@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -94,6 +95,8 @@ public:
     void OnTunnelClosed(LobbyTunnel* tunnel) override;
 
 private:
+    // Posts the work to the XMPP thread (nothing before a login started).
+    void Request(std::function<void(buzz::XmppClient*)> work);
     // XMPP thread.
     void OnStateChange(int state);
     void OnLoggedIn(buzz::XmppClient* client);

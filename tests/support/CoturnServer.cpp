@@ -2,7 +2,6 @@
 
 #include "tests/support/LocalServer.h"
 
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -31,10 +30,7 @@ CoturnServer::~CoturnServer()
 
 std::string CoturnServer::Log() const
 {
-    std::ifstream in(m_folder / "turn.log");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return m_folder.ReadFile("turn.log");
 }
 
 size_t CoturnServer::Allocations() const

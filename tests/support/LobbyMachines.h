@@ -1,8 +1,7 @@
 #pragma once
 // Machines of one process meeting through the online lobby: each has its
-// own Lua state (the sample's menu functions, the lobby's settings, and
-// the two session-list functions written by the test, which record their
-// calls) and its own session layer with the lobby provider, logging in to
+// own Lua state (the sample's menu functions, whose session-list ones
+// record their calls, and the lobby's settings) and its own session layer with the lobby provider, logging in to
 // the test's prosody on 127.0.0.1:5222 with the test's coturn as relay.
 // The clock is frozen and advanced by the test; the servers and the XMPP
 // threads run in real time, so waits are bounded in real seconds.
@@ -23,10 +22,13 @@ public:
     CLobbyMachines(int count, const CoturnServer* relay, bool relayOnly = false) : CDirectMachines(count)
     {
         for (int i = 0; i < count; ++i) {
+            // The sample's functions, their calls recorded.
             Lua(i, "connectionBuildGameList_calls = 0\n"
-                   "function connectionBuildGameList() connectionBuildGameList_calls = connectionBuildGameList_calls + 1 end\n"
+                   "local build = connectionBuildGameList\n"
+                   "function connectionBuildGameList() connectionBuildGameList_calls = connectionBuildGameList_calls + 1 build() end\n"
                    "clearSessionsBefore_calls = {}\n"
-                   "function clearSessionsBefore(t) table.insert(clearSessionsBefore_calls, t) end\n"
+                   "local clear = clearSessionsBefore\n"
+                   "function clearSessionsBefore(t) table.insert(clearSessionsBefore_calls, t) clear(t) end\n"
                    "options = options or {}\nmp_sessions = mp_sessions or {}\n");
             On(i, [&] {
                 WritePrivateProfileString("Multiplayer", "Lobby Host", ProsodyServer::Domain());

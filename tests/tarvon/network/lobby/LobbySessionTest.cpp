@@ -123,14 +123,20 @@ TEST_F(LobbySessionTest, BrowsingAsksForTheListEveryFiveSecondsWhileALobbyAndNoS
     EXPECT_EQ(m->LuaNumber(1, "#clearSessionsBefore_calls"), 1);
     EXPECT_EQ(m->LuaNumber(1, "clearSessionsBefore_calls[1]"), 2000);
 
-    // A browser that starts at 20000 clears those before 5000 at once.
+    // A browser that starts at 20000 clears those before 5000 at once: a
+    // room last listed at 4000 goes, the sample's list is built without it.
     PellixFreezeTicks(20000);
     m->On(2, [&] { m->Wrapper(2).Close(); });
     ASSERT_NE(m->Lobby(2), nullptr);
     ASSERT_TRUE(m->AwaitReady(2));
+    m->Lua(2, "mp_sessions[7] = {jid = 'gone@conference.lobby.test', name = 'Gone', updated_at = 4000}\n"
+              "mp_sessions_jid = {['gone@conference.lobby.test'] = 7}");
     m->On(2, [&] { m->Wrapper(2).Start(-1, CLobbyMachines::kLobby, 0); });
-    ASSERT_TRUE(m->ServeFor([&] { return m->ListedIndex(2, "First") > 0; }));
+    ASSERT_TRUE(m->ServeFor([&] { return m->ListedIndex(2, "First") > 0 && m->LuaNumber(2, "#connectionGameList") == 2; }));
     EXPECT_EQ(m->LuaNumber(2, "clearSessionsBefore_calls[1]"), 5000);
+    EXPECT_EQ(m->LuaText(2, "mp_sessions[7] and 'kept' or 'gone'"), "gone");
+    EXPECT_EQ(m->LuaText(2, "connectionGameList[1].name .. ',' .. connectionGameList[2].name"),
+              m->ListedIndex(2, "First") < m->ListedIndex(2, "Second") ? "First,Second" : "Second,First");
 
     // The hosts (a session index set) list nothing: neither sees the
     // other's room. Nor does a browser without a lobby name.
