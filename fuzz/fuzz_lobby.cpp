@@ -5,9 +5,15 @@
 //    assembly, then what it queued drained as the provider's poll does;
 // 1: XML text read as a tunnel offer;
 // 2: a room node and a lobby text (split at the first zero byte) through
-//    the lobby filter and the version reader.
+//    the lobby filter and the version reader;
+// 3: lobby messages (a kind byte, a count byte, then a room JID, a name and
+//    a description split at zero bytes) drained into the menus' session
+//    tables by the lobby handler, as rooms of the list, their details and
+//    room sizes.
 #include "pellix/base/PellixLog.h"
+#include "fuzz/FuzzLua.h"
 #include "tarvon/network/DPPeerJingle.h"
+#include "tarvon/network/DPProviderJingle.h"
 #include "tarvon/network/LobbyRoomNames.h"
 #include "tarvon/network/TunnelOffer.h"
 
@@ -64,6 +70,43 @@ int FilterRoom(const uint8_t* data, size_t size)
     return LobbyRoomVersion(node).size() > node.size() || (matches && node.empty()) ? 1 : 0;
 }
 
+std::string Field(const std::string& text, size_t* at)
+{
+    const size_t zero = text.find('\0', *at);
+    const std::string field = text.substr(*at, zero == std::string::npos ? std::string::npos : zero - *at);
+    *at = zero == std::string::npos ? text.size() : zero + 1;
+    return field;
+}
+
+int DrainRooms(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    lua_State* L = FuzzSharedLua();
+    if (luaL_dostring(L, "mp_sessions = {} mp_sessions_jid = {} "
+                         "function length(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end") != LUA_OK)
+        lua_pop(L, 1);
+    // No lobby host: the provider logs in nowhere and starts no thread.
+    static DPProviderJingle* provider = new DPProviderJingle(LobbySettings{});
+    const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+    size_t at = 0;
+    while (at < text.size()) {
+        auto message = std::make_unique<LobbyMessage>();
+        message->id = data[0] % 5;
+        message->count = int8_t(data[1]);
+        message->passwordProtected = data[1] & 1;
+        message->room = buzz::Jid(Field(text, &at));
+        message->name = Field(text, &at);
+        message->description = Field(text, &at);
+        if (message->id == LobbyMessage::kPeerDisconnect)
+            message->id = LobbyMessage::kPeerRoomSize;
+        provider->Handler().Post(std::move(message));
+    }
+    provider->Handler().DrainMessages();
+    lua_settop(L, 0);
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,12 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PellixLogSetEcho(false);
     if (size == 0)
         return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         return FeedPeer(data + 1, size - 1);
     case 1:
         return ReadOffer(data + 1, size - 1);
-    default:
+    case 2:
         return FilterRoom(data + 1, size - 1);
+    default:
+        return DrainRooms(data + 1, size - 1);
     }
 }

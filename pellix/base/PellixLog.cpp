@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 PellixLogSink g_sink = nullptr;
 void* g_sinkContext = nullptr;
 FILE* g_file = nullptr;
 bool g_echo = true;
-// One line at a time on the main thread; longer lines are cut, never overrun.
-char g_line[8192];
+// Each thread formats into its own line (longer lines are cut, never
+// overrun); whole lines go out one at a time, as the lobby's XMPP thread
+// logs beside the main thread.
+thread_local char g_line[8192];
+// Recursive: a sink may log.
+std::recursive_mutex g_output;
 }
 
 void PellixLogV(const char* format, va_list args)
@@ -20,6 +25,7 @@ void PellixLogV(const char* format, va_list args)
     size_t len = std::strlen(g_line);
     while (len > 0 && g_line[len - 1] == '\n')
         g_line[--len] = '\0';
+    std::lock_guard<std::recursive_mutex> lock(g_output);
     if (g_echo) {
         std::fputs(g_line, stderr);
         std::fputc('\n', stderr);
@@ -43,12 +49,14 @@ void PellixLog(const char* format, ...)
 
 void PellixLogSetSink(PellixLogSink sink, void* context)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_output);
     g_sink = sink;
     g_sinkContext = context;
 }
 
 bool PellixLogOpenFile(const char* path)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_output);
     if (g_file) {
         std::fclose(g_file);
         g_file = nullptr;
@@ -61,5 +69,6 @@ bool PellixLogOpenFile(const char* path)
 
 void PellixLogSetEcho(bool echo)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_output);
     g_echo = echo;
 }

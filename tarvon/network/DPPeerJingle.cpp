@@ -18,14 +18,17 @@ void DPPeerJingle::Send(DPPacket* packet, uint8_t channel)
         delete packet;
         return;
     }
-    if (channel == DP_CHANNEL_DATA) {
-        std::lock_guard<LobbySpinLock> lock(m_sendDataLock);
-        m_sendData.Push(packet);
-    } else {
-        std::lock_guard<LobbySpinLock> lock(m_sendControlLock);
-        m_sendControl.Push(packet);
-    }
+    if (channel == DP_CHANNEL_DATA)
+        PushLocked(m_sendData, m_sendDataLock, packet);
+    else
+        PushLocked(m_sendControl, m_sendControlLock, packet);
     m_pStream->PostStreamEvent(LobbyStream::kEventWrite);
+}
+
+void DPPeerJingle::PushLocked(DPPacketQueue& queue, LobbySpinLock& lock, DPPacket* packet)
+{
+    std::lock_guard<LobbySpinLock> guard(lock);
+    queue.Push(packet);
 }
 
 DPPacket* DPPeerJingle::PopLocked(DPPacketQueue& queue, LobbySpinLock& lock)
@@ -74,13 +77,10 @@ bool DPPeerJingle::Connect(const char* address)
 
 void DPPeerJingle::Deliver(DPPacket* packet, uint8_t channel)
 {
-    if (channel == DP_CHANNEL_DATA) {
-        std::lock_guard<LobbySpinLock> lock(m_receivedDataLock);
-        m_receivedData.Push(packet);
-    } else {
-        std::lock_guard<LobbySpinLock> lock(m_receivedControlLock);
-        m_receivedControl.Push(packet);
-    }
+    if (channel == DP_CHANNEL_DATA)
+        PushLocked(m_receivedData, m_receivedDataLock, packet);
+    else
+        PushLocked(m_receivedControl, m_receivedControlLock, packet);
 }
 
 bool DPPeerJingle::Assemble(const uint8_t* bytes, size_t length)

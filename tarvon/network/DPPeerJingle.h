@@ -58,6 +58,7 @@ public:
     const buzz::Jid& GetRemoteJid() const { return m_remote; }
 
 private:
+    static void PushLocked(DPPacketQueue& queue, LobbySpinLock& lock, DPPacket* packet);
     static DPPacket* PopLocked(DPPacketQueue& queue, LobbySpinLock& lock);
     void Deliver(DPPacket* packet, uint8_t channel);
     void AppendFramed(DPPacketQueue& queue, LobbySpinLock& lock, uint8_t channel, std::vector<uint8_t>& out);

@@ -5,6 +5,7 @@
 #include "pellix/base/PellixLog.h"
 #include "tarvon/network/CNetworkTransport.h"
 #include "tarvon/network/DPProviderEnet.h"
+#include "tarvon/network/DPProviderJingle.h"
 #include "tarvon/network/DPSessionTable.h"
 
 DPWrapper::DPWrapper()
@@ -38,7 +39,7 @@ void DPWrapper::SelectProvider(int32_t kind)
     else if (kind == DP_PROVIDER_DIRECT)
         m_pProvider = new DPProviderEnet;
     else if (kind == DP_PROVIDER_LOBBY)
-        PellixLog("DPWrapper: the online lobby has no provider yet");
+        m_pProvider = new DPProviderJingle;
 }
 
 void DPWrapper::DeleteProvider()

@@ -77,15 +77,16 @@ public:
     using ProviderCallback = void (*)(int32_t kind, const char* name, const char* description, void* user);
     // Kinds 1, 2 and 3, in that order.
     void EnumProviders(ProviderCallback callback, void* user);
-    // The direct provider for kind 1; the lobby provider (kind 2) is not
-    // built yet, so kind 2 and any other leave none; a transport set for
-    // the kind takes the place. Nothing for the current kind.
+    // The direct provider for kind 1, the online lobby's for kind 2; any
+    // other leaves none; a transport set for the kind takes the place.
+    // Nothing for the current kind.
     void SelectProvider(int32_t kind);
     // A provider that takes the place of the one made for the kinds it
     // stands in for (not owned; closed as the layer's own would be).
     // Setting another drops one in use.
     void SetTransport(CNetworkTransport* transport);
     CNetworkTransport* GetTransport() const { return m_pTransport; }
+    IDPProvider* GetProvider() const { return m_pProvider; }
     int32_t Start(int32_t index, const char* lobbyName, int32_t flags);
     // Hosts (flags DP_OPEN_HOST) or steps a join of mp_sessions[index]:
     // DP_OK, DP_PENDING while the join runs, else why it failed.

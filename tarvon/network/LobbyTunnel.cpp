@@ -14,7 +14,7 @@ namespace {
 
 constexpr unsigned kComponent = 1;
 // Bytes handed to the stream in one call.
-constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 256 * 1024;
 
 // The relay host as a numeric address (libnice takes no names).
 std::string NumericAddress(const std::string& host)

@@ -77,6 +77,8 @@ void FillMucStatus(xmpp_stanza_t* stanza, const Jid& from, MucPresenceStatus* st
 {
     FillStatus(stanza, from, status);
     xmpp_stanza_t* item = Child(Child(stanza, "x", NS_MUC_USER), "item", NS_MUC_USER);
+    if (HasAttribute(item, "jid"))
+        status->realJid = Jid(Attribute(item, "jid"));
     if (!HasAttribute(item, "affiliation"))
         return;
     std::string affiliation = Attribute(item, "affiliation");

@@ -23,6 +23,8 @@ struct PresenceStatus {
 // Affiliation: 0 none (or anything else), 1 owner, 2 admin, 3 member.
 struct MucPresenceStatus : PresenceStatus {
     int affiliation = 0;
+    // The occupant's own JID, when the room reports it (to its owner).
+    Jid realJid;
 };
 
 // The status a presence stanza gives its sender.

@@ -75,6 +75,8 @@ void XmppThread::Run()
         for (auto& message : ready)
             OnMessage(*message);
         m_pump->WakeTasks(kPassWaitMs);
+        if (m_passWork)
+            m_passWork();
     }
 }
 

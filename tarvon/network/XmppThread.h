@@ -34,7 +34,16 @@ public:
     // Runs `work` on the XMPP thread with the client.
     void Invoke(std::function<void(XmppClient*)> work);
 
-    void OnStateChange(int state) override { (void)state; }
+    // Set before Start: runs on the XMPP thread with every state the
+    // client reports, and once in every pass (the tunnels' events).
+    void SetStateHandler(std::function<void(int)> handler) { m_onState = std::move(handler); }
+    void SetPassWork(std::function<void()> work) { m_passWork = std::move(work); }
+
+    void OnStateChange(int state) override
+    {
+        if (m_onState)
+            m_onState(state);
+    }
     // The client: its signals are raised, and its tasks run, on this thread.
     XmppClient* client() { return m_pump->client(); }
     std::thread::id id() const { return m_thread.get_id(); }
@@ -45,6 +54,8 @@ private:
     void Run();
     void OnMessage(Message& message);
 
+    std::function<void(int)> m_onState;
+    std::function<void()> m_passWork;
     std::unique_ptr<XmppPump> m_pump;
     std::mutex m_lock;
     std::deque<std::unique_ptr<Message>> m_queue;

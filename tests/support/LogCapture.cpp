@@ -14,7 +14,9 @@ LogCapture::~LogCapture()
 
 void LogCapture::Sink(const char* line, void* self)
 {
-    static_cast<LogCapture*>(self)->m_lines.emplace_back(line);
+    auto* capture = static_cast<LogCapture*>(self);
+    std::lock_guard<std::mutex> lock(capture->m_lock);
+    capture->m_lines.emplace_back(line);
 }
 
 bool LogCapture::Contains(const std::string& text) const
@@ -24,6 +26,7 @@ bool LogCapture::Contains(const std::string& text) const
 
 size_t LogCapture::Count(const std::string& text) const
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     size_t n = 0;
     for (const auto& line : m_lines)
         if (line.find(text) != std::string::npos)

@@ -1,5 +1,6 @@
 #include "tests/support/ProsodyServer.h"
 
+#include "tests/support/LocalServer.h"
 #include "tests/support/ShaderFolder.h"
 
 #include <arpa/inet.h>
@@ -41,20 +42,6 @@ uint16_t FreePort()
     return port;
 }
 
-bool Answers(uint16_t port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return connected;
-}
-
 std::string Configuration(const std::string& folder, uint16_t port, const std::string& modules)
 {
     std::ostringstream c;
@@ -81,14 +68,14 @@ std::string Configuration(const std::string& folder, uint16_t port, const std::s
 
 } // namespace
 
-ProsodyServer::ProsodyServer()
+ProsodyServer::ProsodyServer(uint16_t port) : m_port(port)
 {
     m_ready = Start();
 }
 
 ProsodyServer::~ProsodyServer()
 {
-    Stop();
+    StopLocalServer(m_pid);
 }
 
 std::string ProsodyServer::Log() const
@@ -101,7 +88,8 @@ std::string ProsodyServer::Log() const
 
 bool ProsodyServer::Start()
 {
-    m_port = FreePort();
+    if (m_port == 0)
+        m_port = FreePort();
     if (m_port == 0) {
         m_problem = "no free port";
         return false;
@@ -120,49 +108,9 @@ bool ProsodyServer::Start()
             }
     }
     const std::string config = folder + "/prosody.cfg.lua";
-    m_pid = fork();
-    if (m_pid < 0) {
-        m_problem = "fork failed";
-        return false;
-    }
-    if (m_pid == 0) {
-        const std::string out = folder + "/prosody.out";
-        if (FILE* f = std::freopen(out.c_str(), "w", stdout))
-            (void)f;
-        dup2(STDOUT_FILENO, STDERR_FILENO);
-        if (root && (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
-            _exit(126);
-        execlp("prosody", "prosody", "--config", config.c_str(), "-F", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Answers(m_port))
-            return true;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_problem = "prosody ended at start (status " + std::to_string(status) + "): " + m_folder.ReadFile("prosody.out");
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    m_problem = "prosody did not answer within 20 seconds";
-    return false;
-}
-
-void ProsodyServer::Stop()
-{
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (waitpid(m_pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(m_pid, &status, WNOHANG) == 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-    }
-    m_pid = -1;
+    const std::string output = folder + "/prosody.out";
+    const char* argv[] = {"prosody", "--config", config.c_str(), "-F", nullptr};
+    m_pid = StartLocalServer(argv, output, root);
+    m_problem = AwaitLocalServer(m_pid, m_port, "prosody", output);
+    return m_problem.empty();
 }

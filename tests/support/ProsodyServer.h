@@ -1,5 +1,6 @@
 #pragma once
-// The test's own XMPP server: prosody started on 127.0.0.1 at a free port,
+// The test's own XMPP server: prosody started on 127.0.0.1 at a free port
+// (or the lobby's fixed 5222, under the lobby tests' resource lock),
 // with a configuration written into a temporary folder: the anonymous
 // virtual host "lobby.test", unencrypted streams allowed, and the
 // conference component "conference.lobby.test" with the room options of
@@ -14,7 +15,8 @@
 
 class ProsodyServer {
 public:
-    ProsodyServer();
+    // On `port`, or a free one for 0.
+    explicit ProsodyServer(uint16_t port = 0);
     ~ProsodyServer();
     ProsodyServer(const ProsodyServer&) = delete;
     ProsodyServer& operator=(const ProsodyServer&) = delete;
@@ -30,7 +32,6 @@ public:
 
 private:
     bool Start();
-    void Stop();
 
     TempDir m_folder;
     uint16_t m_port = 0;

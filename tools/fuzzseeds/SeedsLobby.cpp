@@ -1,7 +1,9 @@
 // The online lobby's inputs as its tests write them: tunnel streams cut
 // into slices (two packets in one slice, a packet split inside its header,
 // a header over the cap), tunnel offers (good, another description, too
-// many candidates, an over-long credential) and room nodes for the filter.
+// many candidates, an over-long credential), room nodes for the filter and
+// lobby messages for the session tables (a listed room, its details, a
+// room size).
 #include "tools/datakit/SessionPacketWriter.h"
 #include "tools/datakit/XmppStanzaWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -45,6 +47,9 @@ Seeds LobbySeeds()
         std::string("\x02ipv4-a-x-c-node", 16),
         std::string("\x02" "a-x-c-node\0a-b-c", 17),
         std::string("\x02ipv4-a-b-c-d-node", 18),
+        std::string("\x03\x00\x01ipv4-a-x-c-node@conference.lobby.test\0Sample\0", 48),
+        std::string("\x03\x01\x03ipv4-a-x-c-node@conference.lobby.test\0\0A sample evening", 58),
+        std::string("\x03\x03\x02room@conference.lobby.test", 29),
     };
 }
 

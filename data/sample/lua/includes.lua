@@ -269,6 +269,33 @@ end
 function clearCharacterSlot(slot)
 	mpCharacters[slot] = {}
 end
+-- The online lobby's rooms as the connection screen lists them: every
+-- mp_sessions entry with a room JID, in index order, rebuilt after each
+-- room's details arrive.
+connectionGameList = {}
+function connectionBuildGameList()
+	local list = {}
+	for index, session in pairs(mp_sessions or {}) do
+		if type(session) == 'table' and session.jid then
+			table.insert(list, { index = index, name = session.name or '', players = session.players or 0,
+				protected = ((session.flags or 0) % 4) >= 2 })
+		end
+	end
+	table.sort(list, function(a, b) return a.index < b.index end)
+	connectionGameList = list
+end
+-- Rooms the lobby has not listed since the tick t are gone.
+function clearSessionsBefore(t)
+	for index, session in pairs(mp_sessions or {}) do
+		if type(session) == 'table' and session.jid and (session.updated_at or 0) < t then
+			mp_sessions[index] = nil
+			if mp_sessions_jid then
+				mp_sessions_jid[session.jid] = nil
+			end
+		end
+	end
+	connectionBuildGameList()
+end
 -- The sample has one game type; a host's other type is taken as it is.
 function matchMultiplayerGameType(gameType)
 	mpSession.gameType = gameType

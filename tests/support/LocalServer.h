@@ -1,0 +1,17 @@
+#pragma once
+// What the tests' local servers (prosody, coturn) share: a TCP port check
+// on 127.0.0.1 and a child process stopped politely, then firmly.
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// Whether something accepts TCP connections on 127.0.0.1 at the port.
+bool LocalPortAnswers(uint16_t port);
+// Starts `argv` with its output into `outputPath`; -1 when fork fails.
+pid_t StartLocalServer(const char* const* argv, const std::string& outputPath, bool dropToNobody);
+// Waits up to 20 seconds for the port to answer while the child runs:
+// empty when it does, else why not.
+std::string AwaitLocalServer(pid_t& pid, uint16_t port, const std::string& name, const std::string& outputPath);
+// SIGTERM, up to 5 seconds, then SIGKILL.
+void StopLocalServer(pid_t& pid);
