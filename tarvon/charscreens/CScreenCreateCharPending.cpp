@@ -1,9 +1,7 @@
 // The operations the creation flow calls for the spell choice, the level
-// change, the high-level abilities, the import and export and the dual
-// class. Their own issues build them; until then each answers "nothing to
-// choose", so the flow passes their steps: no spell level to choose or
-// memorise, no level gained, nothing imported or exported, no dual class,
-// every item usable. The starting equipment gives what the rule tables
+// change and the high-level abilities. Their own issues build them; until
+// then each answers "nothing to choose", so the flow passes their steps:
+// no spell level to choose or memorise, no level gained. The starting equipment gives what the rule tables
 // hold without items: the priest spells a class knows and the gold.
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
@@ -75,11 +73,6 @@ void CScreenCreateChar::ApplyBiographyText(CGameSprite* sprite) { (void)sprite; 
 
 void CScreenCreateChar::ComputeLevelChange(CGameSprite* sprite) { (void)sprite; }
 
-void CScreenCreateChar::RaiseToStartExperience(CGameSprite* sprite, int32_t experience)
-{
-    (void)sprite, (void)experience;
-}
-
 void CScreenCreateChar::AcceptLevelChange(CGameSprite* sprite) { (void)sprite; }
 
 void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite) { (void)sprite; }
@@ -89,30 +82,3 @@ void CScreenCreateChar::ContinueLevelChangeSpells(CGameSprite* sprite) { (void)s
 void CScreenCreateChar::FinishLevelChangeSpells(CGameSprite* sprite) { (void)sprite; }
 
 void CScreenCreateChar::GrantChosenHLAs(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::ImportChosenRow(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::ExportCharacter(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::ShowExportList(CGameSprite* sprite) { (void)sprite; }
-
-int32_t CScreenCreateChar::CheckEquipmentForClass(CGameSprite* sprite, uint8_t chosenClass)
-{
-    (void)sprite, (void)chosenClass;
-    return 0;
-}
-
-void CScreenCreateChar::ResetForDualClass(CGameSprite* sprite, uint8_t cls, int32_t flag)
-{
-    (void)sprite, (void)cls, (void)flag;
-}
-
-void CScreenCreateChar::ApplyDualClass(CGameSprite* sprite) { (void)sprite; }
-
-// The undo copy of a dual class is released; restoring the creature from
-// it comes with the dual class.
-void CScreenCreateChar::RestoreCharacter(CGameSprite* sprite)
-{
-    (void)sprite;
-    ReleaseSavedStats();
-}
