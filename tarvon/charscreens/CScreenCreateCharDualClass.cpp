@@ -261,9 +261,9 @@ void CScreenCreateChar::RecheckSlot(int32_t slot)
         game->SwapItemWithCharacterSlot(portrait, slot, &hand, strref, 0xFFFF, 1, sprite);
         return;
     }
-    const CItem copy = *hand;
-    game->SwapItemWithContainer(pile, kGroundPosition, &hand, strref, 0xFFFF, 1);
-    GamePostMessage(new CMessageContainerAddItem(copy, kGroundPosition, 1, pile, pile));
+    // The pile's controller stores a copy (the one message that puts it
+    // there); this one leaves play.
+    GamePostMessage(new CMessageContainerAddItem(*hand, kGroundPosition, 1, pile, pile));
     delete hand;
 }
 

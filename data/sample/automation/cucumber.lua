@@ -6003,8 +6003,15 @@ do
 		noteFaults('the made character', faults)
 		say(string.format('creation accepted: the party is %d member, in the area %s, %d of %d hit points, step %d',
 			#s.party, s.areaName, wren.hitPoints, wren.maxHitPoints, createCharScreen:GetCurrentStep()))
-		say(string.format('creation imported character in the area: %s, %d experience', tostring(wren.name),
-			(creature(creation.NAME) or {}).xp or -1))
+		local made = {}
+		for _, c in ipairs(s.areaCreatures or {}) do
+			if c.id == wren.id then
+				made = c
+			end
+		end
+		local record = characters and characters[wren.id]
+		say(string.format('creation imported character in the area: %s, %d experience',
+			tostring(record and record.name or made.name), made.xp or -1))
 		screenshot('the made character in the area')
 	end
 
