@@ -305,6 +305,16 @@ public:
     void ApplyDualClass(CGameSprite* sprite, uint8_t added);
     static uint16_t DualClassAnimation(uint16_t animation, uint8_t cls);
     void SetStartingThiefSkills(CGameSprite* sprite);
+    // A level change accepted, undone (the copies taken before it put
+    // back) or continued with a sorcerer's or shaman's new spells
+    // (CScreenCreateCharLevelAccept.cpp).
+    void AcceptLevelChange(CGameSprite* sprite);
+    void UndoLevelChange(CGameSprite* sprite);
+    void ContinueLevelChangeSpells(CGameSprite* sprite);
+    // The slot count kept before the change (mage levels 1-9 at entries 1-9,
+    // priest levels 1-7 after them); 0 outside the array.
+    int32_t GetOldSpellSlot(bool priest, int32_t level) const;
+    void ReleaseLevelChangeCopies();
     // The flow between the steps (CScreenCreateCharFlow.cpp,
     // CScreenCreateCharFlowButtons.cpp): the done and cancel buttons of the
     // menu on top, the back and cancel buttons of the main menu, and the
@@ -349,9 +359,6 @@ public:
     void GiveStartingEquipment(CGameSprite* sprite);
     void ApplyBiographyText(CGameSprite* sprite);
     void ComputeLevelChange(CGameSprite* sprite);
-    void AcceptLevelChange(CGameSprite* sprite);
-    void UndoLevelChange(CGameSprite* sprite);
-    void ContinueLevelChangeSpells(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
     void GrantChosenHLAs(CGameSprite* sprite);
 
@@ -424,7 +431,7 @@ public:
     int32_t m_nMpExperience = 0;
     CString m_strImportFile;
     int32_t m_nImportError = 0;
-    int32_t m_nOldSpellSlots[16] = {};
+    int32_t m_nOldSpellSlots[17] = {};
     CPtrArray m_aOldProficiencies;
     uint8_t* m_pOldBaseStats = nullptr;
     CEffectiveStats* m_pOldDerivedStats = nullptr;

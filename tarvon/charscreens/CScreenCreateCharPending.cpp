@@ -73,12 +73,6 @@ void CScreenCreateChar::ApplyBiographyText(CGameSprite* sprite) { (void)sprite; 
 
 void CScreenCreateChar::ComputeLevelChange(CGameSprite* sprite) { (void)sprite; }
 
-void CScreenCreateChar::AcceptLevelChange(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite) { (void)sprite; }
-
-void CScreenCreateChar::ContinueLevelChangeSpells(CGameSprite* sprite) { (void)sprite; }
-
 void CScreenCreateChar::FinishLevelChangeSpells(CGameSprite* sprite) { (void)sprite; }
 
 void CScreenCreateChar::GrantChosenHLAs(CGameSprite* sprite) { (void)sprite; }

@@ -51,6 +51,7 @@ void PutItem(datakit::CreatureFile& file, int slot, const char* name, uint32_t f
             file.slots[fileSlot] = index;
 }
 
+constexpr uint8_t kImportSorcerer = 19;
 constexpr uint8_t kImportMage = 1, kImportFighter = 2, kImportDruid = 11, kImportThief = 4, kImportRanger = 12, kImportFighterMage = 7;
 
 class CScreenCreateCharImportTest : public StartScreensTest {
@@ -74,6 +75,13 @@ protected:
                                     .Row("FIGHTER", {"0", "500", "1500", "3000"})
                                     .Row("MAGE", {"0", "600", "1600", "3200"})
                                     .Build());
+        // A sorcerer's known spells by level (rows) and spell level.
+        Override("SPLSRCKN.2DA", TwoDAWriter("0")
+                                     .Columns({"1", "2", "3"})
+                                     .Row("1", {"2", "0", "0"})
+                                     .Row("2", {"3", "0", "0"})
+                                     .Row("3", {"3", "1", "0"})
+                                     .Build());
         // A mage keeps three weapon slots.
         Override("NUMWSLOT.2DA", TwoDAWriter("4").Columns({"SLOTS"}).Row("MAGE", {"3"}).Row("FIGHTER", {"4"}).Build());
         // Movable (0x4) or not, cursed (0x10); the armour bars mages.
@@ -263,6 +271,44 @@ TEST_F(CScreenCreateCharImportTest, ASavedGameSourceOpensTheLoadScreen)
     m_creation->ShowImportList();
     EXPECT_EQ(m_creation->m_nImportSource, 1);
     EXPECT_TRUE(Active(m_app->m_pScreenLoad));
+}
+
+// After a level change a sorcerer goes on to the first spell level that
+// has more spells known at the new level than at the old one; with none,
+// the flow goes on to the colours.
+TEST_F(CScreenCreateCharImportTest, ASorcerersLevelChangeContinuesWithTheNewSpells)
+{
+    datakit::CreatureFile file = Character("Ember", kImportSorcerer, 100, 3);
+    WriteCharacter("EMBER", file);
+    if (uiFindMenu("CHARGEN_CHOOSE_SPELLS", 0, 0) == nullptr) {
+        datakit::MenuTextWriter w;
+        w.Open("menu").Line("name 'CHARGEN_CHOOSE_SPELLS'").Open("label").Line("area 0 0 10 10").Close().Close();
+        uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    }
+    for (const auto& [oldLevel, step, current, extra] : {std::tuple{2, 11, 2, 1}, {3, 15, 1, 0}}) {
+        SCOPED_TRACE(oldLevel);
+        ASSERT_NE(NewCharacter(), nullptr);
+        m_creation->ImportCharacter("EMBER");
+        CGameSprite* sprite = m_creation->Character();
+        ASSERT_NE(sprite, nullptr);
+        sprite->m_baseStats.m_level[0] = 3;
+        sprite->m_bStatsChanged = 1;
+        sprite->RefreshDerivedStats(1);
+        ASSERT_EQ(sprite->m_derivedStats.GetMageLevel(kImportSorcerer), 3);
+        // What the level change kept: the sorcerer's level before it.
+        m_creation->m_nOldLevel = oldLevel;
+        m_creation->m_nCurrentSpellLevel = 1;
+        m_creation->m_nExtraSpells = 0;
+        m_creation->ContinueLevelChangeSpells(sprite);
+        EXPECT_EQ(m_creation->GetCurrentStep(), step);
+        EXPECT_EQ(m_creation->m_nCurrentSpellLevel, current);
+        EXPECT_EQ(m_creation->m_nExtraSpells, extra);
+        EXPECT_EQ(uiIsMenuOnStack("CHARGEN_CHOOSE_SPELLS"), step == 11);
+        m_creation->CancelCreation();
+        PopMenus();
+        while (uiGetStackDepth() > 0)
+            uiStackPop();
+    }
 }
 
 // A file that does not load leaves the flow where it was; the creature
