@@ -20,6 +20,7 @@
 #include "tests/support/SessionByHand.h"
 #include "tarvon/rules/CItem.h"
 #include "tools/datakit/CreatureFileWriter.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <cstring>
@@ -103,6 +104,11 @@ protected:
         const std::string text((std::istreambuf_iterator<char>(file)), {});
         ASSERT_FALSE(text.empty());
         uiLoadMenuText(text.data(), int(text.size()));
+        // The import lists are the menus' own; the sample has none.
+        datakit::MenuTextWriter w;
+        for (const char* name : {"CHARGEN_IMPORT", "CHARACTER_SELECT"})
+            w.Open("menu").Line(std::string("name '") + name + "'").Open("label").Line("area 0 0 10 10").Close().Close();
+        uiLoadMenuText(w.Str().data(), int(w.Str().size()));
     }
 
     // A character file of that name written by the engine's export from a
@@ -304,6 +310,56 @@ TEST_F(CScreenCreateCharImportTest, ASorcerersLevelChangeContinuesWithTheNewSpel
         EXPECT_EQ(m_creation->m_nCurrentSpellLevel, current);
         EXPECT_EQ(m_creation->m_nExtraSpells, extra);
         EXPECT_EQ(uiIsMenuOnStack("CHARGEN_CHOOSE_SPELLS"), step == 11);
+        m_creation->CancelCreation();
+        PopMenus();
+        while (uiGetStackDepth() > 0)
+            uiStackPop();
+    }
+}
+
+// A saved game's party member, picked from the import list the load
+// screen's choice opens: a first-version game's member loses its higher
+// levels and thief skills and restarts at the skills step; a current one
+// above the session cap is cut to it and goes on from the colours.
+TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersion)
+{
+    struct Case {
+        const char* version;
+        uint32_t xp, fittedXp;
+        int32_t step;
+        uint8_t kind, level, skill;
+    } cases[] = {{"V1.0", 2600, 2000, 9, 0x11, 1, 0}, {"V2.0", 5000, 4000, 15, 0x21, 3, 40}};
+    int folders = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        datakit::CreatureFile member = Character("Thorn", kImportFighter, c.xp, 3);
+        member.skills[3] = 40; // the thief skill of index 2
+        datakit::GameFileContent content;
+        content.version = c.version;
+        datakit::GameFileCreature entry;
+        entry.resRef = "*THORN";
+        entry.data = datakit::WriteCreatureFile(member);
+        entry.name = "Thorn";
+        entry.portraitSlot = 0;
+        content.party = {entry};
+        const std::string folder = "save/000000001-Party" + std::to_string(++folders);
+        m_home.WriteFile(folder + "/TARVON.gam", datakit::WriteGameFile(content));
+        ASSERT_NE(NewCharacter(), nullptr);
+        m_creation->OnSavedGameChosen((m_home.Path() + "/" + folder).c_str());
+        EXPECT_EQ(m_creation->m_nImportSource, 2);
+        EXPECT_TRUE(uiIsMenuOnStack("CHARGEN_IMPORT"));
+        EXPECT_EQ(LuaText("list_GUICG_20_2[1]"), "Thorn");
+        m_creation->m_nCurrentStep = CScreenCreateChar::kStepImport;
+        m_creation->OnCharacterImportItemSelect(0);
+        m_creation->OnDoneButtonClick();
+        CGameSprite* sprite = m_creation->Character();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(std::string(sprite->GetName().GetString()), "Thorn");
+        EXPECT_EQ(sprite->m_baseStats.m_xp, c.fittedXp);
+        EXPECT_EQ(m_creation->m_nImportKind, c.kind);
+        EXPECT_EQ(m_creation->GetCurrentStep(), c.step);
+        EXPECT_EQ(sprite->m_baseStats.m_level[0], c.level);
+        EXPECT_EQ(sprite->GetThiefSkill(2, 1), c.skill);
         m_creation->CancelCreation();
         PopMenus();
         while (uiGetStackDepth() > 0)
