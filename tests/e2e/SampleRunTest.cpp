@@ -370,7 +370,7 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // the home's characters folder; a new game took WREN from the pre-rolled
     // list and went on from the colours (the step a current character file
     // sets) to the summary and the sample area.
-    EXPECT_TRUE(std::filesystem::exists(m_home / "home" / "characters" / "WREN.chr")) << game.Log();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_home / "home") / "characters" / "WREN.chr")) << game.Log();
     for (const char* line : {"creation exported as WREN, start menu back", "creation step 20 after chargenAcceptButton",
                              "creation imported WREN: step 15, name Wren"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();

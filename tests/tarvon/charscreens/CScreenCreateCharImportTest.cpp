@@ -367,6 +367,40 @@ TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersio
     }
 }
 
+// The title screen's import in a party-creation game takes the saved
+// party whole: both members join the party, the creature under
+// construction is discarded, and the party stands in the start area.
+TEST_F(CScreenCreateCharImportTest, ATitleImportInAPartyGameTakesTheWholeParty)
+{
+    datakit::GameFileContent content;
+    for (const char* name : {"Thorn", "Ivy"}) {
+        datakit::GameFileCreature entry;
+        entry.resRef = std::string("*") + name;
+        entry.data = datakit::WriteCreatureFile(Character(name, kImportFighter, 100, 1));
+        entry.name = name;
+        entry.portraitSlot = int16_t(content.party.size());
+        content.party.push_back(entry);
+    }
+    const std::string folder = "save/000000001-Whole";
+    m_home.WriteFile(folder + "/TARVON.gam", datakit::WriteGameFile(content));
+    m_app->SelectEngine(m_start);
+    Lua("startEngine:OnImportCharacterButtonClick()");
+    ASSERT_EQ(m_creation->GetEngineState(), CScreenCreateChar::kModeImport);
+    ASSERT_NE(m_creation->Character(), nullptr);
+    // The arena's flag: its games start with a party made on party creation.
+    m_game->m_bMissionPackQES = 1;
+    m_creation->OnSavedGameChosen((m_home.Path() + "/" + folder).c_str());
+    EXPECT_EQ(m_creation->m_nCharacterId, -1);
+    EXPECT_FALSE(uiIsMenuOnStack("CHARGEN_IMPORT"));
+    std::vector<std::string> names;
+    for (int position = 0; position < m_game->m_nCharacters; ++position)
+        if (CGameSprite* member = AtPosition(position))
+            names.emplace_back(member->GetName().GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Thorn", "Ivy"}));
+    ASSERT_NE(AtPosition(0), nullptr);
+    EXPECT_NE(AtPosition(0)->m_area, nullptr) << "in the start area";
+}
+
 // A file that does not load leaves the flow where it was; the creature
 // under construction is discarded.
 TEST_F(CScreenCreateCharImportTest, AFileThatDoesNotLoadLeavesTheFlowAlone)
