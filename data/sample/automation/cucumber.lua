@@ -6009,9 +6009,8 @@ do
 				made = c
 			end
 		end
-		local record = characters and characters[wren.id]
 		say(string.format('creation imported character in the area: %s, %d experience',
-			tostring(record and record.name or made.name), made.xp or -1))
+			tostring(Vastrium_GetSelectedCharacterName()), made.xp or -1))
 		screenshot('the made character in the area')
 	end
 
