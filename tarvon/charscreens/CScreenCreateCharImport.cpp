@@ -113,7 +113,10 @@ void CScreenCreateChar::OnImportSaveButtonClick()
     m_nCurrentStep = kStepImport;
     m_nImportSource = m_nCreationMode == kModePartyMember || m_nCreationMode == kModeSession ? 4 : 1;
     ShowImportList();
-    uiPushMenu(kLoadMenu);
+    // The load screen pushes its list as it opens; a second push would
+    // outlive it.
+    if (!uiIsMenuOnStack(kLoadMenu))
+        uiPushMenu(kLoadMenu);
 }
 
 void CScreenCreateChar::OnPrerollCharacterPick(int32_t row)

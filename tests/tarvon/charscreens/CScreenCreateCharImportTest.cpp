@@ -269,7 +269,7 @@ TEST_F(CScreenCreateCharImportTest, TheImportListsDoneGoesOnByVersion)
 }
 
 // Saved games come from the load screen: source 3 becomes 1 once it is
-// open.
+// open; the saved-game button leaves one list of saved games.
 TEST_F(CScreenCreateCharImportTest, ASavedGameSourceOpensTheLoadScreen)
 {
     ASSERT_NE(NewCharacter(), nullptr);
@@ -277,6 +277,13 @@ TEST_F(CScreenCreateCharImportTest, ASavedGameSourceOpensTheLoadScreen)
     m_creation->ShowImportList();
     EXPECT_EQ(m_creation->m_nImportSource, 1);
     EXPECT_TRUE(Active(m_app->m_pScreenLoad));
+    // The saved-game button lists the saved games once.
+    PopMenus();
+    NewCharacter();
+    m_creation->OnImportSaveButtonClick();
+    EXPECT_TRUE(Active(m_app->m_pScreenLoad));
+    uiPopMenu("LOAD");
+    EXPECT_FALSE(uiIsMenuOnStack("LOAD"));
 }
 
 // After a level change a sorcerer goes on to the first spell level that
