@@ -5986,6 +5986,8 @@ do
 		click('chargenAcceptButton')
 		waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
 		say('creation difficulty asked')
+		-- The character the creation places: the selected one while it shows.
+		local placed = Vastrium_GetSelectedCharacterName()
 		click('difficultyNormal')
 		waitFor('the creation screen to close', offStack('CHARGEN'))
 		waitFor('the made character in the sample area', function()
@@ -6009,8 +6011,8 @@ do
 				made = c
 			end
 		end
-		say(string.format('creation imported character in the area: %s, %d experience',
-			tostring(Vastrium_GetSelectedCharacterName()), made.xp or -1))
+		say(string.format('creation imported character in the area: %s, %d experience (the area names her %s)',
+			tostring(placed), made.xp or -1, tostring(Vastrium_GetSelectedCharacterName())))
 		screenshot('the made character in the area')
 	end
 
