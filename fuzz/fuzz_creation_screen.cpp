@@ -11,9 +11,11 @@
 //     4, whose acceptance tears the game down);
 //   3 a row of createCharScreen, called from Lua: the rows without
 //     arguments (the flow's done, cancel, back and menu buttons and their
-//     tests among them), SetEngineState, SetSpriteId and the choice, help and
+//     tests, the import buttons and the pre-rolled list among them; done
+//     at the export step skipped: it writes a file), SetEngineState, SetSpriteId and the choice, help and
 //     plus/minus rows with a number of 32 bits (stale and foreign ids and
-//     rows, races, abilities, stats and skills out of range among them),
+//     rows, races, abilities, stats and skills out of range among them;
+//     the pre-rolled pick and the import and export rows),
 //     the plus/minus rows with a boolean, the spell and ability rows with
 //     their row and a direction or change;
 //   (each row of proficiency and skills also runs after the points of the
@@ -97,26 +99,32 @@ void CallRow(lua_State* L, Input& in)
                                         "IsThiefSkillPlusMinusButtonClickable", "OnDoneButtonClick",
                                         "OnCancelButtonClick", "OnMainBackButtonClick", "OnMenuButtonClick",
                                         "IsDoneButtonClickable", "IsChargenComplete", "IsMainBackButtonClickable",
-                                        "IsAdvancedButtonClickable", "SetEngineState",
+                                        "IsAdvancedButtonClickable", "OnImportCharacterButtonClick",
+                                        "OnImportCharacterFileButtonClick", "GetImportableCharacters",
+                                        "SetEngineState",
                                         "SetSpriteId", "OnGenderSelectButtonClick", "OnRaceSelectButtonClick",
                                         "OnClassSelectButtonClick", "OnKitSelectButtonClick",
                                         "OnAlignmentSelectButtonClick", "OnRacialEnemySelectButtonClick",
                                         "OnSoundItemSelect", "SetAbilityHelpInfo", "OnAbilityPlusMinusButtonClick",
                                         "OnProficiencyPlusMinusButtonClick", "OnThiefSkillPlusMinusButtonClick",
+                                        "OnPrerollCharacterPick", "OnCharacterImportItemSelect",
+                                        "OnCharacterExportItemSelect",
                                         "HasMoreMageLevels", "IsHighLevelAbilitiesButtonClickable",
                                         "OnHighLevelAbilitiesButtonClick", "OnLearnMageSpellButtonClick",
                                         "OnHLAButtonClick", "OnMemorizeMageSpellButtonClick",
                                         "OnMemorizePriestSpellButtonClick"};
     // The rows from here on take a number, but for the spell and ability
     // rows without one; those after the learn row take a second.
-    constexpr size_t kFirstWithNumber = 21, kFirstSpellRow = 34, kLearnRow = 37;
+    constexpr size_t kFirstWithNumber = 24, kFirstSpellRow = 40, kLearnRow = 43;
     const size_t index = in.Next() % (sizeof kRows / sizeof kRows[0]);
     const char* row = kRows[index];
     // Back before the first step and cancel on the file step leave the
     // creation, which in a new game tears the game down (as acceptance
     // does, which is not called here).
     CScreenCreateChar* creation = g_pTarvonPellix->m_pScreenCreateChar;
-    if ((std::strcmp(row, "OnMainBackButtonClick") == 0 && creation->GetCurrentStep() <= 0)
+    // Done on the export step writes a character file into the home.
+    if ((std::strcmp(row, "OnDoneButtonClick") == 0 && creation->GetCurrentStep() == CScreenCreateChar::kStepExport)
+        || (std::strcmp(row, "OnMainBackButtonClick") == 0 && creation->GetCurrentStep() <= 0)
         || (std::strcmp(row, "OnCancelButtonClick") == 0
             && creation->GetCurrentStep() == CScreenCreateChar::kStepCharacterFile))
         return;

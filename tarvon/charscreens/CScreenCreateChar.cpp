@@ -133,10 +133,3 @@ void CScreenCreateChar::OnUpdate()
         cursor->Update();
 }
 
-void CScreenCreateChar::OnImportSaveButtonClick()
-{
-    m_nCurrentStep = kStepImport;
-    m_nImportSource = m_nCreationMode == kModePartyMember || m_nCreationMode == kModeSession ? 4 : 1;
-    uiPushMenu(kLoadMenu);
-}
-

@@ -22,6 +22,7 @@ class CEffectiveStats;
 class CGameAbilityList;
 class CGameArea;
 class CGameSprite;
+class CVasGame;
 struct lua_State;
 
 class CScreenCreateChar : public CTarvonEngine {
@@ -248,16 +249,74 @@ public:
     void ApplyAbilities(CGameSprite* sprite);
     void ApplyVoice(CGameSprite* sprite);
 
-    // The saved game the load screen picked to import characters from; the
-    // import itself comes with the import issue.
-    void ImportFromSaveGame(const CString& name)
-    {
-        m_sImportSaveGame = name;
-        m_bImportFromSave = 1;
-    }
-    // The import from a saved game: the step of the import list and the
-    // saved games' list of the load screen.
+    // Import, export, dual class and raise (CScreenCreateCharImport.cpp,
+    // CScreenCreateCharImportLists.cpp, CScreenCreateCharDualClass.cpp).
+    // The lists of existing characters the menus show; a tap on an import
+    // row (twice: done).
+    void PublishNameList(const char* global);
+    void ShowExportList(CGameSprite* sprite);
+    void ShowImportList();
+    void GetImportableCharacters();
+    void ShowCharacterSelectList();
+    void OnCharacterImportItemSelect(int32_t row);
+    // An entry's lines: name, class title (lower or mixed case) and
+    // alignment; the six scores; the class description.
+    CString GetNameLine(CGameSprite* sprite, bool lowerCase);
+    static CString GetStatisticsLine(CGameSprite* sprite);
+    CString GetClassDescription(CGameSprite* sprite);
+    // The import buttons and picks, and the export row.
+    void OnImportCharacterButtonClick();
+    void OnImportCharacterFileButtonClick();
     void OnImportSaveButtonClick();
+    void OnPrerollCharacterPick(int32_t row);
+    void OnCharacterExportItemSelect(int32_t row);
+    // A character file (or, from source 2, a saved party's member) made the
+    // creature under construction, its experience fitted and the flow set
+    // at the step to continue from; nothing changes when it does not load.
+    void ImportCharacter(const CString& name);
+    static uint8_t GetImportExperienceRule(const CAIObjectType& type, const CEffectiveStats& stats,
+                                           const CVasGame& game);
+    void RevertDualClass(CGameSprite* sprite);
+    // The load screen picked a saved game to import from (its name and the
+    // flag are kept); a whole saved party taken over.
+    void OnSavedGameChosen(const CString& name);
+    void ImportWholeParty();
+    // The session's character import setting (7 outside a session).
+    static int32_t ImportSetting();
+    // The done of the import list and of the export name.
+    void ImportChosenRow(CGameSprite* sprite);
+    void ExportCharacter(CGameSprite* sprite);
+    // The raise to a start experience and its undo (or a new import).
+    void RaiseToStartExperience(CGameSprite* sprite, int32_t experience);
+    void RestoreCharacter(CGameSprite* sprite);
+    int32_t GetSkillMinimum(int32_t index) const;
+    // The class a pair becomes and the flag bit of the old class (false,
+    // the old class kept, for a pair without an entry).
+    static bool GetDualClassResult(uint8_t oldClass, uint8_t added, uint8_t& result, uint32_t& flag);
+    // Item statuses for a class: 0 usable or empty, 1 unusable and
+    // removable, 2 not removable, 3 a lost weapon slot holding a removable
+    // item; the check keeps the largest.
+    int32_t CheckEquipmentForClass(uint8_t cls, uint8_t first, uint8_t second, int32_t flag, uint32_t creatureFlags,
+                                   int32_t kit);
+    int32_t CheckSlotForClass(int32_t slot, uint8_t cls, uint8_t first, uint8_t second, int32_t flag,
+                              uint32_t creatureFlags, int32_t kit);
+    // Items the character can no longer use leave their slots.
+    void RecheckEquipment();
+    void RecheckSlot(int32_t slot);
+    void ResetForDualClass(CGameSprite* sprite, uint8_t added, int32_t flag);
+    void ApplyDualClass(CGameSprite* sprite, uint8_t added);
+    static uint16_t DualClassAnimation(uint16_t animation, uint8_t cls);
+    void SetStartingThiefSkills(CGameSprite* sprite);
+    // A level change accepted, undone (the copies taken before it put
+    // back) or continued with a sorcerer's or shaman's new spells
+    // (CScreenCreateCharLevelAccept.cpp).
+    void AcceptLevelChange(CGameSprite* sprite);
+    void UndoLevelChange(CGameSprite* sprite);
+    void ContinueLevelChangeSpells(CGameSprite* sprite);
+    // The slot count kept before the change (mage levels 1-9 at entries 1-9,
+    // priest levels 1-7 after them); 0 outside the array.
+    int32_t GetOldSpellSlot(bool priest, int32_t level) const;
+    void ReleaseLevelChangeCopies();
     // The flow between the steps (CScreenCreateCharFlow.cpp,
     // CScreenCreateCharFlowButtons.cpp): the done and cancel buttons of the
     // menu on top, the back and cancel buttons of the main menu, and the
@@ -337,25 +396,12 @@ public:
     void RemoveChosenHLA(int32_t row);
     static constexpr int kMostChosenHLAs = 24;
 
-    // The operations of the import, export and dual-class steps
-    // (CScreenCreateCharPending.cpp). Until those issues land each answers
-    // "nothing to choose": no import, no dual class, every item usable.
+    // The starting equipment, the biography text and the end of a level
+    // change's spells (CScreenCreateCharPending.cpp): least forms until
+    // their own work lands.
     void GiveStartingEquipment(CGameSprite* sprite);
     void ApplyBiographyText(CGameSprite* sprite);
-    void RaiseToStartExperience(CGameSprite* sprite, int32_t experience);
-    void AcceptLevelChange(CGameSprite* sprite);
-    void UndoLevelChange(CGameSprite* sprite);
-    void ContinueLevelChangeSpells(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
-    void ImportChosenRow(CGameSprite* sprite);
-    void ExportCharacter(CGameSprite* sprite);
-    void ShowExportList(CGameSprite* sprite);
-    // 0 when the equipped items suit the class (the chosen dual class, or
-    // the creature's own for 0); 1 to 3 name what is in the way.
-    int32_t CheckEquipmentForClass(CGameSprite* sprite, uint8_t chosenClass);
-    void ResetForDualClass(CGameSprite* sprite, uint8_t cls, int32_t flag);
-    void ApplyDualClass(CGameSprite* sprite);
-    void RestoreCharacter(CGameSprite* sprite);
 
     // The creature being built or changed, read-only or for a change.
     CGameSprite* Character() const;
@@ -509,6 +555,8 @@ private:
     int32_t ThiefSkillPoints(CGameSprite* sprite);
     // The saved statistics of a dual-class change are released.
     void ReleaseSavedStats();
+    // The import list replaced (the old one deleted), nothing selected.
+    void ReplaceImportList(CStringList* list);
     // Sets the status of the party slot in the session settings.
     void SetSlotStatus(int status);
     // Builds m_pPortraits from `portraits` for a gender (and the custom

@@ -20,6 +20,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/game/GameLua.h"
 #include "tarvon/game/StartExperience.h"
+#include "tarvon/rules/RuleClasses.h"
 #include "tarvon/ui/MenuRegistry.h"
 
 #include <algorithm>
@@ -396,7 +397,12 @@ void CScreenCreateChar::DoneAtDualClassPoints(CGameSprite* sprite)
 void CScreenCreateChar::DoneAtDualClassReady(CGameSprite* sprite)
 {
     const uint8_t chosen = uint8_t(m_nChosenDualClass & 0xFF);
-    const int32_t result = CheckEquipmentForClass(sprite, chosen);
+    const uint8_t current = sprite->m_liveType.GetClass();
+    uint8_t becomes = current;
+    uint32_t flag = 0;
+    GetDualClassResult(current, chosen, becomes, flag);
+    const int32_t result = CheckEquipmentForClass(becomes, uint8_t((m_nDualClass | m_nChosenDualClass) & 0xFF), current,
+                                                  0, sprite->m_creatureFlags, sprite->GetKit());
     if (result == 0) {
         ApplyDualClassAndReturn(sprite);
     } else if (result == 2) {
@@ -411,7 +417,11 @@ void CScreenCreateChar::DoneAtDualClassReady(CGameSprite* sprite)
 
 void CScreenCreateChar::DoneAtLevelReview(CGameSprite* sprite)
 {
-    const int32_t result = CheckEquipmentForClass(sprite, 0);
+    uint8_t current = sprite->m_liveType.GetClass(), first = current;
+    RuleClasses::CurrentTypeClasses(*sprite, current, first);
+    const int32_t result = CheckEquipmentForClass(sprite->m_liveType.GetClass(), first, current,
+                                                  sprite->m_liveType.HasClass(current) ? 1 : 0,
+                                                  sprite->m_creatureFlags, sprite->GetKit());
     if (result == 0) {
         if (g_engineIdentity.engineMode == 2 && uiIsMenuOnStack(kMainMenu)) {
             UpdateSpellBooksLua(sprite);
@@ -551,7 +561,7 @@ void CScreenCreateChar::ApplyDualClassAndReturn(CGameSprite* sprite)
 {
     uiPopMenu(kDualClassMenu);
     ResetForDualClass(sprite, uint8_t(m_nChosenDualClass & 0xFF), 1);
-    ApplyDualClass(sprite);
+    ApplyDualClass(sprite, uint8_t(m_nChosenDualClass & 0xFF));
     ReturnToRecordScreen(sprite);
 }
 

@@ -2263,6 +2263,10 @@ public:
     void SetProficiency(int32_t id, int32_t rating, int32_t bApplyNow);
     void SetProficiencyHigh(int32_t id, int32_t rating, int32_t bApplyNow);
     int32_t GetProficiencyHigh(int32_t id) const;
+    // A dual class begins: each rating in use becomes the first class's.
+    void MoveProficienciesToFirstClass();
+    static constexpr int32_t kFirstProficiencyStat = 89;
+    static constexpr int32_t kLastProficiencyStat = 134;
     void SwapProficiencyRatings(int32_t id);
     void SwapAllProficiencyRatings();
     void MergeProficiencyRatings(int32_t id);

@@ -94,6 +94,19 @@ int32_t CGameSprite::GetProficiencyHigh(int32_t id) const
     return (GetActiveStats().GetStat(id) >> 3) & 7;
 }
 
+void CGameSprite::MoveProficienciesToFirstClass()
+{
+    for (int32_t id = kFirstProficiencyStat; id <= kLastProficiencyStat; ++id) {
+        if (!IsProficiency(id))
+            continue;
+        const int32_t rating = GetActiveStats().GetStat(id) & 7;
+        if (rating == 0 && GetProficiencyHigh(id) == 0)
+            continue;
+        SetProficiencyHigh(id, rating, 1);
+        SetProficiency(id, 0, 1);
+    }
+}
+
 void CGameSprite::SwapProficiencyRatings(int32_t id)
 {
     if (!IsProficiency(id))

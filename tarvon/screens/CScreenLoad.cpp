@@ -128,7 +128,7 @@ int32_t CScreenLoad::LoadSavedGame(const CString& name)
         }
         if (app->m_pScreenCreateChar) {
             SelectEngine(app->m_pScreenCreateChar);
-            app->m_pScreenCreateChar->ImportFromSaveGame(name);
+            app->m_pScreenCreateChar->OnSavedGameChosen(name);
         }
         return 1;
     }

@@ -53,7 +53,7 @@ std::string AfterPrefix(const GameProcess& game, const std::string& prefix)
 void ExpectCreationIntroduction(const std::string& path, const GameProcess& game)
 {
     EXPECT_EQ(game.LinesWith("SCENARIO: creation introduction: A new character begins as a stranger: choose a portrait "
-                             "and write a biography. (step 0, portrait \"\")")
+                             "and write a biography. (step 0, portrait \"\", mode 4)")
                   .size(),
               1u)
         << game.Log();

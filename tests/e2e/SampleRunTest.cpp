@@ -21,6 +21,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -366,6 +367,16 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
           "creation proficiencies spent: 4 points, sword 2 stars, 2 left", "creation step 18 after nameDone",
           "creation difficulty asked", "creation game left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    // She was made on the start menu's pre-generate and exported as WREN into
+    // the home's characters folder; a new game took WREN from the pre-rolled
+    // list and went on from the colours (the step a current character file
+    // sets) to the summary and the sample area.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_home / "home") / "characters" / "WREN.chr")) << game.Log();
+    for (const char* line : {"creation exported as WREN, start menu back", "creation step 20 after chargenAcceptButton",
+                             "creation imported WREN: step 15, name Wren"})
+        EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation pre-rolled WREN: Wren - ").size(), 1u) << game.Log();
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation imported character in the area: Wren, ").size(), 1u) << game.Log();
     ExpectMadeCharacter(Shot(game, "the creation summary"), Shot(game, "the made character in the area"), game);
     ExpectMadeMage(Shot(game, "the mage memorisation"), game);
     ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");

@@ -1,6 +1,6 @@
 // Character files as an export writes them: the 100-byte header, then a
 // creature image; one with the newer version and a full name, one of the
-// first version.
+// first version, a dual-classed one and a fallen ranger.
 
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
@@ -32,9 +32,20 @@ Seeds CharacterFileSeeds()
     creature.scriptName = "Seed";
     creature.xp = 3000000;
     const std::string image = datakit::WriteCreatureFile(creature);
+    // A fighter/mage that started as a mage, and a fallen ranger of the
+    // fighter class, for the import's dual-class and old-file rules.
+    datakit::CreatureFile dual = creature;
+    dual.klass = 7;
+    dual.flags = 0x10;
+    dual.levels = {5, 3, 0};
+    datakit::CreatureFile fallen = creature;
+    fallen.klass = 2;
+    fallen.flags = 0x400;
     return {CharacterFile("CHR V2.0", "Seed", image),
             CharacterFile("CHR V2.1", "A name of thirty-two characters!", image),
-            CharacterFile("CHR V1.0", "First", image)};
+            CharacterFile("CHR V1.0", "First", image),
+            CharacterFile("CHR V2.0", "Dual", datakit::WriteCreatureFile(dual)),
+            CharacterFile("CHR V1.0", "Fallen", datakit::WriteCreatureFile(fallen))};
 }
 
 } // namespace fuzzseeds

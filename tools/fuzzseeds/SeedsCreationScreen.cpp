@@ -19,7 +19,8 @@ enum Step : char {
 enum Row : char {
     kState, kStep, kPanel, kPortrait, kNext, kPrevious, kBiography, kReRoll, kStore, kRecall, kRecallClickable,
     kCheat, kSkillClickable, kDone, kCancel, kMainBack, kMenu, kDoneClickable, kComplete, kMainBackClickable,
-    kAdvancedClickable, kSetState, kSetSprite, kGender, kRace, kClass, kKit, kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill,
+    kAdvancedClickable, kImport, kImportFile, kPrerolled, kSetState, kSetSprite, kGender, kRace, kClass, kKit,
+    kAlignment, kEnemy, kSound, kHelp, kPlusMinus, kProficiency, kSkill, kPick, kImportSelect, kExportSelect,
     kMoreMageLevels, kAbilitiesClickable, kAbilities, kLearn, kAbility, kMemorizeMage, kMemorizePriest
 };
 
@@ -135,6 +136,13 @@ Seeds CreationScreenSeeds()
                      + std::string{char(level == 3 ? 2 : 0), char(type)};
     resources += std::string{kLevelChange, 1, 1, kLevelChange, 3, 0};
     seeds.push_back(resources);
+    // The import buttons, the pre-rolled list and picks of rows in and out
+    // of it, the same import row twice (its done), the export rows.
+    std::string import = start + std::string{kRow, kImport, kRow, kImportFile, kRow, kPrerolled};
+    for (uint32_t row : {0u, 1u, 0xFFFFFFFFu, 0x7FFFFFFFu})
+        import += std::string{kRow, kPick} + Word(row) + std::string{kRow, kImportSelect} + Word(row)
+                  + std::string{kRow, kImportSelect} + Word(row) + std::string{kRow, kExportSelect} + Word(row);
+    seeds.push_back(import + std::string{kSummary, 19, kRow, kDone, kSummary, 20, kRow, kCancel});
     return seeds;
 }
 

@@ -5920,6 +5920,7 @@ end
 local creation = {}
 do
 	creation.NAME = 'Wren'
+	creation.EXPORT = 'WREN'
 	-- The sample's fighter: the sword's stat and the stars her points buy.
 	creation.SWORD, creation.SWORD_STARS = 89, 2
 
@@ -6019,13 +6020,14 @@ do
 			chargen.extraProficiencySlots))
 	end
 
-	-- Wren, made step by step and accepted into the sample area.
+	-- Wren, made step by step from the start menu's pre-generate up to her
+	-- summary.
 	function creation.make()
-		click('newGameButton')
+		click('pregenerateButton')
 		waitFor('the creation screen', onStack('CHARGEN'))
 		waitFor('the start menu to close', offStack('START'))
-		say(string.format('creation introduction: %s (step %d, portrait "%s")', chargen.information,
-			createCharScreen:GetCurrentStep(), chargen.portrait))
+		say(string.format('creation introduction: %s (step %d, portrait "%s", mode %d)', chargen.information,
+			createCharScreen:GetCurrentStep(), chargen.portrait, createCharScreen:GetEngineState()))
 		screenshot('the creation introduction')
 		creation.press('chargenNextButton', 0, 'CHARGEN_GENDER')
 		click('genderFemale')
@@ -6076,9 +6078,13 @@ do
 		say(string.format('creation finished: complete %s, scores %d %d %d %d %d %d', tostring(createCharScreen:IsChargenComplete()),
 			score('str'), score('dex'), score('con'), score('int'), score('wis'), score('cha')))
 		screenshot('the creation summary')
+		creation.export()
+		creation.import()
 		click('chargenAcceptButton')
 		waitFor('the difficulty choice', onStack('CHARGEN_DIFFICULTY'))
 		say('creation difficulty asked')
+		-- The character the creation places: the selected one while it shows.
+		local placed = Vastrium_GetSelectedCharacterName()
 		click('difficultyNormal')
 		waitFor('the creation screen to close', offStack('CHARGEN'))
 		waitFor('the made character in the sample area', function()
@@ -6096,7 +6102,66 @@ do
 		noteFaults('the made character', faults)
 		say(string.format('creation accepted: the party is %d member, in the area %s, %d of %d hit points, step %d',
 			#s.party, s.areaName, wren.hitPoints, wren.maxHitPoints, createCharScreen:GetCurrentStep()))
+		local made = {}
+		for _, c in ipairs(s.areaCreatures or {}) do
+			if c.id == wren.id then
+				made = c
+			end
+		end
+		say(string.format('creation imported character in the area: %s, %d experience (the area names her %s)',
+			tostring(placed), made.xp or -1, tostring(Vastrium_GetSelectedCharacterName())))
 		screenshot('the made character in the area')
+	end
+
+	-- The pre-generated Wren accepted: her export name asked at step 20,
+	-- written as WREN, and the start menu back.
+	function creation.export()
+		click('chargenAcceptButton')
+		waitFor('the export name', onStack('CHARGEN_EXPORT'))
+		creation.expect('chargenAcceptButton', 20, 'CHARGEN_EXPORT')
+		chargenExportCharacterEdit = ' ' .. creation.EXPORT .. ' '
+		click('chargenExportDone')
+		waitFor('the start menu after the export', onStack('START'))
+		waitFor('the creation to close', offStack('CHARGEN'))
+		say(string.format('creation exported as %s, start menu back', creation.EXPORT))
+	end
+
+	-- New game: WREN taken from the pre-rolled list; the flow goes on from
+	-- the step her import set (the colours), through the voice and her name
+	-- to the summary.
+	function creation.import()
+		click('newGameButton')
+		waitFor('the creation screen for the import', onStack('CHARGEN'))
+		waitFor('the start menu to close', offStack('START'))
+		click('chargenPrerolled')
+		waitFor('the pre-rolled list', onStack('CHARGEN_SELECTPREGEN'))
+		local row, names = nil, {}
+		for i, entry in ipairs(prerollCharacters or {}) do
+			names[i] = entry.file
+			if entry.file == creation.EXPORT then
+				row = i
+			end
+		end
+		say(string.format('creation pre-rolled list: %s', table.concat(names, ' ')))
+		if row == nil then
+			error('the pre-rolled list has no ' .. creation.EXPORT, 0)
+		end
+		say(string.format('creation pre-rolled %s: %s', creation.EXPORT, prerollCharacters[row].name))
+		pregenRow = row
+		click('pregenTake')
+		waitFor('the pre-rolled list to close', offStack('CHARGEN_SELECTPREGEN'))
+		creation.expect('pregenTake (imported)', 15, 'CHARGEN')
+		say(string.format('creation imported %s: step %d, name %s', creation.EXPORT, createCharScreen:GetCurrentStep(),
+			tostring(chargen.name)))
+		creation.press('chargenNextButton', 15, 'CHARACTER_COLOR')
+		creation.press('colorDone', 16, 'CHARGEN_CUSTOMSOUNDS')
+		click('soundDefault')
+		creation.press('soundsDone', 17, 'CHARGEN')
+		creation.press('chargenNextButton', 17, 'CHARGEN_NAME')
+		click('nameDone')
+		waitFor('the imported summary', function() return createCharScreen:GetCurrentStep() == 18 end)
+		say(string.format('creation imported summary: %s', (tostring(chargen.information):gsub('\n', ' | '))))
+		screenshot('the imported character')
 	end
 
 	function creation.play()

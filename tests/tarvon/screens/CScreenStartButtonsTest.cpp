@@ -213,7 +213,11 @@ TEST_F(CScreenStartButtonsTest, TheCreationButtonsStartCharacterCreation)
         settings.m_characterControllers[0] = int32_t(m_app->m_network.GetPlayerID(0));
         settings.m_characterStatus[0] = CSessionSettings::kStatusInPlay;
         Lua(std::string("startEngine:") + row.call);
-        EXPECT_TRUE(Active(m_creation));
+        // The import opens the load screen over its saved games.
+        if (row.mode == 7)
+            EXPECT_TRUE(Active(m_app->m_pScreenLoad));
+        else
+            EXPECT_TRUE(Active(m_creation));
         EXPECT_EQ(m_creation->m_nPartySlot, row.slot);
         EXPECT_EQ(m_creation->m_nCreationMode, row.mode);
         EXPECT_EQ(m_creation->m_nCurrentStep, row.step);
