@@ -3,6 +3,7 @@
 // opens the store in the game's store cache and loads the current copy; a
 // client asks the host for the store and tells it when it is done.
 #include "pellix/app/CTarvonPellix.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/charscreens/CScreenStore.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
