@@ -129,10 +129,16 @@ void CallRow(lua_State* L, Input& in)
             && creation->GetCurrentStep() == CScreenCreateChar::kStepCharacterFile))
         return;
     const int top = lua_gettop(L);
-    lua_getglobal(L, "createCharScreen");
-    lua_getfield(L, -1, row);
-    lua_insert(L, -2);
+    // The import list's rows are reached through the menus' own function.
     int arguments = 1;
+    if (std::strcmp(row, "OnCharacterImportItemSelect") == 0) {
+        lua_getglobal(L, "Vastrium_OnCharacterImportItemSelect");
+        arguments = 0;
+    } else {
+        lua_getglobal(L, "createCharScreen");
+        lua_getfield(L, -1, row);
+        lua_insert(L, -2);
+    }
     if (std::strcmp(row, "SetEngineState") == 0) {
         // Mode 4 asks for a pre-generation, whose end would tear the game down.
         const int32_t mode = int32_t(in.Word());

@@ -11,6 +11,7 @@
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/charscreens/CharacterRecordLua.h"
+#include "tarvon/charscreens/VoiceSamples.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -25,38 +26,10 @@ constexpr uint32_t kRecordOverwriteQuestion = 0xF0039B;
 constexpr int kRecordSoundEntries = 100;
 constexpr int kRecordKeptSoundEntry = 74;
 constexpr int kRecordSampleLetters = 23;
-constexpr int kRecordWaveType = 4;
-// The channel the samples play on: the interface's queued voice channel,
-// stopped before the next sample and when the panel closes.
-constexpr int kRecordSampleChannel = 14;
-
-// The DEFAULT voice's sample letters 'a' to 'm' as sound entries: 'a' to
-// 'e' and 'l', 'm' one each, 'f' to 'h' and 'i' to 'k' three in a row
-// from their own bases; 'n' to 'w' have none.
-constexpr int kRecordDefaultSampleEntries[13] = {0, 1, 2, 3, 4, 18, 19, 20, 27, 28, 29, 35, 36};
 
 int RecordNextLetter(int letter)
 {
     return ((letter - 96) % kRecordSampleLetters) + 97;
-}
-
-int RecordDefaultEntry(int letter)
-{
-    const int at = letter - 'a';
-    return at >= 0 && at < 13 ? kRecordDefaultSampleEntries[at] : -1;
-}
-
-void RecordStopSamples()
-{
-    if (CSoundMixer* mixer = SoundGetMixer())
-        mixer->StopChannel(kRecordSampleChannel);
-}
-
-void RecordPlaySample(const CResRef& name)
-{
-    CSound sound(name, 0, kRecordSampleChannel, 0, 0);
-    sound.SetFireForget(1);
-    sound.Play(0);
 }
 
 // Device names a file may not take.
@@ -96,7 +69,7 @@ void CScreenCharacter::OnSoundItemSelect(int32_t index)
 
 void CScreenCharacter::OnPlayButtonClick()
 {
-    RecordStopSamples();
+    StopVoiceSamples();
     CGameSprite* character = GetShownCharacter();
     CVasGame* game = GameGetGame();
     if (character == nullptr || game == nullptr || m_pSoundSets == nullptr || m_nSelectedSound < 0
@@ -107,7 +80,7 @@ void CScreenCharacter::OnPlayButtonClick()
         const int letter = m_nSampleLetter;
         m_nSampleLetter = RecordNextLetter(letter);
         if (m_nSelectedSound == 0) {
-            const int entry = RecordDefaultEntry(letter);
+            const int entry = VoiceDefaultSampleEntry(letter);
             if (entry < 0)
                 continue;
             const int32_t strref =
@@ -115,13 +88,13 @@ void CScreenCharacter::OnPlayButtonClick()
             CStringTableEntry text;
             CStringTable* strings = GameGetStringTable();
             if (strref >= 0 && strings != nullptr && strings->FetchSound(uint32_t(strref), text))
-                RecordPlaySample(CResRef(text.m_soundResRef));
+                PlayVoiceSample(CResRef(text.m_soundResRef));
             return;
         }
         CString name;
         name.Format("%s%c", set.GetString(), letter);
-        if (dimmResExists(name.GetString(), kRecordWaveType)) {
-            RecordPlaySample(CResRef(name));
+        if (dimmResExists(name.GetString(), kVoiceWaveType)) {
+            PlayVoiceSample(CResRef(name));
             return;
         }
     }
@@ -131,7 +104,7 @@ void CScreenCharacter::CloseSoundPanel()
 {
     delete m_pSoundSets;
     m_pSoundSets = nullptr;
-    RecordStopSamples();
+    StopVoiceSamples();
     if (CSoundMixer* mixer = SoundGetMixer())
         mixer->SetMusicDimmed(0);
 }

@@ -235,6 +235,10 @@ public:
     void OnKitSelectButtonClick(int32_t row);
     void OnRacialEnemySelectButtonClick(int32_t race);
     void OnSoundItemSelect(int32_t row);
+    // One sample of the chosen voice, the next letter at each press
+    // (CScreenCreateCharVoice.cpp).
+    void OnPlayButtonClick();
+    int32_t GetImportState() const { return m_nImportSource; }
     static void SetCreatureKit(CGameSprite* sprite, uint32_t kit);
     // A choice of race, class, gender or alignment: the live type and the
     // start type, which every statistics pass starts again from, take it.

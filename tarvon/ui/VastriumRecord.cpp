@@ -204,6 +204,15 @@ int OnCharacterItemSelect(lua_State* L)
     return 0;
 }
 
+// A row of the creation's import list: the selected row again acts as
+// its done button (the creation screen decides).
+int OnCharacterImportItemSelect(lua_State* L)
+{
+    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenCreateChar != nullptr)
+        g_pTarvonPellix->m_pScreenCreateChar->OnCharacterImportItemSelect(VasInt(L, 1));
+    return 0;
+}
+
 int UpdateCharacterRecordExportPanel(lua_State*)
 {
     if (CScreenCharacter* record = Record(); record != nullptr && record->GetShownCharacter() != nullptr)
@@ -241,6 +250,7 @@ constexpr RecordFunction kRecordFunctions[] = {
     {"Vastrium_OnScriptItemSelect", OnScriptItemSelect},
     {"Vastrium_OnSoundItemSelect", OnSoundItemSelect},
     {"Vastrium_OnCharacterItemSelect", OnCharacterItemSelect},
+    {"Vastrium_OnCharacterImportItemSelect", OnCharacterImportItemSelect},
     {"Vastrium_UpdateCharacterRecordExportPanel", UpdateCharacterRecordExportPanel},
     {"Vastrium_OnPortraitItemSelect", OnPortraitItemSelect},
     {"Vastrium_CloseEngine", CloseEngine},

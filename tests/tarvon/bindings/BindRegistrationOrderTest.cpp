@@ -120,6 +120,85 @@ std::vector<std::string> OptionRows()
 }
 
 // The store screen's rows in the order the menus' module registers them.
+// The character screens' rows as their tables list them, in order.
+std::vector<std::string> CharacterRows()
+{
+    std::vector<std::string> rows;
+    for (const char* none : {"OnCustomizeButtonClick", "OnExportButtonClick", "OnReformPartyButtonClick",
+                             "OnDualClassButtonClick", "OnLevelUpButtonClick"})
+        rows.push_back(std::string(none) + "() -> none");
+    rows.insert(rows.end(), {"IsReformPartyButtonClickable() -> boolean", "IsDoneButtonClickable(int) -> boolean",
+                             "IsLevelUpButtonClickable() -> boolean", "IsDualClassButtonClickable() -> boolean",
+                             "IsExportButtonClickable() -> boolean", "IsAppearanceButtonClickable() -> boolean"});
+    for (const char* none : {"OnAppearanceButtonClick", "OnSoundsButtonClick", "OnHairSkinButtonClick",
+                             "OnScriptButtonClick", "OnCusomizeBiographyButtonClick", "OnCancelButtonClick",
+                             "OnDoneButtonClick", "OnPlayButtonClick"})
+        rows.push_back(std::string(none) + "() -> none");
+    rows.insert(rows.end(), {"OnErrorButtonClick(int) -> none", "IsInGame() -> boolean",
+                             "SetTempSmartScriptLocal(int, boolean) -> none", "GetTempSmartScriptLocal(int) -> boolean",
+                             "IsMultiPlayerModifyable() -> boolean", "IsCharacterViewable() -> boolean"});
+    return rows;
+}
+
+std::vector<std::string> CreateCharRows()
+{
+    return {
+        "OnMenuButtonClick() -> none",
+        "OnDoneButtonClick() -> none",
+        "OnMainBackButtonClick() -> none",
+        "OnMainCancelButtonClick() -> none",
+        "OnCancelButtonClick() -> none",
+        "GetEngineState() -> number",
+        "IsDoneButtonClickable() -> boolean",
+        "IsChargenComplete() -> boolean",
+        "IsMainBackButtonClickable() -> boolean",
+        "AcceptCharacter(int) -> none",
+        "GetCurrentStep() -> number",
+        "OnGenderSelectButtonClick(int) -> none",
+        "OnRaceSelectButtonClick(int) -> none",
+        "OnClassSelectButtonClick(int) -> none",
+        "OnKitSelectButtonClick(int) -> none",
+        "OnAlignmentSelectButtonClick(int) -> none",
+        "OnRacialEnemySelectButtonClick(int) -> none",
+        "OnMemorizeMageSpellButtonClick(int, int) -> none",
+        "OnLearnMageSpellButtonClick(int) -> none",
+        "OnMemorizePriestSpellButtonClick(int, int) -> none",
+        "OnPrerollCharacterPick(int) -> none",
+        "OnPrerollCancelButtonClick() -> none",
+        "OnPlayButtonClick() -> none",
+        "OnAdvancedButtonClick() -> none",
+        "IsAdvancedButtonClickable() -> boolean",
+        "OnBiographyButtonClick() -> none",
+        "OnImportCharacterButtonClick() -> none",
+        "OnImportSaveButtonClick() -> none",
+        "OnImportCharacterFileButtonClick() -> none",
+        "OnCharacterExportItemSelect(int) -> none",
+        "OnCheatyMcCheaterson() -> none",
+        "OnHLAButtonClick(int, int) -> none",
+        "OnSoundItemSelect(int) -> none",
+        "IncCurrentPortrait() -> none",
+        "DecCurrentPortrait() -> none",
+        "GetCurrentPortrait() -> text",
+        "OnAbilityReRollButtonClick() -> none",
+        "OnAbilityStoreButtonClick() -> none",
+        "OnAbilityRecallButtonClick() -> none",
+        "IsAbilityRecallButtonClickable() -> boolean",
+        "OnAbilityPlusMinusButtonClick(int, boolean) -> none",
+        "SetAbilityHelpInfo(int) -> none",
+        "OnProficiencyPlusMinusButtonClick(int, boolean) -> none",
+        "IsThiefSkillPlusMinusButtonClickable() -> boolean",
+        "OnThiefSkillPlusMinusButtonClick(int, boolean) -> none",
+        "HasMoreMageLevels() -> boolean",
+        "IsHighLevelAbilitiesButtonClickable() -> boolean",
+        "OnHighLevelAbilitiesButtonClick() -> none",
+        "GetImportState() -> number",
+        "GetImportableCharacters() -> none",
+        "SetSpriteId(int) -> none",
+        "ShowPortraitPanel() -> none",
+        "SetEngineState(int) -> none",
+    };
+}
+
 std::vector<std::string> StoreRows()
 {
     return {
@@ -221,7 +300,7 @@ std::vector<ExpectedTable> Expected()
         {"CSoundMixer", "", std::vector<std::string>{"StartSong(int, unsigned, boolean=) -> none"}},
         {"CTarvonProjector", "CTarvonEngine", std::vector<std::string>{"PlayMovie(CResRef) -> none"}},
         {"CScreenStart", "CTarvonEngine", std::nullopt},
-        {"CScreenCharacter", "CTarvonEngine", std::nullopt},
+        {"CScreenCharacter", "CTarvonEngine", CharacterRows()},
         {"CScreenStore", "CTarvonEngine", StoreRows()},
         {"CScreenConnection", "CTarvonEngine", std::nullopt},
         {"CScreenWizSpell", "CTarvonEngine", std::nullopt},
@@ -230,13 +309,14 @@ std::vector<ExpectedTable> Expected()
         {"CScreenMap", "CTarvonEngine", std::nullopt},
         {"CScreenWorldMap", "CTarvonEngine", std::nullopt},
         {"CScreenJournal", "CTarvonEngine", std::vector<std::string>{}},
-        {"CScreenInventory", "CTarvonEngine", std::nullopt},
+        {"CScreenInventory", "CTarvonEngine",
+         std::vector<std::string>{"IsMultiPlayerViewable() -> boolean", "IsSpriteOrderable() -> boolean"}},
         {"CScreenOptions", "CTarvonEngine", std::nullopt},
         {"CScreenMultiPlayer", "CTarvonEngine", std::nullopt},
         {"CScreenChapter", "CTarvonEngine", std::nullopt},
         {"CScreenLoad", "CTarvonEngine", std::nullopt},
         {"CScreenSave", "CTarvonEngine", std::nullopt},
-        {"CScreenCreateChar", "CTarvonEngine", std::nullopt},
+        {"CScreenCreateChar", "CTarvonEngine", CreateCharRows()},
         {"CScreenCreateParty", "CTarvonEngine", std::nullopt},
         {"CVasToolTip", "",
          std::vector<std::string>{"static FormatTooltipPrefix(CString, 16-bit, 16-bit) -> text"}},

@@ -5,7 +5,7 @@
 // Lua on the running application with a started game.
 
 #include "tarvon/bindings/BindRegistry.h"
-
+#include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/screens/CScreenLoad.h"
 #include "tarvon/screens/CScreenMultiPlayer.h"
 #include "tarvon/screens/CScreenOptions.h"
@@ -265,6 +265,40 @@ TEST_F(BindScreenRowsTest, TheEngineStatesAreTheScreensOwnWords)
     EXPECT_EQ(Run("optionsScreen:SetEngineState(0)"), "");
     // A screen without a state of its own answers -1.
     EXPECT_EQ(static_cast<const CWarp*>(m_app->m_pScreenJournal)->GetEngineState(), -1);
+}
+
+// The creation screen's rows that read or store its own values: the mode,
+// the creature's id, whether more mage levels follow, whether the
+// high-level abilities may open and the import's source.
+TEST_F(BindScreenRowsTest, TheCreationScreensReadersAndStorersUseItsOwnFields)
+{
+    CScreenCreateChar* creation = m_app->m_pScreenCreateChar;
+    EXPECT_EQ(Run("createCharScreen:SetEngineState(6)"), "");
+    EXPECT_EQ(Value("createCharScreen:GetEngineState()"), "6");
+    EXPECT_EQ(creation->m_nCreationMode, 6);
+    EXPECT_EQ(Run("createCharScreen:SetSpriteId(-1)"), "");
+    EXPECT_EQ(creation->m_nCharacterId, -1);
+
+    creation->m_nCurrentSpellLevel = 3;
+    creation->m_nMaxSpellLevel = 3;
+    EXPECT_EQ(Value("createCharScreen:HasMoreMageLevels()"), "false");
+    creation->m_nCurrentSpellLevel = 2;
+    EXPECT_EQ(Value("createCharScreen:HasMoreMageLevels()"), "true");
+
+    const struct {
+        int32_t proficiencies, skills, done;
+        const char* clickable;
+    } abilities[] = {{1, 0, 0, "false"}, {0, 5, 0, "false"}, {0, 0, 1, "false"}, {0, 0, 0, "true"}};
+    for (const auto& c : abilities) {
+        creation->m_nExtraProficiencySlots = c.proficiencies;
+        creation->m_nExtraSkillPoints = c.skills;
+        creation->m_bHLAsDone = c.done;
+        EXPECT_EQ(Value("createCharScreen:IsHighLevelAbilitiesButtonClickable()"), c.clickable)
+            << c.proficiencies << " " << c.skills << " " << c.done;
+    }
+    creation->m_nImportSource = 2;
+    EXPECT_EQ(Value("createCharScreen:GetImportState()"), "2");
+    creation->m_nImportSource = 0;
 }
 
 // The pause button's row pauses the running game as a player's local

@@ -82,6 +82,7 @@ protected:
                                      .Build());
         m_home.WriteFile("sounds/crowa.wav", "RIFF");
         m_home.WriteFile("sounds/crowb.wav", "RIFF");
+        m_home.WriteFile("sounds/crowd.wav", "RIFF");
     }
 
     void SetUp() override
@@ -209,6 +210,31 @@ TEST_F(CScreenCreateCharListsTest, AlignmentsHatedRacesAndVoices)
     EXPECT_EQ(LuaText("currentChargenCustomSound"), "1");
     EXPECT_EQ(m_creation->m_nSoundSetLetter, 97);
     EXPECT_EQ(m_creation->m_nCustomSoundIndex, 0);
+}
+
+// The voice sample: each press tries the chosen voice's letters from the
+// current one on, plays the first that has a sound and moves past it,
+// wrapping after '_'; the DEFAULT voice moves one letter a press through
+// 'a' to 'm' and passes over the rest.
+TEST_F(CScreenCreateCharListsTest, EachVoiceSamplePressMovesPastTheLetterItPlayed)
+{
+    m_creation->UpdateSoundListLua();
+    Lua("createCharScreen:OnSoundItemSelect(1)");
+    std::string letters;
+    for (int press = 0; press < 4; ++press) {
+        Lua("createCharScreen:OnPlayButtonClick()");
+        letters += char(m_creation->m_nSoundSetLetter);
+    }
+    EXPECT_EQ(letters, "bceb") << "crowa, crowb, crowd, then crowa again";
+
+    Lua("createCharScreen:OnSoundItemSelect(0)");
+    m_creation->m_nSoundSetLetter = 'l';
+    letters.clear();
+    for (int press = 0; press < 3; ++press) {
+        Lua("createCharScreen:OnPlayButtonClick()");
+        letters += char(m_creation->m_nSoundSetLetter);
+    }
+    EXPECT_EQ(letters, "mnb") << "'l', 'm', then past 'n' to '_' round to 'a'";
 }
 
 // The name for the name menu and its editor, focused by the mode; each
