@@ -1,7 +1,6 @@
 // The store screen (storeScreen): selection and counts, the costs, the
 // trades and services, the bag beside the store, the way out, the panel
-// updates, the panel buttons and the button questions; and the mage spell
-// book (mageScreen), registered as a class whose rows come with its screen.
+// updates, the panel buttons and the button questions.
 
 #include "tarvon/bindings/BindRegistry.h"
 #include "tarvon/bindings/BindWrappers.h"
