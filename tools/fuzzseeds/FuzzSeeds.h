@@ -31,6 +31,7 @@ Seeds BindingSeeds();
 Seeds ConsoleLineSeeds();
 Seeds CreationScreenSeeds();
 Seeds RecordScreenSeeds();
+Seeds MageBookSeeds();
 Seeds XmppStanzaSeeds();
 Seeds LobbySeeds();
 Seeds ProjectileTrapSeeds();
