@@ -185,6 +185,12 @@ void LobbyTunnel::PostStreamEvent(int events)
 
 void LobbyTunnel::HandleStreamEvent(int events)
 {
+    // Stream events belong to the thread that runs the tunnels' context.
+    if (!g_main_context_is_owner(m_pContext)) {
+        PellixLog("LobbyTunnel: a stream event for %s off its thread is posted instead", m_remote.Str().c_str());
+        PostStreamEvent(events);
+        return;
+    }
     if (events & kEventClose) {
         Close();
         return;

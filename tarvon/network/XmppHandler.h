@@ -22,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 class DPPeerJingle;
 class DPProviderJingle;
@@ -73,8 +74,10 @@ public:
     void RequestRoomList(const std::string& lobby);
     void RequestRoomDetails(const buzz::Jid& room);
     // Main thread: every queued message handled by its id (Lua written,
-    // the provider told), each released.
+    // the provider told), each released. From any other thread nothing is
+    // drained (a line says so).
     void DrainMessages();
+    bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
     // Any thread: a message for the main thread.
     void Post(std::unique_ptr<LobbyMessage> message);
 
@@ -123,6 +126,8 @@ private:
     void HandleRoomSize(const LobbyMessage& message);
 
     std::atomic<int> m_nState{0};
+    // The thread that made the handler: the only one that may touch Lua.
+    std::thread::id m_mainThread = std::this_thread::get_id();
     bool m_bStarted = false;
     buzz::XmppThread m_thread;
     std::mutex m_queueLock;

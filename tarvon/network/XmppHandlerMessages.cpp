@@ -68,6 +68,10 @@ void CallMenuFunction(lua_State* L, const char* name)
 
 void XmppHandler::DrainMessages()
 {
+    if (!OnMainThread()) {
+        PellixLog("XmppHandler: messages drained off the main thread are left queued");
+        return;
+    }
     std::deque<std::unique_ptr<LobbyMessage>> ready;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);

@@ -103,13 +103,13 @@ void XmppHandler::OnTunnelGathered(LobbyTunnel* tunnel)
     auto* task = new buzz::TunnelOfferTask(client, tunnel->GetRemoteJid(), tunnel->LocalOffer());
     task->SignalAnswer.connect([this, tunnel](buzz::TunnelOfferTask*, const TunnelOffer& answer) {
         if (m_tunnels.count(tunnel) && !tunnel->SetRemote(answer))
-            tunnel->HandleStreamEvent(LobbyStream::kEventClose);
+            tunnel->PostStreamEvent(LobbyStream::kEventClose);
     });
     task->SignalError.connect([this, tunnel](buzz::IqTask*, xmpp_stanza_t*) {
         if (!m_tunnels.count(tunnel))
             return;
         PellixLog("XmppHandler: the tunnel offer to %s was refused", tunnel->GetRemoteJid().Str().c_str());
-        tunnel->HandleStreamEvent(LobbyStream::kEventClose);
+        tunnel->PostStreamEvent(LobbyStream::kEventClose);
     });
     task->Start();
 }

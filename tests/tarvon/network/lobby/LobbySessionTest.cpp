@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -153,14 +154,24 @@ TEST_F(LobbySessionTest, BrowsingAsksForTheListEveryFiveSecondsWhileALobbyAndNoS
     EXPECT_EQ(m->ListedIndex(2, "First"), 0);
 }
 
-TEST_F(LobbySessionTest, MessagesWithoutAHandlerAreLoggedAsOrphaned)
+TEST_F(LobbySessionTest, MessagesAreDrainedOnlyOnTheMainThreadAndUnknownOnesAreOrphaned)
 {
     auto m = Machines(1);
     LogCapture log;
-    auto message = std::make_unique<LobbyMessage>();
-    message->id = 7;
-    m->Lobby(0)->Handler().Post(std::move(message));
+    XmppHandler& handler = m->Lobby(0)->Handler();
+    auto room = std::make_unique<LobbyMessage>();
+    room->room = buzz::Jid("ipv4-sample-v1-eu-x@conference.lobby.test");
+    room->name = "Listed";
+    handler.Post(std::move(room));
+    auto unknown = std::make_unique<LobbyMessage>();
+    unknown->id = 7;
+    handler.Post(std::move(unknown));
+    // Another thread takes nothing: Lua is the main thread's.
+    std::thread([&] { handler.DrainMessages(); }).join();
+    EXPECT_TRUE(log.Contains("messages drained off the main thread are left queued"));
+    EXPECT_EQ(m->ListedIndex(0, "Listed"), 0);
     m->Serve();
+    EXPECT_GT(m->ListedIndex(0, "Listed"), 0);
     EXPECT_TRUE(log.Contains("Orphaned message: 7"));
 }
 
@@ -207,6 +218,9 @@ TEST_F(LobbySessionTest, AJoinerReachesTheHostThroughOneTunnelAndFramesPassBothW
         if (relayOnly) {
             EXPECT_GT(s_coturn->Allocations(), allocations);
         }
+        // Lua stayed on the main thread and stream events on the XMPP thread.
+        EXPECT_FALSE(log.Contains("off the main thread"));
+        EXPECT_FALSE(log.Contains("off its thread"));
         // The joiner leaves: the host's session layer loses its player.
         m->On(1, [&] { m->Wrapper(1).Close(); });
         ASSERT_TRUE(m->ServeFor([&] { return m->Players(0).size() == 1; }));
