@@ -4,6 +4,7 @@
 // reports its time as a ratio to that.
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/resman/ResRoots.h"
 #include "tarvon/area/CGameArea.h"
@@ -33,8 +34,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_area_XXXXXX";
-        const std::string folder = mkdtemp(pattern);
+        const std::string folder = BenchTempFolder("bench_area");
         InitLuaState();
         dimmSetRootPaths(folder.c_str(), folder.c_str());
         game = new CVasGame;

@@ -6,9 +6,10 @@
 // frames, in the same run; the gates report their time as a ratio to it,
 // and the allocations their frames made.
 
-#include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
@@ -48,8 +49,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_gates_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_gates");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);

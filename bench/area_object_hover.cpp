@@ -6,6 +6,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/resman/ResTable.h"
 #include "tarvon/area/AreaFileRecords.h"
@@ -42,8 +43,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_hover_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_hover");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);

@@ -8,6 +8,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixRandom.h"
@@ -57,8 +58,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_particles_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_particles");
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         PlatformSetLibraryDirectory(root.c_str());
         InitLuaState();

@@ -8,9 +8,10 @@
 // their test directly: the area's update reaches either through the same
 // virtual call, which is no part of what is compared.
 
-#include "bench/support/BenchApp.h"
 #include "bench/support/BenchAllocations.h"
+#include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/res/CMemINI.h"
 #include "tarvon/area/CGameArea.h"
@@ -43,8 +44,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_spawning_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_spawning");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);

@@ -12,6 +12,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/platform/PlatformFolders.h"
@@ -46,8 +47,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_fog_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_fog");
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         PlatformSetLibraryDirectory(root.c_str());
         InitLuaState();

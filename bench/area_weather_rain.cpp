@@ -6,6 +6,7 @@
 
 #include "bench/BenchGLContext.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/AppDisplay.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/lua/LuaState.h"
@@ -41,8 +42,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_weather_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_weather");
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         PlatformSetLibraryDirectory(root.c_str());
         InitLuaState();

@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/CPtrList.h"
 #include "tarvon/game/CVasGame.h"
@@ -37,8 +38,7 @@ struct Session {
     CTarvonPellix* app = nullptr;
     Session()
     {
-        char pattern[] = "/tmp/bench_messages_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_messages");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
     }
     // This machine hosts (receive: is machine 1, a client of) a session of

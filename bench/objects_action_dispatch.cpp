@@ -9,6 +9,7 @@
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/game/CVariableHash.h"
@@ -54,8 +55,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_dispatch_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_dispatch");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);

@@ -11,6 +11,7 @@
 #include "bench/support/BenchAllocations.h"
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/area/AreaFileRecords.h"
 #include "tarvon/area/CGameArea.h"
@@ -75,8 +76,7 @@ struct Scene {
 
     Scene()
     {
-        char pattern[] = "/tmp/bench_ai_step_XXXXXX";
-        const std::string root = mkdtemp(pattern);
+        const std::string root = BenchTempFolder("bench_ai_step");
         app = BenchStartApp(root.c_str(), root.c_str(), false);
         CVasGame& game = *app->m_pGame;
         area = new CGameArea(0);

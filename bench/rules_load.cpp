@@ -5,6 +5,7 @@
 // reports its time as a ratio to that baseline.
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/res/EngineResClasses.h"
 #include "pellix/resman/ResOverrides.h"
@@ -66,8 +67,7 @@ struct RuleSet {
     std::vector<std::string> texts;
     RuleSet()
     {
-        char pattern[] = "/tmp/bench_rules_XXXXXX";
-        const std::string folder = mkdtemp(pattern);
+        const std::string folder = BenchTempFolder("bench_rules");
         InitLuaState();
         dimmSetRootPaths(folder.c_str(), folder.c_str());
         dimmSetCreateResHook(PellixCreateSharedClassRes);

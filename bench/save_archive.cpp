@@ -3,6 +3,7 @@
 // benchmark reports its time as a ratio to the raw zlib round trip.
 
 #include "bench/support/BenchCheck.h"
+#include "bench/support/BenchTempFolder.h"
 #include "pellix/lua/LuaState.h"
 #include "pellix/resman/CRes.h"
 #include "pellix/resman/ResOverrides.h"
@@ -49,8 +50,7 @@ struct SaveSet {
     std::vector<std::string> data;
     SaveSet()
     {
-        char pattern[] = "/tmp/bench_save_XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = BenchTempFolder("bench_save");
         InitLuaState();
         dimmSetRootPaths(folder.c_str(), folder.c_str());
         dimmBuildOverrideList();

@@ -6,7 +6,10 @@
 // operations (count, add, take, replace, use charges, markup, empty) run
 // over it, after the store screen has shown it to that member: its four
 // lists rebuilt and its panels published, alone and with the store opened
-// as a bag beside itself.
+// as a bag beside itself, then the menus' rows called with indices,
+// counts, room types, drink indices and a donation text taken from the
+// input's first bytes: selections, button questions and every trade and
+// service.
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzLua.h"
 #include "fuzz/FuzzResources.h"
@@ -77,8 +80,84 @@ void Exercise(CStore& store)
     store.AddItemWithStock(stack, 0x3);
 }
 
+// Numbers read from the input in turn, repeating; 0 without input.
+class CallArguments {
+public:
+    CallArguments(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    int32_t Next()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4 && m_size > 0; ++i, ++m_at)
+            value = (value << 8) | m_data[m_at % m_size];
+        return int32_t(value);
+    }
+    // A small number around the lists' lengths, negative ones included.
+    int32_t Index() { return Next() % 40 - 4; }
+    std::string Text()
+    {
+        std::string text;
+        for (int i = 0; i < 12 && m_size > 0; ++i, ++m_at)
+            text += char(m_data[m_at % m_size]);
+        return text;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// What the store menus call, with arguments from the input.
+void CallTheRows(CScreenStore& screen, CVasGame& game, CallArguments& args)
+{
+    for (int round = 0; round < 3; ++round) {
+        screen.SelectStoreItem(args.Index(), args.Next() & 1);
+        screen.SelectGroupItem(args.Index(), args.Next() & 1);
+        screen.SelectIdentifyItem(args.Index(), args.Next() & 1);
+        screen.SelectSpellItem(args.Index(), args.Next() & 1);
+        screen.SetStoreItemCount(args.Index(), args.Next());
+        screen.SetGroupItemCount(args.Index(), args.Next());
+        screen.SetRoomType(args.Index() % 7);
+        const int32_t value = args.Next();
+        screen.GetPanelButtonPanelId(value);
+        screen.GetPanelButtonEnabled(value);
+        screen.GetPanelButtonSequence(value);
+        screen.GetPanelButtonToolTip(value);
+        screen.GetPanelButtonId(value);
+        CScreenStore::GetMenuName(value);
+        screen.IsRoomTypeClickable(value);
+        screen.GetRoomCost();
+        screen.IsStealEnabled();
+        screen.IsSpriteOrderable();
+        screen.IsMainDoneButtonClickable();
+        screen.IsBuyItemButtonClickable();
+        screen.IsSellItemButtonClickable();
+        screen.IsStealItemButtonClickable();
+        screen.IsIdentifyItemButtonClickable();
+        screen.IsBuySpellButtonClickable();
+        screen.IsRentRoomButtonClickable();
+        game.m_nPartyGold = uint32_t(args.Next());
+        if (lua_State* L = PellixGetLua()) {
+            const std::string text = args.Text();
+            lua_pushlstring(L, text.data(), text.size());
+            lua_setglobal(L, "storeDonateAmountEdit");
+        }
+        screen.IsDonateButtonClickable();
+        screen.OnBuyItemButtonClick();
+        screen.OnSellItemButtonClick();
+        screen.OnIdentifyItemButtonClick();
+        screen.OnBuySpellButtonClick();
+        screen.OnBuyDrinkButtonClick(args.Index());
+        screen.OnDonateButtonClick();
+        screen.OnRentRoomButtonClick();
+        screen.RestParty();
+        screen.OnStealItemButtonClick();
+        game.DeleteQueuedItems();
+    }
+}
+
 // The store screen over the store for the member at the portrait slot.
-void ShowOnStoreScreen(CVasGame& game, CGameSprite& customer, const CResRef& name)
+void ShowOnStoreScreen(CVasGame& game, CGameSprite& customer, const CResRef& name, CallArguments& args)
 {
     if (lua_State* L = PellixGetLua()) {
         lua_newtable(L);
@@ -110,11 +189,16 @@ void ShowOnStoreScreen(CVasGame& game, CGameSprite& customer, const CResRef& nam
     screen.UpdateBuySpellPanel();
     screen.OpenBag(name);
     screen.UpdateBuySellPanel();
+    CallTheRows(screen, game, args);
     screen.CloseBag(false);
+    if (!screen.HasStoreOpen())
+        screen.EnterStore(CAIObjectType(), customer.GetAIType(), name);
+    screen.SetSelectedCharacterIndex(game.GetPortraitSlot(customer.m_id));
+    CallTheRows(screen, game, args);
     screen.ReleaseStore();
 }
 
-void RunInGame()
+void RunInGame(CallArguments& args)
 {
     FuzzGameScope scope;
     CVasGame* game = scope.Game();
@@ -127,7 +211,7 @@ void RunInGame()
     const CResRef name("FUZZSTO");
     const CString item("FUZZITM");
     creature->AddItemToInventory(new CItem(CResRef("FUZZITM"), 3, 1, 1, 0, 1), 0, 0, 0, 0);
-    ShowOnStoreScreen(*game, *creature, name);
+    ShowOnStoreScreen(*game, *creature, name, args);
     int32_t refusal = 0;
     for (int slot = 18; slot <= 33; ++slot)
         if (CItem* held = creature->m_items[slot])
@@ -181,7 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The game meets the store as the input has it, not as saved above.
     dimmGetResByName("FUZZSTO", CStore::kResType, 0)->SetData(storeBytes.data(), int(storeBytes.size()), false, true);
-    RunInGame();
+    CallArguments args(data, std::min<size_t>(size, 64));
+    RunInGame(args);
     if (previous)
         PellixSetLua(previous);
     return 0;

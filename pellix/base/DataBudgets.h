@@ -19,3 +19,7 @@ constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
 // One sound decoded whole into memory: 512 MiB, about 50 minutes of 16-bit
 // stereo at 44.1 kHz.
 constexpr uint64_t kMaxSoundBytes = uint64_t(512) << 20;
+// One packet of the session layer as a peer announces it: 32 MiB, the
+// largest packet the direct transport (ENet) takes, thousands of times the
+// largest game message.
+constexpr uint64_t kMaxSessionPacketBytes = uint64_t(32) << 20;

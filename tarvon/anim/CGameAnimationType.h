@@ -116,6 +116,9 @@ public:
         (void)layer;
         return CString();
     }
+    // The name the paper doll's body picture starts with (followed by "1"
+    // and "INV"); empty for kinds without one.
+    virtual CString GetBaseName() const { return CString(); }
     virtual int32_t CanLieDown() const { return 1; }
     virtual int32_t DetectedByInfravision() const { return 1; }
     virtual uint16_t GetCastFrame() const { return m_castFrame; }

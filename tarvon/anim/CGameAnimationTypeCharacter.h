@@ -38,6 +38,7 @@ public:
                      const uint16_t* values) override;
     const CVidColorPalette* GetLayerPalette(int32_t layer) const override;
     CString GetLayerResRef(int32_t layer) const override;
+    CString GetBaseName() const override { return m_resRef; }
     int32_t CanLieDown() const override { return m_canLieDown; }
     int32_t DetectedByInfravision() const override { return m_detectedByInfravision; }
     const char* GetArmorSound() const override;

@@ -67,6 +67,7 @@ public:
                      const uint16_t* values) override;
     const CVidColorPalette* GetLayerPalette(int32_t code) const override;
     CString GetLayerResRef(int32_t code) const override;
+    CString GetBaseName() const override { return m_resRef; }
     int32_t CanLieDown() const override { return m_canLieDown; }
     int32_t DetectedByInfravision() const override { return m_detectedByInfravision; }
     int32_t GetPathSmooth() const override { return 1; }

@@ -85,8 +85,6 @@ public:
         return true;
     }
     bool ReadINI(const char* name) override;
-    // The character kinds' paper-doll body name (its "INV" cells).
-    virtual CString GetBaseName() const { return CString(); }
 
     CRect m_boundingRect;
     int32_t m_nFacing = 0;

@@ -587,12 +587,12 @@ void CScreenCreateChar::StoreBiography(CGameSprite* sprite)
         strings->m_overrides.Set(int32_t(reference), text.GetString());
 }
 
-void CScreenCreateChar::ReturnToRecordScreen(CGameSprite* sprite)
+void CScreenCreateChar::ReturnToRecordScreen(CGameSprite* /*changed*/)
 {
-    // The record screen shows this creature: its table, tokens and sheet.
-    GameLuaSetNumber("currentID", double(sprite->m_id));
-    sprite->UpdateLuaCharacterTable();
-    GameLuaRun("updateAttrTable()");
-    if (g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenCharacter != nullptr)
-        SelectEngine(g_pTarvonPellix->m_pScreenCharacter);
+    // The changed member is the one the record screen shows: its refresh
+    // exports it, sets its text tokens and rebuilds the attribute table.
+    if (g_pTarvonPellix == nullptr || g_pTarvonPellix->m_pScreenCharacter == nullptr)
+        return;
+    g_pTarvonPellix->m_pScreenCharacter->RefreshCharacterRecord();
+    SelectEngine(g_pTarvonPellix->m_pScreenCharacter);
 }

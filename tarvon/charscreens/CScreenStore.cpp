@@ -226,11 +226,3 @@ bool CScreenStore::CanCharacterSteal() const
     const bool thiefOrBard = cls == 4 || cls == 5 || cls == 9 || cls == 10 || cls == 13 || cls == 15;
     return cls < 16 && thiefOrBard && (type.HasClass(4) || type.HasClass(5));
 }
-
-int32_t CScreenStore::RestParty(int32_t roomKind, int32_t price)
-{
-    CVasGame* game = GameGetGame();
-    if (game == nullptr || price < 0 || game->m_nPartyGold < uint32_t(price))
-        return 0;
-    return game->RestParty(255, roomKind, 1, 1, price);
-}

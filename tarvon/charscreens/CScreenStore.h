@@ -136,9 +136,68 @@ public:
     void UpdateRequesterPanel() {}
     bool IsHealingSpellUseful(int32_t partyIndex, const CStoreEntry& row) const;
 
-    // Renting a room of the kind (1 to 4) for the price: the party rests at
-    // the inn. Refused (0) when the party's gold is below the price.
-    int32_t RestParty(int32_t roomKind, int32_t price);
+    // Selection, counts and the menus' questions (CScreenStoreSelect.cpp).
+    // Indices outside a list are ignored; the panel is refreshed anyway.
+    void SelectStoreItem(int32_t index, bool on);
+    void SelectGroupItem(int32_t index, bool on);
+    void SelectIdentifyItem(int32_t index, bool on);
+    // At most one healing spell is selected.
+    void SelectSpellItem(int32_t index, bool on);
+    void SetStoreItemCount(int32_t index, int32_t count);
+    void SetGroupItemCount(int32_t index, int32_t count);
+    void SetRoomType(int32_t type);
+    int32_t GetStoreCost() const { return m_nStoreCost; }
+    int32_t GetGroupCost() const { return m_nGroupCost; }
+    int32_t GetSpellCost() const { return m_nSpellCost; }
+    int32_t GetIdentifyCost() const { return m_nIdentifyCost; }
+    int32_t GetRoomType() const { return m_nRoomType; }
+    // The chosen room's price (0 for no room).
+    int32_t GetRoomCost() const;
+    int32_t GetPanelButtonPanelId(int32_t button) const;
+    int32_t GetPanelButtonEnabled(int32_t button) const;
+    uint32_t GetPanelButtonSequence(int32_t button) const;
+    int32_t GetPanelButtonToolTip(int32_t button) const;
+    int32_t GetPanelButtonId(int32_t panel) const;
+    // The panel's menu, null for an id that names none.
+    static const char* GetMenuName(int32_t panel);
+    bool IsStealEnabled() const;
+    bool IsSpriteOrderable() const;
+    bool IsMainDoneButtonClickable() const;
+    bool IsMainCancelButtonClickable() const { return IsMainDoneButtonClickable(); }
+    bool IsDoneButtonClickable() const { return true; }
+    bool IsRoomTypeClickable(int32_t type) const;
+    bool IsBuyItemButtonClickable() const;
+    bool IsSellItemButtonClickable() const;
+    bool IsStealItemButtonClickable() const;
+    bool IsIdentifyItemButtonClickable() const;
+    bool IsBuySpellButtonClickable() const;
+    bool IsRentRoomButtonClickable() const { return m_nRoomType != 0; }
+    bool IsDonateButtonClickable() const;
+    // The number in the donation field `storeDonateAmountEdit` (0 for
+    // none), and setting it when the party can pay it.
+    int32_t GetDonateAmount() const;
+    void SetDonateAmount(int32_t amount);
+
+    // Trading (CScreenStoreTrade.cpp): buying, selling, identifying and
+    // stealing, with every stock change announced in a session.
+    void OnBuyItemButtonClick();
+    void OnSellItemButtonClick();
+    void OnIdentifyItemButtonClick();
+    void OnStealItemButtonClick();
+    // The services (CScreenStoreServices.cpp): healing, rooms, drinks and
+    // donations.
+    void OnBuySpellButtonClick();
+    void OnRentRoomButtonClick();
+    // Rents the chosen room: the party rests at the inn for its price.
+    void RestParty();
+    void OnBuyDrinkButtonClick(int32_t drink);
+    void OnDonateButtonClick();
+    static constexpr uint32_t kFlagBuysStolen = 0x1000;
+    static constexpr uint32_t kFieldStealFailure = 0x20;
+    static constexpr uint32_t kFieldTavernRumors = 0x44;
+    static constexpr uint32_t kFieldTempleRumors = 0x54;
+    static constexpr uint32_t kFieldRoomFlags = 0x5C;
+    static constexpr uint32_t kFieldRoomPrices = 0x60;
 
     using CList = std::vector<std::unique_ptr<CStoreEntry>>;
     // Frees the rows; the items they own go to the game's deletion queue
@@ -179,6 +238,8 @@ public:
     int32_t m_bPausedBefore = 0;
 
 private:
+    // The backpack or bag space the selected store rows need fits.
+    bool BuySpaceFits() const;
     // Loads `store` by session role as entering and opening a bag do;
     // false when a client could not get it (it has left the session).
     bool LoadByRole(CStore& store, const CResRef& name, int32_t lastFlag);

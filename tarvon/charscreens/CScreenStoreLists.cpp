@@ -2,6 +2,7 @@
 // and the customer's backpack, with the selection carried over a rebuild,
 // the costs and the row readers.
 #include "tarvon/charscreens/CScreenStore.h"
+#include "tarvon/charscreens/StorePrices.h"
 
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -45,11 +46,9 @@ const CStoreEntry* LastMatch(const CScreenStore::CList& kept, Match match)
     return found;
 }
 
-// Prices come from files: sums, products and differences are taken wide
-// and held at the bounds of a row's value.
 int32_t ClampPrice(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return StoreClampPrice(value);
 }
 
 int32_t StockCount(uint32_t count)

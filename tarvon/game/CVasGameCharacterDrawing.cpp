@@ -10,7 +10,6 @@
 #include "pellix/video/CVidBitmapImage.h"
 #include "pellix/video/CVidCell.h"
 #include "pellix/video/DrawLayer.h"
-#include "tarvon/anim/CGameAnimationTypeStandIn.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/creature/CreatureColors.h"
@@ -188,8 +187,7 @@ void CVasGame::DrawPaperDoll(const CPoint& point, int32_t bodyFromLayer)
     if (bodyFromLayer) {
         set[0] = SetupPaperDollPart(cells[0], names[0], 0);
     } else {
-        const CGameAnimationTypeStandIn* body = CGameAnimationTypeStandIn::Of(creature->m_pAnimation);
-        names[0] = (body != nullptr ? body->GetBaseName() : CString()) + "1INV";
+        names[0] = creature->m_pAnimation->GetBaseName() + "1INV";
         cells[0].SetResRef(names[0].Left(8).GetString());
         if (const CVidColorPalette* palette = creature->m_pAnimation->GetLayerPalette(0))
             cells[0].SetPalette(*palette);

@@ -12,13 +12,13 @@
 #include "tarvon/screens/CScreenOptions.h"
 #include "tarvon/screens/CScreenSave.h"
 #include "tarvon/screens/CScreenWorld.h"
+#include "tarvon/screens/SpellBookScreen.h"
 #include "tarvon/ui/CButtonData.h"
 #include "tarvon/ui/CGameCursor.h"
 #include "tarvon/ui/MenuInput.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 
-#include <SDL_keycode.h>
 #include <lua.h>
 
 #include <cstdio>
@@ -34,7 +34,6 @@ constexpr uint8_t kPriestClassDruid = 11;
 constexpr uint8_t kPriestClassShaman = 21;
 constexpr uint8_t kPriestClassPaladin = 6;
 constexpr uint8_t kPriestClassRanger = 12;
-constexpr uint32_t kCopyReady = 1;
 // Bindings 0-8 press these left-panel buttons; 8 only in a session. The
 // book's own binding (6) leads back to the world.
 constexpr int32_t kPriestBindingButtons[] = {
@@ -42,46 +41,6 @@ constexpr int32_t kPriestBindingButtons[] = {
     CTarvonEngine::kButtonJournal,   CTarvonEngine::kButtonAreaMap,   CTarvonEngine::kButtonMageBook,
     CTarvonEngine::kButtonWorld,     CTarvonEngine::kButtonOptions,   CTarvonEngine::kButtonMultiplayer,
 };
-constexpr int kPriestBindingMultiplayer = 8;
-constexpr int kPriestBindingRest = 31;
-constexpr int kPriestBindingFirstPortrait = 55;
-constexpr int kPriestBindingLastPortrait = 60;
-
-CGameSprite* PriestCreature(int32_t id)
-{
-    CVasGame* game = GameGetGame();
-    CGameObject* object = nullptr;
-    if (!game || id == -1 || game->m_objectRegistry.GetExclusive(uint32_t(id), &object) != CGameObjectRegistry::kSuccess ||
-        !object || object->GetObjectType() != CGameObject::kTypeCreature)
-        return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
-bool PriestControlledHere(const CGameSprite& creature)
-{
-    return !GameInSession() || uint32_t(creature.m_controllerPlayer) == GameLocalPlayerId();
-}
-
-// The copy of the named spell that goes when one is removed: the first cast
-// copy, else (every copy ready) the last; -1 when the level has none.
-int32_t PriestCopyToRemove(CGameSprite& member, int32_t level, const char (&spell)[9], bool& spent)
-{
-    int32_t lastReady = -1;
-    spent = false;
-    for (int32_t n = 0;; ++n) {
-        const CCreatureFileMemorizedSpell* copy = member.GetMemorizedSpellPriest(level, n);
-        if (!copy)
-            break;
-        if (std::strncmp(copy->m_spellId, spell, 8) != 0)
-            continue;
-        if ((copy->m_flags & kCopyReady) == 0) {
-            spent = true;
-            return n;
-        }
-        lastReady = n;
-    }
-    return lastReady;
-}
 
 void SetPriestGlobalBool(lua_State* L, const char* name, bool value)
 {
@@ -89,23 +48,9 @@ void SetPriestGlobalBool(lua_State* L, const char* name, bool value)
     lua_setglobal(L, name);
 }
 
-// destroyMemorizationSparkle(id): true when the instance has done its work.
-bool SparkleDone(lua_State* L, int32_t id)
+CCreatureFileMemorizedSpell* PriestCopyAt(CGameSprite& creature, int32_t level, int32_t n)
 {
-    lua_getglobal(L, "destroyMemorizationSparkle");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushinteger(L, id);
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        PellixLog("priest book: destroyMemorizationSparkle failed: %s\n", lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return false;
-    }
-    const bool done = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return done;
+    return creature.GetMemorizedSpellPriest(level, n);
 }
 
 } // namespace
@@ -124,13 +69,13 @@ CGameSprite* CScreenPriestSpell::SelectedMember() const
     CVasGame* game = GameGetGame();
     if (!game || m_nSelectedCharacter < 0 || m_nSelectedCharacter >= CVasGame::kPartySlots)
         return nullptr;
-    return PriestCreature(game->m_characters[m_nSelectedCharacter]);
+    return SpellBookCreature(game->m_characters[m_nSelectedCharacter]);
 }
 
 void CScreenPriestSpell::UpdateMayMemorise()
 {
     CGameSprite* member = SelectedMember();
-    m_bMayMemorise = member && member->IsControllable(0) && PriestControlledHere(*member) ? 1 : 0;
+    m_bMayMemorise = member && member->IsControllable(0) && SpellBookControlledHere(*member) ? 1 : 0;
 }
 
 void CScreenPriestSpell::RefreshPriestBook()
@@ -205,7 +150,7 @@ void CScreenPriestSpell::OnPortraitSelect(int32_t index)
     RefreshPriestBook();
     // A member without priest spells but with a mage book sees that one.
     CGameSprite* member = SelectedMember();
-    if (member && !CanUsePriestBook(*member) && CScreenWizSpell::CanUseBook(*member))
+    if (member && !CanUsePriestBook(*member) && CScreenWizSpell::HasMageBook(*member))
         OnLeftPanelButtonClick(kButtonMageBook);
 }
 
@@ -220,7 +165,7 @@ int32_t CScreenPriestSpell::OnCharacterUpdate(int32_t creatureId)
 bool CScreenPriestSpell::MemorizeSpell(int32_t level, int32_t index)
 {
     CGameSprite* member = SelectedMember();
-    if (!member || !PriestControlledHere(*member) || !member->GetKnownSpellPriest(level, index))
+    if (!member || !SpellBookControlledHere(*member) || !member->GetKnownSpellPriest(level, index))
         return false;
     int32_t memorized = 0;
     const bool done = member->MemorizeSpellPriest(level, index, memorized) != 0;
@@ -238,46 +183,25 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
     std::memcpy(text, chosen->m_spellId, 8);
     const CResRef name(text);
     const int32_t memberId = member->m_id;
-    if (lua_State* L = PellixGetLua()) {
-        lua_getglobal(L, "unmemorizingPriestSpell");
-        lua_pushstring(L, text);
-        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
-            PellixLog("priest book: unmemorizingPriestSpell failed: %s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-    }
+    SpellBookTellUnmemorizing("unmemorizingPriestSpell", text);
     // The menu's Lua may have memorised or removed spells itself (even
     // forgotten one through the book): the copy is looked up in the list as
     // it now stands, and the count follows the copy that actually goes.
-    member = PriestCreature(memberId);
+    member = SpellBookCreature(memberId);
     bool spentCopy = false;
-    const int32_t removeAt = member ? PriestCopyToRemove(*member, level, text, spentCopy) : -1;
+    const int32_t removeAt = member ? SpellBookCopyToRemove(*member, PriestCopyAt, level, text, spentCopy) : -1;
     const bool removed = removeAt != -1 && member->UnmemorizeSpellPriest(level, removeAt) != 0;
     // The quick-spell buttons count the ready copies: only a ready copy
     // that goes takes one with it.
-    if (removed && !spentCopy) {
-        CButtonData key;
-        key.m_nKind = CButtonData::kKindSpell;
-        key.m_resRef = name;
-        member->UpdateQuickSlotCount(key, -1, 0, 0);
-        member->RefreshButtonArray(255);
-    }
+    if (removed && !spentCopy)
+        SpellBookUpdateQuickSpells(*member, name, -1);
     RefreshPriestBook();
     return removed;
 }
 
 void CScreenPriestSpell::OnUpdate()
 {
-    CTarvonEngine::OnUpdate();
-    UpdateCursorShape(0);
-    if (CGameCursor* cursor = GameCursorGet())
-        cursor->Update();
-    lua_State* L = PellixGetLua();
-    if (!L)
-        return;
-    for (int32_t id = 1; id <= kSparkleInstances; ++id)
-        if (SparkleDone(L, id))
-            uiDestroyItemInstance(kSparkleTemplate, id);
+    SpellBookUpdate(*this, kSparkleTemplate);
 }
 
 void CScreenPriestSpell::OnRender()
@@ -287,38 +211,13 @@ void CScreenPriestSpell::OnRender()
 
 void CScreenPriestSpell::OnKeyDown(int32_t count)
 {
-    const uint32_t* keys = GetKeyBuffer();
-    CTarvonPellix* app = g_pTarvonPellix;
-    const CVasGame* game = GameGetGame();
-    for (int32_t i = 0; keys && app && game && i < count; ++i) {
-        const uint32_t key = keys[i];
-        if (key == uint32_t(SDLK_PRINTSCREEN)) {
-            ScreensRequestScreenshot();
-            continue;
-        }
-        int binding = -1;
-        for (int b = 0; b < CVasGame::kKeyBindingCount && binding < 0; ++b) {
-            const int32_t code = game->m_keyBindings[b];
-            if (code != 0 && uint32_t(code) == key &&
-                (game->m_keyBindings[CVasGame::kKeyBindingCount + b] != 0) == (m_bCtrlKey != 0))
-                binding = b;
-        }
-        if (binding >= 0 && binding <= kPriestBindingMultiplayer) {
-            if (binding != kPriestBindingMultiplayer || app->IsMultiplayer())
-                OnLeftPanelButtonClick(kPriestBindingButtons[binding]);
-        } else if (binding >= kPriestBindingFirstPortrait && binding <= kPriestBindingLastPortrait) {
-            OnPortraitSelect(binding - kPriestBindingFirstPortrait);
-        } else if (binding == kPriestBindingRest) {
-            OnRestButtonClick();
-        }
-    }
+    SpellBookKeyDown(*this, count, m_bCtrlKey, kPriestBindingButtons);
 }
 
 void CScreenPriestSpell::OnRestButtonClick()
 {
     // The same rest as from the escape menu.
-    if (g_pTarvonPellix && g_pTarvonPellix->m_pScreenOptions)
-        g_pTarvonPellix->m_pScreenOptions->OnRestButtonClick();
+    SpellBookRest();
 }
 
 void CScreenPriestSpell::OnLeftButtonDown(CPoint) { ScreensSetPointerPressed(true); }

@@ -719,6 +719,23 @@ std::optional<SeenBadge> FindBadge(const SampleScreenshot& picture, int wx, int 
     return std::nullopt;
 }
 
+void ExpectPaperDoll(const SampleScreenshot& picture, int left, int top, const std::string& body,
+                     const std::string& weapon, const std::string& where)
+{
+    const struct {
+        const std::string& cell;
+        BadgeOffset badge;
+    } parts[] = {{body, mkinstall::kDollBodyBadge}, {weapon, mkinstall::kDollWeaponBadge}};
+    for (const auto& part : parts)
+        for (const int frame : {0, 2}) {
+            const auto seen = FindBadge(picture, left, top + (frame == 2 ? mkinstall::kPaperDollHalf : 0), part.badge);
+            ASSERT_TRUE(seen.has_value()) << "no badge of " << part.cell << " on " << where << "'s paper doll";
+            EXPECT_EQ(seen->cell->name, part.cell) << where;
+            EXPECT_EQ(seen->code.frame, frame) << where << ": " << part.cell;
+            EXPECT_FALSE(seen->mirrored) << where << ": " << part.cell;
+        }
+}
+
 void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string& home, const std::string& what,
                                       const std::vector<std::string>& names)
 {

@@ -43,6 +43,11 @@ struct SeenBadge {
 // file, cycle and frame name a frame of the sample's cells.
 std::optional<SeenBadge> FindBadge(const SampleScreenshot& picture, int wx, int wy, mkinstall::BadgeOffset offset);
 
+// The paper doll drawn with its top-left corner at the window point: the
+// body's and the weapon's pictures, both halves of each, unmirrored.
+void ExpectPaperDoll(const SampleScreenshot& picture, int left, int top, const std::string& body,
+                     const std::string& weapon, const std::string& where);
+
 // Checks the named bodies on the "bodies <what>" screenshot against their
 // kinds' rules.
 void ExpectBodiesAsTheirKindsShowThem(const GameProcess& game, const std::string& home, const std::string& what,

@@ -1,5 +1,6 @@
 #include "tests/e2e/SampleInventoryChecks.h"
 
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ void ExpectInventoryStep(const GameProcess& game, const std::string& home)
     };
     for (const auto& s : spots)
         EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb) << s.name << " at " << s.x << "," << s.y;
+    // Rowan's paper doll (inventoryDoll) between the worn slots: his chain
+    // mail and his sword.
+    ExpectPaperDoll(shot, kLeft + 136, kTop + 100, "CPMC1INV", "WPQSWINV", "the inventory");
 }
 
 void ExpectNoteRead(const GameProcess& game, const std::string& home)

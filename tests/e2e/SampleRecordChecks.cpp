@@ -1,5 +1,6 @@
 #include "tests/e2e/SampleRecordChecks.h"
 
+#include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ namespace {
 // window; CHARACTER_COLOR 420 x 360 over it.
 constexpr int kSheetLeft = 62, kSheetTop = 84;
 constexpr int kColorLeft = 302, kColorTop = 204;
+// The record's paper doll (recordDoll) on the sheet.
+constexpr int kDollLeft = kSheetLeft + 40, kDollTop = kSheetTop + 110;
 constexpr uint32_t kLevelUpFill = 0x287838, kSheetPanel = 0x2C243C, kSecondHair = 0x783C1E;
 
 uint32_t RecordRgb(const SampleScreenshot& shot, int x, int y)
@@ -49,6 +52,9 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     EXPECT_EQ(RecordRgb(sheet, kSheetLeft + 650, kSheetTop + 115), kLevelUpFill) << "the level-up button";
     EXPECT_TRUE(RecordNear(RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450), kSheetPanel))
         << "the sheet's panel: " << std::hex << RecordRgb(sheet, kSheetLeft + 300, kSheetTop + 450);
+
+    // Rowan's paper doll: he wears his chain mail and holds his sword.
+    ExpectPaperDoll(sheet, kDollLeft, kDollTop, "CPMC1INV", "WPQSWINV", "the record");
 
     SampleScreenshot colours;
     ASSERT_TRUE(colours.Load(SampleScreenshotFor(game, home, "the record's colours"))) << game.Log();

@@ -11,6 +11,7 @@
 #include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SampleInventoryChecks.h"
+#include "tests/e2e/SampleMageChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
@@ -480,6 +481,9 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     ExpectPriestBook(game, m_home / "home");
     ExpectDebugKeysAndConsole(game, m_home / "home");
     ExpectEscapeClosesBookAndConsole(game, m_home / "home");
+    // Edda's mage book memorised a spell, and the console's charm opened it
+    // for a contingency of one spell, stored and then dispelled.
+    ExpectMageBook(game, m_home / "home");
     ExpectCowAnswers(game);
     ExpectPartyDeath(game, m_home / "home");
     ExpectGroundPileDrawn(game, m_home / "home");

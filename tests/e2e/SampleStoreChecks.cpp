@@ -44,6 +44,72 @@ std::string Lower(std::string text)
     return text;
 }
 
+
+// One logged trade: "store <what> <item> for <price>: gold <before> -> <after>".
+struct LoggedTrade {
+    int price = -1, before = -1, after = -1;
+};
+
+LoggedTrade Trade(const GameProcess& game, const std::string& what, const std::string& item)
+{
+    LoggedTrade trade;
+    const std::string head = "SCENARIO: store " + what + " " + item + " for ";
+    const auto lines = game.LinesWith(head);
+    if (lines.size() == 1)
+        std::sscanf(lines[0].c_str() + lines[0].find(head) + head.size(), "%d: gold %d -> %d", &trade.price,
+                    &trade.before, &trade.after);
+    return trade;
+}
+
+// The count logged for the item's row after a trade, -1 when not listed.
+int LoggedCount(const GameProcess& game, const std::string& when, const std::string& side, const std::string& item)
+{
+    for (const std::string& line : game.LinesWith("SCENARIO: store " + when + ": " + side + " row ")) {
+        char res[16] = {};
+        int row = 0, count = 0;
+        const char* at = line.c_str() + line.find(side + " row ");
+        if (std::sscanf(at + side.size(), " row %d %15s count %d", &row, res, &count) == 3 && Lower(res) == Lower(item))
+            return count;
+    }
+    return -1;
+}
+
+// The charm bought at the marked-up price, identified for the store's
+// identify price and sold back at the buying markup: the gold moves by
+// exactly those prices, the charm passes from the stock to the pack and
+// back.
+void ExpectStoreTrades(const GameProcess& game, const std::string& store, const std::string& installRoot)
+{
+    const std::string charm = Bytes(installRoot + "/override/charm01.itm");
+    ASSERT_FALSE(charm.empty());
+    const uint32_t price = U32(charm, 0x34);
+    const uint32_t sellMarkup = U32(store, 0x14), buyMarkup = U32(store, 0x18), identify = U32(store, 0x40);
+    int stock = -1;
+    for (uint32_t i = 0, at = U32(store, 0x34); i < U32(store, 0x38); ++i, at += 28)
+        if (Lower(std::string(store.data() + at, strnlen(store.data() + at, 8))) == "charm01")
+            stock = int(U32(store, at + 20));
+    ASSERT_GT(stock, 0) << "the stall stocks the charm";
+
+    const LoggedTrade bought = Trade(game, "bought", "CHARM01");
+    EXPECT_EQ(bought.price, int(std::max(1u, sellMarkup * price / 100))) << game.Log();
+    EXPECT_EQ(bought.after, bought.before - bought.price);
+    EXPECT_EQ(LoggedCount(game, "after buying", "stock", "CHARM01"), stock - 1);
+    EXPECT_EQ(LoggedCount(game, "after buying", "pack", "CHARM01"), 1);
+
+    const LoggedTrade known = Trade(game, "identified", "CHARM01");
+    EXPECT_EQ(known.price, int(identify));
+    EXPECT_EQ(known.before, bought.after);
+    EXPECT_EQ(known.after, known.before - int(identify));
+    EXPECT_EQ(game.LinesWith("SCENARIO: store identified: Ford-warden's charm known 1").size(), 1u) << game.Log();
+
+    const LoggedTrade sold = Trade(game, "sold", "CHARM01");
+    EXPECT_EQ(sold.price, int(buyMarkup * price / 100));
+    EXPECT_EQ(sold.before, known.after);
+    EXPECT_EQ(sold.after, sold.before + sold.price);
+    EXPECT_EQ(LoggedCount(game, "after selling", "stock", "CHARM01"), stock);
+    EXPECT_EQ(LoggedCount(game, "after selling", "pack", "CHARM01"), -1);
+}
+
 } // namespace
 
 void ExpectStoreStep(const GameProcess& game, const std::string& installRoot, const std::string& home)
@@ -88,8 +154,11 @@ void ExpectStoreStep(const GameProcess& game, const std::string& installRoot, co
         }
     }
     EXPECT_FALSE(game.LinesWith("SCENARIO: store pack row 1: ").empty()) << game.Log();
+    ExpectStoreTrades(game, store, installRoot);
     EXPECT_EQ(game.LinesWith("SCENARIO: store left for the world").size(), 1u) << game.Log();
 
+    SampleScreenshot bought;
+    EXPECT_TRUE(bought.Load(SampleScreenshotFor(game, home, "the store purchase"))) << game.Log();
     SampleScreenshot shot;
     ASSERT_TRUE(shot.Load(SampleScreenshotFor(game, home, "the store"))) << game.Log();
     ASSERT_EQ(shot.width, 1024);

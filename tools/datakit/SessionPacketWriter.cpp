@@ -66,4 +66,19 @@ std::string BareControlPacket(uint16_t type)
     return w.Str();
 }
 
+std::string TunnelHeader(uint32_t length, uint8_t channel)
+{
+    ByteWriter w;
+    w.U32(length);
+    w.U8(channel);
+    w.U8(0);
+    w.U16(0);
+    return w.Str();
+}
+
+std::string TunnelFrame(uint8_t channel, const std::string& packet)
+{
+    return TunnelHeader(uint32_t(packet.size()), channel) + packet;
+}
+
 } // namespace datakit

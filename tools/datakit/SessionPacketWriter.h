@@ -25,4 +25,9 @@ std::string PlayerIdPacket(uint16_t type, int32_t id);
 // The bare type (2 bytes): 5, 7, 8, 9, a client's reply to a join request.
 std::string BareControlPacket(uint16_t type);
 
+// A lobby tunnel's frame: the length as a uint32, the channel, three zero
+// bytes, then the packet (TunnelHeader alone announces any length).
+std::string TunnelHeader(uint32_t length, uint8_t channel);
+std::string TunnelFrame(uint8_t channel, const std::string& packet);
+
 } // namespace datakit

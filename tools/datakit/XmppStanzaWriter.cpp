@@ -91,4 +91,20 @@ XmlElement RoomItems(const std::vector<std::pair<std::string, std::string>>& roo
     return query;
 }
 
+XmlElement TunnelOfferElement(const std::string& description, const std::string& ufrag, const std::string& password,
+                              const std::vector<std::string>& candidates)
+{
+    XmlElement tunnel("tunnel");
+    tunnel.Attr("xmlns", "urn:tarvon:lobby:tunnel:0")
+        .Attr("description", description)
+        .Attr("ufrag", ufrag)
+        .Attr("pwd", password);
+    for (const std::string& line : candidates) {
+        XmlElement candidate("candidate");
+        candidate.text = line;
+        tunnel.Add(std::move(candidate));
+    }
+    return tunnel;
+}
+
 }  // namespace datakit

@@ -46,4 +46,10 @@ XmlElement IqAnswer(const std::string& from, const std::string& id, const std::s
 // (jid, name) pair; an empty jid leaves the attribute out.
 XmlElement RoomItems(const std::vector<std::pair<std::string, std::string>>& rooms);
 
+// A lobby tunnel's offer or answer: `tunnel` in the lobby's tunnel
+// namespace with the description, user fragment and password, and one
+// `candidate` child per line.
+XmlElement TunnelOfferElement(const std::string& description, const std::string& ufrag, const std::string& password,
+                              const std::vector<std::string>& candidates);
+
 }  // namespace datakit

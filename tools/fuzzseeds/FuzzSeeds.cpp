@@ -64,6 +64,8 @@ const std::vector<SeedSet>& SeedSets()
         {"fuzz_console_line", ConsoleLineSeeds},
         {"fuzz_creation_screen", CreationScreenSeeds},
         {"fuzz_record_screen", RecordScreenSeeds},
+        {"fuzz_mage_book", MageBookSeeds},
+        {"fuzz_lobby", LobbySeeds},
         {"fuzz_xmpp_stanzas", XmppStanzaSeeds},
     };
     return sets;

@@ -4,6 +4,7 @@
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleLayout.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleMageBook.h"
 #include "tools/mkinstall/SamplePalette.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleVillage.h"
@@ -327,7 +328,9 @@ std::vector<SampleAreaFile> SampleAreaFiles()
         {"bryn.cre", datakit::WriteCreatureFile(GiveRimeWand(Member(kNameBryn, "Bryn", kColourGreen, "BRYNS")))},
         {"corin.cre", datakit::WriteCreatureFile(TrainThief(Member(kNameCorin, "Corin", kColourPurple, "CORINS")))},
         {"dalla.cre", datakit::WriteCreatureFile(Member(kNameDalla, "Dalla", kColourOrange, "DALLAS"))},
-        {"edda.cre", datakit::WriteCreatureFile(GiveNote(Member(kNameEdda, "Edda", kColourSlate, "EDDAS")))},
+        // Edda is the party's mage.
+        {"edda.cre",
+         datakit::WriteCreatureFile(TeachMageMagic(GiveNote(Member(kNameEdda, "Edda", kColourSlate, "EDDAS"))))},
         // Their small portraits, in their tunics' colours.
         {"rowans.bmp", Portrait(0x2850D8)},
         {"tamsins.bmp", Portrait(0xC83028)},

@@ -339,6 +339,37 @@ void PaperDollLayer(Catalogue& out, const std::string& prefix, Layer layer,
         out.PaperDoll(prefix + suffix, layer, {{0, pose}});
 }
 
+// A paper-doll picture of the record screen: the standing figure or its
+// layer at twice its size in a picture of kPaperDollWidth x
+// kPaperDollHeight, cut in two: frame 0 the upper half, frame 2 the lower
+// (frame 1 is not shown). The badge lies in the picture's empty top strip
+// of each half, at the layer's own column.
+BodyCellSpec PaperDollPicture(Layer layer, BadgeOffset badge)
+{
+    BodyCellSpec spec;
+    spec.shape = {kPaperDollWidth, kPaperDollHalf, 0, 0, badge.dx, badge.dy};
+    spec.framesPerCycle = {3};
+    spec.paint = [layer](BodyCanvas& c, int, int frame) {
+        if (frame == 1)
+            return;
+        BodyCanvas figure;
+        figure.width = kHumanBody.width;
+        figure.height = kHumanBody.height;
+        figure.pixels.assign(size_t(figure.width * figure.height), 0);
+        PaintLayer(figure, layer, Pose::Stand, 0);
+        const int left = (kPaperDollWidth - 2 * figure.width) / 2, top = kPaperDollHeight - 2 * figure.height - 8;
+        const int half = frame == 2 ? kPaperDollHalf : 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int fx = (x - left) / 2, fy = (y + half - top) / 2;
+                if (x >= left && y + half >= top && fx < figure.width && fy < figure.height)
+                    if (const uint8_t entry = figure.pixels[size_t(fy * figure.width + fx)])
+                        c.Set(x, y, entry);
+            }
+    };
+    return spec;
+}
+
 // The town-static figures: sixteen facings in each of five groups
 // (stand, head turn, damage, lying down, twitch), one file.
 BodyCellSpec TownFigure(uint32_t tunic)
@@ -731,6 +762,14 @@ std::vector<SampleBodyCell> BuildCatalogue()
     for (size_t file = 0; file < kStagFiles.size(); ++file)
         for (int part = 0; part < kStagParts; ++part)
             out.Add(std::string(kStagPrefix) + "G" + char('1' + file) + char('1' + part), StagPart(file, part));
+    // The paper doll's pictures: the body as the record screen names it
+    // (its base name, whose fourth letter is the armour's, then "1" and
+    // "INV") and the layers' ("INV" after each).
+    out.Add(std::string(kPaperDollPrefix) + "B1INV", PaperDollPicture(Layer::Body, kDollBodyBadge));
+    out.Add(std::string(kPaperDollPrefix) + "C1INV", PaperDollPicture(Layer::Chain, kDollBodyBadge));
+    out.Add(layers + kSwordCode + "INV", PaperDollPicture(Layer::Sword, kDollWeaponBadge));
+    out.Add(layers + kBowCode + "INV", PaperDollPicture(Layer::Bow, kDollWeaponBadge));
+    out.Add(layers + kShieldCode + "INV", PaperDollPicture(Layer::Shield, kDollShieldBadge));
     return out.Take();
 }
 

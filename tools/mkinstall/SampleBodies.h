@@ -70,6 +70,13 @@ constexpr BadgeOffset kStagPartBadges[kStagParts] = {{1, -56}, {1, -24}};
 // The beast's three parts, top to bottom.
 constexpr BadgeOffset kBeastPartBadges[3] = {{1, -70}, {1, -44}, {1, -18}};
 
+// The record screen's paper-doll pictures: kPaperDollWidth x
+// kPaperDollHeight in two halves, each layer's badge at its own place in
+// the top strip of each half (from the picture's or the half's top-left
+// corner).
+constexpr int kPaperDollWidth = 128, kPaperDollHeight = 160, kPaperDollHalf = 80;
+constexpr BadgeOffset kDollBodyBadge{4, 2}, kDollWeaponBadge{24, 2}, kDollShieldBadge{44, 2};
+
 // The paper doll's names: body prefix (the fourth letter the armour
 // letter), weapon, shield and helmet prefix, and the item codes it has
 // layers for.

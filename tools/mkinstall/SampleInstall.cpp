@@ -10,6 +10,7 @@
 #include "tools/mkinstall/SampleGame.h"
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SampleMageBook.h"
 #include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleStore.h"
 #include "tools/mkinstall/SampleTraps.h"
@@ -363,7 +364,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
                        &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
-                       &SampleStoreFiles})
+                       &SampleStoreFiles,
+                       &SampleMageBookFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

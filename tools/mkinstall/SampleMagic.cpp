@@ -145,24 +145,7 @@ datakit::EffectRecord Heal(uint32_t amount, uint32_t dice, uint32_t sides)
 std::string PriestSpell(uint32_t name, uint8_t target, uint16_t projectile, const char* icon,
                         std::vector<datakit::EffectRecord> features)
 {
-    datakit::SpellFileData spell;
-    spell.name = name;
-    spell.spellType = 2;
-    spell.level = 1;
-    spell.sound = "CASTPR1";
-    spell.icon = icon;
-    datakit::SpellAbilityRecord ability;
-    ability.location = 2;
-    ability.icon = icon;
-    ability.minLevel = 1;
-    ability.targetType = target;
-    ability.targetCount = 1;
-    ability.range = 40;
-    ability.castingTime = 1;
-    ability.projectile = projectile;
-    ability.effects = std::move(features);
-    spell.abilities.push_back(ability);
-    return datakit::SpellFile(spell);
+    return SampleSpellFile({name, 2, 1, "CASTPR1", icon}, target, projectile, std::move(features));
 }
 
 std::string SparkProjectile()
@@ -386,6 +369,29 @@ std::string WitchIni()
 }
 
 } // namespace
+
+std::string SampleSpellFile(const SampleSpellHeader& header, uint8_t target, uint16_t projectile,
+                            std::vector<datakit::EffectRecord> features)
+{
+    datakit::SpellFileData spell;
+    spell.name = header.name;
+    spell.spellType = header.type;
+    spell.level = header.level;
+    spell.sound = header.sound;
+    spell.icon = header.icon;
+    datakit::SpellAbilityRecord ability;
+    ability.location = 2;
+    ability.icon = header.icon;
+    ability.minLevel = 1;
+    ability.targetType = target;
+    ability.targetCount = 1;
+    ability.range = 40;
+    ability.castingTime = 1;
+    ability.projectile = projectile;
+    ability.effects = std::move(features);
+    spell.abilities.push_back(ability);
+    return datakit::SpellFile(spell);
+}
 
 std::string SampleDiscCell(int from, int to, uint32_t rgb, uint32_t rim, int frames)
 {

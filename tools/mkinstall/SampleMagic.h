@@ -22,6 +22,20 @@
 
 namespace mkinstall {
 
+// A spell's header: its name's text, its type (1 mage, 2 priest), level,
+// casting sound and icon.
+struct SampleSpellHeader {
+    uint32_t name;
+    uint16_t type;
+    uint32_t level;
+    const char* sound;
+    const char* icon;
+};
+// A spell with one ability at caster level 1, at a range of 40, cast at
+// once: the target kind, the projectile and the features it brings.
+std::string SampleSpellFile(const SampleSpellHeader& header, uint8_t target, uint16_t projectile,
+                            std::vector<datakit::EffectRecord> features);
+
 // Spell resource names.
 constexpr const char* kSpellBlessing = "SPPR101";
 constexpr const char* kSpellMending = "SPPR102";

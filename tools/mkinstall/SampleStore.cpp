@@ -1,17 +1,40 @@
 #include "tools/mkinstall/SampleStore.h"
 
+#include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/PngWriter.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mkinstall {
 
 namespace {
 
-// The item types the stall buys: arrows, draughts, swords.
-constexpr uint32_t kBoughtTypes[] = {5, 9, 20};
-constexpr uint32_t kFlagsBuyAndSell = 0x1 | 0x2;
+// The item types the stall buys: amulets, arrows, draughts, swords.
+constexpr uint32_t kBoughtTypes[] = {1, 5, 9, 20};
+constexpr uint32_t kFlagsBuySellIdentify = 0x1 | 0x2 | 0x4;
+// The price of identifying one item.
+constexpr uint32_t kIdentifyPrice = 10;
+// The charm's texts (strings.txt): unidentified and identified name and
+// description.
+enum : uint32_t { kCharmName = 1200, kCharmTrueName = 1201, kCharmText = 1202, kCharmTrueText = 1203 };
+
+// A carved charm the stall sells unidentified: it takes some lore to know.
+std::string Charm()
+{
+    datakit::ItemFileData charm;
+    charm.itemType = 1; // an amulet
+    charm.flags = 0x4;  // it can be carried off
+    charm.price = 30;
+    charm.lore = 20;
+    charm.icon = "IGEM01";
+    charm.unidentifiedName = kCharmName;
+    charm.identifiedName = kCharmTrueName;
+    charm.description = kCharmText;
+    charm.identifiedDescription = kCharmTrueText;
+    return datakit::ItemFile(charm);
+}
 
 datakit::StoreEntry Stock(const char* item, uint32_t count, uint16_t stack = 0, uint32_t entryFlags = 0)
 {
@@ -47,10 +70,12 @@ datakit::StoreFileData SampleStoreData()
     datakit::StoreFileData store;
     store.type = 0;
     store.name = kSampleStoreTitle;
-    store.flags = kFlagsBuyAndSell;
+    store.flags = kFlagsBuySellIdentify;
+    store.identifyPrice = kIdentifyPrice;
     store.sellMarkup = 120;
     store.buyMarkup = 40;
-    store.items = {Stock("SWORD01", 3), Stock("ARROW01", 4, 20), Stock("POTN01", 0, 0, 0x1)};
+    store.items = {Stock("SWORD01", 3), Stock("ARROW01", 4, 20), Stock("POTN01", 0, 0, 0x1),
+                   Stock(kSampleStoreCharm, 2)};
     store.boughtTypes.assign(std::begin(kBoughtTypes), std::end(kBoughtTypes));
     return store;
 }
@@ -59,6 +84,7 @@ std::vector<SampleAreaFile> SampleStoreFiles()
 {
     return {
         {"merch01.sto", datakit::StoreFile(SampleStoreData())},
+        {"charm01.itm", Charm()},
         {"storstor.png", Icon(150, 100, 40)},
         {"stortvrn.png", Icon(120, 40, 40)},
         {"storinn.png", Icon(40, 80, 130)},

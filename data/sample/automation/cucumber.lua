@@ -44,7 +44,8 @@
 -- picked on it and travelled to (screenshot: the party in the riverbank in
 -- formation); the priest book, the debug keys and the cheat console;
 -- Edda's note read from the inventory's item panel (screenshot: the
--- popup); once
+-- popup); the mage book, a spell memorised in it (screenshot) and a
+-- contingency the console's charm opens it for; once
 -- the riverbank's magic is over, the console's commands and cheats typed
 -- line by line, the village stall the console opens (its stock and the
 -- customer's pack listed, screenshot), the chapter card and the text screen (screenshots), more
@@ -5543,11 +5544,82 @@ do
 		return faults
 	end
 
+	-- Trading at the village stall as the panels' buttons do: the charm's
+	-- row selected by its button and bought with the buy button
+	-- (screenshot: the charm in the pack, the gold lowered), identified on
+	-- the identify panel and sold back with the sell button. Each
+	-- trade logs the gold before and after and the rows after it, which the
+	-- end-to-end test reads against the prices of the store file.
+	function play.storeTrade(faults)
+		local function rowOf(rows, res)
+			for i, row in ipairs(rows or {}) do
+				if row.item and row.item.res == res then
+					return i
+				end
+			end
+			return nil
+		end
+		local function logRows(when)
+			for _, side in ipairs({{'stock', storeStockRows}, {'pack', storePackRows}}) do
+				for i, row in ipairs(side[2]) do
+					say(string.format('store %s: %s row %d %s count %d', when, side[1], i, row.item.res,
+						row.count or row.numInStock or 1))
+				end
+			end
+		end
+		local function trade(what, rows, res, select, button)
+			local n = rowOf(rows, res)
+			if n == nil then
+				table.insert(faults, string.format('no %s row to %s', res, what))
+				return false
+			end
+			local gold, price = game:GetPartyGold(), rows[n].value
+			storeToggle(select, rows, n)
+			frames(2)
+			click(button)
+			frames(3)
+			say(string.format('store %s %s for %d: gold %d -> %d', what, res, price, gold, game:GetPartyGold()))
+			return true
+		end
+		if trade('bought', storeStockRows, 'CHARM01', storeScreen.SelectStoreItem, 'storeBuyButton') then
+			logRows('after buying')
+			if rowOf(storePackRows, 'CHARM01') == nil then
+				table.insert(faults, 'the bought charm is not in the pack')
+			end
+			screenshot('the store purchase')
+		end
+		-- From one panel to the next over the chooser.
+		local function switch(done, closing, button, opening)
+			click(done)
+			waitFor(closing .. ' to close', offStack(closing))
+			click(button)
+			waitFor(opening, onStack(opening))
+			frames(2)
+		end
+		switch('storeBuySellDone', 'STORE_BUYSELL', 'storeIdentifyButton', 'STORE_IDENTIFY')
+		if trade('identified', storeIdentifyRows, 'CHARM01', storeScreen.SelectIdentifyItem, 'storeIdentifyItemButton') then
+			local n = rowOf(storeIdentifyRows, 'CHARM01')
+			local charm = storeIdentifyRows[n].item
+			say(string.format('store identified: %s known %d, text %d bytes', charm.name, charm.identified,
+				#(store.identifyText or '')))
+			if charm.identified ~= 1 or (store.identifyText or '') == '' then
+				table.insert(faults, 'the charm was not identified')
+			end
+		end
+		-- The charm goes back to the stall: the pack is as it was.
+		switch('storeIdentifyDone', 'STORE_IDENTIFY', 'storeBuySellButton', 'STORE_BUYSELL')
+		if trade('sold', storePackRows, 'CHARM01', storeScreen.SelectGroupItem, 'storeSellButton') then
+			logRows('after selling')
+		end
+		click('storeBuySellDone')
+		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
+	end
+
 	-- The village stall opened from the console: the chooser names it beside
 	-- its kind's icon; the buy and sell panel lists the stall's stock and the
 	-- customer's pack (every row logged: the end-to-end test reads them
-	-- against the store file; screenshot); the main done button leaves for
-	-- the world.
+	-- against the store file; screenshot); the stall trades (play.storeTrade);
+	-- the main done button leaves for the world.
 	function play.store()
 		local faults = {}
 		play.run('C:StartStore("MERCH01")')
@@ -5567,15 +5639,14 @@ do
 					row.count or row.numInStock or 1, row.value, row.valid, row.label))
 			end
 		end
-		if #storeStockRows ~= 3 then
-			table.insert(faults, string.format('the stall lists %d rows, not 3', #storeStockRows))
+		if #storeStockRows ~= 4 then
+			table.insert(faults, string.format('the stall lists %d rows, not 4', #storeStockRows))
 		end
 		if #storePackRows == 0 then
 			table.insert(faults, 'the customer\'s pack is not listed')
 		end
 		screenshot('the store')
-		click('storeBuySellDone')
-		waitFor('the buy and sell panel to close', offStack('STORE_BUYSELL'))
+		play.storeTrade(faults)
 		click('storeDone')
 		waitFor('the store to close', offStack('STORE_CHOOSER'))
 		waitFor('the action bar after the store', onStack('WORLD_ACTIONBAR'))
@@ -6077,6 +6148,101 @@ do
 	end
 end
 
+-- The mage book (a block of its own; its names live in the screens table).
+-- Edda is the party's mage: the book opens with the sample's mage book key,
+-- shows her on '6' (the sixth portrait's key) with her two spells of level
+-- 1 and two free slots; a click on the first memorises it (screenshot once
+-- its sparkle is over: the copy in the first slot), and "Done" returns to
+-- the world. Then the waiting charm is cast on her through the console: the
+-- book opens on its own to build a contingency of one spell, her memorised
+-- copy is chosen and "Finish" stores it on her; the book opened again lists
+-- it under the pages and its "Dispel" takes it away.
+do
+	local MAGE_KEY = 'm'
+	local MAGE = 'Edda'
+	local MAGE_SPELLS = {'Frost Needle', 'Warding Glyph'}
+	local CHARM_LINE = 'C:Eval(\'ApplySpell(Myself,2617)\', 5)'
+
+	local function magePage()
+		local known, memorized = {}, {}
+		for _, spell in ipairs(mageKnown or {}) do
+			table.insert(known, spell.name)
+		end
+		for _, copy in ipairs(mageMemorized or {}) do
+			table.insert(memorized, copy.name)
+		end
+		return table.concat(known, ', '), table.concat(memorized, ', ')
+	end
+
+	local function openForMage()
+		Vastrium_PressKeyboardButton(MAGE_KEY)
+		waitFor('the mage book', onStack('MAGE'))
+		Vastrium_PressKeyboardButton('6')
+		waitFor('the mage book to show Edda', function() return mageName == MAGE end)
+	end
+
+	local function closeBook(button)
+		click(button)
+		waitFor('the mage book to close', offStack('MAGE'))
+		waitFor('the action bar after the mage book', onStack('WORLD_ACTIONBAR'))
+	end
+
+	function screens.mageBook()
+		local before = positions()
+		openForMage()
+		local known, memorized = magePage()
+		say(string.format('mage book of %s, level %d, enabled %s: known %s; slots %s', mageName,
+			mageScreen:GetSpellLevel() + 1, tostring(mageBookEnabled), known, memorized))
+		if known ~= table.concat(MAGE_SPELLS, ', ') or not mageBookEnabled then
+			error('the mage book does not list the mage\'s two spells', 0)
+		end
+		Vastrium_SelectListItem(MAGE_SPELLS[1])
+		waitFor('the memorised mage spell', function() return mageMemorized[1] and mageMemorized[1].resref ~= nil end)
+		waitFor('the mage sparkle to end', function() return next(priestSparkles) == nil end)
+		frames(2)
+		known, memorized = magePage()
+		local copies = 0
+		for _, copy in ipairs(mageMemorized) do
+			copies = copies + (copy.resref ~= nil and 1 or 0)
+		end
+		local logged = characters[id].mageSpells[1][1]
+		say(string.format('mage book memorised: %s; copies on the page %d, logged %s %d', memorized, copies,
+			logged.resref, logged.memorizedCount))
+		screenshot('the memorised mage spell')
+		closeBook('mageDone')
+		say('mage book closed')
+		riverbankChecks('the mage book', before)
+	end
+
+	function screens.mageContingency()
+		local before = positions()
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for the charm', onStack('cheatConsole'))
+		Vastrium_EnterEdit(CHARM_LINE, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the mage book in sequencing', function()
+			return Vastrium_IsMenuOnStack('MAGE') ~= nil and bookMode == 1
+		end)
+		say(string.format('contingency for %s: %d spell(s) up to level %d, charm %s, contingency shown %s', mageName,
+			contingencyMaxSpells, maxMagePage, contingencyResRef, tostring(showContingency)))
+		Vastrium_SelectListItem(MAGE_SPELLS[1] .. ' (after rest)')
+		waitFor('the chosen spell', function() return sequencerSpells ~= nil and #sequencerSpells == 1 end)
+		say('contingency chosen: ' .. mageSpellNames(sequencerSpells))
+		closeBook('mageFinish')
+		say('contingency finished')
+		-- The world's frames bring the contingency onto her.
+		frames(10)
+		openForMage()
+		waitFor('the stored contingency', function() return mageStored[1] ~= nil end)
+		say('contingency stored: ' .. mageStoredLine)
+		click('mageDispel')
+		waitFor('the dispelled contingency', function() return mageDispelled > 0 and mageStored[1] == nil end)
+		say('contingency dispelled')
+		closeBook('mageDone')
+		riverbankChecks('the contingency', before)
+	end
+end
+
 local function scenario()
 	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
 		magicAlone()
@@ -6126,6 +6292,8 @@ local function scenario()
 	cheatConsole()
 	cheatConsoleEscape()
 	inventory.readNote(riverbankChecks)
+	screens.mageBook()
+	screens.mageContingency()
 	magic()
 	screens.consolePlay()
 	screens.characterRecord()

@@ -97,6 +97,8 @@ function loadBindings()
 	Vastrium_SetKey(string.byte('x'), 39)
 	Vastrium_SetKey(string.byte('p'), 7)
 	Vastrium_SetKey(string.byte('g'), 40)
+	-- The mage book.
+	Vastrium_SetKey(string.byte('m'), 6)
 	-- The digits pick the party's members by their portraits' order.
 	for member = 1, 6 do
 		Vastrium_SetKey(string.byte(tostring(member)), 55 + member)

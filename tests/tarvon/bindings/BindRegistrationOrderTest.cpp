@@ -119,6 +119,67 @@ std::vector<std::string> OptionRows()
     return rows;
 }
 
+// The store screen's rows in the order the menus' module registers them.
+std::vector<std::string> StoreRows()
+{
+    return {
+        "SelectGroupItem(int, boolean) -> none",
+        "SelectStoreItem(int, boolean) -> none",
+        "SelectIdentifyItem(int, boolean) -> none",
+        "SelectSpellItem(int, boolean) -> none",
+        "SetRoomType(int) -> none",
+        "SetStoreItemCount(int, int) -> none",
+        "SetGroupItemCount(int, int) -> none",
+        "GetGroupCost() -> number",
+        "GetStoreCost() -> number",
+        "GetRoomCost() -> number",
+        "GetSpellCost() -> number",
+        "GetIdentifyCost() -> number",
+        "GetRoomType() -> number",
+        "GetStoreName() -> number",
+        "OnBuyItemButtonClick() -> none",
+        "OnSellItemButtonClick() -> none",
+        "OnIdentifyItemButtonClick() -> none",
+        "OnStealItemButtonClick() -> none",
+        "OnBuySpellButtonClick() -> none",
+        "OnRentRoomButtonClick() -> none",
+        "OnBuyDrinkButtonClick(int) -> none",
+        "OnDonateButtonClick() -> none",
+        "OnCloseBagButtonClick() -> none",
+        "OnMainDoneButtonClick() -> none",
+        "OpenBag(CResRef) -> none",
+        "IsBuyItemButtonClickable() -> boolean",
+        "IsSellItemButtonClickable() -> boolean",
+        "IsIdentifyItemButtonClickable() -> boolean",
+        "IsStealItemButtonClickable() -> boolean",
+        "IsBuySpellButtonClickable() -> boolean",
+        "IsRentRoomButtonClickable() -> boolean",
+        "IsDonateButtonClickable() -> boolean",
+        "IsDoneButtonClickable() -> boolean",
+        "IsMainDoneButtonClickable() -> boolean",
+        "IsMainCancelButtonClickable() -> boolean",
+        "IsCloseBagButtonClickable() -> boolean",
+        "IsRoomTypeClickable(int) -> boolean",
+        "IsContainer() -> boolean",
+        "IsStealEnabled() -> boolean",
+        "UpdateBuySellPanel() -> none",
+        "UpdateIdentifyPanel() -> none",
+        "UpdateBuySpellPanel() -> none",
+        "UpdateStealPanel() -> none",
+        "UpdateRentRoomPanel() -> none",
+        "UpdateBuyDrinksPanel() -> none",
+        "UpdateDonatePanel() -> none",
+        "RestParty() -> none",
+        "GetPanelButtonPanelId(int) -> number",
+        "GetPanelButtonSequence(int) -> number",
+        "GetPanelButtonEnabled(int) -> number",
+        "GetPanelButtonToolTip(int) -> number",
+        "GetMenuName(int) -> text",
+        "GetPanelButtonId(int) -> number",
+        "IsSpriteOrderable() -> boolean",
+    };
+}
+
 std::vector<ExpectedTable> Expected()
 {
     return {
@@ -161,7 +222,7 @@ std::vector<ExpectedTable> Expected()
         {"CTarvonProjector", "CTarvonEngine", std::vector<std::string>{"PlayMovie(CResRef) -> none"}},
         {"CScreenStart", "CTarvonEngine", std::nullopt},
         {"CScreenCharacter", "CTarvonEngine", std::nullopt},
-        {"CScreenStore", "CTarvonEngine", std::nullopt},
+        {"CScreenStore", "CTarvonEngine", StoreRows()},
         {"CScreenConnection", "CTarvonEngine", std::nullopt},
         {"CScreenWizSpell", "CTarvonEngine", std::nullopt},
         {"CScreenPriestSpell", "CTarvonEngine", std::nullopt},

@@ -398,6 +398,18 @@ TEST_F(CScreenCharacterTest, DualClassIsClosedByTheRaceTheFirstLevelADrainOrNoOt
     RunLua("characterScreen:OnDualClassButtonClick()");
     EXPECT_EQ(Active(), static_cast<CWarp*>(Creation()));
     EXPECT_EQ(Creation()->GetCurrentStep(), CScreenCreateChar::kStepDualClass);
+
+    // Cancelled, the record is refreshed for the member and shown again:
+    // its id, its text tokens and the menus' attribute table.
+    RunLua("calls = {} currentID = nil");
+    g_pTarvonPellix->m_stringTable.m_tokens.SetAt("GABBER", "nobody");
+    RunLua("createCharScreen:OnCancelButtonClick()");
+    EXPECT_EQ(Active(), static_cast<CWarp*>(m_record));
+    EXPECT_EQ(LuaNumber("currentID"), m_hero->m_id);
+    EXPECT_NE(LuaText("table.concat(calls, ' ')").find("updateAttrTable()"), std::string::npos);
+    CString gabber;
+    g_pTarvonPellix->m_stringTable.m_tokens.Lookup("GABBER", gabber);
+    EXPECT_STREQ(gabber.GetString(), "HERO");
 }
 
 TEST_F(CScreenCharacterTest, AIOptionsWriteTheirVariablesAndKeepAnotherMode)

@@ -497,6 +497,9 @@ TEST_F(ScriptWorldEffectsTest, StartEffectsOpenTheSpellBookSetUpForThePartySlot)
         EXPECT_EQ(book->m_sequenceCount, c.param2 & 0xFF);
         EXPECT_EQ(book->m_sequenceKind, c.kind);
         EXPECT_EQ(book->m_sequenceSpell, CResRef("SETUPSP"));
+        // The book opened for the choice; closed for the next case.
+        EXPECT_EQ(m_app->GetActiveEngine(), book);
+        m_app->SelectEngine(m_app->m_pScreenWorld);
     }
 }
 
@@ -568,8 +571,9 @@ TEST_F(ScriptWorldEffectsTest, ConfirmedSetUpSendsASingleUseInstanceAndASequence
         book->StartSpellSequence(6, 2, c.kind, CResRef(c.setUp));
         DropPosted();
         const CResRef spells[3] = {CResRef("AIMONE"), CResRef(c.second), CResRef()};
-        ASSERT_TRUE(book->DoneSequencingSpells(3, 2, spells));
-        EXPECT_FALSE(book->m_bSequencing);
+        ASSERT_TRUE(book->SendSequencedSpells(3, 2, spells));
+        // The set-up stays open until the book closes.
+        EXPECT_TRUE(book->m_bSequencing);
         const auto posted = Posted<CMessageAddEffect>();
         ASSERT_EQ(posted.size(), c.release != nullptr ? 2u : 1u);
         const CGameEffect& instance = *posted[0]->m_pEffect;
@@ -585,9 +589,10 @@ TEST_F(ScriptWorldEffectsTest, ConfirmedSetUpSendsASingleUseInstanceAndASequence
             EXPECT_EQ(posted[1]->m_pEffect->m_effectId, 171);
             EXPECT_EQ(posted[1]->m_pEffect->m_res, CResRef(c.release));
         }
-        // Nothing open: nothing sent.
+        // A slot that holds nobody: nothing sent.
         DropPosted();
-        EXPECT_FALSE(book->DoneSequencingSpells(3, 2, spells));
+        book->SetSelectedCharacterIndex(4);
+        EXPECT_FALSE(book->SendSequencedSpells(3, 2, spells));
         EXPECT_TRUE(Posted<CMessageAddEffect>().empty());
     }
 }

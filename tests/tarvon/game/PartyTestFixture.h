@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         TarvonAppTest::SetUp();
+        WriteInstall();
         MakeWithEngines();
         m_game = m_app->m_pGame;
         m_world = m_app->m_pScreenWorld;
@@ -42,6 +43,9 @@ protected:
                "showTextFlash = record('showTextFlash')\n"
                "highlightJournalButton = record('highlightJournalButton')\n");
     }
+
+    // Files the engines read as they start (a talk table), written first.
+    virtual void WriteInstall() {}
 
     // A creature of the game's registry whose live type names itself.
     CGameSprite* AddCreature(const char* name = "", uint8_t ea = 2)

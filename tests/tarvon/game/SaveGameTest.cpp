@@ -99,6 +99,7 @@ protected:
         entry.item = "ARROW";
         entry.inStock = 5;
         shop.items = {entry};
+        shop.roomPrices[1] = 10;
         Override("SHOP.sto", datakit::StoreFile(shop));
         Start();
         ASSERT_EQ(m_game->StartNewGame(), 1);
@@ -1333,10 +1334,13 @@ TEST_F(RestTest, AnInnRestEndsInTheStoreWhileItIsOpen)
     enter();
     m_app->m_pProjector->m_movie = "";
     m_game->m_nPartyGold = 9;
-    EXPECT_EQ(store->RestParty(2, 10), 0);
+    store->SetRoomType(2);
+    store->RestParty();
     EXPECT_EQ(m_game->m_nPartyGold, 9u);
+    EXPECT_EQ(store->GetRoomType(), 0) << "a room the party cannot pay is given up";
     m_game->m_nPartyGold = 10;
-    EXPECT_EQ(store->RestParty(2, 10), 0) << "it ends in the inn's movie";
+    store->SetRoomType(2);
+    store->RestParty();
     EXPECT_EQ(m_game->m_nPartyGold, 0u);
     EXPECT_EQ(m_app->m_pProjector->m_movie, "RESTINN");
     store->ReleaseStore();

@@ -11,7 +11,7 @@
 #include "tarvon/ui/CButtonData.h"
 #include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuItems.h"
-#include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tests/tarvon/screens/SpellBookFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <lua.hpp>
@@ -29,7 +29,7 @@ datakit::CreatureFile PriestFile(uint8_t klass)
 
 } // namespace
 
-class CScreenPriestSpellTest : public CScreenWorldTest {
+class CScreenPriestSpellTest : public SpellBookTest {
 protected:
     void AddFiles() override
     {
@@ -50,38 +50,6 @@ protected:
             "forgotten = '' function unmemorizingPriestSpell(name) forgotten = forgotten .. name .. ' ' end "
             "function destroyMemorizationSparkle(id) return id == 3 end");
     }
-    void TearDown() override
-    {
-        m_app->m_network.m_nSessionState = 0;
-        CScreenWorldTest::TearDown();
-    }
-    void Lua(const std::string& chunk)
-    {
-        lua_State* L = PellixGetLua();
-        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
-    }
-    std::string LuaText(const std::string& expression)
-    {
-        lua_State* L = PellixGetLua();
-        EXPECT_EQ(luaL_dostring(L, ("return tostring(" + expression + ")").c_str()), LUA_OK);
-        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return text;
-    }
-    CGameSprite* Member(int slot, const datakit::CreatureFile& file)
-    {
-        m_images.push_back(datakit::WriteCreatureFile(file));
-        const std::string& image = m_images.back();
-        CGameSprite* member = CGameSprite::Create(image.data(), uint32_t(image.size()), 0, -1, 0, 0, 0xFFFFFF,
-                                                  CPoint(0, 0), 0, "MEMBER");
-        EXPECT_NE(member, nullptr);
-        member->m_sName = "MEMBER";
-        member->AddToArea(m_area, CPoint(100 + 20 * slot, 100), 0, DRAW_LIST_FRONT);
-        m_game->m_characters[slot] = member->m_id;
-        m_game->m_characterPortraits[slot] = member->m_id;
-        m_game->m_nCharacters = int16_t(std::max<int>(m_game->m_nCharacters, slot + 1));
-        return member;
-    }
     std::vector<std::string> Memorized(CGameSprite* member, int level = 0)
     {
         std::vector<std::string> names;
@@ -91,23 +59,10 @@ protected:
         return names;
     }
 
-    // A quick-spell button counting the ready copies of a spell.
-    static void GiveQuickSpell(CGameSprite& member, const char* spell, int32_t count)
-    {
-        member.m_bGlobal = 1;
-        CButtonData quick;
-        quick.m_nKind = CButtonData::kKindSpell;
-        quick.m_resRef = CResRef(spell);
-        quick.m_icon = CResRef(spell);
-        quick.m_nCount = count;
-        member.m_quickSpells[0] = quick;
-    }
-
     // The cleric's action bar and the place of its first quick spell.
     static constexpr int kClericBar = 3;
     static constexpr int kQuickSpellButton = 4;
     CScreenPriestSpell* m_book = nullptr;
-    std::vector<std::string> m_images;
 };
 
 // Who casts priest spells, and when the book is open to changes.
