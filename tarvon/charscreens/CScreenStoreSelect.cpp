@@ -13,6 +13,8 @@
 #include "tarvon/rules/CStore.h"
 #include "tarvon/screens/CScreenWorld.h"
 
+#include <lua.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
