@@ -49,10 +49,7 @@ int32_t CScreenCreateChar::GetOldSpellSlot(bool priest, int32_t level) const
 
 void CScreenCreateChar::ReleaseLevelChangeCopies()
 {
-    delete[] m_pOldBaseStats;
-    m_pOldBaseStats = nullptr;
-    delete m_pOldDerivedStats;
-    m_pOldDerivedStats = nullptr;
+    ReleaseOldLevelStats();
     delete m_pLevelChanges;
     m_pLevelChanges = nullptr;
 }

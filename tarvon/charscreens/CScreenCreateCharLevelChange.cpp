@@ -10,6 +10,7 @@
 #include "pellix/app/CTarvonPellix.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/bindings/CharacterExport.h"
+#include "tarvon/charscreens/CreateCharSkills.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kReviewSavesHeading = 0xF004A0;
 // Kit bits that take a paladin's lay on hands away.
 constexpr uint32_t kNoLayOnHandsKits = 0x30;
 constexpr int kLevelSkills = CRuleTables::kThiefSkillCount;
-constexpr int kLevelMaxSkill = 250;
 constexpr const char* kLevelSkillColumns[kLevelSkills] = {"PICK_POCKETS",  "OPEN_LOCKS",      "FIND_TRAPS",     "MOVE_SILENTLY",
                                                 "HIDE_IN_SHADOWS", "DETECT_ILLUSION", "SET_TRAPS"};
 enum LevelSkill { kLevelPickPockets, kLevelOpenLocks, kLevelFindTraps, kLevelMoveSilently, kLevelHideInShadows, kLevelDetectIllusion, kLevelSetTraps };
@@ -113,14 +113,6 @@ bool LevelHasAnyClass(const CAIObjectType& type, std::initializer_list<uint8_t> 
         if (type.HasClass(cls))
             return true;
     return false;
-}
-
-int32_t LevelRoom(CGameSprite* sprite, std::initializer_list<int> skills)
-{
-    int32_t room = 0;
-    for (int skill : skills)
-        room += kLevelMaxSkill - sprite->GetThiefSkill(skill, 1);
-    return room;
 }
 
 int32_t LevelSlotCount(CGameSprite* sprite, uint16_t type, int level)
@@ -361,7 +353,7 @@ int32_t CScreenCreateChar::LevelChangeSkillPoints(CGameSprite* sprite, const CEf
         const int32_t gained = raised.GetThiefLevel(cls) - before.GetThiefLevel(cls);
         if (!keepsThief || gained == 0)
             return 0;
-        points = std::min(m_nExtraSkillPoints + perLevel * gained, LevelRoom(sprite, {0, 1, 2, 3, 4, 5, 6}));
+        points = std::min(m_nExtraSkillPoints + perLevel * gained, CreateCharSkillRoom(sprite, {0, 1, 2, 3, 4, 5, 6}));
         break;
     }
     case 5:
@@ -381,7 +373,7 @@ int32_t CScreenCreateChar::LevelChangeSkillPoints(CGameSprite* sprite, const CEf
         break;
     }
     case 20:
-        points = std::min(LevelRoom(sprite, {kLevelFindTraps, kLevelMoveSilently, kLevelHideInShadows}),
+        points = std::min(CreateCharSkillRoom(sprite, {kLevelFindTraps, kLevelMoveSilently, kLevelHideInShadows}),
                           perLevel * (raised.m_level1 - before.m_level1));
         break;
     case 21: {

@@ -9,6 +9,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/charscreens/CreateCharLua.h"
+#include "tarvon/charscreens/CreateCharSkills.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -28,7 +29,6 @@ constexpr int kProficiencyRows = 32;
 // Rows below this are the base proficiencies no menu shows.
 constexpr int kFirstShownRow = 8;
 constexpr int kSkills = CRuleTables::kThiefSkillCount;
-constexpr int kMaxSkill = 250;
 constexpr uint32_t kFirstDotsText = 0xF003BF;
 constexpr const char* kDotsTokens[5] = {"DOTS1", "DOTS2", "DOTS3", "DOTS4", "DOTS5"};
 constexpr const char* kSkillNames[8] = {"PICK_POCKETS",    "OPEN_LOCKS",      "FIND_TRAPS", "MOVE_SILENTLY",
@@ -42,18 +42,10 @@ CEffectiveStats AtLevels(const CEffectiveStats& stats, int level)
     return copy;
 }
 
-// The room left in the given skills (250 less each).
-int Room(CGameSprite* sprite, std::initializer_list<int> skills)
-{
-    int room = 0;
-    for (int skill : skills)
-        room += kMaxSkill - sprite->GetThiefSkill(skill, 1);
-    return room;
-}
 
 int RoomInAll(CGameSprite* sprite)
 {
-    return Room(sprite, {0, 1, 2, 3, 4, 5, 6});
+    return CreateCharSkillRoom(sprite, {0, 1, 2, 3, 4, 5, 6});
 }
 
 void PushRow(lua_State* L, const char* key, int number, std::initializer_list<std::pair<const char*, int32_t>> fields)
@@ -169,7 +161,7 @@ int32_t CScreenCreateChar::ThiefSkillPoints(CGameSprite* sprite)
         return start + perLevel * warriorLevel + start;
     }
     case 20:
-        return std::min(Room(sprite, {kFindTraps, kMoveSilently, kHideInShadows}), perLevel * (thiefLevel - 1));
+        return std::min(CreateCharSkillRoom(sprite, {kFindTraps, kMoveSilently, kHideInShadows}), perLevel * (thiefLevel - 1));
     case 21: {
         const int priestLevel = stats.GetPriestLevel(cls);
         rules.GetShamanDetectIllusion(priestLevel, value);
@@ -392,7 +384,7 @@ void CScreenCreateChar::OnThiefSkillPlusMinusButtonClick(int32_t skill, bool plu
         sprite->SetBaseThiefSkill(skill, base - 1);
         ++m_nExtraSkillPoints;
     } else {
-        if (m_nExtraSkillPoints <= 0 || value >= kMaxSkill)
+        if (m_nExtraSkillPoints <= 0 || value >= kCreateCharMaxSkill)
             return;
         sprite->SetBaseThiefSkill(skill, base + 1);
         --m_nExtraSkillPoints;
