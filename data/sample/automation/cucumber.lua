@@ -1819,12 +1819,14 @@ local PRIEST_SPELLS = {'Dawn Blessing', 'Mending Touch', 'Sun Spark', 'Ember Bur
 local DEBUG_HOUR_TICKS = 4500
 local CONSOLE_GOLD = 25
 
-local function priestPage()
+-- A spell book's page as its menu's lists hold it: the known spells' names
+-- and the memorised copies' names (the priest's or the mage's lists).
+local function bookPage(knownList, memorizedList)
 	local known, memorized = {}, {}
-	for _, spell in ipairs(priestKnown or {}) do
+	for _, spell in ipairs(knownList or {}) do
 		table.insert(known, spell.name)
 	end
-	for _, copy in ipairs(priestMemorized or {}) do
+	for _, copy in ipairs(memorizedList or {}) do
 		table.insert(memorized, copy.name)
 	end
 	return table.concat(known, ', '), table.concat(memorized, ', ')
@@ -1835,7 +1837,7 @@ local function priestBook()
 	waitFor('the priest book', onStack('PRIEST'))
 	Vastrium_PressKeyboardButton('2')
 	waitFor('the priest book to show Tamsin', function() return priestName == OTHER end)
-	local known, memorized = priestPage()
+	local known, memorized = bookPage(priestKnown, priestMemorized)
 	say(string.format('priest book of %s, level %d, enabled %s: known %s; slots %s', priestName,
 		priestScreen:GetSpellLevel() + 1, tostring(priestBookEnabled), known, memorized))
 	if known ~= table.concat(PRIEST_SPELLS, ', ') or not priestBookEnabled then
@@ -1844,7 +1846,7 @@ local function priestBook()
 	screenshot('the priest book')
 	Vastrium_SelectListItem(PRIEST_SPELLS[1])
 	waitFor('the memorised spell', function() return priestMemorized[1] and priestMemorized[1].resref ~= nil end)
-	known, memorized = priestPage()
+	known, memorized = bookPage(priestKnown, priestMemorized)
 	say('priest book memorised: ' .. memorized)
 	screenshot('the memorised spell')
 	-- The sparkle hides the copy's name; once it is done the name shows.
@@ -3857,7 +3859,7 @@ local function memorizeAndRest(spells)
 		Vastrium_SelectListItem(spell)
 		frames(20)
 	end
-	local _, memorized = priestPage()
+	local _, memorized = bookPage(priestKnown, priestMemorized)
 	say('memorised for the riverbank: ' .. memorized)
 	click('priestDone')
 	waitFor('the priest book to close', offStack('PRIEST'))
@@ -6302,17 +6304,6 @@ do
 	local MAGE_SPELLS = {'Frost Needle', 'Warding Glyph'}
 	local CHARM_LINE = 'C:Eval(\'ApplySpell(Myself,2617)\', 5)'
 
-	local function magePage()
-		local known, memorized = {}, {}
-		for _, spell in ipairs(mageKnown or {}) do
-			table.insert(known, spell.name)
-		end
-		for _, copy in ipairs(mageMemorized or {}) do
-			table.insert(memorized, copy.name)
-		end
-		return table.concat(known, ', '), table.concat(memorized, ', ')
-	end
-
 	local function openForMage()
 		Vastrium_PressKeyboardButton(MAGE_KEY)
 		waitFor('the mage book', onStack('MAGE'))
@@ -6329,7 +6320,7 @@ do
 	function screens.mageBook()
 		local before = positions()
 		openForMage()
-		local known, memorized = magePage()
+		local known, memorized = bookPage(mageKnown, mageMemorized)
 		say(string.format('mage book of %s, level %d, enabled %s: known %s; slots %s', mageName,
 			mageScreen:GetSpellLevel() + 1, tostring(mageBookEnabled), known, memorized))
 		if known ~= table.concat(MAGE_SPELLS, ', ') or not mageBookEnabled then
@@ -6339,7 +6330,7 @@ do
 		waitFor('the memorised mage spell', function() return mageMemorized[1] and mageMemorized[1].resref ~= nil end)
 		waitFor('the mage sparkle to end', function() return next(priestSparkles) == nil end)
 		frames(2)
-		known, memorized = magePage()
+		known, memorized = bookPage(mageKnown, mageMemorized)
 		local copies = 0
 		for _, copy in ipairs(mageMemorized) do
 			copies = copies + (copy.resref ~= nil and 1 or 0)
