@@ -111,6 +111,17 @@ int ClickItem(lua_State* L)
     return 0;
 }
 
+// A right click on the item's middle (a slot shows its item's details).
+int RightClickItem(lua_State* L)
+{
+    int x = 0, y = 0, wx = 0, wy = 0;
+    if (ItemMiddle(L, &x, &y)) {
+        g_services.pVirtualToWindow(x, y, &wx, &wy);
+        uiPostRightClick(wx, wy);
+    }
+    return 0;
+}
+
 // The pointer moved over the item (a held slot's item follows it there).
 int HoverItem(lua_State* L)
 {
@@ -507,6 +518,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
     static const luaL_Reg kFunctions[] = {
         {"Vastrium_ClickItem", ClickItem},
         {"Vastrium_HoverItem", HoverItem},
+        {"Vastrium_RightClickItem", RightClickItem},
         {"Vastrium_ClickScreen", ClickScreen},
         {"Vastrium_ClickWorldAt", ClickWorldAt},
         {"Vastrium_RightClickWorldAt", RightClickWorldAt},
