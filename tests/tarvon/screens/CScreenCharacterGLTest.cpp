@@ -1,17 +1,21 @@
 // The character record as the sample ships it (the menu "CHARACTER" of the
 // sample's character.menu, its styles from the sample's includes.lua) drawn
 // on a real GL context over the real application: what lies behind it
-// darkened by the screen's cover, the sheet's level-up button shown in
-// a game and left out over party creation.
+// darkened by the screen's cover (the grey of the frame and the grass of
+// the visible area), the sheet's level-up button shown in a game and left
+// out over party creation.
 
 #include "tarvon/charscreens/CScreenCharacter.h"
 
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/TarvonLUA.h"
+#include "pellix/app/AppDisplay.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/tarvon/screens/SampleMenusGL.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tools/datakit/GameFileWriter.h"
 #include "tools/datakit/MenuTextWriter.h"
+#include "tools/datakit/TisWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +28,28 @@ constexpr int kRecordGLWidth = 1024, kRecordGLHeight = 768;
 // (640, 110), 220 x 48.
 constexpr int kLevelUpX = 62 + 650, kLevelUpY = 84 + 115;
 const int kLevelUpFill[] = {40, 120, 56}, kRecordPanel[] = {44, 36, 60};
+// The area's ground: every tile of its 4 x 4 one of grass.
+constexpr uint8_t kGrass[] = {60, 140, 50};
 
 class CScreenCharacterGLTest : public CScreenWorldTest {
 protected:
+    // The world fixture's area gains its tiles: grass everywhere.
+    void AddFiles() override
+    {
+        datakit::WedOverlay ground{4, 4, "ARWORLD"};
+        for (uint16_t i = 0; i < 16; ++i) {
+            datakit::WedTileEntry entry;
+            entry.lookupStart = i;
+            ground.entries.push_back(entry);
+            ground.lookup.push_back(0);
+        }
+        Override("ARWORLD.WED", datakit::WedFile({ground}, 0));
+        datakit::TisTile tile;
+        tile.palette.assign(256, 0);
+        tile.palette[0] = uint32_t(kGrass[0]) << 16 | uint32_t(kGrass[1]) << 8 | kGrass[2];
+        tile.pixels.assign(64 * 64, 0);
+        Override("ARWORLD.TIS", datakit::WriteTisTiles({tile}));
+    }
     void SetUp() override
     {
         CScreenWorldTest::SetUp();
@@ -45,6 +68,14 @@ protected:
         m_game->m_characters[0] = m_member->m_id;
         m_game->m_characterPortraits[0] = m_member->m_id;
         m_game->m_nCharacters = 1;
+        // The area draws through the display into a view over the window,
+        // explored and in sight everywhere, from its top left corner.
+        m_app->GetDisplay()->m_vid.Install();
+        ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, kRecordGLWidth, kRecordGLHeight)), 1);
+        m_area->m_view.m_viewPosition = CPoint(0, 0);
+        for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
+            for (int32_t x = 0; x < m_area->m_visibility.GetWidth(); ++x)
+                m_area->m_visibility.SetCellAt(CPoint(x * 32, y * 32), 0x8001);
         m_app->SelectEngine(m_world);
     }
     void TearDown() override
@@ -76,10 +107,15 @@ TEST_F(CScreenCharacterGLTest, WhatLiesBehindTheSheetShowsDarkened)
     ASSERT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenCharacter));
     ASSERT_TRUE(uiIsMenuOnStack("CHARACTER"));
     DrawScreen(m_app->m_pScreenCharacter);
-    // Left of the sheet: black at alpha 0xB0 leaves 0x4F/0xFF of the grey.
+    // Left of the sheet, below the area: black at alpha 0xB0 leaves
+    // 0x4F/0xFF of the grey.
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(m_draw.At(30, 300)[c], 204 * 0x4F / 0xFF, 3) << "channel " << c;
     EXPECT_TRUE(m_draw.Near(kLevelUpX, kLevelUpY, kLevelUpFill)) << "the sheet's level-up button";
+    // Over the area (256 pixels square from the corner), left of the sheet:
+    // its grass, darkened the same.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(m_draw.At(30, 200)[c], kGrass[c] * 0x4F / 0xFF, 3) << "grass channel " << c;
 }
 
 TEST_F(CScreenCharacterGLTest, OverPartyCreationTheSheetShowsNoButtonsOfTheGame)
