@@ -6,19 +6,15 @@
 
 #include "tarvon/charscreens/CScreenInventory.h"
 
-#include "pellix/lua/PellixLua.h"
-#include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/ui/MenuRegistry.h"
-#include "tests/tarvon/screens/SampleMenusGL.h"
-#include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tests/tarvon/screens/SampleScreenGLFixture.h"
 #include "tools/mkinstall/SampleImages.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kInventoryGLWidth = 1024, kInventoryGLHeight = 768;
 // The sample's INVENTORY menu: 900 x 600 centred; the weight at (100, 510),
 // 160 x 40, its 150 x 36 backdrop centred there. A point of the backdrop
 // left of its middle, clear of the numerals at its corners.
@@ -26,8 +22,9 @@ constexpr int kBackdropX = 62 + 180 - 20, kBackdropY = 84 + 530;
 // CONTBACK's fills: frame 0 plain, frame 1 full.
 const int kPlainFill[] = {0x28, 0x38, 0x48}, kFullFill[] = {0x78, 0x20, 0x20};
 
-class CScreenInventoryGLTest : public CScreenWorldTest {
+class CScreenInventoryGLTest : public SampleScreenGLTest {
 protected:
+    const char* MenuFile() const override { return "menus/inventory.menu"; }
     void AddFiles() override
     {
         for (const mkinstall::SampleImage& image : mkinstall::InventoryImages())
@@ -36,29 +33,11 @@ protected:
     }
     void SetUp() override
     {
-        CScreenWorldTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kInventoryGLWidth, kInventoryGLHeight));
-        ASSERT_EQ(OpenTarvonLUABindings(PellixGetLua()), 1);
-        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/inventory.menu"));
+        SampleScreenGLTest::SetUp();
         // The drawing services the context's set-up reset: the menus' weight
         // item draws through the inventory screen, as the application wires
         // it.
         uiDrawServices().inventoryScreen = m_app->m_pScreenInventory;
-        m_member = new CGameSprite;
-        uint32_t id = 0;
-        m_game->m_objectRegistry.Add(&id, m_member, 0);
-        m_member->m_id = int32_t(id);
-        m_member->m_sName = "Ash";
-        m_game->m_characters[0] = m_member->m_id;
-        m_game->m_characterPortraits[0] = m_member->m_id;
-        m_game->m_nCharacters = 1;
-        m_app->SelectEngine(m_world);
-    }
-    void TearDown() override
-    {
-        m_draw.CloseServices();
-        CScreenWorldTest::TearDown();
-        m_draw.Close();
     }
     // The backdrop's point is the fill, within 3 in each channel (the
     // panel behind it is only some 16 away).
@@ -67,17 +46,6 @@ protected:
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(m_draw.At(kBackdropX, kBackdropY)[c], rgb[c], 3) << what << ", channel " << c;
     }
-    void DrawInventory()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_app->m_pScreenInventory->OnRender();
-        uiRender();
-        m_draw.ReadBack();
-    }
-
-    SampleMenusGL m_draw;
-    CGameSprite* m_member = nullptr;
 };
 
 } // namespace
@@ -90,9 +58,9 @@ TEST_F(CScreenInventoryGLTest, TheWeightsBackdropShowsAFullPack)
     // Fifteen of the sixteen pack slots taken: still the plain frame.
     for (int slot = 18; slot < 33; ++slot)
         m_member->m_items[slot] = new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 1);
-    DrawInventory();
+    DrawScreen(m_app->m_pScreenInventory, 0);
     ExpectBackdrop(kPlainFill, "a pack with room");
     m_member->m_items[33] = new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 1);
-    DrawInventory();
+    DrawScreen(m_app->m_pScreenInventory, 0);
     ExpectBackdrop(kFullFill, "a full pack");
 }
