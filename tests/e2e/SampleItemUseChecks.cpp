@@ -51,6 +51,10 @@ void Expect(const GameProcess& game, const std::string& home)
         "SCENARIO: item use: Edda's ring before it is shown: \"Plain ring\", identified 0",
         "SCENARIO: item use: Edda's RING02 in slot 20 shown as \"Heron's Ring\", identified 1, use kind -1, its "
         "button \"\"",
+        "SCENARIO: item use: Edda's AMUL01 in slot 22 shown as \"Dull amulet\", identified 0, use kind -1, its "
+        "button \"\"",
+        "SCENARIO: item use: Edda's amulet identified 0 when shown, then by the scroll: \"Amulet of the Ford "
+        "Warden\", identified 1; scrolls of true names left 0",
         "SCENARIO: the party holds together after the item uses",
     };
     for (const char* line : lines)

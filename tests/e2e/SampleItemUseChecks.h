@@ -11,5 +11,6 @@ class GameProcess;
 // thorn's prick, one draught fewer); Edda's scroll learnt through "Learn"
 // (the spell in her book, the scroll gone, the popup on screen); her
 // plain ring identified once shown (its true name in the panel, its icon
-// in her pack beside the scroll's empty slot).
+// in her pack beside the scroll's empty slot); her amulet, beyond her lore,
+// identified by "Identify" with her scroll of true names, which is spent.
 void ExpectItemUses(const GameProcess& game, const std::string& home);

@@ -22,9 +22,17 @@ enum : uint32_t {
     kRingText = 1532,
     kRingTrueText = 1533,
     kThornName = 1534,
+    kTrueNamesName = 1535,
+    kTrueNamesText = 1536,
+    kAmuletName = 1537,
+    kAmuletTrueName = 1538,
+    kAmuletText = 1539,
+    kAmuletTrueText = 1540,
 };
-constexpr uint16_t kTypeRing = 10, kTypeScroll = 11;
-constexpr uint16_t kRingLore = 3;
+constexpr uint16_t kTypeAmulet = 1, kTypeRing = 10, kTypeScroll = 11;
+// The ring takes as much lore as a mage of the first level has, the amulet
+// more than anyone of the party.
+constexpr uint16_t kRingLore = 3, kAmuletLore = 40;
 constexpr uint16_t kMageSpell = 1, kInnateSpell = 4;
 // The prick's fixed hurt, less than a draught heals.
 constexpr uint32_t kThornHurt = 5;
@@ -34,7 +42,7 @@ constexpr uint32_t kNoSaveNoDifficulty = 0x2000000;
 constexpr uint32_t kMovable = 0x4;
 constexpr uint8_t kTargetSelf = 5;
 // Casting the spell from the scroll, and writing it into a mage's book.
-constexpr uint16_t kOpCastSpell = 146, kOpLearnSpell = 147;
+constexpr uint16_t kOpCastSpell = 146, kOpLearnSpell = 147, kOpIdentify = 149;
 constexpr uint16_t kTimingPermanent = 1;
 constexpr uint8_t kAbilityMagical = 3, kAbilityOnItem = 3;
 
@@ -73,6 +81,50 @@ std::string LearnScroll()
         scroll.abilities.push_back(use);
     }
     return datakit::ItemFile(scroll);
+}
+
+// A scroll of true names: its one use identifies (the item panel's
+// "Identify" spends it on the item shown).
+std::string TrueNamesScroll()
+{
+    datakit::ItemFileData scroll;
+    scroll.itemType = kTypeScroll;
+    scroll.flags = kMovable;
+    scroll.unidentifiedName = scroll.identifiedName = kTrueNamesName;
+    scroll.description = kTrueNamesText;
+    scroll.icon = scroll.groundIcon = "ISCRL02";
+    scroll.price = 20;
+    datakit::ItemAbilityRecord use;
+    use.type = kAbilityMagical;
+    use.location = kAbilityOnItem;
+    use.icon = "ISCRL02";
+    use.targetType = kTargetSelf;
+    use.targetCount = 1;
+    use.charges = 1;
+    use.depletion = 1;
+    datakit::EffectRecord identify;
+    identify.opcode = kOpIdentify;
+    identify.targetType = 1;
+    identify.timing = kTimingPermanent;
+    use.effects = {identify};
+    scroll.abilities.push_back(use);
+    return datakit::ItemFile(scroll);
+}
+
+// A dull amulet whose true name takes more lore than the party has.
+std::string DullAmulet()
+{
+    datakit::ItemFileData amulet;
+    amulet.itemType = kTypeAmulet;
+    amulet.flags = kMovable;
+    amulet.unidentifiedName = kAmuletName;
+    amulet.identifiedName = kAmuletTrueName;
+    amulet.description = kAmuletText;
+    amulet.identifiedDescription = kAmuletTrueText;
+    amulet.icon = amulet.groundIcon = "IAMUL01";
+    amulet.price = 120;
+    amulet.lore = kAmuletLore;
+    return datakit::ItemFile(amulet);
 }
 
 // A plain silver ring whose true name takes some lore: the item panel
@@ -117,6 +169,10 @@ std::vector<SampleAreaFile> SampleItemUseFiles()
         {"ring02.itm", PlainRing()},
         {"iring02.cev", InventoryIcon(0xC8C8D8)},
         {"spin101.spl", ThornPrick()},
+        {"scrlid.itm", TrueNamesScroll()},
+        {"iscrl02.cev", InventoryIcon(0xB0C0E0)},
+        {"amul01.itm", DullAmulet()},
+        {"iamul01.cev", InventoryIcon(0x907050)},
     };
 }
 

@@ -6380,15 +6380,18 @@ end
 
 -- The item panel's uses (a block of its own), once the fights and the
 -- magic are over: the console gives Rowan a draught, and Edda a mage's
--- scroll and a plain ring; a thorn's prick hurts Rowan by 5. On the
--- inventory a right click on a slot shows its item in the panel: Rowan's
--- draught offers "Drink", whose click queues its use, and back in the
--- world he drinks it (his hit points back up by its 8, the draught gone);
+-- scroll, a plain ring, a scroll of true names and a dull amulet; a
+-- thorn's prick hurts Rowan by 5. On the inventory a right click on a
+-- slot shows its item in the panel: Rowan's draught offers "Drink", whose
+-- click queues its use, and back in the world he drinks it (his hit points back up by its 8, the draught gone);
 -- Edda's scroll offers "Learn": the spell goes into her book and the popup
 -- says so (screenshot); her ring, shown, is identified (screenshot: its
--- true name in the panel). Then the riverbank as it stood.
+-- true name in the panel); her amulet needs more lore, and the panel's
+-- "Identify" spends a scroll of true names on it. Then the riverbank as it
+-- stood.
 do
 	local DRAUGHT, SCROLL, SPELL, RING = 'POTN01', 'SCRL01', 'SPMIST1', 'RING02'
+	local TRUE_NAMES, AMULET = 'SCRLID', 'AMUL01'
 	local THORN, HURT, HEALS = 3101, 5, 8
 	local ROWAN, MAGE, MAGE_KEY = 'Rowan', 'Edda', '6'
 
@@ -6492,6 +6495,20 @@ do
 			error('the ring was not identified by being shown', 0)
 		end
 		screenshot('the ring identified')
+		-- The amulet takes more lore than she has: shown, it stays unknown,
+		-- and "Identify" spends her scroll of true names on it.
+		show(MAGE, AMULET)
+		local known = inventoryItemEntry().item.identified
+		click('inventoryIdentify')
+		waitFor('the amulet identified', function()
+			return inventoryItemEntry() ~= nil and inventoryItemEntry().item.identified == 1
+		end)
+		say(string.format('item use: %s\'s amulet identified %d when shown, then by the scroll: "%s", identified %d; '
+			.. 'scrolls of true names left %d', MAGE, known, inventoryItemName(), inventoryItemEntry().item.identified,
+			count(MAGE, TRUE_NAMES)))
+		if known ~= 0 or count(MAGE, TRUE_NAMES) ~= 0 then
+			error('the amulet was known by lore, or the scroll was not spent', 0)
+		end
 	end
 
 	function inventory.itemUses(checks)
@@ -6499,6 +6516,8 @@ do
 		give(DRAUGHT, 0, ROWAN)
 		give(SCROLL, 5, MAGE)
 		give(RING, 5, MAGE)
+		give(TRUE_NAMES, 5, MAGE)
+		give(AMULET, 5, MAGE)
 		drink()
 		learn()
 		identify()
