@@ -5,7 +5,8 @@
 // effects and the effect file itself may name), then every accessor,
 // effect builder and the equipping code run over them; then, in a started
 // game, the item is given to a party member, moved from the hand into
-// every worn and weapon slot and back as the inventory does, the effect
+// every worn and weapon slot and back as the inventory does, its use kind
+// and ability list asked on three inventory buttons, the effect
 // file is applied to the member and its statistics passes run, and the
 // spell is learnt from a scroll's effect and cast at the member's level; a
 // fighter scores it as a weapon, rolls an attack and a damage with each of
@@ -26,6 +27,7 @@
 #include "tarvon/effects/EffectFile.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CSpell.h"
+#include "tarvon/ui/CButtonData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,6 +170,24 @@ void RunInGame()
             inventory->FindSlotForItem(&item);
             CScreenInventory::GetItemSound(&item, false);
             CScreenInventory::GetItemSound(&item, true);
+            // On a weapon, a quick item's and a pack button: its use kind,
+            // every kind's test and text, its ability list and choice; and
+            // the identifying item the member would spend.
+            for (int32_t button : {1, 5, 30}) {
+                const int32_t slot = CScreenInventory::GetSlotFromButton(button);
+                CItem* kept = creature->m_items[slot];
+                creature->m_items[slot] = new CItem(CResRef("FUZZITM"), 1, 1, 1, 0, 0);
+                inventory->GetItemUseKind(button);
+                for (int32_t kind = -1; kind <= 7; ++kind) {
+                    inventory->CanUseItem(button, kind);
+                    inventory->GetUseButtonText(button, kind);
+                }
+                FreeButtonList(inventory->GetItemAbilityList(button));
+                inventory->HasAbilityChoice(button);
+                creature->FindIdentifyItem();
+                delete creature->m_items[slot];
+                creature->m_items[slot] = kept;
+            }
         }
     }
     {

@@ -2460,9 +2460,11 @@ public:
     // Settles a spent charge of the ability of the item in a slot: true
     // when the item ran out or there was nothing to spend.
     bool UseItemCharges(int32_t slot, int16_t ability);
-    // The slot of the first quick item or pack item whose use identifies
-    // (an effect of opcode 149 in its ability 0) and has a use left; -1 for
-    // none.
+    // The slot of the best quick item or pack item whose use identifies
+    // (an effect of opcode 149, or the identify spell cast, in its ability
+    // 0) and has a use left: the cheapest use (none for an item without
+    // charges, else its price over its charges), then the fewest uses
+    // left, then the first slot; -1 for none.
     int32_t FindIdentifyItem();
     // Puts the item of a slot, or an item from a bag, into the container at
     // the point ((-1, -1): the pile at the creature's feet): -1, or -2 when

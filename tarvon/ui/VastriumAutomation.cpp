@@ -111,14 +111,31 @@ int ClickItem(lua_State* L)
     return 0;
 }
 
+// The item's middle in window pixels; false for no item.
+bool ItemInWindow(lua_State* L, int* wx, int* wy)
+{
+    int x = 0, y = 0;
+    if (!ItemMiddle(L, &x, &y))
+        return false;
+    g_services.pVirtualToWindow(x, y, wx, wy);
+    return true;
+}
+
+// A right click on the item's middle (a slot shows its item's details).
+int RightClickItem(lua_State* L)
+{
+    int wx = 0, wy = 0;
+    if (ItemInWindow(L, &wx, &wy))
+        uiPostRightClick(wx, wy);
+    return 0;
+}
+
 // The pointer moved over the item (a held slot's item follows it there).
 int HoverItem(lua_State* L)
 {
-    int x = 0, y = 0, wx = 0, wy = 0;
-    if (ItemMiddle(L, &x, &y)) {
-        g_services.pVirtualToWindow(x, y, &wx, &wy);
+    int wx = 0, wy = 0;
+    if (ItemInWindow(L, &wx, &wy))
         uiPostMotion(wx, wy);
-    }
     return 0;
 }
 
@@ -507,6 +524,7 @@ void uiRegisterAutomationFunctions(lua_State* L)
     static const luaL_Reg kFunctions[] = {
         {"Vastrium_ClickItem", ClickItem},
         {"Vastrium_HoverItem", HoverItem},
+        {"Vastrium_RightClickItem", RightClickItem},
         {"Vastrium_ClickScreen", ClickScreen},
         {"Vastrium_ClickWorldAt", ClickWorldAt},
         {"Vastrium_RightClickWorldAt", RightClickWorldAt},

@@ -11,6 +11,7 @@
 #include "tools/mkinstall/SampleCreation.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tests/e2e/SampleInventoryChecks.h"
+#include "tests/e2e/SampleItemUseChecks.h"
 #include "tests/e2e/SampleMageChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleRecordChecks.h"
@@ -433,6 +434,10 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // at his next level's experience; his new hair and a cleared AI option
     // stayed.
     ExpectRecordStep(game, m_home / "home");
+    // After the fights and the magic the item panel's buttons used what the
+    // console gave: Rowan drank a draught, Edda learnt a spell from a
+    // scroll, and her ring was identified once shown.
+    ExpectItemUses(game, m_home / "home");
     // The help button put the help overlay over the area with Rowan alone
     // selected; closing it gave both selections back (the steps above).
     // The options menu's music slider set step 20 of 40, which the game

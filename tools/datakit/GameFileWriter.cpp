@@ -11,6 +11,18 @@ std::string SignedFile(const std::string& signature, const std::string& version,
     return signature.substr(0, 4) + version.substr(0, 4) + std::string(bodySize, '\0');
 }
 
+WedOverlay UniformGround(uint16_t width, uint16_t height, const std::string& tileSet)
+{
+    WedOverlay ground{width, height, tileSet};
+    for (uint16_t i = 0; i < uint16_t(width * height); ++i) {
+        WedTileEntry entry;
+        entry.lookupStart = i;
+        ground.entries.push_back(entry);
+        ground.lookup.push_back(0);
+    }
+    return ground;
+}
+
 std::string WedFile(const std::vector<WedOverlay>& overlays, uint32_t doorCount)
 {
     std::vector<WedDoor> doors(doorCount);

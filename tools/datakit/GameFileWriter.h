@@ -31,6 +31,9 @@ struct WedOverlay {
     // Empty: one zero entry.
     std::vector<uint16_t> lookup = {};
 };
+// A ground layer of width x height cells, each its own entry, all showing
+// tile 0 of the tile set.
+WedOverlay UniformGround(uint16_t width, uint16_t height, const std::string& tileSet);
 // "WED V1.3": the overlays (each with a tile map whose entries hold their
 // own index in the first u16), doorCount doors of 26 bytes (first byte =
 // door number), a secondary header and a polygon index table.

@@ -18,6 +18,15 @@ void Header(ByteWriter& w, size_t count, uint32_t tileSize)
 
 } // namespace
 
+TisTile SolidTile(uint32_t rgb)
+{
+    TisTile tile;
+    tile.palette.assign(256, 0);
+    tile.palette[0] = rgb;
+    tile.pixels.assign(64 * 64, 0);
+    return tile;
+}
+
 std::string WriteTisTiles(const std::vector<TisTile>& tiles)
 {
     ByteWriter w;

@@ -14,6 +14,8 @@ struct TisTile {
 };
 
 std::string WriteTisTiles(const std::vector<TisTile>& tiles);
+// A tile of one colour (0xRRGGBB).
+TisTile SolidTile(uint32_t rgb);
 
 struct TisPageRef {
     int32_t page = -1;

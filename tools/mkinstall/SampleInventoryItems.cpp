@@ -1,7 +1,11 @@
 #include "tools/mkinstall/SampleInventoryItems.h"
 
+#include "tools/mkinstall/SampleItemUses.h"
+
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
+
+#include <utility>
 
 namespace mkinstall {
 
@@ -68,7 +72,10 @@ datakit::CreatureFile GiveNote(datakit::CreatureFile member)
 
 std::vector<SampleAreaFile> SampleInventoryFiles()
 {
-    return {{"note01.itm", Note()}, {"inote01.cev", NoteIcon()}};
+    std::vector<SampleAreaFile> files = {{"note01.itm", Note()}, {"inote01.cev", NoteIcon()}};
+    for (SampleAreaFile& file : SampleItemUseFiles())
+        files.push_back(std::move(file));
+    return files;
 }
 
 } // namespace mkinstall

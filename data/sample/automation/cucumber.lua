@@ -1035,6 +1035,9 @@ do
 		say('inventory closed after the note, which Edda keeps')
 		checks('the note', before)
 	end
+
+	-- For the item uses' block (after the fights and the magic).
+	inventory.buttonOf, inventory.slotHolding, inventory.shows = buttonOf, slotHolding, shows
 end
 
 -- The help overlay speaks of one member: opened with the whole party
@@ -6016,6 +6019,8 @@ do
 		frames(2)
 	end
 
+	screens.console = console
+
 	local function shown()
 		return characters[currentID]
 	end
@@ -6702,6 +6707,154 @@ do
 	end
 end
 
+-- The item panel's uses (a block of its own), once the fights and the
+-- magic are over: the console gives Rowan a draught, and Edda a mage's
+-- scroll, a plain ring, a scroll of true names and a dull amulet; a
+-- thorn's prick hurts Rowan by 5. On the inventory a right click on a
+-- slot shows its item in the panel: Rowan's draught offers "Drink", whose
+-- click queues its use, and back in the world he drinks it (his hit points back up by its 8, the draught gone);
+-- Edda's scroll offers "Learn": the spell goes into her book and the popup
+-- says so (screenshot); her ring, shown, is identified (screenshot: its
+-- true name in the panel); her amulet needs more lore, and the panel's
+-- "Identify" spends a scroll of true names on it. Then the riverbank as it
+-- stood.
+do
+	local DRAUGHT, SCROLL, SPELL, RING = 'POTN01', 'SCRL01', 'SPMIST1', 'RING02'
+	local TRUE_NAMES, AMULET = 'SCRLID', 'AMUL01'
+	local THORN, HURT, HEALS = 3101, 5, 8
+	local ROWAN, MAGE, MAGE_KEY = 'Rowan', 'Edda', '6'
+
+	local function count(name, res)
+		local n = 0
+		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+			n = n + (g.name == res and 1 or 0)
+		end
+		return n
+	end
+
+	local function give(res, position, name)
+		local had = count(name, res)
+		screens.console(string.format('C:CreateItem("%s", 0, 0, 0, %d)', res, position))
+		waitFor(name .. '\'s ' .. res, function() return count(name, res) == had + 1 end)
+	end
+
+	local function open(key, name)
+		click('inventoryButton')
+		waitFor('the inventory', onStack('INVENTORY'))
+		Vastrium_PressKeyboardButton(key)
+		waitFor(name .. '\'s inventory', inventory.shows(name))
+	end
+
+	local function close()
+		click('inventoryDone')
+		waitFor('the inventory to close', offStack('INVENTORY'))
+	end
+
+	-- The right click on the slot holding the item shows it in the panel;
+	-- the panel's name, the use kind and the button's text are logged.
+	local function show(name, res)
+		local slot = inventory.slotHolding(name, res)
+		if slot == nil then
+			error(name .. ' carries no ' .. res, 0)
+		end
+		local button = inventory.buttonOf(slot)
+		Vastrium_RightClickItem(Vastrium_GetMenuItemByName('slot_inv_' .. button))
+		waitFor('the item panel on ' .. res, function() return inventoryItemButton == button end)
+		frames(2)
+		say(string.format('item use: %s\'s %s in slot %d shown as "%s", identified %d, use kind %d, its button "%s"',
+			name, res, slot, inventoryItemName(), inventoryItemEntry().item.identified, inventoryUseKind(),
+			Vastrium_GetUseButtonText(button, inventoryUseKind())))
+		return slot
+	end
+
+	local function drink()
+		local full = creature(ROWAN).hitPoints
+		screens.console(string.format('C:Eval(\'ApplySpell(Myself,%d)\', 0)', THORN))
+		waitFor('the thorn\'s prick', function() return creature(ROWAN).hitPoints < full end)
+		local hurt, draughts = creature(ROWAN).hitPoints, count(ROWAN, DRAUGHT)
+		if hurt ~= full - HURT then
+			error(string.format('the thorn took %s from %d to %d hit points, not by %d', ROWAN, full, hurt, HURT), 0)
+		end
+		open('1', ROWAN)
+		show(ROWAN, DRAUGHT)
+		click('inventoryUse')
+		frames(2)
+		close()
+		local healed = math.min(creature(ROWAN).maxHitPoints, hurt + HEALS)
+		waitFor('the draught drunk', function()
+			return creature(ROWAN).hitPoints == healed and count(ROWAN, DRAUGHT) == draughts - 1
+		end)
+		say(string.format('item use: %s drank a draught: hit points %d, hurt to %d, now %d of %d; draughts %d, now %d',
+			ROWAN, full, hurt, creature(ROWAN).hitPoints, creature(ROWAN).maxHitPoints, draughts,
+			count(ROWAN, DRAUGHT)))
+	end
+
+	local function knows(spell)
+		for _, entry in ipairs(characters[id].mageSpells[1] or {}) do
+			if entry.resref == spell then
+				return true
+			end
+		end
+		return false
+	end
+
+	local function learn()
+		open(MAGE_KEY, MAGE)
+		local before = knows(SPELL)
+		show(MAGE, SCROLL)
+		click('inventoryUse')
+		waitFor('the learning popup', onStack('POPUP_INFO'))
+		say(string.format('item use: %s learnt from the scroll: "%s"; the book had it %s, has it %s; scrolls left %d',
+			MAGE, Vastrium_FetchString(TEXT_popup_info), tostring(before), tostring(knows(SPELL)), count(MAGE, SCROLL)))
+		if before or not knows(SPELL) or count(MAGE, SCROLL) ~= 0 then
+			error('the scroll did not teach its spell once', 0)
+		end
+		screenshot('the spell learnt')
+		click('popupInfoDone')
+		waitFor('the popup to close', offStack('POPUP_INFO'))
+	end
+
+	local function identify()
+		local slot = inventory.slotHolding(MAGE, RING)
+		local entry = characters[id].equipment['group' .. (slot - 18)]
+		say(string.format('item use: %s\'s ring before it is shown: "%s", identified %d', MAGE, entry.item.name,
+			entry.item.identified))
+		show(MAGE, RING)
+		if entry.item.identified ~= 0 or inventoryItemEntry().item.identified ~= 1 then
+			error('the ring was not identified by being shown', 0)
+		end
+		screenshot('the ring identified')
+		-- The amulet takes more lore than she has: shown, it stays unknown,
+		-- and "Identify" spends her scroll of true names on it.
+		show(MAGE, AMULET)
+		local known = inventoryItemEntry().item.identified
+		click('inventoryIdentify')
+		waitFor('the amulet identified', function()
+			return inventoryItemEntry() ~= nil and inventoryItemEntry().item.identified == 1
+		end)
+		say(string.format('item use: %s\'s amulet identified %d when shown, then by the scroll: "%s", identified %d; '
+			.. 'scrolls of true names left %d', MAGE, known, inventoryItemName(), inventoryItemEntry().item.identified,
+			count(MAGE, TRUE_NAMES)))
+		if known ~= 0 or count(MAGE, TRUE_NAMES) ~= 0 then
+			error('the amulet was known by lore, or the scroll was not spent', 0)
+		end
+	end
+
+	function inventory.itemUses(checks)
+		local before = positions()
+		give(DRAUGHT, 0, ROWAN)
+		give(SCROLL, 5, MAGE)
+		give(RING, 5, MAGE)
+		give(TRUE_NAMES, 5, MAGE)
+		give(AMULET, 5, MAGE)
+		drink()
+		learn()
+		identify()
+		close()
+		checks('the item uses', before)
+	end
+end
+
 local function scenario()
 	if Vastrium_GetINIValue('Program Options', 'Cucumber Magic', 0) == 1 then
 		magicAlone()
@@ -6757,6 +6910,7 @@ local function scenario()
 	screens.consolePlay()
 	screens.shops()
 	screens.characterRecord()
+	inventory.itemUses(riverbankChecks)
 	screens.screensMenus()
 	session()
 	screens.connectionMenus()

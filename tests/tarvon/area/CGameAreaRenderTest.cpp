@@ -117,20 +117,10 @@ protected:
     // map (12 x 16 cells) open but for the given cells.
     void Start(const std::vector<std::pair<CPoint, uint8_t>>& searchCells = {})
     {
-        datakit::WedOverlay ground{3, 3, "AR7700"};
-        for (uint16_t i = 0; i < 9; ++i) {
-            datakit::WedTileEntry entry;
-            entry.lookupStart = i;
-            ground.entries.push_back(entry);
-            ground.lookup.push_back(0);
-        }
-        Override("AR7700.wed", datakit::WedFile({ground}, 0));
-        datakit::TisTile tile;
-        tile.palette.assign(256, 0);
+        Override("AR7700.wed", datakit::WedFile({datakit::UniformGround(3, 3, "AR7700")}, 0));
         // Palettes hold 0x00RRGGBB.
-        tile.palette[0] = (kGround & 0xFF) << 16 | (kGround & 0xFF00) | (kGround >> 16 & 0xFF);
-        tile.pixels.assign(64 * 64, 0);
-        Override("AR7700.tis", datakit::WriteTisTiles({tile}));
+        const uint32_t rgb = (kGround & 0xFF) << 16 | (kGround & 0xFF00) | (kGround >> 16 & 0xFF);
+        Override("AR7700.tis", datakit::WriteTisTiles({datakit::SolidTile(rgb)}));
         Override("AR7700SR.bmp", SearchMap(12, 16, searchCells));
         datakit::BmpImage light;
         light.width = light.height = 8;

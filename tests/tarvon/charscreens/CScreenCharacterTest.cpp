@@ -21,6 +21,7 @@
 #include "tarvon/ui/MenuDrawState.h"
 #include "tarvon/ui/MenuLoader.h"
 #include "tarvon/ui/MenuRegistry.h"
+#include "tests/support/SelfNamingStrings.h"
 #include "tests/support/SessionByHand.h"
 #include "tests/tarvon/game/PartyTestFixture.h"
 #include "tools/datakit/MenuTextWriter.h"
@@ -575,6 +576,54 @@ TEST_F(CScreenCharacterTest, TheSmartScriptEntryStoresTheMembersPartyScriptAndCu
     RunLua("currentPanelID = 17 characterScreen:OnDoneButtonClick()");
     ASSERT_NE(m_hero->m_scripts[CScreenCharacter::kScriptArrayIndex], nullptr);
     EXPECT_EQ(m_hero->m_scripts[CScreenCharacter::kScriptArrayIndex]->m_resRef, CResRef("HEROAI"));
+}
+
+// The script list over described scripts: titles and descriptions of the
+// script description table in a talk table of the test's own.
+class CScreenCharacterScriptListTest : public CScreenCharacterTest {
+protected:
+    void WriteInstall() override
+    {
+        WriteSelfNamingStrings(m_install, {}, 64,
+                               {{40, "Zebra guard  "}, {41, "guards the rear"}, {42, "Alpha scout"},
+                                {43, "scouts ahead"}, {44, "Own script"}});
+    }
+};
+
+TEST_F(CScreenCharacterScriptListTest, DescribedScriptsComeSortedBeforeThePlainOnesAsTheirTitles)
+{
+    // Two scripts with a description and two without (the custom row has
+    // a title but no description), and the none file.
+    for (const char* name : {"NONE.qx", "ZGUARD.qx", "BPLAIN.qx", "MSCOUT.qx", "AAPLAIN.qx"})
+        Override(name, "player script");
+    dimmScanOverrides("*", "*");
+    LoadTable(m_game->m_ruleTables.m_tabScrpDesc, datakit::TwoDAWriter("-1")
+                                                      .Columns({"TITLE", "DESCRIPTION"})
+                                                      .Row("ZGUARD", {"40", "41"})
+                                                      .Row("MSCOUT", {"42", "43"})
+                                                      .Row("CUSTOM", {"44", "-1"}));
+    m_hero->SetScript(4, new CAIScript(CResRef("ZGUARD"), true));
+    Open();
+    RunLua("currentPanelID = 11 characterScreen:OnScriptButtonClick()");
+    const std::vector<std::string> shown = {"T:CHARACTER_SCRIPT_NONE", "T:CHARACTER_SCRIPT_SMART_SCRIPT",
+                                            "T:CHARACTER_SCRIPT_BLANK_SCRIPT", "Alpha scout", "Zebra guard",
+                                            "Own script", "Own script"};
+    ASSERT_EQ(LuaNumber("#scriptList"), int32_t(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(LuaText("scriptList[" + std::to_string(i + 1) + "]"), shown[i]) << "entry " << i + 1;
+    EXPECT_EQ(LuaNumber("scriptList_idx"), 5) << "the member's own script";
+    // The entries behind the titles: the described ones sorted by name,
+    // the plain ones in the order listed.
+    const struct {
+        int index;
+        const char* description;
+    } selections[] = {{3, "Alpha scout scouts ahead"}, {4, "Zebra guard   guards the rear"}, {5, "Own script "}};
+    for (const auto& s : selections) {
+        RunLua(("Vastrium_OnScriptItemSelect(" + std::to_string(s.index) + ")").c_str());
+        EXPECT_EQ(LuaText("scriptDescription"), s.description) << "entry " << s.index;
+    }
+    RunLua("Vastrium_OnScriptItemSelect(6) characterScreen:OnDoneButtonClick()");
+    EXPECT_EQ(m_record->m_strChosenScript, CString("BPLAIN"));
 }
 
 TEST_F(CScreenCharacterTest, AVoiceSetWritesEverySoundEntryButTheBiographys)

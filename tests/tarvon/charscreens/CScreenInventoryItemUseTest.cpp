@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,22 @@ protected:
         identify.abilities[0].effects = {Effect(149, 1)};
         identify.abilities[0].charges = 2;
         Item("IDSCROLL", identify);
+        // Identifying items by what one use costs: a scroll casting the
+        // identify spell (50 for its one use), a wand (1000 for ten) and a
+        // gem without charges.
+        const struct {
+            const char* name;
+            uint16_t opcode;
+            uint32_t price;
+            uint16_t charges;
+        } identifiers[] = {{"IDCAST", 146, 50, 1}, {"IDWAND", 149, 1000, 10}, {"IDGEM", 149, 5000, 0}};
+        for (const auto& kind : identifiers) {
+            datakit::ItemFileData item = Kind(11, kMovable, {3});
+            item.price = kind.price;
+            item.abilities[0].charges = kind.charges;
+            item.abilities[0].effects = {Teach("SPWI110", kind.opcode)};
+            Item(kind.name, item);
+        }
         // A quick item of two abilities with charges.
         datakit::ItemFileData twice = Kind(9, kMovable, {3, 3});
         for (auto& ability : twice.abilities) {
@@ -314,6 +331,35 @@ TEST_F(CScreenInventoryItemUseTest, IdentifyingByLoreScrollAndSpell)
     m_hero->m_items[kPackSlot] = nullptr;
     m_inventory->OnSpellIdentify(kPack);
     EXPECT_FALSE(m_hero->HasSpellMemorized(CResRef("SPWI110")));
+}
+
+TEST_F(CScreenInventoryItemUseTest, TheBestIdentifyingItemHasTheCheapestUse)
+{
+    struct Carried {
+        int slot;
+        const char* name;
+        uint16_t usesLeft;
+    };
+    const struct {
+        const char* what;
+        std::vector<Carried> items;
+        int32_t best;
+    } cases[] = {
+        {"a wand's charge costs 100, the scroll's use 50", {{15, "IDWAND", 10}, {22, "IDCAST", 1}}, 22},
+        {"a gem without charges costs nothing", {{15, "IDCAST", 1}, {25, "IDGEM", 0}}, 25},
+        {"of two wands the one with fewer charges left", {{18, "IDWAND", 7}, {19, "IDWAND", 3}}, 19},
+        {"of equal ones the first slot", {{20, "IDCAST", 1}, {17, "IDCAST", 1}}, 17},
+        {"a spent wand, a scroll of another spell", {{16, "IDWAND", 0}, {18, "S101", 1}}, -1},
+    };
+    for (const auto& c : cases) {
+        for (int slot = 15; slot <= 33; ++slot) {
+            delete m_hero->m_items[slot];
+            m_hero->m_items[slot] = nullptr;
+        }
+        for (const Carried& item : c.items)
+            Put(m_hero, item.slot, item.name, item.usesLeft);
+        EXPECT_EQ(m_hero->FindIdentifyItem(), c.best) << c.what;
+    }
 }
 
 TEST_F(CScreenInventoryItemUseTest, AbilityChoicesOfWeaponsAndQuickItems)

@@ -255,6 +255,29 @@ TEST_F(CScreenInventoryTest, MovesWithTheirRefusalsGoldAndQuickButtons)
     EXPECT_EQ(ErrorText(), "") << "the refusal has no message of its own";
 }
 
+TEST_F(CScreenInventoryTest, AnItemPutOnAGroundEntryPastThePilesEndJoinsThePile)
+{
+    CGameContainer* pile = PileWith(2);
+    m_inventory->ResetGroundLookup();
+    Put(m_hero, 20, "HELM");
+    ASSERT_TRUE(m_inventory->SwapSlot(32, true, 0xFFFF, false));
+    // The last entry of the first page (index 7) lies five past the end.
+    ASSERT_TRUE(m_inventory->SwapSlot(75, true, 0xFFFF, false));
+    EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_hero->m_items[20], nullptr);
+    // The pile's controller (this machine) stores it, and the pile is
+    // compressed and sent on.
+    m_app->m_router.ProcessMessages();
+    ASSERT_EQ(pile->m_items.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(pile->GetItem(i), nullptr) << "no empty entry is left in the pile at " << i;
+    EXPECT_EQ(pile->GetItem(2)->GetResRef(), CResRef("HELM"));
+    // Taken back from where the pile shows it now.
+    ASSERT_TRUE(m_inventory->SwapSlot(70, true, 0xFFFF, false));
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_inventory->m_pTempItem->GetResRef(), CResRef("HELM"));
+}
+
 TEST_F(CScreenInventoryTest, PortraitGiftsFollowDistanceAreaAndLife)
 {
     CGameSprite* near = AddMember("NEAR");

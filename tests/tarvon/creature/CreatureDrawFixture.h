@@ -95,19 +95,8 @@ protected:
         master.Columns({"AREA"});
         master.Row("AR7100", {"1"});
         Override("MASTAREA.2da", master.Build());
-        datakit::WedOverlay ground{4, 4, "AR7100"};
-        for (uint16_t i = 0; i < 16; ++i) {
-            datakit::WedTileEntry entry;
-            entry.lookupStart = i;
-            ground.entries.push_back(entry);
-            ground.lookup.push_back(0);
-        }
-        Override("AR7100.wed", datakit::WedFile({ground}, 0));
-        datakit::TisTile tile;
-        tile.palette.assign(256, 0);
-        tile.palette[0] = kGround;
-        tile.pixels.assign(64 * 64, 0);
-        Override("AR7100.tis", datakit::WriteTisTiles({tile}));
+        Override("AR7100.wed", datakit::WedFile({datakit::UniformGround(4, 4, "AR7100")}, 0));
+        Override("AR7100.tis", datakit::WriteTisTiles({datakit::SolidTile(kGround)}));
         Override("AR7100LM.bmp", Bitmap(16, 16, 8, kLight, 3));
         // The area's small map: grey, a quarter of the area's size.
         datakit::MosV1 map;

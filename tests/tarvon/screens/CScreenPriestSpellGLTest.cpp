@@ -8,12 +8,9 @@
 
 #include "tarvon/screens/CScreenPriestSpell.h"
 
-#include "pellix/lua/PellixLua.h"
-#include "tarvon/bindings/TarvonLUA.h"
 #include "tarvon/creature/CreatureFileRecords.h"
 #include "tarvon/ui/MenuRegistry.h"
-#include "tests/tarvon/screens/SampleMenusGL.h"
-#include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tests/tarvon/screens/SampleScreenGLFixture.h"
 #include "tools/datakit/ItemFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +20,24 @@
 
 namespace {
 
-constexpr int kPriestGLWidth = 1024, kPriestGLHeight = 768;
 // The sample's PRIEST menu: 640 x 440 centred; its lists at 20 and 330 from
 // the menu's left, 92 from its top, 36 pixels a row of 32-pixel buttons.
 constexpr int kPriestKnownX = 192 + 20, kPriestSlotsX = 192 + 330, kPriestRowsY = 164 + 92;
 const int kPriestPanel[] = {44, 36, 72}, kPriestKnownRow[] = {64, 88, 160}, kPriestSlotRow[] = {96, 64, 40},
           kPriestSparkle[] = {248, 232, 96};
 
-class CScreenPriestSpellGLTest : public CScreenWorldTest {
+class CScreenPriestSpellGLTest : public SampleScreenGLTest {
 protected:
+    const char* MenuFile() const override { return "menus/priest.menu"; }
     void AddFiles() override
     {
         for (const char* name : {"SPPR101", "SPPR102"})
             Override(std::string(name) + ".spl", datakit::SpellFile(datakit::SpellFileData()));
     }
-    void SetUp() override
+    // A cleric who knows two spells of the first level, with two slots
+    // there, both free, standing in the area.
+    CGameSprite* MakeMember() override
     {
-        CScreenWorldTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(m_draw.Open(kPriestGLWidth, kPriestGLHeight));
-        ASSERT_EQ(OpenTarvonLUABindings(PellixGetLua()), 1);
-        ASSERT_NO_FATAL_FAILURE(m_draw.LoadSampleMenus("menus/priest.menu"));
-
-        // A cleric who knows two spells of the first level, with two slots
-        // there, both free.
         datakit::CreatureFile file;
         file.klass = 3;
         file.knownSpells = {{"SPPR101", 0, 0}, {"SPPR102", 0, 0}};
@@ -53,19 +45,11 @@ protected:
         m_image = datakit::WriteCreatureFile(file);
         m_priest = CGameSprite::Create(m_image.data(), uint32_t(m_image.size()), 0, -1, 0, 0, 0xFFFFFF, CPoint(0, 0), 0,
                                        "PRIEST");
-        ASSERT_NE(m_priest, nullptr);
+        if (m_priest == nullptr)
+            return nullptr;
         m_priest->m_sName = "Priest";
         m_priest->AddToArea(m_area, CPoint(100, 100), 0, DRAW_LIST_FRONT);
-        m_game->m_characters[0] = m_priest->m_id;
-        m_game->m_characterPortraits[0] = m_priest->m_id;
-        m_game->m_nCharacters = 1;
-        m_app->SelectEngine(m_world);
-    }
-    void TearDown() override
-    {
-        m_draw.CloseServices();
-        CScreenWorldTest::TearDown();
-        m_draw.Close();
+        return m_priest;
     }
 
     // The middle of a list's row n (from 1), at its right end, away from its
@@ -73,7 +57,6 @@ protected:
     static int RowY(int n) { return kPriestRowsY + 36 * (n - 1) + 18; }
     static int RowEnd(int listX) { return listX + 280; }
 
-    SampleMenusGL m_draw;
     std::string m_image;
     CGameSprite* m_priest = nullptr;
 };
