@@ -42,7 +42,11 @@ DPProviderJingle::DPProviderJingle() : DPProviderJingle(ReadSettings()) {}
 
 DPProviderJingle::DPProviderJingle(const LobbySettings& settings)
 {
-    m_nNextRoomList = PellixGetTicks();
+    // The room list's times follow the lobby server's time (the real tick):
+    // on an automated play's frame clock the engine tick passes many times
+    // faster than the server answers, and rooms would be dropped from the
+    // list before their details arrived.
+    m_nNextRoomList = PellixGetRealTicks();
     m_cHandler.Init(this, settings);
 }
 
@@ -206,7 +210,7 @@ bool DPProviderJingle::Poll(DPEvent* event)
         }
         more = !m_events.empty();
     }
-    const uint32_t now = PellixGetTicks();
+    const uint32_t now = PellixGetRealTicks();
     if (m_nNextRoomList > 0 && int32_t(now - m_nNextRoomList) >= 0 && m_nSessionIndex == -1 &&
         !m_lobbyName.empty()) {
         m_cHandler.RequestRoomList(m_lobbyName);

@@ -229,6 +229,12 @@ local function joinFromLobby()
 	end, GUEST_FRAMES)
 	say('guest: lobby games: ' .. lobbyRows())
 	screenshot('the lobby\'s game list')
+	-- The list may have been rebuilt meanwhile: the game's row again.
+	for i, game in ipairs(connectionGameList) do
+		if game.name == SESSION then
+			row = i
+		end
+	end
 	click('lobbyGame' .. row)
 	for _ = 1, GUEST_FRAMES do
 		if listed(HOST) and listed(GUEST) then
