@@ -116,6 +116,14 @@ void DPProviderJingle::QueueEvent(const DPEvent& event)
     m_events.push_back(event);
 }
 
+void DPProviderJingle::QueueReceived(DPPeerJingle* peer)
+{
+    while (DPPacket* packet = peer->TakeControl())
+        QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_CONTROL, packet});
+    while (peer->FrontSize() != 0)
+        QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_DATA, peer->Front()});
+}
+
 void DPProviderJingle::QueueRoomRefusal(uint16_t type)
 {
     DPEvent event;
@@ -163,6 +171,11 @@ void DPProviderJingle::OnPeerDisconnected(DPPeerJingle* peer)
         if (!known)
             return;
     }
+    // What its tunnel delivered before it closed (the leaving player's last
+    // messages, the packets before a refused header) reaches the session
+    // layer before the disconnect: once the peer leaves the tables, no poll
+    // takes its packets any more.
+    QueueReceived(peer);
     DPEvent event;
     event.m_nKind = DP_EVENT_DISCONNECTED;
     event.m_pPeer = peer;
@@ -194,12 +207,8 @@ bool DPProviderJingle::Poll(DPEvent* event)
         for (const auto& entry : m_peersByStream)
             peers.push_back(entry.second);
     }
-    for (DPPeerJingle* peer : peers) {
-        while (DPPacket* packet = peer->TakeControl())
-            QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_CONTROL, packet});
-        while (peer->FrontSize() != 0)
-            QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_DATA, peer->Front()});
-    }
+    for (DPPeerJingle* peer : peers)
+        QueueReceived(peer);
     *event = DPEvent{};
     bool more = false;
     {
