@@ -2,7 +2,7 @@
 # `make test`. Both install the Debian packages first (idempotent).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench coverage clean
+.PHONY: deps build run test bench coverage tsan-network clean
 
 deps:
 	bash scripts/install-deps
@@ -35,6 +35,11 @@ bench: build
 # cucumber.lua in DIR instead).
 coverage: deps
 	JOBS=$(JOBS) SCENARIO=$(SCENARIO) bash scripts/coverage
+
+# The session layer's and the online lobby's tests once more under
+# ThreadSanitizer (build/tsan; not part of .ci/run).
+tsan-network: deps
+	JOBS=$(JOBS) bash scripts/tsan-network
 
 clean:
 	rm -rf build

@@ -262,7 +262,9 @@ public:
     // The address the connection screen keeps ("+connect", "TCP/IP
     // Address"); read by nothing here.
     CString m_sAddress;
-    // Handed to the provider when the session opens.
+    // Handed to the provider when the session opens; when empty, the
+    // game-version string the connection screen wrote, by which the online
+    // lobby matches games.
     CString m_sLobbyName;
     uint8_t m_bSessionSelected = 0;
     int32_t m_nSelectedSession = -1;

@@ -178,7 +178,8 @@ bool CNetwork::UpdateSessionFlags()
 
 bool CNetwork::OpenSession(bool host)
 {
-    const int32_t result = m_cDPWrapper.Start(m_nSelectedSession, m_sLobbyName.GetString(), host ? DP_OPEN_HOST : 1);
+    const CString& lobby = m_sLobbyName.IsEmpty() ? m_sGameVersion : m_sLobbyName;
+    const int32_t result = m_cDPWrapper.Start(m_nSelectedSession, lobby.GetString(), host ? DP_OPEN_HOST : 1);
     m_bSessionOpened = result == DP_OK ? 1 : 0;
     return m_bSessionOpened != 0;
 }

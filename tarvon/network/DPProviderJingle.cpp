@@ -42,7 +42,11 @@ DPProviderJingle::DPProviderJingle() : DPProviderJingle(ReadSettings()) {}
 
 DPProviderJingle::DPProviderJingle(const LobbySettings& settings)
 {
-    m_nNextRoomList = PellixGetTicks();
+    // The room list's times follow the lobby server's time (the real tick):
+    // on an automated play's frame clock the engine tick passes many times
+    // faster than the server answers, and rooms would be dropped from the
+    // list before their details arrived.
+    m_nNextRoomList = PellixGetRealTicks();
     m_cHandler.Init(this, settings);
 }
 
@@ -112,6 +116,14 @@ void DPProviderJingle::QueueEvent(const DPEvent& event)
     m_events.push_back(event);
 }
 
+void DPProviderJingle::QueueReceived(DPPeerJingle* peer)
+{
+    while (DPPacket* packet = peer->TakeControl())
+        QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_CONTROL, packet});
+    while (peer->FrontSize() != 0)
+        QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_DATA, peer->Front()});
+}
+
 void DPProviderJingle::QueueRoomRefusal(uint16_t type)
 {
     DPEvent event;
@@ -159,6 +171,11 @@ void DPProviderJingle::OnPeerDisconnected(DPPeerJingle* peer)
         if (!known)
             return;
     }
+    // What its tunnel delivered before it closed (the leaving player's last
+    // messages, the packets before a refused header) reaches the session
+    // layer before the disconnect: once the peer leaves the tables, no poll
+    // takes its packets any more.
+    QueueReceived(peer);
     DPEvent event;
     event.m_nKind = DP_EVENT_DISCONNECTED;
     event.m_pPeer = peer;
@@ -190,12 +207,8 @@ bool DPProviderJingle::Poll(DPEvent* event)
         for (const auto& entry : m_peersByStream)
             peers.push_back(entry.second);
     }
-    for (DPPeerJingle* peer : peers) {
-        while (DPPacket* packet = peer->TakeControl())
-            QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_CONTROL, packet});
-        while (peer->FrontSize() != 0)
-            QueueEvent({DP_EVENT_RECEIVED, peer, DP_CHANNEL_DATA, peer->Front()});
-    }
+    for (DPPeerJingle* peer : peers)
+        QueueReceived(peer);
     *event = DPEvent{};
     bool more = false;
     {
@@ -206,7 +219,7 @@ bool DPProviderJingle::Poll(DPEvent* event)
         }
         more = !m_events.empty();
     }
-    const uint32_t now = PellixGetTicks();
+    const uint32_t now = PellixGetRealTicks();
     if (m_nNextRoomList > 0 && int32_t(now - m_nNextRoomList) >= 0 && m_nSessionIndex == -1 &&
         !m_lobbyName.empty()) {
         m_cHandler.RequestRoomList(m_lobbyName);

@@ -71,6 +71,9 @@ public:
 
 private:
     void QueueEvent(const DPEvent& event);
+    // The packets the peer's tunnel delivered so far become received
+    // events (control first).
+    void QueueReceived(DPPeerJingle* peer);
     std::string MakeNickname() const;
 
     XmppHandler m_cHandler;

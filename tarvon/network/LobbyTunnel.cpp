@@ -31,25 +31,6 @@ std::string NumericAddress(const std::string& host)
     return named ? text : "";
 }
 
-struct PostedEvents {
-    LobbyTunnel* tunnel;
-    std::atomic<int>* events;
-};
-
-gboolean RunPosted(gpointer data)
-{
-    auto* posted = static_cast<PostedEvents*>(data);
-    const int events = posted->events->exchange(0);
-    if (events != 0)
-        posted->tunnel->HandleStreamEvent(events);
-    return G_SOURCE_REMOVE;
-}
-
-void FreePosted(gpointer data)
-{
-    delete static_cast<PostedEvents*>(data);
-}
-
 }  // namespace
 
 LobbyTunnel::LobbyTunnel(GMainContext* context, const buzz::Jid& remote, bool controlling,
@@ -173,12 +154,24 @@ void LobbyTunnel::SetPeer(DPPeerJingle* peer)
     }
 }
 
+int LobbyTunnel::RunPosted(void* self)
+{
+    auto* tunnel = static_cast<LobbyTunnel*>(self);
+    const int events = tunnel->m_nPostedEvents.exchange(0);
+    if (events != 0)
+        tunnel->HandleStreamEvent(events);
+    return G_SOURCE_REMOVE;
+}
+
 void LobbyTunnel::PostStreamEvent(int events)
 {
+    // The events travel in the atomic word alone: the source carries only
+    // the tunnel, so a post writes nothing that the context's thread reads
+    // but through the atomic (and allocates no record of its own).
     if (m_nPostedEvents.fetch_or(events) != 0)
         return;
     GSource* source = g_idle_source_new();
-    g_source_set_callback(source, RunPosted, new PostedEvents{this, &m_nPostedEvents}, FreePosted);
+    g_source_set_callback(source, RunPosted, this, nullptr);
     g_source_attach(source, m_pContext);
     g_source_unref(source);
 }

@@ -83,6 +83,8 @@ private:
     static void OnWritable(NiceAgent* agent, unsigned stream, unsigned component, void* self);
     static void OnReceived(NiceAgent* agent, unsigned stream, unsigned component, unsigned length, char* bytes,
                            void* self);
+    // The posted events, on the context's thread (a GLib source function).
+    static int RunPosted(void* self);
     void Receive(const uint8_t* bytes, size_t length);
     void Write();
     void Close();

@@ -112,7 +112,8 @@ void XmppHandler::HandleRoomData(const LobbyMessage& message)
     DPSessionSetText(index, "name", message.name.c_str());
     DPSessionSetInt(index, "type", 2);
     DPSessionSetText(index, "version", LobbyRoomVersion(message.room.node()).c_str());
-    DPSessionSetInt(index, "updated_at", int32_t(PellixGetTicks()));
+    // The time clearSessionsBefore compares: the provider's room-list clock.
+    DPSessionSetInt(index, "updated_at", int32_t(PellixGetRealTicks()));
     m_pProvider->RequestSessionDetails(index);
 }
 

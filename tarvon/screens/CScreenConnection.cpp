@@ -413,6 +413,16 @@ void CScreenConnection::Arm(int mode, int step)
     m_pending.m_bRendered = 0;
 }
 
+void CScreenConnection::KeepWaiting(int mode)
+{
+    // The waiting menu was drawn when the wait began: a wait that goes on
+    // needs no render first. Re-armed as new, it would make every render
+    // stop before the join step, and a join started from a listed session
+    // meanwhile would never be asked for its answer.
+    Arm(mode, 1);
+    m_pending.m_bRendered = 1;
+}
+
 void CScreenConnection::RunPendingAction(int mode, int step)
 {
     CNetwork* network = ConnectionNetwork();
@@ -434,12 +444,12 @@ void CScreenConnection::RunPendingAction(int mode, int step)
         // Other providers list their sessions asynchronously; the setting is
         // read as the session layer reads it.
         ConnectionReadSetting(kConnectionMultiplayer, "AsyncEnumeration", "1");
-        Arm(kJoinInSession, 1);
+        KeepWaiting(kJoinInSession);
         break;
     case kWaitForSession:
         // The provider connected for joining puts the network object into
         // a session (its pump); the join itself is the next mode's.
-        Arm(network->IsMultiplayer() ? kJoinInSession : kWaitForSession, 1);
+        KeepWaiting(network->IsMultiplayer() ? kJoinInSession : kWaitForSession);
         break;
     default:
         break;

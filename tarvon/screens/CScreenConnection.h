@@ -114,6 +114,8 @@ private:
     void Refresh();
     void ResetState();
     void Arm(int mode, int step);
+    // A waiting step armed again for the next update (no render first).
+    void KeepWaiting(int mode);
     void RunPendingAction(int mode, int step);
     void HostStep(int mode);
     void HostLocalPlayer(int mode);

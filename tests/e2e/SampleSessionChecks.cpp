@@ -65,10 +65,10 @@ void ExpectLine(const GameProcess& game, const std::string& line)
     EXPECT_EQ(game.LinesWith("SCENARIO: " + line).size(), 1u) << line << "\n" << game.Log();
 }
 
-// multiplayer.menu "CONNECTION_WAITING_FOR_PROVIDER": 480 x 240 centred
-// (272, 264) over "CONNECTION" (its background 28 44 40); its text at 20,
-// 20 (440 x 80), the TCP/IP and cancel buttons at 40 and 260, 130 (180 x
-// 70).
+// multiplayer.menu "CONNECTION_WAITING_FOR_PROVIDER": 600 x 240 centred
+// (212, 264) over "CONNECTION" (its background 28 44 40); its text at 20,
+// 20 (560 x 80), the TCP/IP, lobby and cancel buttons at 30, 215 and 400,
+// 130 (170 x 70).
 void ExpectWaitingMenu(const std::string& path)
 {
     SessionShot shot;
@@ -77,10 +77,12 @@ void ExpectWaitingMenu(const std::string& path)
     // The panel's fill, nearly opaque, where nothing of the connection menu
     // lies under it.
     EXPECT_TRUE(shot.Near(500, 370, 17, 25, 40, 8)) << "the waiting panel";
-    EXPECT_TRUE(shot.Near(320, 400, 40, 120, 56)) << "the TCP/IP button";
-    EXPECT_TRUE(shot.Near(540, 400, 120, 32, 32)) << "the cancel button";
-    EXPECT_GT(shot.Light(292, 284, 732, 364), 100) << "no text on the waiting panel";
-    EXPECT_GT(shot.Light(312, 394, 492, 464), 50) << "no label on the TCP/IP button";
+    EXPECT_TRUE(shot.Near(260, 400, 40, 120, 56)) << "the TCP/IP button";
+    EXPECT_TRUE(shot.Near(445, 400, 40, 80, 120)) << "the lobby button";
+    EXPECT_TRUE(shot.Near(630, 400, 120, 32, 32)) << "the cancel button";
+    EXPECT_GT(shot.Light(232, 284, 792, 364), 100) << "no text on the waiting panel";
+    EXPECT_GT(shot.Light(242, 394, 412, 464), 50) << "no label on the TCP/IP button";
+    EXPECT_GT(shot.Light(427, 394, 597, 464), 50) << "no label on the lobby button";
     // The connection menu's title shows above the panel.
     EXPECT_GT(shot.Ink(212, 60, 812, 140, 28, 44, 40), 200) << "no title over the connection menu";
 }

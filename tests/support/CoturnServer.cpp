@@ -45,7 +45,7 @@ size_t CoturnServer::Allocations() const
 
 bool CoturnServer::Start()
 {
-    if (LocalPortAnswers(kPort)) {
+    if (!AwaitLocalPortFree(kPort, kPortWaitSeconds)) {
         m_problem = "port 3478 is in use";
         return false;
     }

@@ -36,6 +36,17 @@ bool LocalPortAnswers(uint16_t port)
     return connected;
 }
 
+bool AwaitLocalPortFree(uint16_t port, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (LocalPortAnswers(port)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
 pid_t StartLocalServer(const char* const* argv, const std::string& outputPath, bool dropToNobody)
 {
     const pid_t pid = fork();

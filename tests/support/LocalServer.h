@@ -8,6 +8,12 @@
 
 // Whether something accepts TCP connections on 127.0.0.1 at the port.
 bool LocalPortAnswers(uint16_t port);
+// Waits up to `seconds` while something answers on the port (the lobby's
+// fixed ports are one computer's: another checkout's lobby tests may hold
+// them a while); whether it is free.
+bool AwaitLocalPortFree(uint16_t port, int seconds);
+// How long a fixture waits for a fixed port another run holds.
+constexpr int kPortWaitSeconds = 120;
 // Starts `argv` with its output into `outputPath`; -1 when fork fails.
 pid_t StartLocalServer(const char* const* argv, const std::string& outputPath, bool dropToNobody);
 // Waits up to 20 seconds for the port to answer while the child runs:

@@ -90,6 +90,10 @@ bool ProsodyServer::Start()
 {
     if (m_port == 0)
         m_port = FreePort();
+    else if (!AwaitLocalPortFree(m_port, kPortWaitSeconds)) {
+        m_problem = "port " + std::to_string(m_port) + " is in use";
+        return false;
+    }
     if (m_port == 0) {
         m_problem = "no free port";
         return false;

@@ -284,6 +284,28 @@ function connectionBuildGameList()
 	table.sort(list, function(a, b) return a.index < b.index end)
 	connectionGameList = list
 end
+-- A row of the lobby's game list: the game's name and its players, and a
+-- mark for one that asks for a password; empty past the list's end.
+function connectionGameRow(row)
+	local game = connectionGameList[row]
+	if game == nil then
+		return ''
+	end
+	return string.format('%s  (%d/6)%s', game.name, game.players, game.protected and '  [password]' or '')
+end
+-- Joins the game of a row. The join reads the entry's password: none is
+-- known for a listed room, so a protected one asks for it.
+function connectionJoinListedGame(row)
+	local game = connectionGameList[row]
+	local session = game and mp_sessions and mp_sessions[game.index]
+	if session == nil then
+		return
+	end
+	session.password = session.password or ''
+	selectedMp = game.index
+	Vastrium_PopMenu('CONNECTION_LOBBY')
+	Vastrium_JoinMultiplayerGame(game.index)
+end
 -- Rooms the lobby has not listed since the tick t are gone.
 function clearSessionsBefore(t)
 	for index, session in pairs(mp_sessions or {}) do

@@ -49,7 +49,9 @@ XmppClientSettings LoopbackSettings(uint16_t port)
 template <typename Done>
 bool PumpUntil(XmppPump& pump, Done done)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // 8 MiB through the scripted server take over 5 s under the thread
+    // sanitizer.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < deadline)
         pump.WakeTasks(10);
     return done();

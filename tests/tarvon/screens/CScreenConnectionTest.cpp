@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,7 +166,7 @@ public:
     explicit ReadyLobby(CNetwork& network) : StandIn(network) {}
     ~ReadyLobby() override { GiveBack(); }
     bool StandsInFor(int32_t kind) const override { return kind == DP_PROVIDER_LOBBY; }
-    void Connect(int32_t, const char*) override {}
+    void Connect(int32_t index, const char*) override { m_connected.push_back(index); }
     bool IsActive() override { return true; }
     void Host(int32_t, const char*) override {}
     bool Poll(DPEvent* event) override
@@ -176,8 +177,11 @@ public:
     void Close() override {}
     void RequestSessionDetails(int32_t) override {}
     void SetAcceptJoins(bool) override {}
-    void SetLobbyName(const char*) override {}
+    void SetLobbyName(const char* text) override { m_lobbyName = text; }
     bool IsReady() override { return true; }
+
+    std::vector<int32_t> m_connected;
+    std::string m_lobbyName;
 };
 
 class CScreenConnectionTest : public ConnectionScreensTest {
@@ -362,6 +366,17 @@ TEST_F(CScreenConnectionTest, AJoinStartedFromTheSessionLayerReachesItsJoinStep)
         Frame();
     EXPECT_TRUE(m_connection->m_pending.m_bArmed);
     EXPECT_EQ(m_connection->m_pending.m_nMode, CScreenConnection::kJoinInSession);
+    // The lobby matches games by the game-version string the screen wrote.
+    EXPECT_FALSE(m_net->m_sGameVersion.IsEmpty());
+    EXPECT_EQ(lobby.m_lobbyName, m_net->m_sGameVersion.GetString());
+    // A game of the lobby's list joined while that wait goes on is asked
+    // for its answer: the provider connects to it.
+    Lua("mp_sessions[3] = { name = 'Sample', jid = 'room@conference.test', flags = 1, password = '' }");
+    Lua("Vastrium_JoinMultiplayerGame(3)");
+    for (int i = 0; i < 6 && lobby.m_connected.empty(); ++i)
+        Frame();
+    EXPECT_EQ(lobby.m_connected, std::vector<int32_t>{3});
+    EXPECT_TRUE(uiIsMenuOnStack(CScreenConnection::kWaitingForServer));
 }
 
 TEST_F(CScreenConnectionTest, LeavingTheScreenLeavesAJoinedSessionAndItsWaitingMenus)

@@ -4,6 +4,8 @@
 #include "tarvon/network/DPProviderJingle.h"
 
 #include "tests/support/LobbyMachines.h"
+#include "tarvon/network/TunnelTasks.h"
+#include "tests/support/BareNiceAgent.h"
 #include "pellix/base/PellixRandom.h"
 #include "tarvon/network/XmppThread.h"
 #include "tests/support/LogCapture.h"
@@ -11,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -194,6 +199,50 @@ std::vector<int32_t> JoinListed(CLobbyMachines& m, int joiner, const char* name,
     return results;
 }
 
+// The members of a room as its server keeps them: the owner's own client
+// asks for the list of affiliation "member"; {"error"} when it is refused.
+class CMemberListTask : public buzz::IqTask {
+public:
+    using Answer = std::promise<std::vector<std::string>>;
+    CMemberListTask(buzz::XmppClient* client, const buzz::Jid& room, std::shared_ptr<Answer> answer)
+        : IqTask(client, "get", room, Request()), m_answer(std::move(answer))
+    {
+        SignalError.connect([this](buzz::IqTask*, xmpp_stanza_t*) { m_answer->set_value({"error"}); });
+    }
+    void HandleResult(xmpp_stanza_t* answer) override
+    {
+        std::vector<std::string> members;
+        xmpp_stanza_t* query = xmpp_stanza_get_child_by_name(answer, "query");
+        for (xmpp_stanza_t* item = query ? xmpp_stanza_get_children(query) : nullptr; item;
+             item = xmpp_stanza_get_next(item))
+            if (xmpp_stanza_is_tag(item) && std::strcmp(xmpp_stanza_get_name(item), "item") == 0)
+                members.push_back(buzz::Attribute(item, "jid"));
+        m_answer->set_value(members);
+    }
+
+private:
+    static buzz::StanzaPtr Request()
+    {
+        buzz::StanzaPtr query = buzz::NewElement("query", buzz::NS_MUC_ADMIN);
+        xmpp_stanza_t* item = buzz::AddChild(query.get(), buzz::NewElement("item", nullptr));
+        xmpp_stanza_set_attribute(item, "affiliation", "member");
+        return query;
+    }
+    std::shared_ptr<Answer> m_answer;
+};
+
+std::vector<std::string> ServerMembers(CLobbyMachines& m, int owner)
+{
+    auto answer = std::make_shared<CMemberListTask::Answer>();
+    std::future<std::vector<std::string>> members = answer->get_future();
+    const buzz::Jid room(m.Lobby(owner)->Handler().GetRoomJid());
+    m.Lobby(owner)->Handler().Thread().Invoke(
+        [room, answer](buzz::XmppClient* client) { (new CMemberListTask(client, room, answer))->Start(); });
+    if (members.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        return {"no answer"};
+    return members.get();
+}
+
 TEST_F(LobbySessionTest, AJoinerReachesTheHostThroughOneTunnelAndFramesPassBothWays)
 {
     for (bool relayOnly : {false, true}) {
@@ -210,6 +259,9 @@ TEST_F(LobbySessionTest, AJoinerReachesTheHostThroughOneTunnelAndFramesPassBothW
         ASSERT_EQ(m->CreateClientPlayer(1, "Ash"), DP_OK);
         ASSERT_TRUE(m->ServeFor([&] { return m->Players(0).size() == 2 && m->Players(1).size() == 2; }));
         EXPECT_EQ(m->At(1).localId, 2);
+        // The server made the joiner's real JID a member of the room.
+        const std::string joiner = buzz::Jid(m->Lobby(1)->Handler().GetOwnJid()).BareJid().Str();
+        EXPECT_EQ(ServerMembers(*m, 0), std::vector<std::string>{joiner});
         // A message each way through the session layers over the tunnel.
         const uint8_t hello[] = {'h', 'i'};
         m->On(1, [&] { m->Wrapper(1).Send(2, 1, DP_PACKET_RELIABLE, hello, 2); });
@@ -221,9 +273,18 @@ TEST_F(LobbySessionTest, AJoinerReachesTheHostThroughOneTunnelAndFramesPassBothW
         // Lua stayed on the main thread and stream events on the XMPP thread.
         EXPECT_FALSE(log.Contains("off the main thread"));
         EXPECT_FALSE(log.Contains("off its thread"));
-        // The joiner leaves: the host's session layer loses its player.
-        m->On(1, [&] { m->Wrapper(1).Close(); });
+        // The joiner says a last word and leaves while the host is not
+        // polled: its word has come through the tunnel and its leave
+        // through the room when the host polls again. The host's session
+        // layer takes the word, then loses the player.
+        const uint8_t bye[] = {'b', 'y', 'e'};
+        m->On(1, [&] {
+            m->Wrapper(1).Send(2, 1, DP_PACKET_RELIABLE, bye, 3);
+            m->Wrapper(1).Close();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_TRUE(m->ServeFor([&] { return m->Players(0).size() == 1; }));
+        EXPECT_EQ(m->Wrapper(0).GetReceivedCount(), 2u) << "the last word before the leave";
         EXPECT_FALSE(m->ProviderOf(1) && m->ProviderOf(1)->IsActive());
     }
 }
@@ -350,6 +411,18 @@ public:
                 client->Send(stanza.get());
         });
     }
+    // Offers a tunnel to `to` as the program's joiner does; the answer's
+    // offer is set in `answer`.
+    void Offer(const std::string& to, const TunnelOffer& offer, std::shared_ptr<std::promise<TunnelOffer>> answer)
+    {
+        m_thread.Invoke([to, offer, answer](buzz::XmppClient* client) {
+            auto* task = new buzz::TunnelOfferTask(client, buzz::Jid(to), offer);
+            task->SignalAnswer.connect([answer](buzz::TunnelOfferTask*, const TunnelOffer& theirs) {
+                answer->set_value(theirs);
+            });
+            task->Start();
+        });
+    }
 
 private:
     std::atomic<int> m_state{buzz::STATE_NONE};
@@ -405,6 +478,67 @@ TEST_F(LobbySessionTest, HostileOffersAreRefusedWithALineAndOpenNoTunnel)
     EXPECT_FALSE(log.Contains("Creating tunnel"));
     EXPECT_EQ(m->Players(0).size(), 1u) << "no player joined";
     EXPECT_EQ(m->Lobby(0)->PeerCount(), 0u);
+    EXPECT_EQ(ServerMembers(*m, 0), std::vector<std::string>{}) << "no membership at the server";
+}
+
+TEST_F(LobbySessionTest, AJoinersHeaderOverTheCapEndsItsPlayerAtTheHostAfterWhatCameBefore)
+{
+    // The joiner is the test's own: a raw XMPP client in the room and a bare
+    // agent for its end of the tunnel, writing the session's packets framed
+    // by hand.
+    auto m = Machines(1);
+    m->HostRoom(0, "Sample");
+    ASSERT_TRUE(m->ServeFor([&] { return m->ProviderOf(0)->IsActive(); }));
+    const std::string roomJid = m->Lobby(0)->Handler().GetRoomJid();
+    CRawXmpp raw;
+    ASSERT_TRUE(raw.AwaitOpen());
+    LogCapture log;
+    datakit::XmlElement join("presence");
+    join.Attr("to", roomJid + "/rook").Add(datakit::XmlElement("x").Attr("xmlns", "http://jabber.org/protocol/muc"));
+    raw.Send(join);
+    ASSERT_TRUE(m->ServeFor([&] { return log.Contains("Client connecting: " + roomJid + "/rook"); }));
+
+    GMainContext* context = g_main_context_new();
+    {
+        CBareNiceAgent agent(context, true);
+        const auto serve = [&](const std::function<bool()>& done) {
+            return m->ServeFor([&] {
+                while (g_main_context_iteration(context, FALSE)) {
+                }
+                return done();
+            });
+        };
+        ASSERT_TRUE(serve([&] { return agent.Gathered(); }));
+        auto answer = std::make_shared<std::promise<TunnelOffer>>();
+        std::future<TunnelOffer> theirs = answer->get_future();
+        raw.Offer(roomJid + "/Wren", agent.Offer(), answer);
+        ASSERT_TRUE(serve([&] { return theirs.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(agent.SetRemote(theirs.get()));
+        ASSERT_TRUE(serve([&] { return agent.Ready() && m->Lobby(0)->PeerCount() == 1; }));
+        const auto send = [&](const std::string& bytes) {
+            size_t sent = 0;
+            return serve([&] {
+                sent += agent.Send(bytes, sent);
+                return sent == bytes.size();
+            });
+        };
+        // The session layer's join through the tunnel: the host takes the
+        // player (id 2).
+        ASSERT_TRUE(send(datakit::TunnelFrame(1, datakit::JoinRequestPacket(0, "rook", "")) +
+                         datakit::TunnelFrame(1, datakit::PlayerInfoPacket(4, 2, "Rook", "", 0))));
+        ASSERT_TRUE(serve([&] { return m->Players(0).size() == 2; }));
+
+        // A message, then a header announcing more than the session layer
+        // takes: the tunnel closes, the message still reaches the host's
+        // session layer, and then the player is gone.
+        ASSERT_TRUE(send(datakit::TunnelFrame(0, datakit::SessionEnvelope(2, 1, "fine")) +
+                         datakit::TunnelHeader(0xFFFFFFF0u, 0) + "tail"));
+        ASSERT_TRUE(serve([&] { return m->Players(0).size() == 1; }));
+        EXPECT_TRUE(log.Contains("a packet of 4294967280 bytes from " + roomJid + "/rook"));
+        EXPECT_EQ(m->Wrapper(0).GetReceivedCount(), 1u) << "the message before the refused header";
+        EXPECT_EQ(m->Lobby(0)->PeerCount(), 0u);
+    }
+    g_main_context_unref(context);
 }
 
 }  // namespace
