@@ -5,7 +5,8 @@
 // values from the same objects (plainGold(game), ...), in the same run. The
 // generated wrappers add the class check of every position, the method or
 // variable lookup through the class and the conversions. Target: within 3x
-// of the plain functions.
+// of the plain functions (the median of bound loops each timed beside a
+// plain one).
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
@@ -17,9 +18,11 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,21 +143,28 @@ BENCHMARK(BM_PlainFunction)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 void BM_BoundRow(benchmark::State& state)
 {
     const Row& row = kRows[state.range(0)];
-    // The plain loop's mean over five runs after one to warm up.
-    double baseline = 0, sum = 0;
+    // Each bound loop beside a plain loop run right before it (after one of
+    // each to warm up), so that both meet the same load on a shared
+    // machine; the figure is the median of the pairs' ratios.
+    double sum = 0;
     TimeLoop(row.plain, &sum);
-    for (int i = 0; i < 5; ++i)
-        baseline += TimeLoop(row.plain, &sum) / 5;
-    double total = 0;
+    TimeLoop(row.bound, &sum);
+    std::vector<double> ratios;
     for (auto _ : state) {
-        double sum = 0;
-        const double seconds = TimeLoop(row.bound, &sum);
-        if (!BenchCheck(state, seconds >= 0 && sum == row.each * kCalls, "the bound calls did not read the values"))
+        double plainSum = 0, boundSum = 0;
+        state.PauseTiming();
+        const double plain = TimeLoop(row.plain, &plainSum);
+        state.ResumeTiming();
+        const double seconds = TimeLoop(row.bound, &boundSum);
+        if (!BenchCheck(state, seconds >= 0 && boundSum == row.each * kCalls, "the bound calls did not read the values") ||
+            !BenchCheck(state, plain > 0 && plainSum == row.each * kCalls, "the plain calls did not read the values"))
             break;
-        total += seconds;
+        ratios.push_back(seconds / plain);
     }
-    if (state.iterations() > 0 && baseline > 0)
-        state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + long(ratios.size() / 2), ratios.end());
+        state.counters["ratio_to_plain"] = ratios[ratios.size() / 2];
+    }
     BenchTargets(state, {{"ratio_to_plain", "<=", 3}}, row.name);
 }
 BENCHMARK(BM_BoundRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -34,15 +34,30 @@ bool CVidBitmapImage::GetPixelColor(uint32_t& rgb, int x, int y) const
     return true;
 }
 
-bool CVidBitmapImage::GetPixelIndex(uint8_t& index, int x, int y) const
+namespace {
+
+bool IndexAt(const CResBitmap* bitmap, int depth, uint8_t& index, int x, int y)
 {
-    const CResBitmap* bitmap = Demand();
     int w = 0, h = 0;
-    if (!bitmap || (m_nBitDepth != 4 && m_nBitDepth != 8) || !bitmap->GetSize(w, h) || x < 0 || y < 0 || x >= w ||
-        y >= h)
+    if (!bitmap || (depth != 4 && depth != 8) || !bitmap->GetSize(w, h) || x < 0 || y < 0 || x >= w || y >= h)
         return false;
     index = bitmap->GetPixelIndex(x, y);
     return true;
+}
+
+} // namespace
+
+bool CVidBitmapImage::GetPixelIndex(uint8_t& index, int x, int y) const
+{
+    return IndexAt(Demand(), m_nBitDepth, index, x, y);
+}
+
+int CVidBitmapImage::GetIndexedPixelValue(int x, int y) const
+{
+    const CResBitmap* bitmap = Demand();
+    const int bits = bitmap ? bitmap->GetBitCount() : 0;
+    uint8_t index = 0;
+    return (bits == 4 || bits == 8) && IndexAt(bitmap, m_nBitDepth, index, x, y) ? index : 0;
 }
 
 int CVidBitmapImage::GetPixelValue(int x, int y) const

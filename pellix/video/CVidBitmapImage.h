@@ -24,6 +24,10 @@ public:
     bool GetPixelColor(uint32_t& rgb, int x, int y) const;
     bool GetPixelIndex(uint8_t& index, int x, int y) const;
     int GetPixelValue(int x, int y) const;
+    // GetPixelValue of a bitmap whose file holds 4 or 8 bits a pixel, 0 for
+    // any other, with one look-up of the resource (per-step tables read
+    // it).
+    int GetIndexedPixelValue(int x, int y) const;
 
     void Render(int x, int y, const VidRect& clip, uint32_t flags);
     void RenderStretched(const VidRect& destination, const VidRect& clip, uint32_t flags);

@@ -77,11 +77,7 @@ uint8_t CGameAnimationType::GetCombatRoundEntry(uint32_t bitmap, uint32_t row, u
         return 0;
     if (column > 100)
         return 15;
-    const CVidBitmapImage& image = m_combatRound[bitmap - 1];
-    const int bits = image.GetBitCount();
-    if (bits != 4 && bits != 8)
-        return 0;
-    return uint8_t(image.GetPixelValue(int(column), int(row)));
+    return uint8_t(m_combatRound[bitmap - 1].GetIndexedPixelValue(int(column), int(row)));
 }
 
 void CGameAnimationType::GetOutlineClipRect(CRect& rect) const

@@ -97,14 +97,6 @@ void CAreaSearchMap::ReleaseCells()
     NewSightStamp();
 }
 
-uint8_t CAreaSearchMap::GetTerrainClass(const CPoint& cell) const
-{
-    if (!IsInMap(cell))
-        return 0;
-    const uint8_t pixel = m_pixels[size_t(cell.x) + size_t(cell.y) * size_t(m_nWidth)];
-    return m_nBitCount == 8 ? uint8_t(pixel >> 4) : uint8_t(pixel & 0x0F);
-}
-
 uint8_t CAreaSearchMap::GetLiveMarks(const CPoint& cell) const
 {
     return IsInMap(cell) && m_pLiveMarks ? m_pLiveMarks[cell.x + cell.y * m_nWidth] : 0;
@@ -125,36 +117,6 @@ int32_t CAreaSearchMap::TerrainCost(int32_t x, int32_t y, const uint8_t* pTable)
         return cost;
     // The grade in the low four bits makes a creature prefer the low ground.
     return std::min(cost * ((pixel & 0x0F) + 2) / 2, 254);
-}
-
-int32_t CAreaSearchMap::GetCellCost(const CPoint& cell, const uint8_t* pTable, uint8_t* pClass, int32_t bFlag) const
-{
-    if (!IsInMap(cell) || !pTable || !m_pLiveMarks) {
-        if (pClass)
-            *pClass = 0;
-        return TERRAIN_BLOCKED;
-    }
-    uint8_t terrainClass = GetTerrainClass(cell);
-    int32_t cost = pTable[terrainClass];
-    if (cost != TERRAIN_BLOCKED) {
-        switch (m_pLiveMarks[cell.x + cell.y * m_nWidth] & (MARK_OBSTACLE | MARK_SEE_THROUGH)) {
-        case MARK_SEE_THROUGH:
-            terrainClass = 8;
-            break;
-        case MARK_OBSTACLE:
-            terrainClass = bFlag ? 8 : 0;
-            break;
-        case MARK_OBSTACLE | MARK_SEE_THROUGH:
-            terrainClass = 0;
-            break;
-        default:
-            break;
-        }
-        cost = pTable[terrainClass];
-    }
-    if (pClass)
-        *pClass = terrainClass;
-    return cost;
 }
 
 int32_t CAreaSearchMap::GetCellCostWithFootprint(const CPoint& cell, const uint8_t* pTable, int32_t nSize,

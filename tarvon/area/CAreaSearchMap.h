@@ -146,3 +146,45 @@ private:
     uint32_t m_nSightStamp = 0;
     void NewSightStamp();
 };
+
+// Inline: the sight lines and the searches ask them for every cell they
+// cross.
+inline uint8_t CAreaSearchMap::GetTerrainClass(const CPoint& cell) const
+{
+    if (!IsInMap(cell))
+        return 0;
+    const uint8_t pixel = m_pixels[size_t(cell.x) + size_t(cell.y) * size_t(m_nWidth)];
+    return m_nBitCount == 8 ? uint8_t(pixel >> 4) : uint8_t(pixel & 0x0F);
+}
+
+inline int32_t CAreaSearchMap::GetCellCost(const CPoint& cell, const uint8_t* pTable, uint8_t* pClass,
+                                          int32_t bFlag) const
+{
+    if (!IsInMap(cell) || !pTable || !m_pLiveMarks) {
+        if (pClass)
+            *pClass = 0;
+        return TERRAIN_BLOCKED;
+    }
+    uint8_t terrainClass = GetTerrainClass(cell);
+    int32_t cost = pTable[terrainClass];
+    if (cost != TERRAIN_BLOCKED) {
+        switch (m_pLiveMarks[cell.x + cell.y * m_nWidth] & (MARK_OBSTACLE | MARK_SEE_THROUGH)) {
+        case MARK_SEE_THROUGH:
+            terrainClass = 8;
+            break;
+        case MARK_OBSTACLE:
+            terrainClass = bFlag ? 8 : 0;
+            break;
+        case MARK_OBSTACLE | MARK_SEE_THROUGH:
+            terrainClass = 0;
+            break;
+        default:
+            break;
+        }
+        cost = pTable[terrainClass];
+    }
+    if (pClass)
+        *pClass = terrainClass;
+    return cost;
+}
+

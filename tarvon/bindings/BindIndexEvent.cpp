@@ -65,7 +65,10 @@ int IndexEvent(lua_State* L)
                 if (lua_getupvalue(L, 5, 1))
                     return ToluaEvent(L);
                 lua_settop(L, 2);
-                return getter(L);
+                g_bindFoundGetter = {lua_touserdata(L, 1), getter};
+                const int results = getter(L);
+                g_bindFoundGetter = BindFoundGetter();
+                return results;
             }
             if (lua_type(L, 5) == LUA_TTABLE)
                 return ToluaEvent(L);

@@ -16,3 +16,21 @@ struct lua_State;
 // before; a type whose metatable or event is not as tolua leaves them
 // keeps its event.
 void BindInstallIndexEvents(lua_State* L, const char* const* types, int count);
+
+// The getter the index event runs for the object at stack position 1, found
+// through that object's own class chain, so that the object is of the
+// getter's class: the getter takes the mark once (the first thing it
+// does) and skips its own class check. Any other call of a getter (through
+// tolua's event, or Lua calling it directly) finds no mark for itself and
+// checks the object as before.
+struct BindFoundGetter {
+    const void* object = nullptr;
+    int (*getter)(lua_State*) = nullptr;
+};
+inline BindFoundGetter g_bindFoundGetter;
+inline bool BindTakeFoundGetter(const void* object, int (*getter)(lua_State*))
+{
+    const bool found = object != nullptr && g_bindFoundGetter.object == object && g_bindFoundGetter.getter == getter;
+    g_bindFoundGetter = BindFoundGetter();
+    return found;
+}

@@ -24,6 +24,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "tarvon/bindings/BindClassNames.h"
+#include "tarvon/bindings/BindIndexEvent.h"
 #include "tarvon/bindings/BindTable.h"
 #include "tarvon/bindings/BindingSupport.h"
 
@@ -384,9 +385,13 @@ int ConstructorWrapper(lua_State* L)
 // The object of a variable. Lua reaches a getter or setter through an
 // object of the class, but also directly (Class['.get'].name(object)): an
 // object of another class is refused as a null one, not read as this one.
+// A getter the module's index event found through the object's own class
+// chain (BindIndexEvent.h) knows the class already.
 template <class Self>
-Self* VariableSelf(lua_State* L)
+Self* VariableSelf(lua_State* L, int (*getter)(lua_State*) = nullptr)
 {
+    if (getter != nullptr && BindTakeFoundGetter(lua_touserdata(L, 1), getter))
+        return static_cast<Self*>(tolua_tousertype(L, 1, nullptr));
     tolua_Error error;
     if (!IsObjectOrNil<Self>(L, 1, &error))
         return nullptr;
@@ -396,7 +401,7 @@ Self* VariableSelf(lua_State* L)
 template <class Self, Name kName, auto kMember, class Kind>
 int FieldGetter(lua_State* L)
 {
-    Self* self = VariableSelf<Self>(L);
+    Self* self = VariableSelf<Self>(L, &FieldGetter<Self, kName, kMember, Kind>);
     if (!self)
         return BindRaiseInvalidVariable(L, kName.text);
     Kind::PushField(L, self->*kMember);

@@ -7,6 +7,7 @@
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
+#include "tarvon/objects/CGameTemporal.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/ui/CGameCursor.h"
 
@@ -33,8 +34,8 @@ CGameStateItem Item(int32_t slot, CItem& item)
     return {slot, item.GetResRef().GetResRefStr(), int32_t(item.GetUsageCount(0))};
 }
 
-// A projectile in flight is counted; a pile of items on the ground is
-// listed with its items.
+// A projectile in flight is counted; a temporary animation is listed; a
+// pile of items on the ground is listed with its items.
 void TakeObject(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
 {
     CGameObject* object = nullptr;
@@ -43,6 +44,11 @@ void TakeObject(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id)
     if ((object->GetObjectType() & 0xF0) == OBJECT_AREA_PROJECTILE) {
         ++snapshot.projectiles;
         snapshot.projectilePoints.push_back(object->m_position);
+        return;
+    }
+    if (auto* temporal = dynamic_cast<CGameTemporal*>(object)) {
+        snapshot.temporals.push_back({temporal->m_position, temporal->m_height, temporal->m_animationId,
+                                      temporal->m_duration, temporal->m_fadeStart, temporal->m_bMoving != 0});
         return;
     }
     if (object->GetObjectType() != CGameObject::kTypeContainer)
@@ -398,6 +404,21 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_rawseti(L, -2, int(i + 1));
     }
     lua_setfield(L, -2, "projectilePoints");
+    lua_createtable(L, int(snapshot.temporals.size()), 0);
+    for (size_t i = 0; i < snapshot.temporals.size(); ++i) {
+        const CGameStateSnapshot::Temporal& t = snapshot.temporals[i];
+        lua_createtable(L, 0, 7);
+        SetInteger(L, "x", t.position.x);
+        SetInteger(L, "y", t.position.y);
+        SetInteger(L, "height", t.height);
+        SetInteger(L, "id", t.animationId);
+        SetInteger(L, "duration", t.duration);
+        SetInteger(L, "fadeStart", t.fadeStart);
+        lua_pushboolean(L, t.moving);
+        lua_setfield(L, -2, "moving");
+        lua_rawseti(L, -2, int(i + 1));
+    }
+    lua_setfield(L, -2, "temporals");
     lua_createtable(L, int(snapshot.piles.size()), 0);
     for (size_t i = 0; i < snapshot.piles.size(); ++i) {
         lua_createtable(L, 0, 3);

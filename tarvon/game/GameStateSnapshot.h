@@ -148,6 +148,17 @@ struct CGameStateSnapshot {
     int32_t projectiles = 0;
     std::vector<CPoint> projectilePoints;
     std::vector<CGameStatePile> piles;
+    // The visible area's temporary animations (smoke puffs and the like):
+    // point, height, animation id, ticks left and the tick count below
+    // which it fades, and whether it moves (it is drawn only then).
+    struct Temporal {
+        CPoint position;
+        int32_t height = 0;
+        uint16_t animationId = 0;
+        int32_t duration = 0, fadeStart = 0;
+        bool moving = false;
+    };
+    std::vector<Temporal> temporals;
     // The GLOBAL variables, and the visible area's.
     std::vector<CGameStateVariable> globals;
     std::vector<CGameStateVariable> areaVariables;

@@ -13,6 +13,7 @@
 #include "tests/e2e/SampleInventoryChecks.h"
 #include "tests/e2e/SampleItemUseChecks.h"
 #include "tests/e2e/SampleMageChecks.h"
+#include "tests/e2e/SamplePoseChecks.h"
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
@@ -413,6 +414,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // the multi-part beast.
     ExpectVillageBodies(game, m_home / "home");
     ExpectRiverbankBodies(game, m_home / "home");
+    // Before the party's deaths one member stood clear for his poses (hit,
+    // asleep, getting up, falling) and cast the smoke bolt, whose puffs
+    // overlap half see-through over the ground.
+    ExpectPartyPoses(game, m_home / "home");
+    ExpectSmokePuffs(game, m_home / "home");
     ExpectMemberDrawn(Shot(game, "area"), Shot(game, "after the walk"), game);
     // The sample's movie played with its caption and Escape skipped it; the
     // rest after it showed the owed dream, which Return closed. The movie

@@ -11,6 +11,7 @@
 #include "tools/mkinstall/SampleImages.h"
 #include "tools/mkinstall/SampleMagic.h"
 #include "tools/mkinstall/SampleMageBook.h"
+#include "tools/mkinstall/SamplePoses.h"
 #include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleStore.h"
 #include "tools/mkinstall/SampleStoreShops.h"
@@ -366,7 +367,8 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
                        &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
                        &SampleStoreFiles, &SampleStoreShopFiles,
-                       &SampleMageBookFiles})
+                       &SampleMageBookFiles,
+                       &SamplePoseFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
     if (!AddSampleMovieFiles(&files, error))

@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/SampleFight.h"
 #include "tools/mkinstall/SampleMagic.h"
+#include "tools/mkinstall/SamplePoses.h"
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/IdsWriter.h"
@@ -45,7 +46,9 @@ std::string SquareCell(int side, uint8_t ink, uint32_t rgb, int frames)
     return datakit::WriteCevV1(cell);
 }
 
-std::string Spell()
+} // namespace
+
+std::string SampleSmokeBoltSpell(uint16_t projectile)
 {
     datakit::SpellFileData spell;
     spell.spellType = 1;  // wizard
@@ -55,16 +58,16 @@ std::string Spell()
     ability.targetType = 4;  // a point on the ground
     ability.range = 30;
     ability.castingTime = 1;
-    ability.projectile = kSmokeBoltProjectile;
+    ability.projectile = projectile;
     spell.abilities.push_back(ability);
     return datakit::SpellFile(spell);
 }
 
-std::string Projectile()
+std::string SampleSmokeBoltProjectile(int16_t speed)
 {
     datakit::ProjectileFileData bolt;
     bolt.kind = 2;  // a travelling cell
-    bolt.speed = kSmokeBoltSpeed;
+    bolt.speed = speed;
     bolt.flags = kFlagLaunchHeight;
     bolt.cellFlags = kCellSmoke;
     bolt.cell = kSmokeBoltName;
@@ -73,7 +76,10 @@ std::string Projectile()
     return datakit::WriteProjectileFile(bolt);
 }
 
-// The projectile list: the bolt, the arrow and the spells' projectiles.
+namespace {
+
+// The projectile list, in ascending order: the bolt, the arrow, the
+// spells' projectiles and the play's slow bolt.
 std::string ProjectileIds()
 {
     datakit::IdsWriter ids;
@@ -81,6 +87,7 @@ std::string ProjectileIds()
     ids.Entry(kArrowProjectile - 1, "ARROW");
     for (const auto& [type, name] : SampleMagicProjectileIds())
         ids.Entry(type, name);
+    ids.Entry(kSlowSmokeProjectile - 1, kSlowSmokeName);
     return ids.Build();
 }
 
@@ -90,8 +97,8 @@ std::vector<SampleAreaFile> SampleSmokeBoltFiles()
 {
     const std::string lower = "smokbolt";
     return {
-        {lower + ".spl", Spell()},
-        {lower + ".pro", Projectile()},
+        {lower + ".spl", SampleSmokeBoltSpell(kSmokeBoltProjectile)},
+        {lower + ".pro", SampleSmokeBoltProjectile(kSmokeBoltSpeed)},
         {lower + ".cev", SquareCell(8, kOwnColour, kSmokeBoltColour, 4)},
         // The puff id's cell: cycle 0 plays through once in a puff's life;
         // its own palette gives the shade a pale grey for viewers of the

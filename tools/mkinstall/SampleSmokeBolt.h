@@ -9,6 +9,7 @@
 #include "tools/mkinstall/SampleArea.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mkinstall {
@@ -32,5 +33,10 @@ constexpr uint32_t kSmokeBoltColour = 0xF08020;
 constexpr int kSmokePuffSide = 6;
 
 std::vector<SampleAreaFile> SampleSmokeBoltFiles();
+// The spell file throwing the projectile of that number, and the
+// projectile file at that speed (the play's numbered copy throws a slower
+// one, whose puffs lie closer together).
+std::string SampleSmokeBoltSpell(uint16_t projectile);
+std::string SampleSmokeBoltProjectile(int16_t speed);
 
 } // namespace mkinstall

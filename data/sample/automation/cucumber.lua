@@ -5034,12 +5034,218 @@ local function pileItems(s, x, y)
 	return nil
 end
 
+-- The party's poses (a block of its own), after the quick save before the
+-- deaths. A member who stands clear of every other body is pictured in
+-- his paper doll's hit, sleep and getting-up sequences, each laid on him
+-- through the console by the sample's spells known only by their numbers
+-- (the sting's one point of damage, the drowse's few seconds of sleep,
+-- after which the wake-up the sleep left gets him up), and then falling by
+-- the debug kill key with the others. A short sequence may end on the
+-- frame drawn: the picture is named for the pose only when the state read
+-- right after it still shows him in it; a miss is named for its try and
+-- the pose laid on him again. Then the smoke bolt's numbered copy, cast by
+-- him at the member farthest from him, leaves its trail of translucent
+-- puffs (temporary bodies of the effect kind) over the ground: the ground
+-- is pictured before the cast and again with the puffs over it, each
+-- puff's point logged. The end-to-end test reads his badges and the
+-- puffs' pixels.
+do
+	local CANDIDATES = {'Tamsin', 'Corin', 'Dalla', 'Edda'}
+	local STING, DROWSE, SMOKE = 2971, 2972, 2973
+	local SEQ_HIT, SEQ_DIE, SEQ_AWAKE, SEQ_SLEEP = 4, 5, 1, 16
+	local poses = {}
+	screens.poses = poses
+
+	-- The line typed into the console and run with Return, once it has
+	-- closed (the record's play runs its lines through it too).
+	local function console(line)
+		Vastrium_PressKeyWithCtrl('space')
+		waitFor('the console for ' .. line, onStack('cheatConsole'))
+		Vastrium_EnterEdit(line, 'luaEdit')
+		Vastrium_PressKeyboardButton('return')
+		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+	end
+	screens.console = console
+
+	-- No other body within a body's width and height of his, on screen.
+	local function standsClear(s, name)
+		local me = byName(s)[name] and byName(s)[name][1]
+		if me == nil or not me.alive then
+			return false
+		end
+		local wx, wy = Vastrium_WorldToWindow(me.x, me.y)
+		if wx == nil or wx < 60 or wx > 900 or wy < 120 or wy > 660 then
+			return false
+		end
+		for _, c in ipairs(s.areaCreatures) do
+			local ox, oy = Vastrium_WorldToWindow(c.x, c.y)
+			if c.name ~= name and ox ~= nil and math.abs(ox - wx) <= 48 and math.abs(oy - wy) <= 84 then
+				return false
+			end
+		end
+		return true
+	end
+
+	-- His entry (while he lies down, the state may list him on his way
+	-- between two lists as well).
+	local function him()
+		local found = byName(state())[poses.member]
+		return found and found[1]
+	end
+
+	local function spellOn(number, slot)
+		console(string.format('C:Eval(\'ApplySpell(Myself,%d)\', %d)', number, slot))
+	end
+
+	-- The picture "bodies <what>" of the member in the sequence, laid on him
+	-- by lay(try) and waited for.
+	local function pose(what, sequence, lay, limit)
+		for try = 1, 4 do
+			lay(try)
+			waitFor(string.format('%s in sequence %d', poses.member, sequence), function()
+				local me = him()
+				return me ~= nil and me.body.sequence == sequence
+			end, limit)
+			Vastrium_TakeScreenshot()
+			coroutine.yield()
+			local s = state()
+			local me = byName(s)[poses.member][1]
+			local name = me.body.sequence == sequence and what or string.format('%s, missed %d', what, try)
+			for _, c in ipairs(s.areaCreatures) do
+				bodyLine(name, c)
+			end
+			say('screenshot requested: bodies ' .. name)
+			if name == what then
+				say(string.format('pose %s: %s in sequence %d frame %d, direction %d', what, poses.member,
+					me.body.sequence, me.body.frame, me.body.direction))
+				return me
+			end
+		end
+		error(string.format('%s was never pictured in sequence %d', poses.member, sequence), 0)
+	end
+
+	function poses.before()
+		for _, name in ipairs(CANDIDATES) do
+			Vastrium_LookAtObjectInWorld(name)
+			frames(3)
+			if standsClear(state(), name) then
+				poses.member = name
+				break
+			end
+		end
+		if poses.member == nil then
+			error('no member stands clear of the others for his poses', 0)
+		end
+		local member = poses.member
+		local slot = creature(member).partySlot
+		say('the poses of ' .. member)
+		pose('a member hit', SEQ_HIT, function() spellOn(STING, slot) end)
+		pose('a member asleep', SEQ_SLEEP, function() spellOn(DROWSE, slot) end)
+		-- Asleep his body lies: it draws before every standing one.
+		pose('a member getting up', SEQ_AWAKE, function(try)
+			if try > 1 then
+				spellOn(DROWSE, slot)
+				waitFor(member .. ' asleep again', function() return him() ~= nil and him().body.sequence == SEQ_SLEEP end)
+			end
+		end, 30 * 8)
+		waitFor(member .. ' to stand', function() return creature(member) ~= nil and creature(member).body.sequence == 7 end)
+		poses.smoke()
+	end
+
+	-- Whether a point inside the area lies far from every body but his.
+	local function farFromOthers(s, me, px, py)
+		if px <= 40 or py <= 40 or px >= s.areaWidth - 40 or py >= s.areaHeight - 40 then
+			return false
+		end
+		for _, c in ipairs(s.areaCreatures) do
+			if c.name ~= me.name and math.abs(c.x - px) <= 110 and math.abs(c.y - py) <= 90 then
+				return false
+			end
+		end
+		return true
+	end
+
+	-- A point of open ground near him, in rings of growing size.
+	local function openGround(s, me)
+		for ring = 2, 6 do
+			for _, d in ipairs({{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {1, -1}, {-1, 0}, {0, -1}, {-1, -1}}) do
+				local px, py = me.x + d[1] * 40 * ring, me.y + d[2] * 30 * ring
+				if farFromOthers(s, me, px, py) then
+					return px, py
+				end
+			end
+		end
+		error('no open ground near ' .. me.name .. ' for the smoke bolt', 0)
+	end
+
+	-- The smoke bolt from him, once he has walked out onto open ground, to
+	-- the member farthest from him.
+	function poses.smoke()
+		Vastrium_ClickObjectInWorld(poses.member)
+		frames(3)
+		Vastrium_ClickWorldAt(openGround(state(), creature(poses.member)))
+		followWalk(poses.member, false)
+		Vastrium_LookAtObjectInWorld(poses.member)
+		frames(3)
+		local s = state()
+		local me = creature(poses.member)
+		local far, farthest = nil, -1
+		for _, c in ipairs(s.areaCreatures) do
+			local d = (c.x - me.x) ^ 2 + (c.y - me.y) ^ 2
+			if c.partySlot ~= -1 and c.name ~= poses.member and d > farthest then
+				far, farthest = c, d
+			end
+		end
+		bodiesShown('smoke before')
+		console(string.format('C:Eval(\'ReallyForceSpell(Player%d,%d)\', %d)', far.partySlot + 1, SMOKE, me.partySlot))
+		-- The picture once the trail reaches half way: it lies over the
+		-- open ground between them.
+		local way = math.sqrt(farthest)
+		waitFor('the smoke bolt\'s trail half way', function()
+			for _, t in ipairs(state().temporals) do
+				if t.moving and math.sqrt((t.x - me.x) ^ 2 + (t.y - me.y) ^ 2) >= way * 0.5 then
+					return true
+				end
+			end
+			return false
+		end)
+		s = bodiesShown('smoke in flight')
+		-- The bolt flies at its puffs' height (other projectiles the state
+		-- lists lie nowhere near).
+		for _, at in ipairs(s.projectilePoints) do
+			local wx, wy = Vastrium_WorldToWindow(at.x, at.y + (s.temporals[1] and s.temporals[1].height or 0))
+			say(string.format('the smoke bolt at %d %d, window %d %d', at.x, at.y, wx or -1, wy or -1))
+		end
+		for _, t in ipairs(s.temporals) do
+			local wx, wy = Vastrium_WorldToWindow(t.x, t.y + t.height)
+			say(string.format('puff %04x at %d %d height %d, window %d %d: duration %d fade %d %s', t.id, t.x, t.y,
+				t.height, wx or -1, wy or -1, t.duration, t.fadeStart, t.moving and 'moving' or 'still'))
+		end
+		say(string.format('the smoke bolt from %s at %s left %d puffs', poses.member, far.name, #s.temporals))
+		waitFor('the puffs to run out', function() return #state().temporals == 0 end)
+	end
+
+	-- His fall, once the kill key has struck him: the pointer off him first.
+	function poses.fall(name)
+		if name ~= poses.member then
+			return
+		end
+		Vastrium_HoverMouseOver(creature(MEMBER).x, creature(MEMBER).y - 200)
+		pose('a member falls', SEQ_DIE, function(try)
+			if try > 1 then
+				error(name .. '\'s fall was not pictured', 0)
+			end
+		end)
+	end
+end
+
 local function partyDeath()
 	local saved = positions()
 	local sx, sy = saved[MEMBER][1], saved[MEMBER][2]
 	Vastrium_PressKeyboardButton(SAVE_KEY)
 	frames(10)
 	say('quick save before the deaths')
+	screens.poses.before()
 	local slots = state().partySlots
 
 	killByKey('Bryn')
@@ -5060,6 +5266,7 @@ local function partyDeath()
 
 	for _, name in ipairs({'Tamsin', 'Corin', 'Dalla', 'Edda'}) do
 		killByKey(name)
+		screens.poses.fall(name)
 	end
 	local rowan = creature(MEMBER)
 	local rx, ry = rowan.x, rowan.y
@@ -6011,15 +6218,10 @@ end
 -- experience is set back.
 do
 	local function console(line)
-		Vastrium_PressKeyWithCtrl('space')
-		waitFor('the console for ' .. line, onStack('cheatConsole'))
-		Vastrium_EnterEdit(line, 'luaEdit')
-		Vastrium_PressKeyboardButton('return')
-		waitFor('the console to close after ' .. line, offStack('cheatConsole'))
+		screens.console(line)
 		frames(2)
 	end
 
-	screens.console = console
 
 	local function shown()
 		return characters[currentID]

@@ -180,6 +180,22 @@ protected:
         ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, kWidth, kHeight)), 1);
         m_area->m_view.m_viewPosition = CPoint(0, 0);
     }
+    // The objects of the kind in the area's draw lists.
+    template <class T>
+    std::vector<T*> InArea()
+    {
+        std::vector<T*> out;
+        m_area->SortDrawLists();
+        for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
+            for (POSITION at = list->GetHeadPosition(); at;) {
+                CGameObject* object = nullptr;
+                const auto id = uint32_t(reinterpret_cast<uintptr_t>(list->GetNext(at)));
+                if (m_game->m_objectRegistry.GetShared(id, &object) == CGameObjectRegistry::kSuccess)
+                    if (T* wanted = dynamic_cast<T*>(object))
+                        out.push_back(wanted);
+            }
+        return out;
+    }
     void TearDown() override
     {
         PellixUnfreezeTicks();
@@ -471,21 +487,8 @@ TEST_F(CGameAreaRenderTest, TheSampleSmokeBoltLeavesTranslucentPuffsAlongItsFlig
     ASSERT_EQ(villager->FireSpellAtPoint(CResRef(mkinstall::kSmokeBoltName), target),
               CGameAIBase::STEP_FINISHED);
 
-    const auto inArea = [this]<class T>(T*) {
-        std::vector<T*> out;
-        m_area->SortDrawLists();
-        for (CPtrList* list : {&m_area->m_frontList, &m_area->m_backList, &m_area->m_flightList})
-            for (POSITION at = list->GetHeadPosition(); at;) {
-                CGameObject* object = nullptr;
-                const auto id = uint32_t(reinterpret_cast<uintptr_t>(list->GetNext(at)));
-                if (m_game->m_objectRegistry.GetShared(id, &object) == CGameObjectRegistry::kSuccess)
-                    if (T* wanted = dynamic_cast<T*>(object))
-                        out.push_back(wanted);
-            }
-        return out;
-    };
-    const auto bolts = [&] { return inArea(static_cast<CProjectileCell*>(nullptr)); };
-    const auto puffs = [&] { return inArea(static_cast<CGameTemporal*>(nullptr)); };
+    const auto bolts = [&] { return InArea<CProjectileCell>(); };
+    const auto puffs = [&] { return InArea<CGameTemporal>(); };
     ASSERT_EQ(bolts().size(), 1u) << "the bolt flies";
     ASSERT_TRUE(puffs().empty());
 
@@ -587,6 +590,46 @@ TEST_F(CGameAreaRenderTest, TheSampleSmokeBoltLeavesTranslucentPuffsAlongItsFlig
     }
     uint32_t reason = 0;
     EXPECT_TRUE(m_area->CanSaveGame(reason, false, false)) << "nothing of the bolt blocks saving";
+    m_app->m_router.DiscardMessages();
+}
+
+// The play's numbered copy of the smoke bolt (the console's
+// ReallyForceSpell by its number) throws the slower bolt of its own (a
+// projectile number the program leaves to the data) at the creature
+// named, which leaves its puffs closer together: those of one trio
+// overlap.
+TEST_F(CGameAreaRenderTest, TheNumberedSmokeBoltCastAtACreatureLeavesOverlappingPuffs)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSample());
+    m_game->m_ruleTables.m_idsProjectl.LoadList(CResRef("PROJECTL"), 0);
+    auto* villager = dynamic_cast<CGameSprite*>(m_area->FindScriptingName("VILLAGER"));
+    auto* pilgrim = dynamic_cast<CGameSprite*>(m_area->FindScriptingName("PILGRIM"));
+    ASSERT_NE(villager, nullptr);
+    ASSERT_NE(pilgrim, nullptr);
+    m_game->m_worldTime.m_active = 1;
+    CAIObjectType at;
+    at.m_instance = pilgrim->m_id;
+    villager->SetCurrentAction(CAIAction(181, at, 2973, 0, 0));
+    EXPECT_EQ(villager->ExecuteAction(), CGameAIBase::STEP_FINISHED);
+    // The fire message is for the other players.
+    m_app->m_router.DiscardMessages();
+    ASSERT_EQ(InArea<CProjectileCell>().size(), 1u) << "the bolt flies";
+    EXPECT_TRUE(InArea<CProjectileCell>()[0]->m_bSmoke);
+    size_t most = 0;
+    bool overlap = false;
+    for (int tick = 0; tick < 120 && !InArea<CProjectileCell>().empty(); ++tick) {
+        ++m_app->m_nUpdateCount;
+        m_area->AIUpdate();
+        m_app->m_router.DiscardMessages();
+        const std::vector<CGameTemporal*> puffs = InArea<CGameTemporal>();
+        most = std::max(most, puffs.size());
+        for (const CGameTemporal* a : puffs)
+            for (const CGameTemporal* b : puffs)
+                overlap = overlap || (a != b && std::abs(a->m_position.x - b->m_position.x) < mkinstall::kSmokePuffSide &&
+                                      std::abs(a->m_position.y - b->m_position.y) < mkinstall::kSmokePuffSide);
+    }
+    EXPECT_GE(most, 6u);
+    EXPECT_TRUE(overlap);
     m_app->m_router.DiscardMessages();
 }
 
