@@ -222,8 +222,10 @@ void CScreenCreateChar::EnterGameWith(CGameSprite* sprite)
     // second entry would load the area again.
     if (sprite->m_area == nullptr)
         game->EnterStartArea(0);
-    if (App() && App()->m_pScreenWorld)
+    if (App() && App()->m_pScreenWorld) {
         SelectEngine(App()->m_pScreenWorld);
+        App()->m_pScreenWorld->m_bHoldAfterCreation = 1;
+    }
     // Selecting toggles: the party creation screen's done may have selected
     // the leader already.
     const CGameSprite* leader = game->ResolveCreature(game->GetPartyLeaderId());
