@@ -407,6 +407,8 @@ public:
     void GiveStartingEquipment(CGameSprite* sprite);
     void GiveStartingWeapon(CGameSprite* sprite);
     static void StripEquipment(CGameSprite* sprite);
+    // The current hit points take the base statistics' (CScreenCreateCharApply.cpp).
+    static void TakeBaseHitPoints(CGameSprite* sprite);
     void ApplyBiographyText(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
 

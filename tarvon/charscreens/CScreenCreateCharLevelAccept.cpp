@@ -91,8 +91,10 @@ void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite)
     CVasGame* game = GameGetGame();
     if (sprite == nullptr || game == nullptr)
         return;
-    if (m_pOldBaseStats != nullptr)
+    if (m_pOldBaseStats != nullptr) {
         std::memcpy(&sprite->m_baseStats, m_pOldBaseStats, kLevelBaseStatsSize);
+        TakeBaseHitPoints(sprite);
+    }
     if (m_pOldDerivedStats != nullptr)
         sprite->m_derivedStats = *m_pOldDerivedStats;
     ReleaseLevelChangeCopies();

@@ -6124,7 +6124,7 @@ do
 			tostring(placed), made.xp or -1, tostring(shown), tostring(recordName)))
 		-- The fighter's starting weapon, from her first creation.
 		local weapon = record and record.equipment and record.equipment.weapon0
-		say(string.format('creation made character wields %s', tostring(weapon and weapon.res)))
+		say(string.format('creation made character wields %s', tostring(weapon and weapon.item and weapon.item.res)))
 		screenshot('the made character in the area')
 	end
 

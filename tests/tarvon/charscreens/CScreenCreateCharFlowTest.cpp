@@ -335,6 +335,8 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
         EXPECT_EQ(sprite->m_liveType.GetClass(), walk.cls);
         EXPECT_EQ(m_creation->m_nCreationMode, 0);
         EXPECT_FALSE(uiIsMenuOnStack("CHARGEN"));
+        // The hit points rolled are the ones it has in the game.
+        EXPECT_EQ(sprite->m_nHitPoints, sprite->m_baseStats.m_hitPoints);
     }
 }
 
