@@ -402,14 +402,14 @@ public:
 
     // The starting equipment and the weapon of the class, and taking all
     // equipment away (CScreenCreateCharStartingGear.cpp); the default
-    // biography given with the voice (CScreenCreateCharBiographyText.cpp);
+    // biography given with the voice (CScreenCreateCharVoiceBiography.cpp);
     // a level change's spell choice given up (CScreenCreateCharLevelAccept.cpp).
     void GiveStartingEquipment(CGameSprite* sprite);
     void GiveStartingWeapon(CGameSprite* sprite);
     static void StripEquipment(CGameSprite* sprite);
     // The current hit points take the base statistics' (CScreenCreateCharApply.cpp).
     static void TakeBaseHitPoints(CGameSprite* sprite);
-    void ApplyBiographyText(CGameSprite* sprite);
+    void ApplyVoiceAndBiography(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
 
     // The creature being built or changed, read-only or for a change.

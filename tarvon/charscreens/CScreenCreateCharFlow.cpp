@@ -241,7 +241,7 @@ void CScreenCreateChar::DoneAtStep(CGameSprite* sprite, bool& keepSummary)
             mixer->SetMusicDimmed(0);
         uiPopMenu(kSoundsMenu);
         m_nCurrentStep = kStepName;
-        ApplyBiographyText(sprite);
+        ApplyVoiceAndBiography(sprite);
         delete m_pCustomSounds;
         m_pCustomSounds = nullptr;
         break;

@@ -1,6 +1,7 @@
-// The default biography a new character gets with its voice: the class and
-// kit's description over the race's (in engine mode 1 the game's default
-// text), stored through the game as the character's own.
+// The voice's sounds given again and the default biography a new character
+// gets with them: the class and kit's description over the race's (in
+// engine mode 1 the game's default text), stored through the game as the
+// character's own.
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
@@ -18,11 +19,12 @@ constexpr uint32_t kNewBiography = 0xF00353;
 
 } // namespace
 
-void CScreenCreateChar::ApplyBiographyText(CGameSprite* sprite)
+void CScreenCreateChar::ApplyVoiceAndBiography(CGameSprite* sprite)
 {
     CVasGame* game = GameGetGame();
     if (sprite == nullptr || game == nullptr)
         return;
+    ApplyVoice(sprite);
     if (CStringTable* strings = GameGetStringTable()) {
         CString old;
         if (strings->m_overrides.Fetch(sprite->GetBiographyStrRef(), old))
