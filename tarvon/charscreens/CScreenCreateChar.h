@@ -400,11 +400,16 @@ public:
     void RemoveChosenHLA(int32_t row);
     static constexpr int kMostChosenHLAs = 24;
 
-    // The starting equipment, the biography text and the end of a level
-    // change's spells (CScreenCreateCharPending.cpp): least forms until
-    // their own work lands.
+    // The starting equipment and the weapon of the class, and taking all
+    // equipment away (CScreenCreateCharStartingGear.cpp); the default
+    // biography given with the voice (CScreenCreateCharVoiceBiography.cpp);
+    // a level change's spell choice given up (CScreenCreateCharLevelAccept.cpp).
     void GiveStartingEquipment(CGameSprite* sprite);
-    void ApplyBiographyText(CGameSprite* sprite);
+    void GiveStartingWeapon(CGameSprite* sprite);
+    static void StripEquipment(CGameSprite* sprite);
+    // The current hit points take the base statistics' (CScreenCreateCharApply.cpp).
+    static void TakeBaseHitPoints(CGameSprite* sprite);
+    void ApplyVoiceAndBiography(CGameSprite* sprite);
     void FinishLevelChangeSpells(CGameSprite* sprite);
 
     // The creature being built or changed, read-only or for a change.
@@ -537,6 +542,8 @@ private:
     // A new game with the accepted character: the party, the start area,
     // the world screen and the campaign.
     void EnterGameWith(CGameSprite* sprite);
+    // A new game's creation: the start game's party leaves the slot.
+    void FreeSlotOfStartParty(CVasGame& game);
     static void SetAreaVariable(CGameArea& area, const char* name, int32_t value);
 
     // The classes a proficiency is weighed for: the creature's class, its

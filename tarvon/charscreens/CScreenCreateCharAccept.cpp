@@ -88,6 +88,7 @@ void CScreenCreateChar::FinalizeCharacter(CGameSprite* sprite)
             int16_t(rules.RollLevelHitPoints(sprite->m_liveType, none, sprite->m_derivedStats, base.m_con));
         sprite->m_nConstitutionBonus = 0;
     }
+    TakeBaseHitPoints(sprite);
     sprite->SetScript(7, new CAIScript(CResRef("DPLAYER3"), true));
     base.m_reputation = uint8_t(rules.GetStartingReputation(sprite->m_liveType.m_alignment) * 10);
     const auto removed = [&rules](const CResRef& name) { return rules.IsSpellRemoved(name) != 0; };
@@ -222,8 +223,10 @@ void CScreenCreateChar::EnterGameWith(CGameSprite* sprite)
     // second entry would load the area again.
     if (sprite->m_area == nullptr)
         game->EnterStartArea(0);
-    if (App() && App()->m_pScreenWorld)
+    if (App() && App()->m_pScreenWorld) {
         SelectEngine(App()->m_pScreenWorld);
+        App()->m_pScreenWorld->m_bHoldAfterCreation = 1;
+    }
     // Selecting toggles: the party creation screen's done may have selected
     // the leader already.
     const CGameSprite* leader = game->ResolveCreature(game->GetPartyLeaderId());

@@ -91,6 +91,7 @@ void CScreenCreateChar::ApplyAbilities(CGameSprite* sprite)
             Refresh(sprite);
         }
     }
+    TakeBaseHitPoints(sprite);
     uint8_t* const saves[5] = {&base.m_saveDeath, &base.m_saveWand, &base.m_savePoly, &base.m_saveBreath,
                                &base.m_saveSpell};
     for (int i = 0; i < 5; ++i)
@@ -122,4 +123,11 @@ void CScreenCreateChar::ApplyVoice(CGameSprite* sprite)
         if (i != kKeptSoundEntry)
             sprite->m_baseStats.m_speech[i] =
                 uint32_t(game->m_ruleTables.GetCharacterSoundStrref(voice, i, sprite->m_liveType.m_gender));
+}
+
+void CScreenCreateChar::TakeBaseHitPoints(CGameSprite* sprite)
+{
+    // The creature's current hit points (what the game shows, damages and
+    // writes into its file) follow the base statistics' the screen set.
+    sprite->m_nHitPoints = sprite->m_baseStats.m_hitPoints;
 }

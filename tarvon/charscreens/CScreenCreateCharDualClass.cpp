@@ -112,8 +112,10 @@ void CScreenCreateChar::RaiseToStartExperience(CGameSprite* sprite, int32_t expe
     if (sprite == nullptr || game == nullptr)
         return;
     // Every raise starts from the state before the first one.
-    if (m_pSavedBaseStats != nullptr)
+    if (m_pSavedBaseStats != nullptr) {
         std::memcpy(&sprite->m_baseStats, m_pSavedBaseStats, kBaseStatsSize);
+        TakeBaseHitPoints(sprite);
+    }
     if (m_pSavedDerivedStats != nullptr) {
         sprite->m_derivedStats = *m_pSavedDerivedStats;
         sprite->m_nConstitutionBonus = m_nOldConHitPoints;
@@ -158,8 +160,10 @@ void CScreenCreateChar::RaiseToStartExperience(CGameSprite* sprite, int32_t expe
         SetStartingThiefSkills(sprite);
         m_nExtraSkillPoints = rules.GetThiefSkillStartPoints(sprite);
     }
-    if (m_bImported)
+    if (m_bImported) {
         sprite->m_baseStats.m_hitPoints = sprite->m_baseStats.m_maxHitPoints = 1;
+        TakeBaseHitPoints(sprite);
+    }
 }
 
 void CScreenCreateChar::RestoreCharacter(CGameSprite* sprite)
@@ -183,6 +187,7 @@ void CScreenCreateChar::RestoreCharacter(CGameSprite* sprite)
     }
     if (sprite != nullptr && m_pSavedBaseStats != nullptr && m_pSavedDerivedStats != nullptr) {
         std::memcpy(&sprite->m_baseStats, m_pSavedBaseStats, kBaseStatsSize);
+        TakeBaseHitPoints(sprite);
         sprite->m_derivedStats = *m_pSavedDerivedStats;
         sprite->m_nConstitutionBonus = m_nOldConHitPoints;
         ReleaseSavedStats();

@@ -15,6 +15,7 @@
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CreateCharLua.h"
+#include "tarvon/charscreens/VoiceSamples.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -117,6 +118,13 @@ void CScreenCreateChar::DoneAtStep(CGameSprite* sprite, bool& keepSummary)
         m_pPortraits = nullptr;
         m_posCurrentPortrait = nullptr;
         if (m_nCreationMode == kModeChange) {
+            // The record's customisation writes its edited portraits back
+            // when accepted: they are the ones chosen here.
+            if (CScreenCharacter* record = g_pTarvonPellix ? g_pTarvonPellix->m_pScreenCharacter : nullptr) {
+                const auto field = [](const char(&name)[8]) { return CResRef(reinterpret_cast<const uint8_t*>(name)); };
+                record->m_editedPortraitSmall = field(sprite->m_baseStats.m_portraitSmall);
+                record->m_editedPortraitLarge = field(sprite->m_baseStats.m_portraitLarge);
+            }
             ReturnToRecordScreen(sprite);
             if (!engineMode2)
                 uiPushMenu(kCustomizeMenu);
@@ -228,11 +236,12 @@ void CScreenCreateChar::DoneAtStep(CGameSprite* sprite, bool& keepSummary)
         break;
     case kStepVoice:
         ApplyVoice(sprite);
+        StopVoiceSamples();
         if (CSoundMixer* mixer = SoundGetMixer())
             mixer->SetMusicDimmed(0);
         uiPopMenu(kSoundsMenu);
         m_nCurrentStep = kStepName;
-        ApplyBiographyText(sprite);
+        ApplyVoiceAndBiography(sprite);
         delete m_pCustomSounds;
         m_pCustomSounds = nullptr;
         break;

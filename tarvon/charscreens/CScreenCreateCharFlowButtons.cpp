@@ -9,7 +9,9 @@
 #include "pellix/base/PellixLog.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
+#include "pellix/video/CVidBitmapImage.h"
 #include "tarvon/charscreens/CreateCharLua.h"
+#include "tarvon/charscreens/VoiceSamples.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
@@ -51,6 +53,21 @@ void UndimMusic()
         mixer->SetMusicDimmed(0);
 }
 
+// A custom portrait chosen on a menu list (row index + 1) may be taken
+// when its bitmap is at most 1024 by 1024; no choice (-1) always may.
+bool ListedPortraitFits(const char* list, int32_t index)
+{
+    constexpr int kMaxSide = 1024;
+    if (index == -1)
+        return true;
+    CString name;
+    if (!CreateCharLuaGetListText(list, index + 1, name) || name.IsEmpty())
+        return false;
+    CVidBitmapImage bitmap(name.GetString());
+    VidPoint size{};
+    return bitmap.GetImageDimensions(size) && size.x <= kMaxSide && size.y <= kMaxSide;
+}
+
 } // namespace
 
 bool CScreenCreateChar::IsDoneButtonClickable()
@@ -70,9 +87,8 @@ bool CScreenCreateChar::IsDoneButtonClickable(CGameSprite* sprite)
     case 0:
         return type.m_gender != 0;
     case 2:
-        // The custom list holds only pictures the game may show (at most
-        // 1024 by 1024), so a chosen row is a usable one.
-        return m_nPortraitIndexLarge >= 0;
+        return m_nPortraitIndexLarge >= 0 && ListedPortraitFits("list_GUICG_18_2", m_nPortraitIndexLarge)
+               && ListedPortraitFits("list_GUICG_18_4", m_nPortraitIndexSmall);
     case 3:
         return type.m_race != 0;
     case 4:
@@ -210,6 +226,7 @@ void CScreenCreateChar::OnCancelButtonClick()
     case kStepVoice:
         delete m_pCustomSounds;
         m_pCustomSounds = nullptr;
+        StopVoiceSamples();
         UndimMusic();
         uiPopMenu(kSoundsMenu);
         uiPushMenu(kColourMenu);

@@ -342,6 +342,7 @@ void CScreenCreateChar::ImportCharacter(const CString& name)
     m_nImportFlags = sprite->m_baseStats.m_maxHitPoints;
     m_nImportValue = int16_t(sprite->m_nConstitutionBonus);
     sprite->m_baseStats.m_hitPoints = sprite->m_baseStats.m_maxHitPoints;
+    TakeBaseHitPoints(sprite);
     m_cPartyImport.ImportVariables(*game, g_engineIdentity.engineMode != 1 ? 1 : 0);
 
     ImportPairOf(*sprite, first, second);

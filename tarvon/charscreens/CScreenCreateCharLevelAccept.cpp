@@ -1,15 +1,18 @@
 // A level change ended on the creation screen: accepted (the abilities of
 // the new levels given, the copies taken before it released, the items
-// checked against the class), undone (the copies put back), or continued
-// with the spells a sorcerer or shaman learns at the new level.
+// checked against the class), undone (the copies put back), continued
+// with the spells a sorcerer or shaman learns at the new level, or its
+// spell choice given up (the choices left owed to the record screen).
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 
+#include "pellix/base/CRect.h"
 #include "pellix/base/CResRef.h"
 #include "tarvon/actions/CEffectiveStats.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
+#include "tarvon/messages/CMessageTextDisplay.h"
 #include "tarvon/rules/RuleClasses.h"
 #include "tarvon/rules/RuleKeys.h"
 #include "tarvon/ui/MenuRegistry.h"
@@ -24,6 +27,9 @@ constexpr size_t kLevelBaseStatsSize = 616;
 constexpr uint8_t kSorcerer = 19, kShaman = 21;
 // The innate a fighter dual-classed from a caster learns with the right kit.
 constexpr const char* kDualFighterInnate = "SPCL322";
+// The feedback that the spells not chosen stay owed.
+constexpr uint32_t kSpellsLeftOwedText = 0xF00494;
+constexpr int32_t kFeedbackColour = 0xD7C8A0;
 
 void RefreshLevelChange(CGameSprite* sprite)
 {
@@ -75,6 +81,9 @@ void CScreenCreateChar::AcceptLevelChange(CGameSprite* sprite)
     m_nOldConHitPoints = 0;
     RecheckEquipment();
     RefreshLevelChange(sprite);
+    // A target picking the action bar had begun ends with the change.
+    game->m_pendingActionPoint = CPoint(-1, -1);
+    game->m_pendingActionTarget = uint32_t(-1);
 }
 
 void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite)
@@ -82,8 +91,10 @@ void CScreenCreateChar::UndoLevelChange(CGameSprite* sprite)
     CVasGame* game = GameGetGame();
     if (sprite == nullptr || game == nullptr)
         return;
-    if (m_pOldBaseStats != nullptr)
+    if (m_pOldBaseStats != nullptr) {
         std::memcpy(&sprite->m_baseStats, m_pOldBaseStats, kLevelBaseStatsSize);
+        TakeBaseHitPoints(sprite);
+    }
     if (m_pOldDerivedStats != nullptr)
         sprite->m_derivedStats = *m_pOldDerivedStats;
     ReleaseLevelChangeCopies();
@@ -141,8 +152,43 @@ void CScreenCreateChar::ContinueLevelChangeSpells(CGameSprite* sprite)
     const bool casterFirst = first == 1 || first == 3 || first == 11;
     if (current == 2 && current != first && casterFirst && (sprite->GetKit() & 1) != 0)
         sprite->AddInnateAbility(CResRef(kDualFighterInnate));
-    if (m_nCreationMode == kModeChange)
+    if (m_nCreationMode == kModeChange) {
+        sprite->m_bLevelChanging = 0;
         ReturnToRecordScreen(sprite);
-    else
+    } else {
         m_nCurrentStep = kStepColours;
+    }
+}
+
+void CScreenCreateChar::FinishLevelChangeSpells(CGameSprite* sprite)
+{
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
+        return;
+    const int32_t portrait = m_nSelectedCharacter;
+    CGameSprite* character = portrait >= 0 && portrait < game->m_nCharacters
+                                 ? game->ResolveCreature(game->m_characterPortraits[portrait], true)
+                                 : nullptr;
+    if (character == nullptr)
+        character = sprite;
+    if (character == nullptr)
+        return;
+    // The spell choice given up stays owed: the record asks for it again.
+    uint8_t* owed = character->m_pendingSpellChoices;
+    constexpr int32_t kOwed = int32_t(sizeof character->m_pendingSpellChoices);
+    if (character->m_bLevelChanging) {
+        character->m_bLevelChanging = 0;
+        std::memset(owed, 0, kOwed);
+    }
+    const int32_t level = m_nCurrentSpellLevel;
+    if (m_nFlowValue != 0 && level >= 0 && level < kOwed)
+        owed[level] = uint8_t(m_nFlowValue);
+    for (int32_t next = level + 1; next >= 1 && next <= 9 && next < kOwed; ++next) {
+        const int32_t count = KnownSpells(game->m_ruleTables.m_tabSplSrcKn, m_nFlowValue, next);
+        if (count > 0)
+            owed[next] = uint8_t(count);
+    }
+    GamePostMessage(new CMessageDisplayTextRef(-1, kSpellsLeftOwedText, 0, kFeedbackColour, -1, 0, 0, 0, 0, character->m_id,
+                                               character->m_id));
+    ReturnToRecordScreen(character);
 }

@@ -252,6 +252,7 @@ void CScreenCreateChar::ComputeLevelChange(CGameSprite* sprite)
         hitPoints = std::max(hitPoints, 1);
     base.m_hitPoints = int16_t(base.m_hitPoints + hitPoints);
     base.m_maxHitPoints = int16_t(base.m_maxHitPoints + hitPoints);
+    TakeBaseHitPoints(sprite);
 
     const int32_t thac0 = std::min<int32_t>(base.m_thac0, rules.GetTHAC0(type, raised));
     if (thac0 != base.m_thac0)

@@ -53,8 +53,10 @@ void CScreenCreateChar::StartNewCharacter(int32_t partySlot, int32_t mode)
     m_nCreationMode = mode;
     m_nPreviousStep = 0;
     m_nCurrentStep = 0;
-    if (GameGetGame() == nullptr)
+    CVasGame* game = GameGetGame();
+    if (game == nullptr)
         return;
+    FreeSlotOfStartParty(*game);
     const CResRef base("CHARBASE");
     CGameSprite* sprite = nullptr;
     {
@@ -82,6 +84,23 @@ void CScreenCreateChar::StartNewCharacter(int32_t partySlot, int32_t mode)
     for (int i = 1; i <= 7; ++i)
         m_nOldThiefSkills[i] = -1;
     m_bImported = 0;
+}
+
+void CScreenCreateChar::FreeSlotOfStartParty(CVasGame& game)
+{
+    // The start game file may seat a party of its own. A new game's made
+    // character takes its slot and enters the game alone (acceptance
+    // clears the other slots), so the start party gives way now: a held
+    // slot would keep its member in the party and out the made character,
+    // and the biography and the record would reach that member.
+    if (m_nCreationMode != kModeNewGame && m_nCreationMode != kModeImport)
+        return;
+    const int32_t holder = game.GetCharacterSlotId(m_nPartySlot);
+    if (holder == -1)
+        return;
+    PellixLog("Character creation: slot %d holds the start game's member %d; the start party gives way",
+              int(m_nPartySlot), int(holder));
+    game.ClearParty(0);
 }
 
 void CScreenCreateChar::SetNewCharacterDefaults(CGameSprite* sprite)

@@ -60,3 +60,27 @@ bool CreateCharLuaGlobalIsSet(const char* name)
     lua_pop(L, 1);
     return set;
 }
+
+bool CreateCharLuaGetListText(const char* list, int32_t row, CString& out)
+{
+    out = CString();
+    lua_State* L = PellixGetLua();
+    if (L == nullptr)
+        return false;
+    lua_getglobal(L, list);
+    bool text = false;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, row);
+        // A row is the name itself or a table that holds it first.
+        if (lua_istable(L, -1)) {
+            lua_rawgeti(L, -1, 1);
+            lua_remove(L, -2);
+        }
+        text = lua_type(L, -1) == LUA_TSTRING;
+        if (text)
+            out = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return text;
+}

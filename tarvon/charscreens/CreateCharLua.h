@@ -4,6 +4,8 @@
 
 #include "pellix/base/CString.h"
 
+#include <cstdint>
+
 // chargen[key] = text (the table is made when missing).
 void CreateCharLuaSetText(const char* key, const CString& text);
 void CreateCharLuaSetGlobalText(const char* name, const CString& text);
@@ -13,3 +15,6 @@ bool CreateCharLuaPushTable(struct lua_State* L);
 // whether a global is set at all (not nil).
 bool CreateCharLuaGetGlobalText(const char* name, CString& out);
 bool CreateCharLuaGlobalIsSet(const char* name);
+// The text of row `row` of the global list (the row's first element when
+// the row is a table); false, and out empty, when there is none.
+bool CreateCharLuaGetListText(const char* list, int32_t row, CString& out);

@@ -399,6 +399,9 @@ public:
     // A view centre asked for at the next update.
     int32_t m_bCenterRequest = 0;
     CPoint m_centerPoint{0, 0};
+    // Character creation: set when an accepted character enters the game
+    // on this screen (no world-screen operation reads it yet).
+    uint8_t m_bHoldAfterCreation = 0;
     CResRef m_pendingMovie;
     int32_t m_bDeathScreen = 0;
     // How many times the interface was shown only for a pause, a dialog or

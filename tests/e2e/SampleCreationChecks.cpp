@@ -210,7 +210,7 @@ void ExpectMadeMage(const std::string& memorisationPath, const GameProcess& game
           "creation mage memorisation: Memorise: Level 1, 1 to memorise of 2 known",
           "creation mage memorised: Frost Needle x1; 0 left", "creation mage step 15 after memorizeMageDone",
           "creation mage known spells: Frost Needle x1, Warding Glyph x0",
-          "creation mage accepted: the party is 1 member, in the area AR0100",
+          "creation mage accepted: the party is 1 member, in the area AR0100, named Ash",
           "creation mage game left, start menu back"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
     EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the made mage").empty()) << game.Log();

@@ -379,7 +379,14 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
                              "creation imported WREN: step 15, name Wren"})
         EXPECT_EQ(game.LinesWith(std::string("SCENARIO: ") + line).size(), 1u) << line << "\n" << game.Log();
     EXPECT_EQ(game.LinesWith("SCENARIO: creation pre-rolled WREN: Wren - ").size(), 1u) << game.Log();
-    EXPECT_EQ(game.LinesWith("SCENARIO: creation imported character in the area: Wren, ").size(), 1u) << game.Log();
+    // On the world screen she is still Wren, there and in her record: the
+    // start game's first member does not take her place.
+    const std::vector<std::string> placed = game.LinesWith("SCENARIO: creation imported character in the area: Wren, ");
+    ASSERT_EQ(placed.size(), 1u) << game.Log();
+    EXPECT_NE(placed[0].find("; the world screen names her Wren, her record Wren"), std::string::npos) << placed[0];
+    EXPECT_TRUE(game.LinesWith("SCENARIO: INVARIANT BROKEN after the made character's name").empty()) << game.Log();
+    // The fighter's starting weapon came with her class steps and her file.
+    EXPECT_EQ(game.LinesWith("SCENARIO: creation made character wields SWORD01").size(), 1u) << game.Log();
     ExpectMadeCharacter(Shot(game, "the creation summary"), Shot(game, "the made character in the area"), game);
     ExpectMadeMage(Shot(game, "the mage memorisation"), game);
     ExpectCreationPortrait(Shot(game, "the creation portrait first"), mkinstall::kPortraitAmber, "the first portrait");

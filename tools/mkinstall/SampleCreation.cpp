@@ -41,11 +41,13 @@ std::vector<SampleAreaFile> SampleCreationFiles()
 {
     return {
         {"charbase.cre", BaseCreature()},
-        // Amber has a medium twin of its large picture; the panel shows the
-        // large one.
+        // Amber and teal have a medium twin of their large picture (the
+        // party's portrait box shows a made character's medium one); the
+        // panel shows the large one.
         {"ptamberl.bmp", PortraitPicture(kPortraitAmber, kLargePortraitWidth, kLargePortraitHeight)},
         {"ptamberm.bmp", PortraitPicture(kPortraitAmber, 55, 85)},
         {"ptteall.bmp", PortraitPicture(kPortraitTeal, kLargePortraitWidth, kLargePortraitHeight)},
+        {"pttealm.bmp", PortraitPicture(kPortraitTeal, 55, 85)},
         {"ptrosel.bmp", PortraitPicture(kPortraitRose, kLargePortraitWidth, kLargePortraitHeight)},
     };
 }

@@ -52,6 +52,9 @@ std::vector<SampleAreaFile> SampleCreationFlowFiles()
         // A mage has one slot of the first spell level at every level (its
         // spells are the mage book's, SampleMageBook.cpp).
         {"mxsplwiz.2da", mageSlots.Build()},
+        // A new fighter starts with the sample's sword; other classes with
+        // no weapon.
+        {"stweapon.2da", TwoDAWriter("*").Columns({"WEAPON"}).Row("FIGHTER", {"SWORD01"}).Build()},
     };
 }
 

@@ -6646,8 +6646,21 @@ do
 				made = c
 			end
 		end
-		say(string.format('creation imported character in the area: %s, %d experience (the area names her %s)',
-			tostring(placed), made.xp or -1, tostring(Vastrium_GetSelectedCharacterName())))
+		-- The world screen's selected member and her exported record carry
+		-- the name she was given, not the start game's first member's.
+		local shown = Vastrium_GetSelectedCharacterName()
+		Vastrium_UpdateLuaStats()
+		local record = characters[id]
+		local recordName = record and record.name or '(no record)'
+		if placed ~= creation.NAME or shown ~= creation.NAME or recordName ~= creation.NAME then
+			noteFaults('the made character\'s name', { string.format('made %s, the world screen names %s, her record %s',
+				tostring(placed), tostring(shown), tostring(recordName)) })
+		end
+		say(string.format('creation imported character in the area: %s, %d experience; the world screen names her %s, her record %s',
+			tostring(placed), made.xp or -1, tostring(shown), tostring(recordName)))
+		-- The fighter's starting weapon, from her first creation.
+		local weapon = record and record.equipment and record.equipment.weapon0
+		say(string.format('creation made character wields %s', tostring(weapon and weapon.item and weapon.item.res)))
 		screenshot('the made character in the area')
 	end
 
@@ -6820,8 +6833,13 @@ do
 		if #chosen ~= toChoose then
 			table.insert(faults, string.format('%d spells chosen of %d', #chosen, toChoose))
 		end
+		local shown = Vastrium_GetSelectedCharacterName()
+		if shown ~= NAME then
+			table.insert(faults, string.format('the world screen names the mage %s', tostring(shown)))
+		end
 		noteFaults('the made mage', faults)
-		say(string.format('creation mage accepted: the party is %d member, in the area %s', #s.party, s.areaName))
+		say(string.format('creation mage accepted: the party is %d member, in the area %s, named %s', #s.party, s.areaName,
+			tostring(shown)))
 	end
 end
 

@@ -10,6 +10,7 @@
 #include "pellix/base/PellixRandom.h"
 #include "pellix/res/CStringTable.h"
 #include "tarvon/area/CGameArea.h"
+#include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/rules/CItem.h"
@@ -22,8 +23,12 @@
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/ui/MenuInputInternal.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SelfNamingStrings.h"
+#include "tests/support/SessionByHand.h"
+#include "tarvon/network/CNetwork.h"
 #include "tests/support/ShaderFolder.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
+#include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
 
@@ -93,8 +98,37 @@ protected:
         datakit::ItemFileData gear;
         gear.weight = 5;
         Override("GEAR.ITM", datakit::ItemFile(gear));
+        // The class weapons: the fighter's is wielded, the mage's asks for
+        // more strength than anyone has and is carried; the others have none.
+        Override("STWEAPON.2DA", TwoDAWriter("*").Columns({"WEAPON"}).Row("FIGHTER", {"BLADE"}).Row("MAGE", {"HEAVY"}).Build());
+        datakit::ItemFileData blade;
+        blade.icon = "IBLADE";
+        blade.weight = 3;
+        datakit::ItemAbilityRecord swing;
+        swing.location = 1;
+        swing.icon = "IBLADE";
+        swing.diceSides = 6;
+        swing.diceCount = 1;
+        blade.abilities.push_back(swing);
+        Override("BLADE.ITM", datakit::ItemFile(blade));
+        blade.minSTR = 25;
+        Override("HEAVY.ITM", datakit::ItemFile(blade));
+        // Custom portraits: one the game may show, one a pixel too wide.
+        Override("FITL.BMP", datakit::WriteUniformBmp(1024, 2, 8));
+        Override("WIDEL.BMP", datakit::WriteUniformBmp(1025, 2, 8));
+        // The descriptions of the default biography: class c's is 700 + c,
+        // the human's 801.
+        TwoDAWriter classTexts("0");
+        classTexts.Columns({"CLASS", "KIT", "LOWER", "TITLE", "MIXED", "DESC", "FALLEN", "SHORT", "FALLTEXT"});
+        for (const uint8_t cls : {kFlowMage, kFlowFighter, kFlowCleric, kFlowRanger})
+            classTexts.Row("C" + std::to_string(cls),
+                           {std::to_string(cls), "16384", "0", "0", "0", std::to_string(700 + cls), "0", "0", "0"});
+        Override("CLASTEXT.2DA", classTexts.Build());
+        Override("RACETEXT.2DA",
+                 TwoDAWriter("0").Columns({"ID", "NAME", "TEXT", "SUMMARY", "DESC"}).Row("HUMAN", {"1", "0", "0", "0", "801"}).Build());
         for (const auto& [name, type, level] :
-             {std::tuple{"SPWI101", 1, 1}, {"SPWI109", 1, 1}, {"SPPR101", 2, 1}, {"SPIN101", 4, 1}}) {
+             {std::tuple{"SPWI101", 1, 1}, {"SPWI109", 1, 1}, {"SPPR101", 2, 1}, {"SPIN101", 4, 1}, {"SPIN102", 4, 1},
+              {"SPIN103", 4, 1}, {"SPIN104", 4, 1}, {"SPIN105", 4, 1}, {"SPIN106", 4, 1}}) {
             datakit::SpellFileData spell;
             spell.spellType = uint16_t(type);
             spell.level = uint32_t(level);
@@ -177,11 +211,13 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
         // The spell steps after the proficiencies: none, the priest
         // memorisation, or the mage's choice and memorisation.
         enum { kNoSpells, kPriestMemorisation, kMageSpells } spells;
+        // The class's starting weapon: none, wielded or carried.
+        enum { kNoWeapon, kWielded, kCarried } weapon;
     } walks[] = {
-        {"fighter", kFlowFighter, false, false, Walk::kNoSpells},
-        {"cleric with two kits", kFlowCleric, true, false, Walk::kPriestMemorisation},
-        {"ranger", kFlowRanger, false, true, Walk::kNoSpells},
-        {"mage", kFlowMage, false, false, Walk::kMageSpells},
+        {"fighter", kFlowFighter, false, false, Walk::kNoSpells, Walk::kWielded},
+        {"cleric with two kits", kFlowCleric, true, false, Walk::kPriestMemorisation, Walk::kNoWeapon},
+        {"ranger", kFlowRanger, false, true, Walk::kNoSpells, Walk::kNoWeapon},
+        {"mage", kFlowMage, false, false, Walk::kMageSpells, Walk::kCarried},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -263,7 +299,23 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
         }
         press("CHARGEN", "chargenNextButton", 15, "CHARACTER_COLOR");
         press("CHARACTER_COLOR", "colorDone", 16, "CHARGEN_CUSTOMSOUNDS");
+        // The class weapon came with the class steps' end.
+        constexpr int kWeaponSlot = CGameSprite::kSlotFirstWeapon, kFirstCarried = 18;
+        const CItem* wielded = sprite->m_items[kWeaponSlot];
+        const CItem* carried = sprite->m_items[kFirstCarried];
+        EXPECT_EQ(wielded ? std::string(wielded->GetResRef().GetResRefStr()) : "-", walk.weapon == Walk::kWielded ? "BLADE" : "-");
+        EXPECT_EQ(carried ? std::string(carried->GetResRef().GetResRefStr()) : "-", walk.weapon == Walk::kCarried ? "HEAVY" : "-");
+        if (walk.weapon == Walk::kWielded) {
+            EXPECT_EQ(sprite->m_nSelectedWeaponSlot, kWeaponSlot);
+            EXPECT_EQ(sprite->m_quickWeapons[0].m_nSlot, kWeaponSlot);
+        }
         press("CHARGEN_CUSTOMSOUNDS", "soundsDone", 17, "CHARGEN");
+        // The voice brings the default biography: the class's description
+        // over the race's, stored as the slot's.
+        EXPECT_EQ(sprite->GetBiographyStrRef(), kBiographyOfSlot0);
+        CString biography;
+        EXPECT_TRUE(m_app->m_stringTable.m_overrides.Fetch(kBiographyOfSlot0, biography));
+        EXPECT_EQ(std::string(biography), SelfName(700 + walk.cls) + "\n\n" + SelfName(801));
         press("CHARGEN", "chargenNextButton", 17, "CHARGEN_NAME");
         Lua("charNameEdit = '   '");
         EXPECT_FALSE(Press("CHARGEN_NAME", "nameDone")) << "done with a blank name";
@@ -283,6 +335,8 @@ TEST_F(CScreenCreateCharFlowTest, WalksFromTheFirstStepToTheStartArea)
         EXPECT_EQ(sprite->m_liveType.GetClass(), walk.cls);
         EXPECT_EQ(m_creation->m_nCreationMode, 0);
         EXPECT_FALSE(uiIsMenuOnStack("CHARGEN"));
+        // The hit points rolled are the ones it has in the game.
+        EXPECT_EQ(sprite->m_nHitPoints, sprite->m_baseStats.m_hitPoints);
     }
 }
 
@@ -304,7 +358,17 @@ TEST_F(CScreenCreateCharFlowTest, DoneIsClickableOnlyWithTheStepsChoiceMade)
     };
     const Row rows[] = {
         {0, type([](CAIObjectType& t) { t.m_gender = 0; }), type([](CAIObjectType& t) { t.m_gender = 2; })},
-        {2, [&] { m_creation->m_nPortraitIndexLarge = -1; }, [&] { m_creation->m_nPortraitIndexLarge = 0; }},
+        // A large picture chosen, of at most 1024 by 1024, and the small
+        // one when chosen (the menus' lists name them by row).
+        {2,
+         [&] {
+             Lua("list_GUICG_18_2 = { 'FITL', 'WIDEL' } list_GUICG_18_4 = { { 'FITL' } }");
+             m_creation->m_nPortraitIndexLarge = -1;
+             m_creation->m_nPortraitIndexSmall = -1;
+         },
+         [&] { m_creation->m_nPortraitIndexLarge = 0; }},
+        {2, [&] { m_creation->m_nPortraitIndexLarge = 1; }, [&] { m_creation->m_nPortraitIndexLarge = 0; }},
+        {2, [&] { m_creation->m_nPortraitIndexSmall = 4; }, [&] { m_creation->m_nPortraitIndexSmall = 0; }},
         {3, type([](CAIObjectType& t) { t.m_race = 0; }), type([](CAIObjectType& t) { t.m_race = 1; })},
         {5, type([](CAIObjectType& t) { t.m_class = kFlowFighter; }), type([](CAIObjectType& t) { t.m_class = kFlowClericMage; })},
         {7, [&] { Lua("currentChargenAlignment = nil"); }, [&] { Lua("currentChargenAlignment = 1"); }},
@@ -439,6 +503,27 @@ TEST_F(CScreenCreateCharFlowTest, GivingUpEndsOnTheScreenOfTheMode)
     EXPECT_EQ(m_creation->GetCurrentStep(), 0);
 }
 
+// A party member's portrait changed from the record: the portrait done
+// hands the member's portraits to the record's customisation, whose accept
+// writes them back, and returns to the record with its panel.
+TEST_F(CScreenCreateCharFlowTest, ARecordsPortraitChangeHandsThePortraitsBack)
+{
+    CGameSprite* member = NewCharacter();
+    ASSERT_NE(member, nullptr);
+    std::memcpy(member->m_baseStats.m_portraitSmall, "KEEPS\0\0\0", 8);
+    std::memcpy(member->m_baseStats.m_portraitLarge, "KEEPL\0\0\0", 8);
+    CScreenCharacter* record = m_app->m_pScreenCharacter;
+    record->m_editedPortraitSmall = "OTHERS";
+    record->m_editedPortraitLarge = "OTHERL";
+    m_creation->StartCharacterChange(member->m_id, 1);
+    ASSERT_TRUE(uiIsMenuOnStack("CHARGEN_PORTRAIT"));
+    Press("CHARGEN_PORTRAIT", "portraitDone");
+    EXPECT_EQ(record->m_editedPortraitSmall, CResRef("KEEPS"));
+    EXPECT_EQ(record->m_editedPortraitLarge, CResRef("KEEPL"));
+    EXPECT_TRUE(Active(record));
+    EXPECT_TRUE(uiIsMenuOnStack("CHARACTER_CUSTOMIZE"));
+}
+
 // The name is trimmed, and the biography moves to the slot's reference,
 // replacing an older text there.
 TEST_F(CScreenCreateCharFlowTest, TheBiographyTakesTheSlotsReference)
@@ -460,6 +545,49 @@ TEST_F(CScreenCreateCharFlowTest, TheBiographyTakesTheSlotsReference)
         ASSERT_TRUE(strings.m_overrides.Fetch(kBiographyOfSlot0, stored));
         EXPECT_EQ(std::string(stored), text);
     }
+}
+
+// The starting equipment by where the game runs: a session whose import
+// setting lacks the equipment bit takes the carried items and the gold
+// first; the first slot gets the protagonist's powers (two of each of the
+// three pairs) only with a campaign that keeps them.
+TEST_F(CScreenCreateCharFlowTest, StartingEquipmentFollowsTheSessionAndTheCampaign)
+{
+    CNetwork& network = m_app->m_network;
+    struct Row {
+        const char* name;
+        int setting; // -1: no session
+        const char* campaign;
+        bool itemKept;
+        int powers;
+    } rows[] = {
+        {"a session stripping imports", 3, nullptr, false, 0},
+        {"a session keeping them", 7, nullptr, true, 0},
+        {"a campaign keeping the powers", -1, "KEEPER", true, 6},
+        {"a campaign without them", -1, "PLAIN", true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CGameSprite* sprite = NewCharacter();
+        ASSERT_NE(sprite, nullptr);
+        SetClass(sprite, kFlowCleric);
+        sprite->m_items[20] = new CItem(CResRef("GEAR"), 1, 0, 0, 0, 0);
+        m_game->m_bCampaignSet = row.campaign != nullptr;
+        m_game->m_sCampaign = row.campaign ? row.campaign : "";
+        network.m_nSessionState = row.setting >= 0 ? 1 : 0;
+        network.m_bHosting = network.m_nSessionState;
+        if (row.setting >= 0) {
+            SetSessionSlot(network, 0, 1, "Host");
+            m_game->m_multiplayerSettings.SetImportSetting(uint8_t(row.setting));
+        }
+        m_creation->GiveStartingEquipment(sprite);
+        network.m_nSessionState = 0;
+        network.m_bHosting = 0;
+        EXPECT_EQ(sprite->m_items[20] != nullptr, row.itemKept);
+        EXPECT_EQ(sprite->m_memorizedSpellsInnate.GetCount(), row.powers);
+        m_creation->DiscardCharacter();
+    }
+    m_game->m_bCampaignSet = 0;
 }
 
 // What acceptance gives the character: no exceptional strength below 18,
@@ -563,6 +691,7 @@ TEST_F(CScreenCreateCharFlowTest, AcceptancePlacesTheCharacterByTheMode)
     EXPECT_TRUE(sprite->m_bGlobal);
     EXPECT_EQ(m_game->GetPartyLeaderId(), sprite->m_id);
     EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+    EXPECT_EQ(m_app->m_pScreenWorld->m_bHoldAfterCreation, 1);
 
     // Pre-generation goes on to the export step.
     PopMenus();
@@ -640,6 +769,44 @@ TEST_F(CScreenCreateCharFlowTest, TheAdvancedButtonTurnsToPartyCreation)
     m_creation->OnAdvancedButtonClick();
     EXPECT_TRUE(Active(m_app->m_pScreenCreateParty));
     EXPECT_EQ(m_game->ResolveCreature(id), nullptr);
+}
+
+// The start game seats a party of its own (as the sample's does): the
+// creation started by the start menu's new game frees slot 0 of it, and
+// the made character enters the start area alone, selected, under its own
+// name.
+class CScreenCreateCharStartPartyTest : public CScreenCreateCharFlowTest {
+protected:
+    void AddFiles() override
+    {
+        CScreenCreateCharFlowTest::AddFiles();
+        Override("TARVON.GAM", datakit::WriteGameFile(StartGame()));
+    }
+};
+
+TEST_F(CScreenCreateCharStartPartyTest, TheMadeCharacterTakesTheSlotTheStartGameSeated)
+{
+    m_app->SelectEngine(m_start);
+    LogCapture log;
+    Lua("startEngine:OnNewGameButtonClick()");
+    EXPECT_TRUE(log.Contains("slot 0 holds the start game's member"));
+    CGameSprite* sprite = m_creation->Character();
+    ASSERT_NE(sprite, nullptr);
+    const int32_t made = sprite->m_id;
+    EXPECT_EQ(m_game->GetCharacterSlotId(0), -1);
+    EXPECT_EQ(m_game->GetCharacterSlotId(1), -1);
+    sprite->m_sName = "Wren";
+
+    m_creation->AcceptCharacter(-1);
+    EXPECT_EQ(m_game->GetCharacterSlotId(0), made);
+    m_creation->AcceptCharacter(3);
+    EXPECT_TRUE(Active(m_app->m_pScreenWorld));
+    EXPECT_EQ(m_game->m_nCharacters, 1);
+    EXPECT_EQ(m_game->m_characterPortraits[0], made);
+    EXPECT_EQ(m_game->GetPartyLeaderId(), made);
+    EXPECT_TRUE(sprite->m_bSelected);
+    ASSERT_NE(sprite->m_area, nullptr);
+    EXPECT_EQ(std::string(sprite->GetName()), "Wren");
 }
 
 } // namespace

@@ -172,9 +172,14 @@ TEST_F(CScreenCreateCharHLATest, TheReviewsDoneGrantsThePicksByTheirCode)
     EXPECT_EQ(m_creation->m_bHLAsDone, 1);
     Lua("createCharScreen:OnDoneButtonClick()");
     EXPECT_EQ(m_creation->GetCurrentStep(), CScreenCreateChar::kStepLevelReview);
-    // The sword's point spent, the review is done.
+    // The sword's point spent, the review is done; a target picking begun
+    // on the action bar ends with the accepted change.
     m_creation->OnProficiencyPlusMinusButtonClick(kHlaSword, true);
+    m_game->m_pendingActionPoint = CPoint(12, 34);
+    m_game->m_pendingActionTarget = 77;
     Lua("createCharScreen:OnDoneButtonClick()");
+    EXPECT_EQ(m_game->m_pendingActionPoint, CPoint(-1, -1));
+    EXPECT_EQ(m_game->m_pendingActionTarget, uint32_t(-1));
     EXPECT_EQ(m_creation->m_pHLATable, nullptr);
     EXPECT_EQ(m_sprite->m_grantedHLAs.size(), 3u);
     EXPECT_EQ(Effects("SPCL902"), 1);

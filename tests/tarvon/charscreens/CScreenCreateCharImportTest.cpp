@@ -205,8 +205,9 @@ TEST_F(CScreenCreateCharImportTest, ImportFitsTheExperienceIntoTheStartRange)
 
 // What survives an import in a session is its setting: 1 makes the
 // character again from its choices at the skills step (no items, levels
-// from its experience: 1000 after the fitting, level 2), 3 and 7 keep its levels and go on from the
-// colours; outside a session everything is kept.
+// from its experience: 1000 after the fitting, level 2), 3 and 7 keep its
+// levels and go on from the colours, 3 losing its items for the starting
+// equipment; outside a session everything is kept.
 TEST_F(CScreenCreateCharImportTest, TheSessionsImportSettingDecidesWhatIsKept)
 {
     datakit::CreatureFile file = Character("Keeps", kImportFighter, 100, 4);
@@ -218,7 +219,7 @@ TEST_F(CScreenCreateCharImportTest, TheSessionsImportSettingDecidesWhatIsKept)
         int32_t step;
         uint8_t level;
         bool sword;
-    } cases[] = {{1, 9, 2, false}, {3, 15, 4, true}, {7, 15, 4, true}, {-1, 15, 4, true}};
+    } cases[] = {{1, 9, 2, false}, {3, 15, 4, false}, {7, 15, 4, true}, {-1, 15, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         ASSERT_NE(NewCharacter(), nullptr);
@@ -322,6 +323,29 @@ TEST_F(CScreenCreateCharImportTest, ASorcerersLevelChangeContinuesWithTheNewSpel
         while (uiGetStackDepth() > 0)
             uiStackPop();
     }
+}
+
+// A level change's spell choice given up by its cancel: the change's flag
+// and the old owed choices go, the value the record handed over is owed at
+// the current level, each later level the sorcerer table gives at that
+// value is owed too, and the record screen comes back.
+TEST_F(CScreenCreateCharImportTest, AGivenUpLevelChangeSpellChoiceStaysOwed)
+{
+    WriteCharacter("EMBER", Character("Ember", kImportSorcerer, 100, 3));
+    ASSERT_NE(NewCharacter(), nullptr);
+    m_creation->ImportCharacter("EMBER");
+    CGameSprite* sprite = m_creation->Character();
+    ASSERT_NE(sprite, nullptr);
+    std::memset(sprite->m_pendingSpellChoices, 7, sizeof sprite->m_pendingSpellChoices);
+    m_creation->StartCharacterChange(sprite->m_id, CScreenCreateChar::kStepLevelSpells);
+    ASSERT_TRUE(sprite->m_bLevelChanging);
+    m_creation->m_nFlowValue = 3;
+    m_creation->m_nCurrentSpellLevel = 1;
+    m_creation->OnCancelButtonClick();
+    EXPECT_FALSE(sprite->m_bLevelChanging);
+    const std::vector<uint8_t> owed(std::begin(sprite->m_pendingSpellChoices), std::end(sprite->m_pendingSpellChoices));
+    EXPECT_EQ(owed, (std::vector<uint8_t>{0, 3, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_app->GetActiveEngine(), static_cast<CWarp*>(m_app->m_pScreenCharacter));
 }
 
 // A saved game's party member, picked from the import list the load

@@ -213,10 +213,15 @@ TEST_F(CScreenCreateCharLevelChangeTest, ReenteringTheReviewShowsTheSameHitPoint
     m_sprite->m_pendingSpellChoices[2] = 4;
     const int low[] = {2, 1};
     PellixScriptRand(low, 2);
+    const int16_t before = m_sprite->m_baseStats.m_hitPoints;
     m_creation->ComputeLevelChange(m_sprite);
     const std::vector<std::string> first = Lines();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), "F0032C: 3");   // the larger of 2 and 1, plus one
+    // The gain is the creature's current hit points too (what it shows and
+    // writes into its file).
+    EXPECT_EQ(m_sprite->m_baseStats.m_hitPoints, before + 3);
+    EXPECT_EQ(m_sprite->m_nHitPoints, m_sprite->m_baseStats.m_hitPoints);
     EXPECT_EQ(m_sprite->m_pendingSpellChoices[2], 0);
     const int high[] = {8, 9};
     PellixScriptRand(high, 2);
