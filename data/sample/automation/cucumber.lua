@@ -6222,7 +6222,6 @@ do
 		frames(2)
 	end
 
-
 	local function shown()
 		return characters[currentID]
 	end
