@@ -40,7 +40,9 @@ constexpr uint16_t kProjectileNone = 1;
 constexpr int kButtonSpellProjectile = 0x26;
 constexpr int kButtonItemProjectile = 0x2A;
 constexpr int kButtonItemDepletion = 0x24;
-constexpr uint16_t kDepletionVanishes = 3;
+// Depletion code 3: the ability stops when its charges are used up and the
+// item stays, drained (code 1, which makes it vanish, is UseItemCharges').
+constexpr uint16_t kDepletionStops = 3;
 constexpr uint8_t kAddEffectToArea = 0x4;
 constexpr uint8_t kAddEffectToSelf = 0x2;
 
@@ -296,7 +298,7 @@ void CGameSprite::UseItemAbility(const CResRef& name, int32_t slot, int32_t abil
     key.m_nSlot = int16_t(slot);
     key.m_nAbility = int16_t(ability);
     const bool charged = item->GetMaxUsageCount(ability) != 0;
-    if (ItemBytes::U16(use, kButtonItemDepletion) == kDepletionVanishes && item->GetUsageCount(ability) == 0 && charged) {
+    if (ItemBytes::U16(use, kButtonItemDepletion) == kDepletionStops && item->GetUsageCount(ability) == 0 && charged) {
         DisplayFeedback(kFeedbackDrained);
         CAITrigger drained(kTriggerDrained, 0);
         GamePostMessage(new CMessageSetTrigger(drained, m_id, m_id));

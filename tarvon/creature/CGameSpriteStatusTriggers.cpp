@@ -38,7 +38,7 @@ constexpr uint32_t kItemFlagAmmoRestricted = 0x2;
 constexpr uint32_t kHeaderFlagBow = 0x10;
 constexpr uint32_t kHeaderFlagNoOffHand = 0x2000;
 constexpr uint8_t kAbilityMelee = 1;
-constexpr uint16_t kDepletionVanishes = 3;
+constexpr uint16_t kDepletionStops = 3;
 constexpr int kAbilityRange = 0x0E;
 constexpr int kAbilityDamageType = 0x1C;
 constexpr int kAbilityCharges = 0x22;
@@ -100,8 +100,8 @@ const uint8_t* CGameSprite::GetUsableSelectedAbility() const
     const uint8_t* ability = weapon != nullptr ? weapon->GetAbility(m_nSelectedWeaponAbility) : nullptr;
     if (ability == nullptr || ability[0] == kAbilityTypeLauncher)
         return nullptr;
-    // A charged ability that vanishes with its last charge is spent.
-    if (U16(ability, kAbilityDepletion) == kDepletionVanishes && U16(ability, kAbilityCharges) != 0 &&
+    // A charged ability that stops when its charges are used up is spent.
+    if (U16(ability, kAbilityDepletion) == kDepletionStops && U16(ability, kAbilityCharges) != 0 &&
         weapon->GetUsageCount(m_nSelectedWeaponAbility) == 0)
         return nullptr;
     return ability;
