@@ -5942,7 +5942,7 @@ do
 			frames(1)
 			cups = cups + 1
 		end
-		say(string.format('shops: %s drank %d cups; the last: gold %d -> %d, refused %s', THIEF, cups, gold,
+		say(string.format('shops: %s drank %d cups; the last: gold %d -> %d, turned away %s', THIEF, cups, gold,
 			game:GetPartyGold(), tostring(refused())))
 		if not refused() or game:GetPartyGold() ~= gold then
 			fault('the taproom served ' .. THIEF .. ' past the limit, or charged the refused cup')
