@@ -89,6 +89,17 @@ void ExpectShopVisits(const GameProcess& game, const std::string& installRoot)
         EXPECT_EQ(after, before - drinkPrice) << "drink " << n;
     }
 
+    // Corin, sober, is served up to the limit of the intoxication table and
+    // refused the next cup, which costs nothing.
+    int cups = -1;
+    char turnedAway[8] = {};
+    EXPECT_EQ(std::sscanf(shop_checks::OneLine(game, "shops: Corin drank ").c_str(),
+                          "%d cups; the last: gold %d -> %d, turned away %7s", &cups, &before, &after, turnedAway),
+              4);
+    EXPECT_EQ(cups, mkinstall::kSampleIntoxicationLimit / mkinstall::kSampleDrinkIntoxication + 1);
+    EXPECT_EQ(after, before) << "the refused cup is free";
+    EXPECT_STREQ(turnedAway, "true");
+
     // The thief: the taproom's draught in his pack, for nothing; at the inn
     // nothing at all.
     int carries = -1, had = -1;

@@ -83,13 +83,15 @@ datakit::CreatureFile Keeper()
     return c;
 }
 
-// "IntoxCON": per constitution, what a drink adds, (unused) and the limit.
+// "IntoxCON": per constitution, what a drink adds, what an hour takes off
+// and the limit.
 std::string IntoxicationTable()
 {
     datakit::TwoDAWriter table("0");
     table.Columns({"DRINK", "RECOVER", "LIMIT"});
     for (int con = 1; con <= 25; ++con)
-        table.Row(std::to_string(con), {"10", "1", "50"});
+        table.Row(std::to_string(con),
+                  {std::to_string(kSampleDrinkIntoxication), "1", std::to_string(kSampleIntoxicationLimit)});
     return table.Build();
 }
 

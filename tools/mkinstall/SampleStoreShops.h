@@ -25,6 +25,10 @@ constexpr const char* kSampleTaproomStore = "FORDTAP";
 // The donation that raises the party's reputation, and by how much (tenths).
 constexpr int32_t kSampleDonationThreshold = 50;
 constexpr int32_t kSampleDonationReputation = 10;
+// What a drink adds to a customer's intoxication, and the limit beyond which
+// the taproom serves no more, at every constitution.
+constexpr int32_t kSampleDrinkIntoxication = 10;
+constexpr int32_t kSampleIntoxicationLimit = 50;
 
 datakit::StoreFileData SampleShrineData();
 datakit::StoreFileData SampleInnData();

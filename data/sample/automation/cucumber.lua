@@ -5893,7 +5893,8 @@ end
 -- first room: the party rests (the hours and the healing told, the clock
 -- moved on). In the taproom he buys two drinks, each with its rumour in
 -- turn (screenshot), and Corin, the party's thief, chosen by his portrait
--- key, steals a draught off the shelf into his pack. At the inn Corin tries
+-- key, steals a draught off the shelf into his pack and drinks until the
+-- taproom serves him no more (that cup free). At the inn Corin tries
 -- again and is caught: the store closes for the world, the inn offers
 -- nothing any more, and nothing changed hands. Every trade logs the gold
 -- before and after, which the end-to-end test reads against the stores'
@@ -6133,6 +6134,32 @@ do
 		return gold, had, stock
 	end
 
+	-- Corin, the customer since his theft, drinks until the taproom serves
+	-- him no more: that cup costs nothing and says he has had enough.
+	local function drinkToTheLimit()
+		if not panel(8, 'STORE_DRINKS') then
+			return
+		end
+		local enough = Vastrium_FetchString(0xF00408) .. '\n\n'
+		local cups, gold = 0, game:GetPartyGold()
+		local function refused()
+			local text = storeText('drinkText')
+			return #text >= #enough and text:sub(-#enough) == enough
+		end
+		while not refused() and cups < 8 do
+			gold = game:GetPartyGold()
+			storeScreen:OnBuyDrinkButtonClick(0)
+			frames(1)
+			cups = cups + 1
+		end
+		say(string.format('shops: %s drank %d cups; the last: gold %d -> %d, turned away %s', THIEF, cups, gold,
+			game:GetPartyGold(), tostring(refused())))
+		if not refused() or game:GetPartyGold() ~= gold then
+			fault('the taproom served ' .. THIEF .. ' past the limit, or charged the refused cup')
+		end
+		closePanel('storeDrinksDone', 'STORE_DRINKS')
+	end
+
 	local function taproom()
 		visit('taproom')
 		if panel(8, 'STORE_DRINKS') then
@@ -6165,6 +6192,7 @@ do
 			end
 			closePanel('storeBuySellDone', 'STORE_BUYSELL')
 		end
+		drinkToTheLimit()
 		leave()
 	end
 
