@@ -13,6 +13,7 @@
 #include "tools/mkinstall/SampleMageBook.h"
 #include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleStore.h"
+#include "tools/mkinstall/SampleStoreShops.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
@@ -364,7 +365,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
                        &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
-                       &SampleStoreFiles,
+                       &SampleStoreFiles, &SampleStoreShopFiles,
                        &SampleMageBookFiles})
         for (SampleAreaFile& file : more())
             files.push_back(std::move(file));
