@@ -91,6 +91,31 @@ void SetPortraits(lua_State* L, Input& in)
     lua_setglobal(L, "portraits");
 }
 
+// A custom-portrait list of the menus (the done test of the custom portrait
+// step reads its rows by the chosen index): any value, or up to four rows,
+// each any value or a table holding one first.
+void SetPortraitList(lua_State* L, Input& in, const char* name)
+{
+    const uint8_t shape = in.Next();
+    if ((shape & 0x80) == 0) {
+        PushValue(L, in, shape);
+    } else {
+        lua_newtable(L);
+        for (int row = 1, rows = shape % 5; row <= rows; ++row) {
+            const uint8_t kind = in.Next();
+            if (kind & 1) {
+                lua_newtable(L);
+                PushValue(L, in, kind >> 1);
+                lua_rawseti(L, -2, 1);
+            } else {
+                PushValue(L, in, kind >> 1);
+            }
+            lua_rawseti(L, -2, row);
+        }
+    }
+    lua_setglobal(L, name);
+}
+
 void CallRow(lua_State* L, Input& in)
 {
     static const char* const kRows[] = {"GetEngineState", "GetCurrentStep", "ShowPortraitPanel",
@@ -229,6 +254,8 @@ void ChangeLevel(CScreenCreateChar* creation, Input& in)
     if (sprite == nullptr)
         return;
     creation->ComputeLevelChange(sprite);
+    // The record's spell-choice value a given-up choice leaves owed.
+    creation->m_nFlowValue = int8_t(in.Next());
     creation->m_nCurrentSpellLevel = level;
     creation->m_nCurrentStep = CScreenCreateChar::kStepLevelReview;
     creation->UpdateProficienciesLua(sprite);
@@ -293,6 +320,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 0: SetPortraits(L, in); break;
         case 1: {
             const uint8_t which = in.Next();
+            if (which & 0x40) {
+                SetPortraitList(L, in, (which & 0x80) ? "list_GUICG_18_4" : "list_GUICG_18_2");
+                break;
+            }
             PushValue(L, in, which);
             lua_setglobal(L, (which & 0x80) ? "createBioEdit" : "charNameEdit");
             break;
