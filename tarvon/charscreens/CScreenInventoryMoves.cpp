@@ -17,6 +17,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -322,7 +323,10 @@ int32_t CScreenInventory::FindFreeButton(int32_t first, int32_t last)
 {
     CGameSprite* member = GetShownMember();
     int32_t looked = -1;
-    for (int32_t button = first; button <= last && member != nullptr; ++button) {
+    // Only the paper doll's and the pack's buttons hold slots: a wider
+    // range looks at those alone (and ends, whatever its bounds).
+    const int32_t from = std::max(first, 1), to = std::min(last, int32_t(kLastPackButton));
+    for (int32_t button = from; button <= to && member != nullptr; ++button) {
         if (!IsSlotButtonEnabled(button))
             continue;
         looked = button;

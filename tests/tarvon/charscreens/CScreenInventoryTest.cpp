@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -276,6 +277,19 @@ TEST_F(CScreenInventoryTest, AnItemPutOnAGroundEntryPastThePilesEndJoinsThePile)
     ASSERT_TRUE(m_inventory->SwapSlot(70, true, 0xFFFF, false));
     ASSERT_NE(m_inventory->m_pTempItem, nullptr);
     EXPECT_EQ(m_inventory->m_pTempItem->GetResRef(), CResRef("HELM"));
+}
+
+TEST_F(CScreenInventoryTest, AFreeButtonIsSoughtOnlyAmongTheButtonsThatHoldSlots)
+{
+    // A full pack: every pack button is looked at and the last one given,
+    // however far the range reaches (the search once ran to its bound).
+    for (int slot = 18; slot <= 33; ++slot)
+        Put(m_hero, slot, "RING");
+    EXPECT_EQ(m_inventory->FindFreeButton(30, INT32_MAX), 45);
+    delete m_hero->m_items[25];
+    m_hero->m_items[25] = nullptr;
+    EXPECT_EQ(m_inventory->FindFreeButton(INT32_MIN + 1, INT32_MAX), m_inventory->FindFreeButton(1, 45));
+    EXPECT_EQ(m_inventory->FindFreeButton(30, INT32_MAX), 37) << "the pack's free slot 25";
 }
 
 TEST_F(CScreenInventoryTest, PortraitGiftsFollowDistanceAreaAndLife)
