@@ -54,9 +54,7 @@ void Run(CScreenInventory& inventory, const uint8_t* call, lua_State* L)
     case 3: inventory.FindSlotForItem(); break;
     case 4: inventory.GetSlotHighlight(a); break;
     case 5: inventory.GetSlotItemInfo(a, item, usages, icon, name, count); break;
-    // Its callers look within the screen's buttons (1 to 75): a range of
-    // billions of buttons is work that no caller asks for.
-    case 6: inventory.FindFreeButton(a % 100, b % 100); break;
+    case 6: inventory.FindFreeButton(a, b); break;
     case 7: inventory.CanStackOnButton(a); break;
     case 8: CallLua(L, "Vastrium_SwapSlot", a, b); break;
     case 9: CallLua(L, "Vastrium_SwapWithPortrait", a, b); break;
