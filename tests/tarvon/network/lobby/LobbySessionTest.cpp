@@ -481,64 +481,75 @@ TEST_F(LobbySessionTest, HostileOffersAreRefusedWithALineAndOpenNoTunnel)
     EXPECT_EQ(ServerMembers(*m, 0), std::vector<std::string>{}) << "no membership at the server";
 }
 
-TEST_F(LobbySessionTest, AJoinersHeaderOverTheCapEndsItsPlayerAtTheHostAfterWhatCameBefore)
+TEST_F(LobbySessionTest, AJoinerThatGoesWithoutClosingEndsItsPlayerAtTheHostAfterWhatCameBefore)
 {
     // The joiner is the test's own: a raw XMPP client in the room and a bare
     // agent for its end of the tunnel, writing the session's packets framed
-    // by hand.
-    auto m = Machines(1);
-    m->HostRoom(0, "Sample");
-    ASSERT_TRUE(m->ServeFor([&] { return m->ProviderOf(0)->IsActive(); }));
-    const std::string roomJid = m->Lobby(0)->Handler().GetRoomJid();
-    CRawXmpp raw;
-    ASSERT_TRUE(raw.AwaitOpen());
-    LogCapture log;
-    datakit::XmlElement join("presence");
-    join.Attr("to", roomJid + "/rook").Add(datakit::XmlElement("x").Attr("xmlns", "http://jabber.org/protocol/muc"));
-    raw.Send(join);
-    ASSERT_TRUE(m->ServeFor([&] { return log.Contains("Client connecting: " + roomJid + "/rook"); }));
+    // by hand. It sends a message and goes: by a header announcing more
+    // than the session layer takes (the host's tunnel closes), or by
+    // leaving the room with its tunnel left open. Either way the message
+    // reaches the host's session layer, and then the player is gone.
+    for (bool overTheCap : {true, false}) {
+        SCOPED_TRACE(overTheCap ? "a header over the cap" : "out of the room");
+        auto m = Machines(1);
+        m->HostRoom(0, "Sample");
+        ASSERT_TRUE(m->ServeFor([&] { return m->ProviderOf(0)->IsActive(); }));
+        const std::string occupant = m->Lobby(0)->Handler().GetRoomJid() + "/rook";
+        CRawXmpp raw;
+        ASSERT_TRUE(raw.AwaitOpen());
+        LogCapture log;
+        datakit::XmlElement join("presence");
+        join.Attr("to", occupant).Add(datakit::XmlElement("x").Attr("xmlns", "http://jabber.org/protocol/muc"));
+        raw.Send(join);
+        ASSERT_TRUE(m->ServeFor([&] { return log.Contains("Client connecting: " + occupant); }));
 
-    GMainContext* context = g_main_context_new();
-    {
-        CBareNiceAgent agent(context, true);
-        const auto serve = [&](const std::function<bool()>& done) {
-            return m->ServeFor([&] {
-                while (g_main_context_iteration(context, FALSE)) {
-                }
-                return done();
-            });
-        };
-        ASSERT_TRUE(serve([&] { return agent.Gathered(); }));
-        auto answer = std::make_shared<std::promise<TunnelOffer>>();
-        std::future<TunnelOffer> theirs = answer->get_future();
-        raw.Offer(roomJid + "/Wren", agent.Offer(), answer);
-        ASSERT_TRUE(serve([&] { return theirs.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        ASSERT_TRUE(agent.SetRemote(theirs.get()));
-        ASSERT_TRUE(serve([&] { return agent.Ready() && m->Lobby(0)->PeerCount() == 1; }));
-        const auto send = [&](const std::string& bytes) {
-            size_t sent = 0;
-            return serve([&] {
-                sent += agent.Send(bytes, sent);
-                return sent == bytes.size();
-            });
-        };
-        // The session layer's join through the tunnel: the host takes the
-        // player (id 2).
-        ASSERT_TRUE(send(datakit::TunnelFrame(1, datakit::JoinRequestPacket(0, "rook", "")) +
-                         datakit::TunnelFrame(1, datakit::PlayerInfoPacket(4, 2, "Rook", "", 0))));
-        ASSERT_TRUE(serve([&] { return m->Players(0).size() == 2; }));
+        GMainContext* context = g_main_context_new();
+        {
+            CBareNiceAgent agent(context, true);
+            const auto serve = [&](const std::function<bool()>& done) {
+                return m->ServeFor([&] {
+                    while (g_main_context_iteration(context, FALSE)) {
+                    }
+                    return done();
+                });
+            };
+            ASSERT_TRUE(serve([&] { return agent.Gathered(); }));
+            auto answer = std::make_shared<std::promise<TunnelOffer>>();
+            std::future<TunnelOffer> theirs = answer->get_future();
+            raw.Offer(m->Lobby(0)->Handler().GetRoomJid() + "/Wren", agent.Offer(), answer);
+            ASSERT_TRUE(serve([&] { return theirs.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+            ASSERT_TRUE(agent.SetRemote(theirs.get()));
+            ASSERT_TRUE(serve([&] { return agent.Ready() && m->Lobby(0)->PeerCount() == 1; }));
+            const auto send = [&](const std::string& bytes) {
+                size_t sent = 0;
+                return serve([&] {
+                    sent += agent.Send(bytes, sent);
+                    return sent == bytes.size();
+                });
+            };
+            // The session layer's join through the tunnel: the host takes
+            // the player (id 2).
+            ASSERT_TRUE(send(datakit::TunnelFrame(1, datakit::JoinRequestPacket(0, "rook", "")) +
+                             datakit::TunnelFrame(1, datakit::PlayerInfoPacket(4, 2, "Rook", "", 0))));
+            ASSERT_TRUE(serve([&] { return m->Players(0).size() == 2; }));
 
-        // A message, then a header announcing more than the session layer
-        // takes: the tunnel closes, the message still reaches the host's
-        // session layer, and then the player is gone.
-        ASSERT_TRUE(send(datakit::TunnelFrame(0, datakit::SessionEnvelope(2, 1, "fine")) +
-                         datakit::TunnelHeader(0xFFFFFFF0u, 0) + "tail"));
-        ASSERT_TRUE(serve([&] { return m->Players(0).size() == 1; }));
-        EXPECT_TRUE(log.Contains("a packet of 4294967280 bytes from " + roomJid + "/rook"));
-        EXPECT_EQ(m->Wrapper(0).GetReceivedCount(), 1u) << "the message before the refused header";
-        EXPECT_EQ(m->Lobby(0)->PeerCount(), 0u);
+            const std::string message = datakit::TunnelFrame(0, datakit::SessionEnvelope(2, 1, "fine"));
+            if (overTheCap) {
+                ASSERT_TRUE(send(message + datakit::TunnelHeader(0xFFFFFFF0u, 0) + "tail"));
+            } else {
+                ASSERT_TRUE(send(message));
+                ASSERT_TRUE(serve([&] { return m->Wrapper(0).GetReceivedCount() == 1; }));
+                datakit::XmlElement leave("presence");
+                leave.Attr("to", occupant).Attr("type", "unavailable");
+                raw.Send(leave);
+            }
+            ASSERT_TRUE(serve([&] { return m->Players(0).size() == 1; }));
+            EXPECT_EQ(log.Contains("a packet of 4294967280 bytes from " + occupant), overTheCap);
+            EXPECT_EQ(m->Wrapper(0).GetReceivedCount(), 1u) << "the message before the end";
+            EXPECT_EQ(m->Lobby(0)->PeerCount(), 0u);
+        }
+        g_main_context_unref(context);
     }
-    g_main_context_unref(context);
 }
 
 }  // namespace
