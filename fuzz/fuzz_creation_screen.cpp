@@ -42,12 +42,14 @@
 #include "tarvon/rules/CRuleTables.h"
 #include "fuzz/FuzzMenuArguments.h"
 #include "pellix/resman/CRes.h"
+#include "pellix/resman/ResStartup.h"
 #include "pellix/resman/ResTable.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -264,7 +266,12 @@ void SetSpellResource(Input& in)
     for (int at : {0x64, 0x6A})
         std::memcpy(header + at, &offset, sizeof offset);
     const CResRef name = CRuleTables::MakeWizardSpellResRef(1 + in.Next() % 9, 40 + in.Next() % 10);
-    if (CRes* res = dimmGetResByName(name.GetResRefStr().GetString(), 1006, DIMM_CREATE))
+    CRes* res = dimmGetResByName(name.GetResRefStr().GetString(), 1006, DIMM_CREATE);
+    // The resources made here stay in the table for the run. Registered once
+    // the table stands, so the objects are freed before the table goes.
+    static const bool s_freedAtExit = (std::atexit(dimmResetAll), true);
+    (void)s_freedAtExit;
+    if (res != nullptr)
         res->SetData(header, kHeaderSize, false, true);
 }
 

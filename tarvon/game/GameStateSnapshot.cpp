@@ -192,6 +192,7 @@ CGameStateSnapshot GameTakeStateSnapshot(CVasGame& game)
         delete[] ids;
     }
     snapshot.partyGold = game.m_nPartyGold;
+    snapshot.reputation = game.m_nReputation;
     snapshot.globals = Variables(game.m_variables);
     if (const CGameCursor* cursor = GameCursorGet())
         snapshot.cursor = cursor->m_nCurrentCursor;
@@ -385,6 +386,7 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
     SetInteger(L, "height", snapshot.view.Height());
     lua_setfield(L, -2, "view");
     SetInteger(L, "partyGold", snapshot.partyGold);
+    SetInteger(L, "reputation", snapshot.reputation);
     lua_pushboolean(L, snapshot.clockRunning);
     lua_setfield(L, -2, "clockRunning");
     lua_createtable(L, int(snapshot.journal.size()), 0);

@@ -136,6 +136,8 @@ struct CGameStateSnapshot {
     // The view's position and size in world pixels.
     CRect view;
     uint32_t partyGold = 0;
+    // The party's reputation in tenths (a donation at a temple moves it).
+    int32_t reputation = 0;
     // The game clock runs (the game is not paused): a fight's auto-pause
     // stops it.
     bool clockRunning = false;

@@ -8,8 +8,10 @@
 namespace {
 
 // The thread's spare packets, linked through their first bytes. A spare's
-// memory is poisoned for the address sanitizer while it waits, so that a
-// packet used after its delete is still caught.
+// memory past its link is poisoned for the address sanitizer while it
+// waits, so that a packet used after its delete is still caught; the link
+// stays readable, or the leak check, which skips poisoned words, would take
+// every spare after the first for a leak.
 struct SparePackets {
     void* head = nullptr;
     int count = 0;
@@ -53,7 +55,7 @@ void DPPacket::operator delete(void* block, size_t size)
         return;
     }
     *static_cast<void**>(block) = t_spare.head;
-    ASAN_POISON_MEMORY_REGION(block, size);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), size - sizeof(void*));
     t_spare.head = block;
     ++t_spare.count;
 }

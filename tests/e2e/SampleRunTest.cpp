@@ -16,6 +16,7 @@
 #include "tests/e2e/SamplePriestChecks.h"
 #include "tests/e2e/SampleRecordChecks.h"
 #include "tests/e2e/SampleScreensChecks.h"
+#include "tests/e2e/SampleShopChecks.h"
 #include "tests/e2e/SampleStoreChecks.h"
 #include "tests/e2e/SampleSessionChecks.h"
 #include "tests/support/FreeUdpPort.h"
@@ -506,6 +507,11 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // file holds it, the customer's pack beside it, the kind's icon shown,
     // and the done button back to the world.
     ExpectStoreStep(game, GameProcess::SampleInstallRoot(), m_home / "home");
+    // The ferry keeper's stores, each opened from her dialog: healing and a
+    // gift at the shrine, a rest at the inn, drinks with rumours and a theft
+    // at the taproom, a theft caught at the inn; the gold of each against
+    // the store files.
+    ExpectShopVisits(game, GameProcess::SampleInstallRoot());
     // The escape menu's save and quit saved over "Sample" and ended the
     // game; the start menu's multiplayer button led to the connection
     // screen, which waited for the TCP/IP provider; "Sample" was hosted

@@ -1,6 +1,7 @@
 #include "tests/e2e/SampleStoreChecks.h"
 
 #include "tests/e2e/SampleScreenshot.h"
+#include "tests/e2e/SampleStoreFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,9 @@
 
 namespace {
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-}
-
-uint32_t U32(const std::string& bytes, size_t at)
-{
-    uint32_t value = 0;
-    if (at + 4 <= bytes.size())
-        std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
-uint16_t U16(const std::string& bytes, size_t at)
-{
-    uint16_t value = 0;
-    if (at + 2 <= bytes.size())
-        std::memcpy(&value, bytes.data() + at, 2);
-    return value;
-}
+using sample_store_files::Bytes;
+using sample_store_files::U16;
+using sample_store_files::U32;
 
 std::string Lower(std::string text)
 {

@@ -14,6 +14,7 @@
 #include "tools/mkinstall/SamplePoses.h"
 #include "tools/mkinstall/SampleShrine.h"
 #include "tools/mkinstall/SampleStore.h"
+#include "tools/mkinstall/SampleStoreShops.h"
 #include "tools/mkinstall/SampleTraps.h"
 #include "tools/mkinstall/SampleMovies.h"
 #include "tools/mkinstall/SampleRiverbank.h"
@@ -365,7 +366,7 @@ bool WriteSampleArea(const fs::path& folder, std::string* error)
                        &SampleRiverbankFiles, &SampleSmokeBoltFiles, &SampleFightFiles, &SampleWildlifeFiles,
                        &SampleMagicFiles, &SampleTrapFiles, &SampleActionBarFiles, &SampleShrineFiles,
                        &SampleCreationFiles, &SampleAbilityFiles, &SampleInventoryFiles, &SampleCreationFlowFiles,
-                       &SampleStoreFiles,
+                       &SampleStoreFiles, &SampleStoreShopFiles,
                        &SampleMageBookFiles,
                        &SamplePoseFiles})
         for (SampleAreaFile& file : more())

@@ -147,6 +147,10 @@ datakit::CreatureFile TrainThief(datakit::CreatureFile member)
     member.klass = kClassFighterThief;
     member.levels = {member.levels[0], member.levels[0], 0};
     member.skills[kSkillFindTraps] = kThiefFindTraps;
+    // Quick enough of hand that a shop with its back turned never sees
+    // him take from its shelf (the play's theft at the ford's taproom).
+    constexpr size_t kSkillPickPockets = 4;
+    member.skills[kSkillPickPockets] = 100;
     return member;
 }
 

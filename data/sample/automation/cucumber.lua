@@ -5805,7 +5805,7 @@ do
 			waitFor(opening, onStack(opening))
 			frames(2)
 		end
-		switch('storeBuySellDone', 'STORE_BUYSELL', 'storeIdentifyButton', 'STORE_IDENTIFY')
+		switch('storeBuySellDone', 'STORE_BUYSELL', storePanelButton(4), 'STORE_IDENTIFY')
 		if trade('identified', storeIdentifyRows, 'CHARM01', storeScreen.SelectIdentifyItem, 'storeIdentifyItemButton') then
 			local n = rowOf(storeIdentifyRows, 'CHARM01')
 			local charm = storeIdentifyRows[n].item
@@ -5816,7 +5816,7 @@ do
 			end
 		end
 		-- The charm goes back to the stall: the pack is as it was.
-		switch('storeIdentifyDone', 'STORE_IDENTIFY', 'storeBuySellButton', 'STORE_BUYSELL')
+		switch('storeIdentifyDone', 'STORE_IDENTIFY', storePanelButton(2), 'STORE_BUYSELL')
 		if trade('sold', storePackRows, 'CHARM01', storeScreen.SelectGroupItem, 'storeSellButton') then
 			logRows('after selling')
 		end
@@ -5839,7 +5839,7 @@ do
 		if store.icon ~= 'STORSTOR' then
 			table.insert(faults, 'the stall shows the icon ' .. tostring(store.icon))
 		end
-		click('storeBuySellButton')
+		click(storePanelButton(2))
 		waitFor('the buy and sell panel', onStack('STORE_BUYSELL'))
 		frames(2)
 		for _, side in ipairs({{'stock', storeStockRows}, {'pack', storePackRows}}) do
@@ -5874,6 +5874,335 @@ do
 		play.check('the console\'s effects', play.effects())
 		play.check('the riverbank\'s area map', play.areaMap())
 		play.check('the binding keys over the escape menu', play.escapeKeys())
+	end
+	-- The ford's house block types its lines and checks the riverbank as
+	-- these steps do.
+	screens.consoleRun, screens.consoleCheck = play.run, play.check
+end
+
+-- The ford's house on the riverbank (a block of its own), once the
+-- console's steps are over: the console calls the ferry keeper to the
+-- party; she comes to Rowan and talks, and each of her replies opens one of
+-- her stores for him (her own store visit). At the shrine, Rowan (struck
+-- by a spark first) buys the healing spell on the healing panel and is
+-- healed by her, then a gift at the donation threshold raises the party's
+-- reputation and brings a rumour. At the inn, hurt again, he rents the
+-- first room: the party rests (the hours and the healing told, the clock
+-- moved on). In the taproom he buys two drinks, each with its rumour in
+-- turn (screenshot), and Corin, the party's thief, chosen by his portrait
+-- key, steals a draught off the shelf into his pack. At the inn Corin tries
+-- again and is caught: the store closes for the world, the inn offers
+-- nothing any more, and nothing changed hands. Every trade logs the gold
+-- before and after, which the end-to-end test reads against the stores'
+-- files; the keeper then leaves the bank.
+do
+	local KEEPER, THIEF, CORIN_KEY = 'Keeper', 'Corin', '4'
+	-- Her replies to each store: the shrine, or the house and then a bed or
+	-- a cup; the third of her first replies bids her farewell.
+	local SHOPS = {
+		shrine = {replies = {1}, icon = 'STORTMPL'},
+		inn = {replies = {2, 1}, icon = 'STORINN'},
+		taproom = {replies = {2, 2}, icon = 'STORTVRN'},
+	}
+	local FAREWELL = {3}
+	local run = function(line) return screens.consoleRun(line) end
+	local faults
+
+	local function fault(text)
+		say('shops fault: ' .. text)
+		table.insert(faults, text)
+	end
+	local function hp(name)
+		local c = creature(name)
+		return c and c.hitPoints or -1, c and c.maxHitPoints or -1
+	end
+	local function reputation()
+		return state().reputation or -1
+	end
+	local function gearCount(name, item)
+		local n = 0
+		for _, g in ipairs((creature(name) or {gear = {}}).gear) do
+			if g.name == item then
+				n = n + math.max(g.count, 1)
+			end
+		end
+		return n
+	end
+	-- Waits at most `limit` frames for the test; a fault when it never held.
+	local function soon(what, test, limit)
+		for _ = 1, limit or STEP_FRAMES do
+			if test() then
+				return true
+			end
+			frames(1)
+		end
+		fault('gave up waiting for ' .. what)
+		return false
+	end
+	local function rowOf(rows, field, value)
+		for i, row in ipairs(rows or {}) do
+			if (field == 'res' and row.item and row.item.res == value) or row[field] == value then
+				return i
+			end
+		end
+		return nil
+	end
+
+	-- A spark from Rowan's own hand: he is hurt, not near death.
+	local function hurtRowan(why)
+		local before = hp(MEMBER)
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		run("C:Eval('ApplySpell(Myself,1103)', 0)")
+		waitFor('Rowan hurt ' .. why, function() return hp(MEMBER) < before end)
+		say(string.format('shops: Rowan hurt %s: hit points %d -> %d', why, before, hp(MEMBER)))
+	end
+
+	-- The keeper comes to Rowan and talks; he answers with the replies.
+	local function talk(replies)
+		-- The pointer moved onto her: the world knows what it is over
+		-- only from a move.
+		Vastrium_HoverMouseOverObject(MEMBER)
+		frames(2)
+		Vastrium_HoverMouseOverObject(KEEPER)
+		frames(2)
+		run("C:Eval('Dialogue(Player1)')")
+		waitFor('the keeper\'s dialog', onStack('WORLD_DIALOG'), WALK_FRAMES)
+		for i, reply in ipairs(replies) do
+			local count = i == 1 and 3 or 2
+			waitFor('the keeper\'s ' .. count .. ' replies', function()
+				return type(worldPlayerDialogChoices) == 'table' and #worldPlayerDialogChoices == count
+			end)
+			Vastrium_SelectDialogueOption(reply)
+			frames(2)
+		end
+		waitFor('the dialog to end', offStack('WORLD_DIALOG'))
+	end
+	-- Her reply opens its store.
+	local function visit(name)
+		local shop = SHOPS[name]
+		talk(shop.replies)
+		waitFor('the ' .. name .. '\'s chooser', onStack('STORE_CHOOSER'))
+		frames(2)
+		say(string.format('shops: the %s opened (the clock %s): "%s", icon %s, panels %d %d %d %d', name,
+			state().clockRunning and 'runs' or 'stands',
+			Vastrium_FetchString(storeScreen:GetStoreName()), tostring(store.icon), storeScreen:GetPanelButtonPanelId(0),
+			storeScreen:GetPanelButtonPanelId(1), storeScreen:GetPanelButtonPanelId(2),
+			storeScreen:GetPanelButtonPanelId(3)))
+		if store.icon ~= shop.icon then
+			fault(string.format('the %s shows the icon %s', name, tostring(store.icon)))
+		end
+	end
+	local function panel(id, menu)
+		local button = storePanelButton(id)
+		if button == nil then
+			fault('the store offers no panel ' .. id)
+			return false
+		end
+		click(button)
+		waitFor(menu, onStack(menu))
+		frames(2)
+		return true
+	end
+	local function closePanel(done, menu)
+		click(done)
+		waitFor(menu .. ' to close', offStack(menu))
+	end
+	local function leave()
+		click('storeDone')
+		waitFor('the store to close', offStack('STORE_CHOOSER'))
+		waitFor('the action bar after the store', onStack('WORLD_ACTIONBAR'))
+	end
+
+	-- The world waits while the store is shown: what the keeper's spell or
+	-- the rest does comes once the party is back in the world.
+	local function shrine()
+		hurtRowan('before the shrine')
+		visit('shrine')
+		local healed
+		if panel(5, 'STORE_HEALING') then
+			local n = rowOf(storeSpellRows, 'valid', 1)
+			if n == nil then
+				fault('the shrine sells nothing that would help Rowan')
+			else
+				local row = storeSpellRows[n]
+				healed = {price = row.value, gold = game:GetPartyGold(), hp = hp(MEMBER)}
+				storeToggle(storeScreen.SelectSpellItem, storeSpellRows, n)
+				storeServiceRows()
+				click('storeBuySpellButton')
+				frames(2)
+				healed.after = game:GetPartyGold()
+			end
+			closePanel('storeHealingDone', 'STORE_HEALING')
+		end
+		if panel(9, 'STORE_DONATE') then
+			local gold, was = game:GetPartyGold(), reputation()
+			Vastrium_EnterEdit('50', 'storeDonateAmountEdit')
+			frames(2)
+			click('storeDonateButton')
+			frames(3)
+			say(string.format('shops donated 50: gold %d -> %d, reputation %d -> %d, donated %s, text: %s', gold,
+				game:GetPartyGold(), was, reputation(), tostring(store.hasDonated),
+				(storeText('donateText'):gsub('\n+', ' / '))))
+			if store.hasDonated ~= 1 or reputation() <= was then
+				fault('the gift did not count or left the reputation as it was')
+			end
+			closePanel('storeDonateDone', 'STORE_DONATE')
+		end
+		leave()
+		if healed then
+			soon('Rowan healed by the keeper', function() return hp(MEMBER) > healed.hp end)
+			say(string.format('shops healed Rowan for %d: hit points %d -> %d, gold %d -> %d', healed.price, healed.hp,
+				hp(MEMBER), healed.gold, healed.after))
+		end
+	end
+
+	local function inn()
+		hurtRowan('before the inn')
+		visit('inn')
+		local rested
+		if panel(7, 'STORE_ROOMS') then
+			click('storeRoom1')
+			frames(2)
+			local gold, price, before = game:GetPartyGold(), storeScreen:GetRoomCost(), hp(MEMBER)
+			local clock = timer:GetCurrentTime()
+			click('storeRentRoomButton')
+			frames(2)
+			if Vastrium_IsMenuOnStack('POPUP_TWOBUTTON') ~= nil then
+				say('shops: the inn asks: ' .. Vastrium_FetchString(popupTwoButtonText))
+				click('popupTwoButtonConfirm')
+			end
+			waitFor('the rest at the inn', function() return storeText('roomText') ~= '' end, WALK_FRAMES)
+			-- A rest may end in a dream (closed with Return) or in the inn's
+			-- rest movie (skipped), and comes back to the rooms panel.
+			if soon('the dream or the rooms panel', function()
+				return Vastrium_IsMenuOnStack('CHAPTER') ~= nil or Vastrium_GetPlayingMovie() ~= nil
+					or Vastrium_IsMenuOnStack('STORE_CHOOSER') ~= nil
+			end) and Vastrium_IsMenuOnStack('CHAPTER') ~= nil then
+				say('shops: the rest at the inn shows a dream')
+				Vastrium_HoldKeyboardButton('return', true)
+				Vastrium_HoldKeyboardButton('return', false)
+				waitFor('the dream to close', offStack('CHAPTER'))
+			end
+			if Vastrium_GetPlayingMovie() ~= nil then
+				say('shops: the rest at the inn plays ' .. tostring(Vastrium_GetPlayingMovie()))
+				Vastrium_PressKeyboardButton('escape')
+				waitFor('the rest movie to end', function() return Vastrium_GetPlayingMovie() == nil end)
+			end
+			waitFor('the store back after the rest', onStack('STORE_CHOOSER'))
+			waitFor('the rooms panel back', onStack('STORE_ROOMS'))
+			frames(2)
+			rested = {price = price, gold = gold, after = game:GetPartyGold(), hp = before, text = storeText('roomText'),
+				hours = math.floor((timer:GetCurrentTime() - clock) / 4500)}
+			closePanel('storeRoomsDone', 'STORE_ROOMS')
+		end
+		leave()
+		if rested then
+			soon('Rowan rested', function() return hp(MEMBER) > rested.hp end)
+			say(string.format('shops rented room 1 for %d: gold %d -> %d, hours %d, Rowan %d -> %d hit points, text: %s',
+				rested.price, rested.gold, rested.after, rested.hours, rested.hp, hp(MEMBER), rested.text))
+			if rested.hours < 8 then
+				fault('the rest at the inn took no time')
+			end
+		end
+	end
+
+	-- The thief chosen by his portrait key steals the shelf's draught.
+	local function steal(where)
+		Vastrium_PressKeyboardButton(CORIN_KEY)
+		frames(3)
+		if not panel(2, 'STORE_BUYSELL') then
+			return nil
+		end
+		local n = rowOf(storeStockRows, 'res', 'POTN01')
+		if n == nil then
+			fault('the ' .. where .. ' has no draught on its shelf')
+			return nil
+		end
+		local gold, had, stock = game:GetPartyGold(), gearCount(THIEF, 'POTN01'), storeStockRows[n].count
+		storeToggle(storeScreen.SelectStoreItem, storeStockRows, n)
+		frames(2)
+		if not storeScreen:IsStealItemButtonClickable() then
+			fault(THIEF .. ' may not steal at the ' .. where)
+		end
+		click('storeStealButton')
+		frames(3)
+		return gold, had, stock
+	end
+
+	local function taproom()
+		visit('taproom')
+		if panel(8, 'STORE_DRINKS') then
+			local told = {}
+			for i = 1, 2 do
+				local gold = game:GetPartyGold()
+				storeScreen:OnBuyDrinkButtonClick(0)
+				storeServiceRows()
+				frames(2)
+				local text = storeText('drinkText')
+				say(string.format('shops drink %d of %d: gold %d -> %d, text: %s', i, storeDrinkRows[1].value, gold,
+					game:GetPartyGold(), (text:gsub('\n+', ' / '))))
+				told[i] = text
+			end
+			screenshot('the taproom')
+			if told[2] == told[1] or #told[2] <= #told[1] then
+				fault('the second drink told nothing more')
+			end
+			closePanel('storeDrinksDone', 'STORE_DRINKS')
+		end
+		local gold, had, stock = steal('taproom')
+		if gold ~= nil then
+			storeReadRows()
+			local n = rowOf(storeStockRows, 'res', 'POTN01')
+			say(string.format('shops stole at the taproom: %s carries %d draughts (had %d), shelf %d -> %s, gold %d -> %d',
+				THIEF, gearCount(THIEF, 'POTN01'), had, stock, tostring(n and storeStockRows[n].count or 0), gold,
+				game:GetPartyGold()))
+			if gearCount(THIEF, 'POTN01') ~= had + 1 or game:GetPartyGold() ~= gold then
+				fault('the theft at the taproom did not put the draught in ' .. THIEF .. '\'s pack for nothing')
+			end
+			closePanel('storeBuySellDone', 'STORE_BUYSELL')
+		end
+		leave()
+	end
+
+	-- Caught at the inn: the world comes back at once and the inn is shut.
+	local function caught()
+		visit('inn')
+		local gold, had = steal('inn')
+		if gold == nil then
+			return
+		end
+		waitFor('the store to close on the thief', offStack('STORE_CHOOSER'))
+		waitFor('its panel to close with it', offStack('STORE_BUYSELL'))
+		waitFor('the action bar after the catch', onStack('WORLD_ACTIONBAR'))
+		say(string.format('shops caught at the inn: %s carries %d draughts (had %d), gold %d -> %d', THIEF,
+			gearCount(THIEF, 'POTN01'), had, gold, game:GetPartyGold()))
+		if gearCount(THIEF, 'POTN01') ~= had or game:GetPartyGold() ~= gold then
+			fault('the caught theft changed the pack or the gold')
+		end
+		-- Opened again, the inn keeps only what its flags do not decide:
+		-- its rooms, and no buying or selling.
+		visit('inn')
+		say(string.format('shops: the inn after the theft: rooms %s, buy and sell %s', tostring(storePanelButton(7)),
+			tostring(storePanelButton(2))))
+		if storePanelButton(2) ~= nil or storePanelButton(7) == nil then
+			fault('the inn still trades with the thieves, or lost its rooms')
+		end
+		leave()
+	end
+
+	function screens.shops()
+		faults = {}
+		run('C:CreateCreature("FORDKEEP")')
+		waitFor('the keeper', function() return creature(KEEPER) ~= nil end)
+		shrine()
+		inn()
+		taproom()
+		caught()
+		talk(FAREWELL)
+		waitFor('the keeper to leave', function() return creature(KEEPER) == nil end, WALK_FRAMES)
+		say('shops: the keeper left the bank')
+		screens.consoleCheck('the ford\'s house', faults)
 	end
 end
 
@@ -6629,6 +6958,7 @@ local function scenario()
 	screens.mageContingency()
 	magic()
 	screens.consolePlay()
+	screens.shops()
 	screens.characterRecord()
 	screens.screensMenus()
 	session()

@@ -6,6 +6,9 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/rules/CStore.h"
+#include "tarvon/ui/MenuInput.h"
+#include "tarvon/ui/MenuLoader.h"
+#include "tarvon/ui/MenuRegistry.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/ItemFileWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
@@ -142,6 +145,30 @@ TEST_F(CScreenStoreSessionTest, TheHostsPurchaseChangesItsCacheAtOnceAndTheClien
     Frame();
     EXPECT_EQ(StockOf(*m_copies[1], "SWORD"), 4);
     EXPECT_EQ(StockOf(*m_copies[2], "SWORD"), 4);
+}
+
+// On a client in the session the chat key of the store screen (binding 26)
+// puts the typing into the store's chat field, as it would over the world.
+TEST_F(CScreenStoreSessionTest, TheChatKeyTypesIntoTheStoresChatFieldInTheSession)
+{
+    Use(1);
+    const std::string menu = "menu { name 'STORE_CHATBAR' edit { name 'mpChatStoreButtonBar' area 0 0 200 20 "
+                             "var storeChatText } }\n";
+    uiLoadMenuText(menu.data(), int(menu.size()));
+    ASSERT_TRUE(uiPushMenu("STORE_CHATBAR"));
+    Customer(1);
+    CScreenStore& screen = *m_apps[1]->m_pScreenStore;
+    screen.SetSelectedCharacterIndex(0);
+    m_apps[1]->m_pGame->m_keyBindings[26] = 'c';
+    ASSERT_FALSE(uiIsEditFocused());
+    screen.GetKeyBuffer()[0] = 'x';
+    screen.OnKeyDown(1);
+    EXPECT_FALSE(uiIsEditFocused()) << "a key bound to nothing";
+    screen.GetKeyBuffer()[0] = 'c';
+    screen.OnKeyDown(1);
+    EXPECT_TRUE(uiIsEditFocused());
+    uiEndEdit();
+    uiPopMenu("STORE_CHATBAR");
 }
 
 } // namespace store_session_test

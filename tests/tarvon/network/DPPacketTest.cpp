@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,27 @@ TEST(DPPacketTest, AFreedPacketComesBackAsANewOneAndIsCaughtWhileSpare)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(second->m_pBytes), 70), bytes);
     delete second;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Made and freed in a frame of its own, so that no pointer to the packets is
+// left where the leak check looks but the spares' chain.
+__attribute__((noinline)) void MakeAndFreePackets(int count)
+{
+    std::vector<DPPacket*> packets;
+    for (int n = 0; n < count; ++n)
+        packets.push_back(new DPPacket(3, 0));
+    for (DPPacket* packet : packets)
+        delete packet;
+}
+
+// Spares wait in a chain through their first bytes: the leak check, which
+// reads no poisoned word, still finds every spare after the first.
+TEST(DPPacketTest, SparesWaitingInAChainAreNoLeak)
+{
+    MakeAndFreePackets(3);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
 
 // A packet over bytes that something else holds hands them over only to
 // the release it was made with; handed over, it frees nothing.
