@@ -111,38 +111,40 @@ std::string TrueNamesScroll()
     return datakit::ItemFile(scroll);
 }
 
+// An item whose true name takes lore: shown to a member who has as much,
+// the item panel identifies it. Its names and texts are unidentified and
+// identified, in that order.
+struct LoreItemTexts {
+    uint32_t name, trueName, text, trueText;
+};
+
+std::string LoreItem(uint16_t type, const LoreItemTexts& texts, const char* icon, uint32_t price, uint16_t lore)
+{
+    datakit::ItemFileData item;
+    item.itemType = type;
+    item.flags = kMovable;
+    item.unidentifiedName = texts.name;
+    item.identifiedName = texts.trueName;
+    item.description = texts.text;
+    item.identifiedDescription = texts.trueText;
+    item.icon = item.groundIcon = icon;
+    item.price = price;
+    item.lore = lore;
+    return datakit::ItemFile(item);
+}
+
 // A dull amulet whose true name takes more lore than the party has.
 std::string DullAmulet()
 {
-    datakit::ItemFileData amulet;
-    amulet.itemType = kTypeAmulet;
-    amulet.flags = kMovable;
-    amulet.unidentifiedName = kAmuletName;
-    amulet.identifiedName = kAmuletTrueName;
-    amulet.description = kAmuletText;
-    amulet.identifiedDescription = kAmuletTrueText;
-    amulet.icon = amulet.groundIcon = "IAMUL01";
-    amulet.price = 120;
-    amulet.lore = kAmuletLore;
-    return datakit::ItemFile(amulet);
+    return LoreItem(kTypeAmulet, {kAmuletName, kAmuletTrueName, kAmuletText, kAmuletTrueText}, "IAMUL01", 120,
+                    kAmuletLore);
 }
 
-// A plain silver ring whose true name takes some lore: the item panel
-// identifies it once shown to a member who has as much (a mage of the first
-// level, by the sample's LORE table).
+// A plain silver ring whose true name takes some lore (a mage of the first
+// level has as much, by the sample's LORE table).
 std::string PlainRing()
 {
-    datakit::ItemFileData ring;
-    ring.itemType = kTypeRing;
-    ring.flags = kMovable;
-    ring.unidentifiedName = kRingName;
-    ring.identifiedName = kRingTrueName;
-    ring.description = kRingText;
-    ring.identifiedDescription = kRingTrueText;
-    ring.icon = ring.groundIcon = "IRING02";
-    ring.price = 60;
-    ring.lore = kRingLore;
-    return datakit::ItemFile(ring);
+    return LoreItem(kTypeRing, {kRingName, kRingTrueName, kRingText, kRingTrueText}, "IRING02", 60, kRingLore);
 }
 
 // A thorn's prick: a fixed hurt on its own target with no saving throw;
