@@ -83,6 +83,20 @@ protected:
                                      .Row("2", {"3", "0", "0"})
                                      .Row("3", {"3", "1", "0"})
                                      .Build());
+        // The base proficiencies (rows 0 to 7) by class column (3 mage, 4
+        // fighter): proficiency 1 is open to fighters, 2 to mages only.
+        std::vector<std::string> profColumns = {"ID", "NAME", "DESC"};
+        for (int c = 3; c < 12; ++c)
+            profColumns.push_back("C" + std::to_string(c));
+        TwoDAWriter profs("0");
+        profs.Columns(profColumns);
+        for (int id = 0; id < 8; ++id) {
+            std::vector<std::string> cells(profColumns.size(), "0");
+            cells[0] = std::to_string(id);
+            cells[id == 1 ? 4 : 3] = id == 1 || id == 2 ? "2" : "0";
+            profs.Row("BASE" + std::to_string(id), cells);
+        }
+        Override("WEAPPROF.2DA", profs.Build());
         // A mage keeps three weapon slots.
         Override("NUMWSLOT.2DA", TwoDAWriter("4").Columns({"SLOTS"}).Row("MAGE", {"3"}).Row("FIGHTER", {"4"}).Build());
         // Movable (0x4) or not, cursed (0x10); the armour bars mages.
@@ -574,10 +588,15 @@ TEST_F(CScreenCreateCharImportTest, TheDualClassTableGivesClassAndFlag)
 }
 
 // A mage taking up the fighter class becomes a fighter/mage with the mage
-// flag, the mage level kept, fighter level 1 and no experience.
+// flag, the mage level kept, fighter level 1 and no experience, and loses
+// the base proficiency a fighter may not have. A druid taking up the thief
+// class (no such pair) stays a druid with the druid flag.
 TEST_F(CScreenCreateCharImportTest, AMageAddingTheFighterClass)
 {
-    WriteCharacter("MAGE", Character("Sage", kImportMage, 1700, 3));
+    datakit::CreatureFile mage = Character("Sage", kImportMage, 1700, 3);
+    mage.kept006E[1] = 2;
+    mage.kept006E[2] = 3;
+    WriteCharacter("MAGE", mage);
     ASSERT_NE(NewCharacter(), nullptr);
     // A session's host, so that what the others hear is sent; the imported
     // creature is this machine's.
@@ -610,6 +629,20 @@ TEST_F(CScreenCreateCharImportTest, AMageAddingTheFighterClass)
     EXPECT_EQ(sprite->m_baseStats.m_xp, 0u);
     EXPECT_EQ(sprite->m_animationId & 0x0F00, 0x100);
     EXPECT_EQ(changes, 1) << "the other machines hear of the new body once";
+    EXPECT_EQ(sprite->GetProficiency(1), 2) << "a fighter's base proficiency is kept";
+    EXPECT_EQ(sprite->GetProficiency(2), 0) << "a mage's only is lost";
+    m_creation->CancelCreation();
+
+    WriteCharacter("DRUID", Character("Moss", kImportDruid, 900, 2));
+    ASSERT_NE(NewCharacter(), nullptr);
+    m_creation->ImportCharacter("DRUID");
+    CGameSprite* druid = m_creation->Character();
+    ASSERT_NE(druid, nullptr);
+    m_creation->ResetForDualClass(druid, kImportThief, 1);
+    m_creation->ApplyDualClass(druid, kImportThief);
+    EXPECT_EQ(druid->m_liveType.GetClass(), kImportDruid);
+    EXPECT_NE(druid->m_creatureFlags & 0x80, 0u);
+    EXPECT_EQ(druid->m_baseStats.m_xp, 0u);
 }
 
 // Item statuses for a mage of three weapon slots: a lost fourth slot holds
