@@ -53,6 +53,8 @@ void PutItem(datakit::CreatureFile& file, int slot, const char* name, uint32_t f
 }
 
 constexpr uint8_t kImportSorcerer = 19;
+// A weapon proficiency's statistic.
+constexpr int32_t kImportSword = 89;
 constexpr uint8_t kImportMage = 1, kImportFighter = 2, kImportDruid = 11, kImportThief = 4, kImportRanger = 12, kImportFighterMage = 7;
 
 class CScreenCreateCharImportTest : public StartScreensTest {
@@ -96,6 +98,9 @@ protected:
             cells[id == 1 ? 4 : 3] = id == 1 || id == 2 ? "2" : "0";
             profs.Row("BASE" + std::to_string(id), cells);
         }
+        std::vector<std::string> sword(profColumns.size(), "2");
+        sword[0] = std::to_string(kImportSword);
+        profs.Row("SWORD", sword);
         Override("WEAPPROF.2DA", profs.Build());
         // A mage keeps three weapon slots.
         Override("NUMWSLOT.2DA", TwoDAWriter("4").Columns({"SLOTS"}).Row("MAGE", {"3"}).Row("FIGHTER", {"4"}).Build());
@@ -364,8 +369,9 @@ TEST_F(CScreenCreateCharImportTest, AGivenUpLevelChangeSpellChoiceStaysOwed)
 
 // A saved game's party member, picked from the import list the load
 // screen's choice opens: a first-version game's member loses its higher
-// levels and thief skills and restarts at the skills step; a current one
-// above the session cap is cut to it and goes on from the colours.
+// levels, proficiencies and thief skills and restarts at the skills step; a
+// current one above the session cap is cut to it and goes on from the
+// colours.
 TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersion)
 {
     struct Case {
@@ -373,12 +379,20 @@ TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersio
         uint32_t xp, fittedXp;
         int32_t step;
         uint8_t kind, level, skill;
-    } cases[] = {{"V1.0", 2600, 2000, 9, 0x11, 1, 0}, {"V2.0", 5000, 4000, 15, 0x21, 3, 40}};
+        int32_t sword;
+    } cases[] = {{"V1.0", 2600, 2000, 9, 0x11, 1, 0, 0}, {"V2.0", 5000, 4000, 15, 0x21, 3, 40, 2}};
     int folders = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         datakit::CreatureFile member = Character("Thorn", kImportFighter, c.xp, 3);
         member.skills[3] = 40; // the thief skill of index 2
+        // Two stars in the sword, kept by a permanent proficiency effect.
+        datakit::CreatureEffect stars;
+        stars.opcode = 233;
+        stars.param1 = 2;
+        stars.param2 = kImportSword;
+        stars.timing = 9;
+        member.effects = {stars};
         datakit::GameFileContent content;
         content.version = c.version;
         datakit::GameFileCreature entry;
@@ -405,6 +419,7 @@ TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersio
         EXPECT_EQ(m_creation->GetCurrentStep(), c.step);
         EXPECT_EQ(sprite->m_baseStats.m_level[0], c.level);
         EXPECT_EQ(sprite->GetThiefSkill(2, 1), c.skill);
+        EXPECT_EQ(sprite->GetProficiency(kImportSword), c.sword);
         m_creation->CancelCreation();
         PopMenus();
         while (uiGetStackDepth() > 0)
