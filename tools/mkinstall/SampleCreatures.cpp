@@ -120,6 +120,11 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
+// The riverbank's hostiles keep their bodies when a blow would burst them
+// (no chunk colour): the sample draws no pieces for a burst body, so it
+// would vanish; they bleed, fall and lie.
+constexpr std::pair<const char*, const char*> kWhole = {"color_chunks", "255"};
+
 // The raiders: their swords swing as the paper doll's, the blow's sound on
 // the hit frame.
 SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
@@ -127,7 +132,7 @@ SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
     std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};
     if (glow)
         keys.push_back({"glow", glow});
-    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}}},
+    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}, kWhole}},
                     {"monster", keys},
                     {"sounds", {{"attack", "PQSWING"}, {"attack_frame", std::to_string(kPaperDollHitFrame)},
                                 {"die", "PQFALL"}}}});
@@ -135,7 +140,7 @@ SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
 
 SampleAreaFile PoacherIni()
 {
-    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}}},
+    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}, kWhole}},
                               {"monster_layered",
                                {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
 }
