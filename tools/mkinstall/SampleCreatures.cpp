@@ -145,6 +145,16 @@ SampleAreaFile PoacherIni()
                                {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
 }
 
+// The hedge witch, a layered spell-caster: without false colour her
+// body's files keep their own palettes (her dark green robe), no weapon
+// of hers in a layer; the cast's sound on its frame.
+SampleAreaFile WitchIni()
+{
+    return Ini(kAnimWitch, {{"general", {{"move_scale", "7"}, {"personal_space", "3"}, kWhole}},
+                            {"monster_layered_spell", {{"resref", kWitchPrefix}, {"false_color", "0"}}},
+                            {"sounds", {{"cast", "PQCAST"}, {"cast_frame", "2"}, {"die", "PQFALL"}}}});
+}
+
 // A replacement palette: a one-pixel bitmap whose colour table is a body
 // cell's palette in other colours (the beast's hide of a group file, the
 // dog's coat).
@@ -181,6 +191,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
                                          MonsterIni(kAnimRaider, kRaiderPrefix, nullptr),
                                          MonsterIni(kAnimLookout, kLookoutPrefix, kLookoutGlowPrefix),
                                          PoacherIni(),
+                                         WitchIni(),
                                          SamplePaletteFile()};
     for (int k = 1; k <= 5; ++k)
         files.push_back(BeastPalette(k));

@@ -4332,6 +4332,7 @@ function WITCH_FALL.play()
 		if witch ~= nil and not witch.alive and not flying then
 			break
 		end
+		screens.poses.witchCasts(witch)
 		coroutine.yield()
 	end
 	local witch = creature(WITCH)
@@ -5251,6 +5252,25 @@ do
 			end
 		end
 		error(what .. ' was never pictured', 0)
+	end
+
+	-- The hedge witch, a layered spell-caster, pictured once in her cast
+	-- (the cast's own group of her second file) when the state read after
+	-- the picture still shows it.
+	function poses.witchCasts(witch)
+		if poses.witchCast or witch == nil or witch.body.sequence ~= 2 then
+			return
+		end
+		Vastrium_TakeScreenshot()
+		coroutine.yield()
+		local s = state()
+		local her = byName(s)[witch.name]
+		poses.witchCast = her ~= nil and her[1].body.sequence == 2
+		local name = poses.witchCast and 'the witch casts' or 'the witch casts, missed'
+		for _, c in ipairs(s.areaCreatures) do
+			bodyLine(name, c)
+		end
+		say('screenshot requested: bodies ' .. name)
 	end
 
 	-- His fall, once the kill key has struck him (the pointer off him
