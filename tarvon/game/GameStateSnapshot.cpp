@@ -100,6 +100,7 @@ void TakeCreature(CVasGame& game, CGameStateSnapshot& snapshot, int32_t id, uint
         int16_t cycle = 0, frame = 0;
         if (body->GetFrameAndCycle(cycle, frame))
             entry.cycle = cycle, entry.frame = frame;
+        entry.lastFrame = body->IsEndOfSequence() != 0;
     }
     if (entry.partySlot != -1)
         for (const CItem* item : creature->m_items)
@@ -355,13 +356,15 @@ void GamePushStateSnapshot(lua_State* L, CVasGame* game)
         lua_setfield(L, -2, "gear");
         PushVariables(L, c.locals);
         lua_setfield(L, -2, "locals");
-        lua_createtable(L, 0, 7);
+        lua_createtable(L, 0, 8);
         SetInteger(L, "id", c.animationId);
         SetInteger(L, "requested", c.requestedSequence);
         SetInteger(L, "sequence", c.sequence);
         SetInteger(L, "direction", c.direction);
         SetInteger(L, "cycle", c.cycle);
         SetInteger(L, "frame", c.frame);
+        lua_pushboolean(L, c.lastFrame);
+        lua_setfield(L, -2, "lastFrame");
         lua_createtable(L, 4, 0);
         for (int n = 0; n < 4; ++n) {
             lua_pushstring(L, c.cells[n].GetString());

@@ -89,6 +89,8 @@ struct CGameStateCreature {
     int16_t direction = 0;
     CString cells[4];
     int16_t cycle = -1, frame = -1;
+    // Whether that frame is the last of the sequence's cycle.
+    bool lastFrame = false;
 };
 
 // A container of the visible area (a chest, a ground pile) and its items by

@@ -171,6 +171,11 @@ void CMessageSetSequence::Run()
     CGameSprite* creature = GameResolveCreature(m_targetId, true);
     if (creature == nullptr)
         return;
+    // A change asked for before the body died (its round's swing or shot
+    // posted in the pass whose blow felled it) would stand the dead up:
+    // the dead keep to their fall and their lying.
+    if (!creature->IsAlive() && m_sequence != CGameSprite::kSeqDie && m_sequence != CGameSprite::kSeqTwitch)
+        return;
     m_sequence = creature->AdjustAttackSequence(m_sequence);
     creature->SetSequence(m_sequence);
     MarkChanged(*creature);

@@ -457,6 +457,39 @@ std::vector<Layer> LayeredLayers(const LoggedBody& b)
     return layers;
 }
 
+// The layered spell-caster (the witch): the layered body's two files of
+// eight facing pairs, but her head turn in group 1 and her standing (and
+// the cast's release) in group 2 of the first, the cast in group 1 of the
+// second; her state names no file, cycle or frame, so any frame of the
+// cycle may show.
+std::vector<Layer> LayeredSpellLayers(const LoggedBody& b)
+{
+    std::string file = "G1";
+    int group = -1;
+    switch (b.sequence) {
+    case 1:
+    case 5:
+    case 16: group = 4; break;
+    case 4: group = 3; break;
+    case 9: group = 5; break;
+    case 10: group = 0; break;
+    case 6: group = 1; break;
+    case 3:
+    case 7:
+    case 14:
+    case 15: group = 2; break;
+    case 2: file = "G2", group = 1; break;
+    case 8: file = "G2", group = 2; break;
+    case 0: file = "G2", group = 0; break;
+    default: break;
+    }
+    Layer body = MakeLayer("body", mkinstall::kHumanBodyBadge, {std::string(mkinstall::kWitchPrefix) + file});
+    if (group >= 0)
+        body.cycles = {8 * group + MirroredPair(b.direction, 9, 17)};
+    body.mirrored = b.direction > 9;
+    return {body};
+}
+
 // The beast: three parts one above another, each in five group files of
 // nine stored facings, the others drawn mirrored.
 std::vector<Layer> BeastLayers(const LoggedBody& b)
@@ -509,6 +542,7 @@ std::vector<Layer> ExpectedLayers(const LoggedBody& b)
     case mkinstall::kAnimRaider: return MonsterLayers(b, mkinstall::kRaiderPrefix, "");
     case mkinstall::kAnimLookout: return MonsterLayers(b, mkinstall::kLookoutPrefix, mkinstall::kLookoutGlowPrefix);
     case mkinstall::kAnimPoacher: return LayeredLayers(b);
+    case mkinstall::kAnimWitch: return LayeredSpellLayers(b);
     case mkinstall::kAnimBeast: return BeastLayers(b);
     case mkinstall::kAnimDog: return DogLayers(b);
     case mkinstall::kAnimOx: return OxLayers(b);
@@ -827,8 +861,13 @@ void ExpectVillageBodies(const GameProcess& game, const std::string& home)
 void ExpectRiverbankBodies(const GameProcess& game, const std::string& home)
 {
     // The beast in its three parts, placed one above another by the kind's
-    // offsets, and the birds flying over the river.
+    // offsets, the birds flying over the river and the hedge witch, a
+    // layered spell-caster, standing by.
     for (const char* what : {"on the riverbank", "on the riverbank on"})
-        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Gull", "Tern", "Warden"});
+        ExpectBodiesAsTheirKindsShowThem(game, home, what, {"Gull", "Tern", "Warden", "Witch"});
     ExpectWingsMoveOn(game, home, "on the riverbank", "on the riverbank on", {"Gull", "Tern"});
+    // Her cast shows its own group of her second file.
+    const LoggedBody witch = LoggedBodyOf(game, "the witch casts", "Witch");
+    EXPECT_EQ(witch.sequence, 2);
+    ExpectBodiesAsTheirKindsShowThem(game, home, "the witch casts", {"Witch"});
 }

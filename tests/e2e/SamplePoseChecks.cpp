@@ -3,6 +3,7 @@
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
 #include "tests/support/GameProcess.h"
+#include "tools/mkinstall/SampleBodies.h"
 #include "tools/mkinstall/SampleSmokeBolt.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +93,26 @@ void ExpectPartyPoses(const GameProcess& game, const std::string& home)
     const struct {
         const char* what;
         int sequence;
-    } poses[] = {{"a member hit", 4}, {"a member asleep", 16}, {"a member getting up", 1}, {"a member falls", 5}};
+    } poses[] = {{"a member hit", 4},
+                 {"a member asleep", 16},
+                 {"a member getting up", 1},
+                 {"a member falls", 5},
+                 {"a member on the last frame of the fall", 5},
+                 {"a member lying", 9}};
     for (const auto& pose : poses) {
         SCOPED_TRACE(pose.what);
         const LoggedBody b = LoggedBodyOf(game, pose.what, member);
         EXPECT_EQ(b.sequence, pose.sequence) << member << " on the picture " << pose.what;
         ExpectBodiesAsTheirKindsShowThem(game, home, pose.what, {member});
     }
+    // The fall's last frame is the last our writer drew in that cycle of
+    // his body's file.
+    const LoggedBody last = LoggedBodyOf(game, "a member on the last frame of the fall", member);
+    const mkinstall::SampleBodyCell* cell = mkinstall::SampleBodyCellNamed(last.cells[0]);
+    ASSERT_NE(cell, nullptr) << last.cells[0];
+    ASSERT_GE(last.cycle, 0);
+    ASSERT_LT(size_t(last.cycle), cell->spec.framesPerCycle.size());
+    EXPECT_EQ(last.frame, cell->spec.framesPerCycle[size_t(last.cycle)] - 1) << member << " in " << last.cells[0];
 }
 
 void ExpectSmokePuffs(const GameProcess& game, const std::string& home)

@@ -672,12 +672,16 @@ void GeneralMonster(Catalogue& out, const std::string& prefix, Layer layer, cons
 // standing, head turn, damage, lying down, twitching; two attacks and the
 // shot), the pairs beyond the fifth in the extend files, and its weapons'
 // files named by their codes' first letters, laid out alike.
+// The spell-casting kind keeps its head turn in group 1 and its standing
+// in group 2 of the first file, and casts in group 1 of the second.
 void LayeredMonster(Catalogue& out, const std::string& prefix, Layer layer, const std::array<uint32_t, 6>& colours,
-                    const std::vector<std::pair<char, Layer>>& weapons)
+                    const std::vector<std::pair<char, Layer>>& weapons, bool spell = false)
 {
-    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, Pose::Stand}, {2, Pose::HeadTurn},
-                                                     {3, Pose::Damage}, {4, Pose::Die},   {5, Pose::Twitch}};
-    const std::vector<std::pair<int, Pose>> second = {{0, Pose::Attack}, {1, Pose::Attack}, {2, Pose::Shoot}};
+    const Pose one = spell ? Pose::HeadTurn : Pose::Stand, two = spell ? Pose::Stand : Pose::HeadTurn;
+    const std::vector<std::pair<int, Pose>> first = {{0, Pose::Walk},   {1, one},       {2, two},
+                                                     {3, Pose::Damage}, {4, Pose::Die}, {5, Pose::Twitch}};
+    const std::vector<std::pair<int, Pose>> second = {
+        {0, Pose::Attack}, {1, spell ? Pose::Cast : Pose::Attack}, {2, Pose::Shoot}};
     const auto files = [&](const std::string& name, Layer drawn) {
         out.Grouped(name + "G1", drawn, first, 8, 0, 4, &colours);
         out.Grouped(name + "G2", drawn, second, 8, 0, 4, &colours);
@@ -742,6 +746,8 @@ std::vector<SampleBodyCell> BuildCatalogue()
                    kLookoutGlowPrefix);
     LayeredMonster(out, kPoacherPrefix, Layer::Hooded, HostileColours(0x2C4818, 0x486030),
                    {{kBowCode[0], Layer::Bow}, {kSwordCode[0], Layer::Sword}});
+    // The hedge witch: a dark green robe and hood.
+    LayeredMonster(out, kWitchPrefix, Layer::Hooded, HostileColours(0x2C5A30, 0x102010), {}, true);
     out.Add(kVillagerCell, TownFigure(SampleColourRgb(kColourBrown)));
     OldCharacter(out, std::string(kFisherPrefix) + "1", kFisherShadow, HostileColours(SampleColourRgb(kColourWood), 0x4A5A30));
     out.Add(kPilgrimCell, TownFigure(kPilgrimTunic));

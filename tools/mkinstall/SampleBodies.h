@@ -113,6 +113,8 @@ inline constexpr const char* kRaiderPrefix = "MRDR";
 inline constexpr const char* kLookoutPrefix = "MLKT";
 inline constexpr const char* kLookoutGlowPrefix = "MLKG";
 inline constexpr const char* kPoacherPrefix = "MPOC";
+// The hedge witch of the layered spell-casting kind.
+inline constexpr const char* kWitchPrefix = "MWCH";
 // The fisher, an old-style character with his shadow.
 inline constexpr const char* kFisherPrefix = "CFSH";
 inline constexpr const char* kFisherShadow = "CFSD";

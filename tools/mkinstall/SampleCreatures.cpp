@@ -120,6 +120,11 @@ SampleAreaFile BeastIni()
                 {"sounds", {{"attack", "BSTROAR"}, {"attack_frame", "2"}, {"die", "BSTFALL"}}}});
 }
 
+// The riverbank's hostiles keep their bodies when a blow would burst them
+// (no chunk colour): the sample draws no pieces for a burst body, so it
+// would vanish; they bleed, fall and lie.
+constexpr std::pair<const char*, const char*> kWhole = {"color_chunks", "255"};
+
 // The raiders: their swords swing as the paper doll's, the blow's sound on
 // the hit frame.
 SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
@@ -127,7 +132,7 @@ SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
     std::vector<std::pair<std::string, std::string>> keys = {{"resref", prefix}, {"false_color", "0"}};
     if (glow)
         keys.push_back({"glow", glow});
-    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}}},
+    return Ini(id, {{"general", {{"move_scale", "8"}, {"sound_freq", "3"}, kWhole}},
                     {"monster", keys},
                     {"sounds", {{"attack", "PQSWING"}, {"attack_frame", std::to_string(kPaperDollHitFrame)},
                                 {"die", "PQFALL"}}}});
@@ -135,9 +140,19 @@ SampleAreaFile MonsterIni(uint16_t id, const char* prefix, const char* glow)
 
 SampleAreaFile PoacherIni()
 {
-    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}}},
+    return Ini(kAnimPoacher, {{"general", {{"move_scale", "8"}, kWhole}},
                               {"monster_layered",
                                {{"resref", kPoacherPrefix}, {"resref_weapon1", kSwordCode}, {"resref_weapon2", kBowCode}}}});
+}
+
+// The hedge witch, a layered spell-caster: without false colour her
+// body's files keep their own palettes (her dark green robe), no weapon
+// of hers in a layer; the cast's sound on its frame.
+SampleAreaFile WitchIni()
+{
+    return Ini(kAnimWitch, {{"general", {{"move_scale", "7"}, {"personal_space", "3"}, kWhole}},
+                            {"monster_layered_spell", {{"resref", kWitchPrefix}, {"false_color", "0"}}},
+                            {"sounds", {{"cast", "PQCAST"}, {"cast_frame", "2"}, {"die", "PQFALL"}}}});
 }
 
 // A replacement palette: a one-pixel bitmap whose colour table is a body
@@ -176,6 +191,7 @@ std::vector<SampleAreaFile> SampleCreatureAnimationFiles()
                                          MonsterIni(kAnimRaider, kRaiderPrefix, nullptr),
                                          MonsterIni(kAnimLookout, kLookoutPrefix, kLookoutGlowPrefix),
                                          PoacherIni(),
+                                         WitchIni(),
                                          SamplePaletteFile()};
     for (int k = 1; k <= 5; ++k)
         files.push_back(BeastPalette(k));

@@ -55,6 +55,8 @@ enum : uint16_t {
     kAnimRaider = 0x7F50,
     kAnimLookout = 0x7F51,
     kAnimPoacher = 0x8300,
+    // The riverbank's hedge witch, a layered spell-caster.
+    kAnimWitch = 0x2010,
 };
 
 std::vector<SampleAreaFile> SampleCreatureAnimationFiles();

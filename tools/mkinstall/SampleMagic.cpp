@@ -1,5 +1,6 @@
 #include "tools/mkinstall/SampleMagic.h"
 
+#include "tools/mkinstall/SampleCreatures.h"
 #include "tools/mkinstall/SampleTraps.h"
 
 #include "tools/datakit/AnimationWriter.h"
@@ -302,40 +303,8 @@ void PutItem(datakit::CreatureFile& file, int fileSlot, const char* name, uint16
     file.items.push_back(item);
 }
 
-// The witch's animation id (a body of the town-static kind its INI names).
-constexpr uint16_t kAnimWitch = 0x4010;
-
 // The file slots of the three quick-item slots.
 constexpr int kFileQuickItem0 = 18, kFileQuickItem1 = 19, kFileQuickItem2 = 20;
-
-// The witch's body: a dark green robe widening to the ground under a pale
-// head, one frame for each of the 5 x 16 cycles of the town-static kind.
-std::string WitchBody()
-{
-    constexpr int kW = 24, kH = 44;
-    datakit::CevV1 cell;
-    cell.palette.assign(256, 0);
-    cell.palette[0] = 0x00FF00;
-    cell.palette[kInk] = 0x2C5A30;
-    cell.palette[kRim] = 0x102010;
-    cell.palette[kRim + 1] = 0xD8D0B0;
-    datakit::CevV1Frame frame;
-    frame.width = kW;
-    frame.height = kH;
-    frame.centerX = kW / 2;
-    frame.centerY = kH - 1;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int dx = x - kW / 2, hy = y - 7;
-            const bool head = dx * dx + hy * hy <= 30;
-            const bool robe = y >= 13 && std::abs(dx) <= 3 + (y - 13) * 8 / 30;
-            frame.data.push_back(char(head ? kRim + 1 : robe ? kInk : 0));
-        }
-    cell.frames.push_back(frame);
-    for (int cycle = 0; cycle < 5 * 16; ++cycle)
-        cell.cycles.push_back({0});
-    return datakit::WriteCevV1(cell);
-}
 
 datakit::CreatureFile Witch()
 {
@@ -349,6 +318,7 @@ datakit::CreatureFile Witch()
     c.levels = {3, 0, 0};
     // Enough to outlast the party's magic and a blow or two after it.
     c.hitPoints = c.maxHitPoints = 45;
+    // A layered spell-caster (tools/mkinstall SampleCreatures, SampleBodies).
     c.animation = kAnimWitch;
     c.wis = 15;
     c.saves = {13, 14, 15, 16, 15};
@@ -359,13 +329,6 @@ datakit::CreatureFile Witch()
     c.memorizedSpells = {{kSpellHold, 1}, {kSpellSpark, 1}};
     c.scripts[0] = "WITCH";
     return c;
-}
-
-std::string WitchIni()
-{
-    datakit::AnimationIni ini;
-    ini.resref = "WITCHBDY";
-    return datakit::WriteAnimationIni(ini);
 }
 
 } // namespace
@@ -515,8 +478,6 @@ std::vector<SampleAreaFile> SampleMagicFiles()
         {"motecell.cev", SampleDiscCell(3, 4, 0xF0F0FF, 0x8080F0, 4)},
         {"iwand02.cev", Icon(0xE0E0FF)},
         {"witch.cre", datakit::WriteCreatureFile(Witch())},
-        {datakit::AnimationIniName(kAnimWitch) + ".ini", WitchIni()},
-        {"witchbdy.cev", WitchBody()},
         {"ipotn01.cev", Icon(0xD03040)},
         {"iwand01.cev", Icon(0x8060C0)},
         {"isppr101.cev", Icon(0xF0C040)},

@@ -4332,6 +4332,7 @@ function WITCH_FALL.play()
 		if witch ~= nil and not witch.alive and not flying then
 			break
 		end
+		screens.poses.witchCasts(witch)
 		coroutine.yield()
 	end
 	local witch = creature(WITCH)
@@ -5052,7 +5053,7 @@ end
 do
 	local CANDIDATES = {'Tamsin', 'Corin', 'Dalla', 'Edda'}
 	local STING, DROWSE, SMOKE = 2971, 2972, 2973
-	local SEQ_HIT, SEQ_DIE, SEQ_AWAKE, SEQ_SLEEP = 4, 5, 1, 16
+	local SEQ_HIT, SEQ_DIE, SEQ_AWAKE, SEQ_SLEEP, SEQ_LYING = 4, 5, 1, 16, 9
 	local poses = {}
 	screens.poses = poses
 
@@ -5225,7 +5226,56 @@ do
 		waitFor('the puffs to run out', function() return #state().temporals == 0 end)
 	end
 
-	-- His fall, once the kill key has struck him: the pointer off him first.
+	-- Pictures of him frame by frame, each named by the state it shows
+	-- (the state read right after a picture is the one drawn), till one
+	-- shows shown(body): that one is "bodies <what>", however short the
+	-- frame's time (the fall's last frame shows for one update). passed(body)
+	-- tells it went by unseen.
+	local function caught(what, shown, passed)
+		for try = 1, 60 do
+			Vastrium_TakeScreenshot()
+			coroutine.yield()
+			local s = state()
+			local me = byName(s)[poses.member] and byName(s)[poses.member][1]
+			if me == nil or passed(me.body) then
+				error(string.format('%s went by unseen: %s', what, me and ('sequence ' .. me.body.sequence) or 'gone'), 0)
+			end
+			local name = shown(me.body) and what or string.format('%s, not yet %d', what, try)
+			for _, c in ipairs(s.areaCreatures) do
+				bodyLine(name, c)
+			end
+			say('screenshot requested: bodies ' .. name)
+			if name == what then
+				say(string.format('pose %s: %s in sequence %d cycle %d frame %d', what, poses.member, me.body.sequence,
+					me.body.cycle, me.body.frame))
+				return
+			end
+		end
+		error(what .. ' was never pictured', 0)
+	end
+
+	-- The hedge witch, a layered spell-caster, pictured once in her cast
+	-- (the cast's own group of her second file) when the state read after
+	-- the picture still shows it.
+	function poses.witchCasts(witch)
+		if poses.witchCast or witch == nil or witch.body.sequence ~= 2 then
+			return
+		end
+		Vastrium_TakeScreenshot()
+		coroutine.yield()
+		local s = state()
+		local her = byName(s)[witch.name]
+		poses.witchCast = her ~= nil and her[1].body.sequence == 2
+		local name = poses.witchCast and 'the witch casts' or 'the witch casts, missed'
+		for _, c in ipairs(s.areaCreatures) do
+			bodyLine(name, c)
+		end
+		say('screenshot requested: bodies ' .. name)
+	end
+
+	-- His fall, once the kill key has struck him (the pointer off him
+	-- first): falling, on the fall's last frame, and lying on the ground
+	-- before his body leaves the area.
 	function poses.fall(name)
 		if name ~= poses.member then
 			return
@@ -5236,6 +5286,10 @@ do
 				error(name .. '\'s fall was not pictured', 0)
 			end
 		end)
+		caught('a member on the last frame of the fall', function(b) return b.sequence == SEQ_DIE and b.lastFrame end,
+			function(b) return b.sequence ~= SEQ_DIE end)
+		caught('a member lying', function(b) return b.sequence == SEQ_LYING end,
+			function(b) return b.sequence ~= SEQ_DIE and b.sequence ~= SEQ_LYING end)
 	end
 end
 
@@ -6971,10 +7025,12 @@ do
 	local THORN, HURT, HEALS = 3101, 5, 8
 	local ROWAN, MAGE, MAGE_KEY = 'Rowan', 'Edda', '6'
 
+	-- The units he carries: a stack counts each of its draughts (a drink
+	-- from a stack of two leaves the stack).
 	local function count(name, res)
 		local n = 0
 		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
-			n = n + (g.name == res and 1 or 0)
+			n = n + (g.name == res and math.max(g.count or 1, 1) or 0)
 		end
 		return n
 	end

@@ -4,6 +4,7 @@
 // charges, the attacked trigger, the forced dialog end and swing sounds.
 
 #include "pellix/sound/CVoice.h"
+#include "tarvon/effects/EffectsDeath.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageDialogFlow.h"
 #include "tarvon/messages/CMessageTriggers.h"
@@ -492,4 +493,57 @@ TEST_F(CGameSpriteAttackRoundTest, AShotCarriesTheLaunchersAndTheRangedOnHitEffe
             amounts.insert(m->m_pEffect->m_effectAmount);
         }
     EXPECT_EQ(amounts, (std::multiset<int32_t>{78, 79}));
+}
+
+// A fighter felled in the same pass as his round's step asked for a swing, a
+// shot or the ready stance: the change, run after the death, leaves him
+// falling and then lying, never standing dead (a sequence 7 the riverbank's
+// archer once showed dead).
+TEST_F(CGameSpriteAttackRoundTest, AFighterFelledWhileHisRoundChangesSequenceStillFallsAndLies)
+{
+    const struct {
+        const char* what;
+        int frame;
+        uint8_t due;
+        int16_t sequenceBefore;
+        const char* weapon;
+        int slot;
+        int32_t posted;
+    } cases[] = {
+        {"a swing starts", kFrameSwing, 0, CGameSprite::kSeqReady, "SURE", 35, CGameSprite::kSeqAttack},
+        {"a shot is due", kFrameLands, 1, CGameSprite::kSeqReady, "ARROWHIT", 11, CGameSprite::kSeqShoot},
+        {"the round ends while walking", kFrameEnd, 0, CGameSprite::kSeqWalk, "SURE", 35, CGameSprite::kSeqReady},
+    };
+    Equip(*m_attacker, 36, "LONGBOW");
+    Equip(*m_attacker, 11, "ARROWHIT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite& fighter = Side(CPoint(8, 8), 2);
+        Equip(fighter, c.slot, c.weapon);
+        if (c.slot == 11)
+            Equip(fighter, 36, "LONGBOW");
+        fighter.SetSelectedWeapon(c.slot, 0);
+        fighter.m_nSequence = c.sequenceBefore;
+        Body(fighter).m_nFrameCount = 4;
+        Drain();
+        fighter.m_nAttackStepCounter = int16_t(c.frame);
+        fighter.m_bAttackDue = c.due;
+        Rand({9});
+        fighter.AttackRoundStep(m_target);
+        ASSERT_EQ(SequencesPosted(), std::vector<int32_t>{c.posted});
+
+        CItemEffectRecord record;
+        record.InitForOpcode(CGameEffectDeath::kOpcode);
+        fighter.AddEffect(CGameEffect::CreateFromItemEffect(&record, fighter.m_position, -1, CPoint(-1, -1), -1), 1,
+                          1, 1);
+        ASSERT_FALSE(fighter.IsAlive());
+        EXPECT_EQ(fighter.m_nSequence, CGameSprite::kSeqDie);
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(fighter.m_nSequence, CGameSprite::kSeqDie) << "the change asked before the death";
+        for (int step = 0; step < 3; ++step)
+            fighter.StepSequence();
+        EXPECT_EQ(fighter.m_nSequence, CGameSprite::kSeqDie);
+        fighter.StepSequence();
+        EXPECT_EQ(fighter.m_nSequence, CGameSprite::kSeqTwitch) << "the fall's last frame gives way to lying";
+    }
 }

@@ -11,6 +11,7 @@
 #include "tarvon/anim/CGameAnimationTypeMonster.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterLarge.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterLayered.h"
+#include "tarvon/anim/CGameAnimationTypeMonsterLayeredSpell.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterMulti.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterOld.h"
 #include "tarvon/anim/CGameAnimationTypeMonsterQuadrant.h"
@@ -97,6 +98,7 @@ const std::vector<Body>& Bodies()
          [](CGameAnimationType& b) { b.EquipWeapon(CString(kSwordCode), CEquipColors{}, 0, kMelee); }, 2},
         {kAnimPoacher, "the poacher", Is<CGameAnimationTypeMonsterLayered>,
          [](CGameAnimationType& b) { b.EquipWeapon(CString(kBowCode), CEquipColors{}, 0, kBow); }, 2},
+        {kAnimWitch, "the witch", Is<CGameAnimationTypeMonsterLayeredSpell>, nullptr, 0},
     };
     return bodies;
 }
