@@ -560,6 +560,9 @@ private:
     void GetProficiencyRoom(CGameSprite* sprite, const ProficiencyPair& pair, int32_t stat, int32_t& allowed,
                             int32_t& rating, bool& high) const;
     bool IsRangerProficiency(CGameSprite* sprite, int32_t stat) const;
+    // At the level review: the stat's rating before the change (its floor);
+    // 0 at other steps.
+    int32_t RatingBeforeLevelChange(int32_t stat) const;
     static bool IsOpenToPlainPriest(uint8_t current, uint8_t first, int32_t stat);
     // The thief skill points of the class and level (setting the skills a
     // class fixes).

@@ -273,7 +273,7 @@ void CScreenCreateChar::UpdateProficienciesLua(CGameSprite* sprite)
         }
         int32_t min = 0;
         if (m_nCurrentStep == kStepLevelReview) {
-            min = row < m_aOldProficiencies.GetSize() ? int32_t(intptr_t(m_aOldProficiencies.GetAt(row))) : 0;
+            min = RatingBeforeLevelChange(id);
         } else if (id == kRangerProficiency
                    && (m_nDualClass == 12 || m_nDualClass == 18 || cls == 12 || cls == 18 || pair.first == 12
                        || pair.first == 18)) {
@@ -326,6 +326,17 @@ int32_t CScreenCreateChar::CanSpendProficiencyPoint()
     return 0;
 }
 
+int32_t CScreenCreateChar::RatingBeforeLevelChange(int32_t stat) const
+{
+    CVasGame* game = GameGetGame();
+    if (m_nCurrentStep != kStepLevelReview || game == nullptr)
+        return 0;
+    for (int32_t row = 0; row < m_aOldProficiencies.GetSize(); ++row)
+        if (game->m_ruleTables.GetProficiencyStatId(row) == stat)
+            return int32_t(intptr_t(m_aOldProficiencies.GetAt(row)));
+    return 0;
+}
+
 void CScreenCreateChar::OnProficiencyPlusMinusButtonClick(int32_t stat, bool plus)
 {
     CGameSprite* sprite = Character();
@@ -343,8 +354,9 @@ void CScreenCreateChar::OnProficiencyPlusMinusButtonClick(int32_t stat, bool plu
             sprite->SetProficiency(stat, value, 1);
     };
     if (!plus) {
-        // A ranger's two free stars stay.
-        if ((ranger && rating < 3) || rating <= 0)
+        // A ranger's two free stars stay, and a level change gives back no
+        // star the character had before it.
+        if ((ranger && rating < 3) || rating <= RatingBeforeLevelChange(stat))
             return;
         set(rating - 1);
         ++m_nExtraProficiencySlots;

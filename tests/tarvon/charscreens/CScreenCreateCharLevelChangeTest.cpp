@@ -254,6 +254,29 @@ TEST_F(CScreenCreateCharLevelChangeTest, ASecondClassPassingTheFirstRestoresItWi
     EXPECT_EQ(m_sprite->GetProficiencyHigh(kLevelSword), 0);
 }
 
+// At the level review the new point can be spent and given back, but no
+// rating goes below what it was before the change (the published minimum).
+TEST_F(CScreenCreateCharLevelChangeTest, AtTheReviewNoRatingGoesBelowItsRatingBefore)
+{
+    Shape(kLevelFighter, {2}, 2000);
+    m_sprite->SetProficiency(kLevelSword, 2, 1);
+    m_creation->m_nCurrentStep = CScreenCreateChar::kStepLevelReview;
+    m_creation->ComputeLevelChange(m_sprite);
+    m_creation->UpdateProficienciesLua(m_sprite);
+    ASSERT_EQ(m_creation->m_nExtraProficiencySlots, 1);
+    EXPECT_EQ(LuaText("chargen.proficiency[1].min"), "2");
+    struct Press {
+        bool plus;
+        int rating, points;
+    } presses[] = {{false, 2, 1}, {true, 3, 0}, {false, 2, 1}, {false, 2, 1}};
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.plus ? "+" : "-");
+        Lua(std::string("createCharScreen:OnProficiencyPlusMinusButtonClick(89, ") + (press.plus ? "true" : "false") + ")");
+        EXPECT_EQ(m_sprite->GetProficiency(kLevelSword), press.rating);
+        EXPECT_EQ(m_creation->m_nExtraProficiencySlots, press.points);
+    }
+}
+
 // The review's character text: attacks in halves from 6 up, a thief's
 // sneak attack with the game option and its backstab without, the saves
 // with the difference an effect makes to the base.
