@@ -40,7 +40,82 @@ bool RecordNear(uint32_t a, uint32_t b)
     return true;
 }
 
+// The record's breakdown panel (recordDetailsPanel) on the sheet, and the
+// text area in it (recordDetailsText).
+constexpr int kDetailsLeft = kSheetLeft + 220, kDetailsTop = kSheetTop + 152, kDetailsWidth = 400,
+              kDetailsHeight = 278;
+constexpr int kDetailsTextLeft = kSheetLeft + 232, kDetailsTextTop = kSheetTop + 160, kDetailsTextWidth = 376,
+              kDetailsTextHeight = 262;
+
+// The light pixels (white text strokes) of a rectangle, and the lines they
+// make: runs of rows holding any, with a row of none between two lines.
+struct LightText {
+    int pixels = 0, lines = 0;
+};
+
+LightText ReadLightText(const SampleScreenshot& shot, int left, int top, int width, int height)
+{
+    LightText text;
+    bool inLine = false;
+    for (int y = top; y < top + height; ++y) {
+        int row = 0;
+        for (int x = left; x < left + width; ++x) {
+            const unsigned char* p = shot.At(x, y);
+            row += p[0] > 0xB0 && p[1] > 0xB0 && p[2] > 0xB0;
+        }
+        text.pixels += row;
+        text.lines += row > 0 && !inLine;
+        inLine = row > 0;
+    }
+    return text;
+}
+
 } // namespace
+
+void ExpectRecordDetailsPanel(const GameProcess& game, const std::string& home)
+{
+    // What the panel's own item held for each of Rowan's values, worked by
+    // hand from his files and the sample's tables: his chain mail's base
+    // armour class; his strength of 17 (STRMOD) hits and deals 1 more with
+    // his sword, used at rating 1 (no points in swords, WSPECIAL gives
+    // nothing); no hit-dice tables and engine mode 0, so nothing changes
+    // his hit points and the panel says so.
+    const char* const kShown[] = {
+        "AC shown: Chain mail | Base armour class: 5",
+        "HP shown: Nothing changes this value.",
+        "damage shown: Sword: 1d8 | Strength: +1",
+        "THAC0 shown: THAC0: 18 | Strength to-hit: -1",
+    };
+    for (const std::string shown : kShown) {
+        const auto lines = game.LinesWith("SCENARIO: record details of Rowan, " + shown.substr(0, shown.find(' ')) + " ");
+        ASSERT_EQ(lines.size(), 1u) << shown << "\n" << game.Log();
+        const std::string& line = lines[0];
+        EXPECT_TRUE(line.size() >= shown.size() && line.compare(line.size() - shown.size(), shown.size(), shown) == 0)
+            << line << "\nnot ending in " << shown;
+    }
+
+    // The THAC0's two lines are drawn in the text area, and no stroke of
+    // them beside or below the panel.
+    SampleScreenshot shot;
+    ASSERT_TRUE(shot.Load(SampleScreenshotFor(game, home, "the record's breakdown"))) << game.Log();
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_TRUE(RecordNear(RecordRgb(shot, kDetailsLeft + 4, kDetailsTop + kDetailsHeight - 4), 0x181424))
+        << "the panel's fill: " << std::hex << RecordRgb(shot, kDetailsLeft + 4, kDetailsTop + kDetailsHeight - 4);
+    const LightText inside = ReadLightText(shot, kDetailsTextLeft, kDetailsTextTop, kDetailsTextWidth, kDetailsTextHeight);
+    EXPECT_EQ(inside.lines, 2) << "the THAC0 text's lines in the panel";
+    EXPECT_GT(inside.pixels, 150) << "the THAC0 text's strokes in the panel";
+    struct Strip {
+        const char* where;
+        int left, top, width, height;
+    };
+    const Strip outside[] = {
+        {"left of the panel", kDetailsLeft - 16, kDetailsTop, 14, kDetailsHeight},
+        {"right of the panel", kDetailsLeft + kDetailsWidth + 2, kDetailsTop, 16, kDetailsHeight},
+        {"below the panel", kDetailsLeft - 16, kDetailsTop + kDetailsHeight + 2, kDetailsWidth + 34, 16},
+    };
+    for (const Strip& strip : outside)
+        EXPECT_EQ(ReadLightText(shot, strip.left, strip.top, strip.width, strip.height).pixels, 0) << strip.where;
+}
 
 void ExpectRecordStep(const GameProcess& game, const std::string& home)
 {

@@ -12,3 +12,8 @@ class GameProcess;
 // cleared AI option and the hair stayed when the customisation opened
 // again, and his experience went back.
 void ExpectRecordStep(const GameProcess& game, const std::string& home);
+
+// Rowan's record showed the breakdown of his armour class, hit points,
+// damage and THAC0, each held by the breakdown panel's text item, and the
+// THAC0's lines were drawn inside the panel.
+void ExpectRecordDetailsPanel(const GameProcess& game, const std::string& home);

@@ -447,6 +447,8 @@ TEST_F(SampleRunTest, StartsOnTheSampleRootAndWalksTheMenusByClicks)
     // at his next level's experience; his new hair and a cleared AI option
     // stayed.
     ExpectRecordStep(game, m_home / "home");
+    // Its breakdown panel showed his values' lines.
+    ExpectRecordDetailsPanel(game, m_home / "home");
     // After the fights and the magic the item panel's buttons used what the
     // console gave: Rowan drank a draught, Edda learnt a spell from a
     // scroll, and her ring was identified once shown.

@@ -6291,6 +6291,42 @@ do
 	end
 end
 
+-- The record's breakdown panel for Rowan (a block of its own): each
+-- value's button, then the text the panel's own item holds, found on the
+-- menu by that text (the menu library has no reader of an item's text);
+-- a screenshot of his THAC0's lines. Worked by hand as the record sheet's
+-- step did: his chain mail sets armour class 5; his strength of 17 takes 1
+-- from his THAC0 of 18 and adds 1 to his sword's 1d8; nothing changes his
+-- hit points in the sample (no hit-dice tables, engine mode 0), which the
+-- panel says (string 1670).
+do
+	local DETAILS = {
+		{ key = 'AC', button = 'recordDetailsAC', text = 'Chain mail\nBase armour class: 5' },
+		{ key = 'HP', button = 'recordDetailsHP', text = 'Nothing changes this value.' },
+		{ key = 'damage', button = 'recordDetailsDamage', text = 'Sword: 1d8\nStrength: +1' },
+		{ key = 'THAC0', button = 'recordDetailsTHAC0', text = 'THAC0: 18\nStrength to-hit: -1' },
+	}
+	function screens.recordDetails()
+		local faults = {}
+		local item = Vastrium_GetMenuItemByName('recordDetailsText')
+		for _, d in ipairs(DETAILS) do
+			click(d.button)
+			frames(2)
+			if item ~= nil and Vastrium_FindItemWithText(d.text) == item then
+				say(string.format('record details of %s, %s shown: %s', MEMBER, d.key, (d.text:gsub('\n', ' | '))))
+			else
+				local record = characters[currentID]
+				local value = record and record[d.key]
+				table.insert(faults, string.format('the panel does not show %s\'s %s as "%s" (the record: "%s")',
+					MEMBER, d.key, d.text, tostring(value and value.details)))
+			end
+		end
+		screenshot('the record\'s breakdown')
+		click('recordDetailsAC')
+		noteFaults('the record\'s breakdown', faults)
+	end
+end
+
 -- The character record (a block of its own): the console raises Rowan's
 -- experience to his next level; the side bar's record button opens his
 -- sheet over the paused world (screenshot), which offers the level up.
@@ -6343,6 +6379,7 @@ do
 		waitFor('the character record', onStack('CHARACTER'))
 		Vastrium_PressKeyboardButton('1')
 		waitFor('Rowan\'s record', function() return shown() ~= nil and shown().name == MEMBER end)
+		screens.recordDetails()
 		local level, nextXp = shown().level.current, shown().level.nextLvlXp
 		click('recordDone')
 		waitFor('the record to close', offStack('CHARACTER'))

@@ -8,10 +8,16 @@
 #include "pellix/app/EngineIdentity.h"
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/bindings/CharacterExport.h"
+#include "tarvon/ui/MenuDraw.h"
+#include "tarvon/ui/MenuItems.h"
+#include "tarvon/ui/MenuLoader.h"
 #include "tests/support/SelfNamingStrings.h"
+#include "tests/support/ShaderFolder.h"
 #include "tests/tarvon/bindings/BindingFixture.h"
 #include "tests/tarvon/creature/CreatureAppFixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -498,5 +504,50 @@ TEST_F(CharacterCombatTextsTest, LinesOfStylesFistsFormsAndTheOffHand)
         const Texts texts = Build4(*creature);
         const std::string shown[] = {texts.armor, texts.thac0, texts.damage};
         EXPECT_EQ(shown[c.text], c.expected) << c.what;
+    }
+}
+
+// The sample's record menu shows the exported texts in its breakdown
+// panel: the value its buttons chose, and with two weapons the off hand's
+// part under the heading (string 1671) after the main hand's. (The play
+// shows the one-weapon texts and the empty one's string 1670.)
+TEST_F(CharacterCombatTextsTest, TheSampleRecordPanelShowsEachHandOfTheChosenValue)
+{
+    Item("SWORD", Sword(7, 2, 0x1));
+    Item("SWORD2", Sword(8, 0, 0));
+    datakit::CreatureFile file = Swordsman();
+    HoldInOffHand(file, "SWORD2");
+    CGameSprite* creature = Creature(file);
+    ASSERT_NE(creature, nullptr);
+    for (const char* relative : {"/data/sample/lua/includes.lua", "/data/sample/menus/character.menu"}) {
+        std::ifstream in(SourceTreeRoot() + relative, std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(source.empty()) << relative;
+        if (std::string(relative).ends_with(".lua"))
+            ASSERT_EQ(LuaRunText(source), "") << relative;
+        else
+            uiLoadMenuText(source.data(), int(source.size()));
+    }
+    // The sample's scripts start an empty character table: the export comes
+    // after them, as the record screen runs it.
+    creature->UpdateLuaCharacterTable();
+    const MenuItem* panel = uiFindItem("recordDetailsText");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(LuaRunText("currentID = " + std::to_string(creature->m_id)), "");
+    const std::string heading = "\n\n" + SelfName(1671) + "\n";
+    struct Case {
+        const char* key;
+        std::string shown;
+    } cases[] = {
+        {"AC", "F004E2: 10"},
+        {"THAC0", "F00344: 20\n#14042: -1\nF00478: -2\nF004BD-#7: -2" + heading + "F00344: 20\nF00478: -2"},
+        {"damage", "#7: 1d8\nF00478: +1\nF004BA: +1" + heading + "#8: 1d8\nF00478: +1\nF004BA: +1"},
+        {"HP", kHitDiceAndConstitution},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(LuaRunText(std::string("recordDetailsShown = '") + c.key + "'"), "");
+        std::string text;
+        ASSERT_TRUE(uiItemText(panel, &text)) << c.key;
+        EXPECT_EQ(text, c.shown) << c.key;
     }
 }
