@@ -37,9 +37,13 @@ coverage: deps
 	JOBS=$(JOBS) SCENARIO=$(SCENARIO) bash scripts/coverage
 
 # The session layer's and the online lobby's tests once more under
-# ThreadSanitizer (build/tsan; not part of .ci/run).
+# ThreadSanitizer: the tsan preset (build/tsan) compiles only them and what
+# they link (cmake/TsanNetwork.cmake). The lobby tests take the lobby's
+# fixed ports (5222, 3478): .ci/run runs this after make test.
 tsan-network: deps
-	JOBS=$(JOBS) bash scripts/tsan-network
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
 
 clean:
 	rm -rf build

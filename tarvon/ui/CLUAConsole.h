@@ -30,7 +30,7 @@ public:
     // 1 rain, 2 snow, 3 fog over the visible area.
     void SetWeather(int32_t kind);
     // The sound at the point under the pointer; the frequency is divided
-    // by 500.
+    // by 500 (the sound's buffer then takes the wave's own rate).
     void PlaySound(const char* soundName, int32_t volume, uint32_t frequency);
     void AddGold(int32_t amount);
     // GLOBAL, LOCALS (the creature under the pointer) or a loaded area's
@@ -44,11 +44,13 @@ public:
     void AddSpell(const CString& spellName, int32_t member);
     void SetWaterAlpha(uint32_t alpha);
     // A visual effect at the view's centre, following the object under the
-    // pointer.
+    // pointer at 6 pixels a tick.
     void CreateVEFVidCell(const CString& effectName);
     void AdvanceRealTime(uint32_t ticks);
     // The first cell animation that starts as a visual effect at the view's
-    // centre, and the names of all of them in the message box.
+    // centre, and the names of all of them in the message box. The effect
+    // ends with its animation: it has no walk through the others, and its
+    // persistent flag would leave it, empty, in the area for good.
     void DisplayAllCEVFiles();
     // Every dialog resource loaded for the object under the pointer, each
     // named in the message box and followed by a redraw.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -39,22 +40,34 @@ std::string ScriptedXmppServer::Received()
     return m_received;
 }
 
+bool ScriptedXmppServer::ReceivedHolds(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_received.find(text) != std::string::npos;
+}
+
 bool ScriptedXmppServer::ReadUntil(int fd, const std::string& marker, size_t* from)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+    // Each pass looks only at what came since the last (a marker may
+    // straddle the two), so megabytes of a client's writes are read in
+    // linear time.
+    size_t searchFrom = *from;
     while (!m_stop && std::chrono::steady_clock::now() < deadline) {
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            size_t at = m_received.find(marker, *from);
+            size_t at = m_received.find(marker, searchFrom);
             if (at != std::string::npos) {
                 *from = at + marker.size();
                 return true;
             }
+            if (m_received.size() >= marker.size())
+                searchFrom = std::max(searchFrom, m_received.size() - marker.size() + 1);
         }
         pollfd wait{fd, POLLIN, 0};
         if (poll(&wait, 1, 20) <= 0)
             continue;
-        char buffer[4096];
+        char buffer[65536];
         ssize_t count = recv(fd, buffer, sizeof(buffer), 0);
         if (count <= 0) {
             m_peerClosed = true;

@@ -26,6 +26,8 @@ public:
 
     uint16_t port() const { return m_port; }
     std::string Received();
+    // Whether what the client sent holds the text (without a copy).
+    bool ReceivedHolds(const std::string& text);
     // Whether every step ran.
     bool Finished() const { return m_finished; }
 

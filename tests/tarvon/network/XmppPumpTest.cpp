@@ -49,8 +49,8 @@ XmppClientSettings LoopbackSettings(uint16_t port)
 template <typename Done>
 bool PumpUntil(XmppPump& pump, Done done)
 {
-    // 8 MiB through the scripted server take over 5 s under the thread
-    // sanitizer.
+    // A wide bound: 8 MiB through the scripted server, under the thread
+    // sanitizer on a loaded machine.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < deadline)
         pump.WakeTasks(10);
@@ -156,8 +156,8 @@ TEST(XmppPumpTest, WritesThePeerDoesNotReadWaitAndArriveInOrder)
     xmpp_stanza_set_to(message.get(), "peer@lobby.test");
     AddText(AddChild(message.get(), NewElement("body", nullptr)), body);
     ASSERT_TRUE(pump.client()->Send(message.get()));
-    ASSERT_TRUE(PumpUntil(pump, [&] { return server.Received().find("</message>") != std::string::npos; }));
-    EXPECT_NE(server.Received().find("<body>" + body + "</body>"), std::string::npos);
+    ASSERT_TRUE(PumpUntil(pump, [&] { return server.ReceivedHolds("</message>"); }));
+    EXPECT_TRUE(server.ReceivedHolds("<body>" + body + "</body>"));
 }
 
 TEST(XmppPumpTest, TheChangeRuleReportsEachStateOnceInARow)

@@ -12,6 +12,7 @@
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/messages/CMessageStatics.h"
+#include "tarvon/projectiles/CVisualEffect.h"
 #include "tarvon/rules/CItem.h"
 #include "tarvon/script/CAIScript.h"
 #include "tarvon/script/CScriptCompiler.h"
@@ -20,6 +21,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
 #include "tests/tarvon/screens/WorldScreenFixture.h"
+#include "tools/datakit/CevWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/DialogFileWriter.h"
 #include "tools/datakit/IdsWriter.h"
@@ -99,6 +101,18 @@ protected:
             Override(name, dialog.Image());
         Override("BIRD.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
                                                      {"data", std::string(600, '\x11')}}));
+        // Two cell animations of one 30-frame cycle.
+        datakit::CevV1 cell;
+        cell.palette.assign(256, 0);
+        datakit::CevV1Frame frame;
+        frame.width = frame.height = 2;
+        frame.data.assign(4, char(1));
+        cell.frames.assign(30, frame);
+        cell.cycles.resize(1);
+        for (uint16_t f = 0; f < 30; ++f)
+            cell.cycles[0].push_back(f);
+        for (const char* name : {"TWIRL.cev", "SPARKLE.cev"})
+            Override(name, datakit::WriteCevV1(cell));
         Override("ACTION.IDS", datakit::IdsWriter()
                                    .Entry(0, "NoAction()")
                                    .Entry(48, "MoveToPoint(P:Point*)")
@@ -193,6 +207,25 @@ protected:
         for (POSITION at = object.m_actionQueue.GetHeadPosition(); at;)
             ids.push_back(object.m_actionQueue.GetNext(at)->m_actionId);
         return ids;
+    }
+
+    // The visual effects registered now.
+    std::vector<CVisualEffect*> Effects() const
+    {
+        std::vector<CVisualEffect*> found;
+        for (int32_t i = 0; i <= m_game->m_objectRegistry.GetHighestIndex(); ++i) {
+            CGameObject* object = CGameObjectRegistry::GetEntryObject(i);
+            if (object != CGameObjectRegistry::FreeMark())
+                if (auto* effect = dynamic_cast<CVisualEffect*>(object))
+                    found.push_back(effect);
+        }
+        return found;
+    }
+    CPoint ViewCentre() const
+    {
+        const CRect& view = m_area->m_view.m_viewRect;
+        const CPoint at = m_area->m_view.GetViewPosition();
+        return CPoint(at.x + view.Width() / 2, at.y + view.Height() / 2);
     }
 
     CGameSprite* m_first = nullptr;
@@ -550,6 +583,9 @@ TEST_F(CLUAConsoleTest, SoundsPlayAtThePointUnderThePointer)
             continue;
         ++played;
         EXPECT_EQ(al.buffers.at(ALuint(source.buffer)).data.size(), 600u);
+        // The frequency the command sets (22000 / 500) is replaced by the
+        // wave's own rate when its buffer is filled.
+        EXPECT_EQ(al.buffers.at(ALuint(source.buffer)).rate, 22050);
         if (source.relative == 0) {
             EXPECT_EQ(source.position[0], float(world.x));
             EXPECT_EQ(source.position[1], float(world.y + 1));
@@ -578,4 +614,50 @@ TEST_F(CLUAConsoleTest, TheDialogTestLoadsEveryDialogForTheCreatureUnderThePoint
     EXPECT_EQ(lines, (std::vector<std::string>{"FAREWELL", "GREETER"}));
     EXPECT_EQ(m_app->m_bRenderPending, 1);
     EXPECT_EQ(m_app->GetActiveEngine(), m_world);
+}
+
+// An effect the console starts stands at the view centre and follows the
+// creature under the pointer, 6 pixels a tick; a name no resource has, or
+// one longer than a resource name, starts none.
+TEST_F(CLUAConsoleTest, AConsoleEffectFollowsTheCreatureUnderThePointer)
+{
+    const CPoint centre = ViewCentre();
+    CGameSprite* owner = AddCreature(datakit::CreatureFile(), CPoint(centre.x + 100, centre.y));
+    ASSERT_EQ(owner->m_position, CPoint(centre.x + 100, centre.y));
+    m_area->m_hoverObjectId = owner->m_id;
+    for (const char* name : {"NOSUCH", "TWIRLTWIRL"}) {
+        Lua(std::string("C:CreateVEFVidCell('") + name + "')");
+        EXPECT_TRUE(Effects().empty()) << name;
+    }
+    Lua("C:CreateVEFVidCell('TWIRL')");
+    const std::vector<CVisualEffect*> made = Effects();
+    ASSERT_EQ(made.size(), 1u);
+    CVisualEffect* effect = made[0];
+    EXPECT_EQ(effect->m_position, centre);
+    // The travelling position keeps y as 4/3 of it in 1/1024 units, so y
+    // may come back one lower.
+    effect->AIUpdate();
+    EXPECT_EQ(effect->m_position.x, centre.x + 6);
+    EXPECT_NEAR(effect->m_position.y, centre.y, 1);
+    EXPECT_EQ(owner->m_visualEffectId, effect->m_id);
+    effect->AIUpdate();
+    EXPECT_EQ(effect->m_position.x, centre.x + 12);
+}
+
+// Every cell animation is named in the log and the first starts one effect
+// at the view centre, which ends with its animation.
+TEST_F(CLUAConsoleTest, EveryCellAnimationIsNamedAndTheFirstPlays)
+{
+    Lua("C:DisplayAllCEVFiles()");
+    const std::vector<std::string> lines = MessageBoxLines();
+    for (const char* name : {"TWIRL", "SPARKLE"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), name), lines.end()) << name;
+    const std::vector<CVisualEffect*> made = Effects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->m_position, ViewCentre());
+    int ticks = 0;
+    for (; ticks < 60 && !Effects().empty(); ++ticks)
+        Effects()[0]->AIUpdate();
+    EXPECT_TRUE(Effects().empty());
+    EXPECT_GE(ticks, 30);
 }
