@@ -85,8 +85,18 @@ void ScreensRenderCoveredWorld()
         return;
     game->CapturePendingSaveImages();
     CGameArea* area = game->GetVisibleArea();
-    if (area && area->m_loaded)
+    if (area && area->m_loaded) {
+        // The area and its overlays keep to the view: the scissor box is
+        // the view's, set before the test is switched on.
+        CAppDisplay* display = g_pTarvonPellix ? g_pTarvonPellix->GetDisplay() : nullptr;
+        if (display) {
+            ScissorToScreenRect(display->m_vid, area->m_view.m_viewRect);
+            display->m_vid.EnableScissor();
+        }
         area->RenderWithOverlays();
+        if (display)
+            display->m_vid.DisableScissor();
+    }
     const CRect screen(0, 0, VidVirtualWidth(), VidVirtualHeight());
     DrawFillRect(screen, screen, kCoverColor);
 }

@@ -81,6 +81,7 @@ void ScreensStopMusic(int atOnce);
 void ScreensRequestScreenshot();
 // The pointer's pressed look while a button is held.
 void ScreensSetPointerPressed(bool pressed);
-// The pending save's pictures, the visible area and the dark cover over
-// the whole virtual screen: the frame of the screens shown over the world.
+// The pending save's pictures, the visible area inside its view's scissor
+// box and the dark cover over the whole virtual screen: the frame of the
+// screens shown over the world.
 void ScreensRenderCoveredWorld();

@@ -291,6 +291,7 @@ TEST_F(CScreenCharacterTest, LevelUpIsOfferedByExperienceUnlessDeadOrDrainedAndA
     }
     m_hero->m_timedEffectList.RemoveAllOfType(m_hero, 216, nullptr);
     EXPECT_EQ(LuaNumber("select('#', Vastrium_CanLevelUp(7))"), 0);
+    EXPECT_EQ(LuaNumber("select('#', Vastrium_GetPortraitTooltip(-1))"), 0);
 }
 
 TEST_F(CScreenCharacterTest, PendingSpellChoicesStartOneByOneWithTheByteClearedFirst)

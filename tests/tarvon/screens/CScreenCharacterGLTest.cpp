@@ -46,6 +46,7 @@ protected:
         // The area draws through the display into a view over the window,
         // explored and in sight everywhere, from its top left corner.
         m_app->GetDisplay()->m_vid.Install();
+        m_app->GetDisplay()->m_vid.SetImageSize(kGLWidth, kGLHeight);
         ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, kGLWidth, kGLHeight)), 1);
         m_area->m_view.m_viewPosition = CPoint(0, 0);
         for (int32_t y = 0; y < m_area->m_visibility.GetHeight(); ++y)
@@ -71,6 +72,21 @@ TEST_F(CScreenCharacterGLTest, WhatLiesBehindTheSheetShowsDarkened)
     // its grass, darkened the same.
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(m_draw.At(30, 200)[c], kGrass[c] * 0x4F / 0xFF, 3) << "grass channel " << c;
+}
+
+// The area keeps to its view: with the view over the left 40 pixels of the
+// window, the grass beyond it (left of the sheet) is not drawn, only the
+// grey behind it.
+TEST_F(CScreenCharacterGLTest, TheAreaBehindTheSheetKeepsToItsView)
+{
+    ASSERT_EQ(m_area->m_view.InitViewport(CRect(0, 0, 40, kGLHeight)), 1);
+    m_area->m_view.m_viewPosition = CPoint(0, 0);
+    m_world->OnLeftPanelButtonClick(CTarvonEngine::kButtonCharacter);
+    DrawScreen(m_app->m_pScreenCharacter, 204);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(m_draw.At(20, 200)[c], kGrass[c] * 0x4F / 0xFF, 3) << "grass inside the view, channel " << c;
+        EXPECT_NEAR(m_draw.At(50, 200)[c], 204 * 0x4F / 0xFF, 3) << "grey outside the view, channel " << c;
+    }
 }
 
 TEST_F(CScreenCharacterGLTest, OverPartyCreationTheSheetShowsNoButtonsOfTheGame)
