@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +22,38 @@ namespace {
 
 constexpr uid_t kServerUser = 65534;
 constexpr gid_t kServerGroup = 65534;
+
+// Test programs of other checkouts on this computer that use the lobby's
+// fixed ports: one holds this lock for as long as it runs, so their servers
+// and clients never meet another run's.
+constexpr const char* kFixedPortsLock = "/tmp/tarvon-fixed-ports.lock";
+constexpr int kFixedPortsLockSeconds = 900;
+
+// Taken once per process and kept until it exits (close-on-exec: the
+// servers it starts do not hold it).
+void HoldFixedPortsLock()
+{
+    static bool held = false;
+    if (held)
+        return;
+    held = true;
+    const int fd = open(kFixedPortsLock, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "LocalServer: %s cannot be opened (errno %d); the fixed ports are used unlocked\n",
+                     kFixedPortsLock, errno);
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFixedPortsLockSeconds);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "LocalServer: another run held %s for %d s; the fixed ports are used unlocked\n",
+                         kFixedPortsLock, kFixedPortsLockSeconds);
+            close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
 
 }  // namespace
 
@@ -38,6 +73,7 @@ bool LocalPortAnswers(uint16_t port)
 
 bool AwaitLocalPortFree(uint16_t port, int seconds)
 {
+    HoldFixedPortsLock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (LocalPortAnswers(port)) {
         if (std::chrono::steady_clock::now() > deadline)

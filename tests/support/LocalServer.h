@@ -10,7 +10,9 @@
 bool LocalPortAnswers(uint16_t port);
 // Waits up to `seconds` while something answers on the port (the lobby's
 // fixed ports are one computer's: another checkout's lobby tests may hold
-// them a while); whether it is free.
+// them a while); whether it is free. The first call also waits for, and
+// keeps till the process ends, a lock that other test programs on this
+// computer take before they use the fixed ports.
 bool AwaitLocalPortFree(uint16_t port, int seconds);
 // How long a fixture waits for a fixed port another run holds.
 constexpr int kPortWaitSeconds = 120;
