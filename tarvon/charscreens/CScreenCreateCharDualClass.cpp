@@ -376,6 +376,13 @@ void CScreenCreateChar::ApplyDualClass(CGameSprite* sprite, uint8_t added)
                                &base.m_saveSpell};
     for (int i = 0; i < 5; ++i)
         *saves[i] = uint8_t(rules.GetSavingThrow(type, stats, base.m_con, kDualSaveColumns[i]));
+    // The base proficiencies the two classes may not have are lost.
+    uint8_t current = result, first = result;
+    RuleClasses::CurrentTypeClasses(*sprite, current, first);
+    const int32_t firstActive = sprite->m_liveType.HasClass(first) ? 1 : 0;
+    for (int32_t id = 0; id < int32_t(sizeof base.m_proficiencies); ++id)
+        if (rules.GetMaxProficiency(result, current, first, firstActive, id, sprite->GetKit()) <= 0)
+            base.m_proficiencies[id] = 0;
     sprite->MoveProficienciesToFirstClass();
     RefreshDual(sprite);
     sprite->AddKnownPriestSpells();

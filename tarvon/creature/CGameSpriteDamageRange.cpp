@@ -107,7 +107,7 @@ int32_t CGameSprite::GetProficiency(int32_t type) const
     if (type >= kFirstProficiencyStat && type <= kLastProficiencyStat)
         return GetActiveStats().GetStat(type) & 0x7;
     if (type >= 0 && type < kBaseProficiencies)
-        return m_baseStats.m_kept006E[type];
+        return m_baseStats.m_proficiencies[type];
     return -1;
 }
 

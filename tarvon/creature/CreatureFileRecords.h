@@ -41,7 +41,8 @@ struct CCreatureFileBaseStats {
     uint8_t m_setTraps;
     uint8_t m_skills[7];
     int8_t m_luck;
-    uint8_t m_kept006E[15];
+    int8_t m_proficiencies[8];    // the base proficiencies, by proficiency number 0..7
+    uint8_t m_kept0076[7];
     uint8_t m_nightmareMarker;    // 1 while the nightmare adjustment is applied
     uint8_t m_translucency;
     uint8_t m_kept007F[4];
@@ -125,6 +126,7 @@ struct CItemFileRecord {
 
 static_assert(sizeof(CCreatureFileBaseStats) == 616);
 static_assert(offsetof(CCreatureFileBaseStats, m_colors) == 0x2C - 8);
+static_assert(offsetof(CCreatureFileBaseStats, m_proficiencies) == 0x6E - 8);
 static_assert(offsetof(CCreatureFileBaseStats, m_nightmareMarker) == 0x7D - 8);
 static_assert(offsetof(CCreatureFileBaseStats, m_speech) == 0xA4 - 8);
 static_assert(offsetof(CCreatureFileBaseStats, m_level) == 0x234 - 8);

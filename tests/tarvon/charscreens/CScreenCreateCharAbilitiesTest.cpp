@@ -72,7 +72,24 @@ protected:
                                     .Row("2", {"WIZARDSLAYER", "411", "412", "413", "*", "0", "0", "2", "0x40000002"})
                                     .Row("3", {"CONJURER", "421", "422", "423", "*", "0", "0", "1", "0x00000080"})
                                     .Build());
-        Override("XPLEVEL.2DA", TwoDAWriter("0").Columns({"1", "2", "3", "4"}).Row("MAGE", {"0", "2500", "5000", "10000"}).Build());
+        Override("XPLEVEL.2DA", TwoDAWriter("0")
+                                    .Columns({"1", "2", "3", "4"})
+                                    .Row("MAGE", {"0", "2500", "5000", "10000"})
+                                    .Row("THIEF", {"0", "1250", "2500", "5000"})
+                                    .Row("PALADIN", {"0", "2250", "4500", "9000"})
+                                    .Build());
+        // Lore by level, backstab by level, and the colours of class and race.
+        Override("LORE.2DA", TwoDAWriter("0").Columns({"RATE"}).Row("MAGE", {"3"}).Row("THIEF", {"2"}).Build());
+        Override("BACKSTAB.2DA", TwoDAWriter("1").Columns({"1", "2", "3", "4"}).Row("THIEF", {"2", "2", "3", "4"}).Build());
+        Override("CLASCOLR.2DA", TwoDAWriter("0")
+                                     .Columns({"MAGE", "THIEF", "PALADIN"})
+                                     .Row("METAL", {"11", "21", "31"})
+                                     .Row("MINOR_CLOTH", {"12", "22", "32"})
+                                     .Row("MAIN_CLOTH", {"13", "23", "33"})
+                                     .Row("LEATHER", {"14", "24", "34"})
+                                     .Row("ARMOR", {"15", "25", "35"})
+                                     .Build());
+        Override("RACECOLR.2DA", TwoDAWriter("0").Columns({"HUMAN"}).Row("SKIN", {"41"}).Row("HAIR", {"42"}).Build());
         Override("THAC0.2DA", TwoDAWriter("20").Columns({"1", "2", "3", "4"}).Row("MAGE", {"20", "20", "19", "19"}).Build());
         // The voices: the default one's entries by gender, and a voice of
         // the user's own with one sound.
@@ -565,6 +582,44 @@ TEST_F(CScreenCreateCharAbilitiesTest, AnAppliedClassGivesLevelsCombatValuesABod
             EXPECT_EQ(Total(), 18);
         }
     }
+}
+
+// The class applied gives the combat values of its levels and the colours
+// of class and race: lore by the class's rate, a thief's backstab, a
+// paladin's laying on of hands.
+TEST_F(CScreenCreateCharAbilitiesTest, AnAppliedClassTakesItsCombatValuesAndColours)
+{
+    constexpr uint8_t kPaladin = 6;
+    struct Row {
+        uint8_t cls;
+        uint32_t xp;
+        int level, lore, backstab, layOnHands;
+        uint8_t metal;
+    } rows[] = {
+        {kMage, 5000, 3, 9, 1, 0, 11},
+        {kThief, 5000, 4, 8, 4, 0, 21},
+        {kPaladin, 4500, 3, 0, 1, 6, 31},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.cls));
+        Shape(kHuman, row.cls);
+        CCreatureFileBaseStats& s = m_sprite->m_baseStats;
+        s.m_xp = row.xp;
+        std::memset(s.m_colors, 0, sizeof s.m_colors);
+        m_sprite->m_bStatsChanged = 1;
+        m_sprite->RefreshDerivedStats(1);
+        m_creation->m_bImported = 1; // no new roll
+        m_creation->ApplyClass(m_sprite);
+        const CEffectiveStats& stats = m_sprite->m_derivedStats;
+        EXPECT_EQ(s.m_level[0], row.level);
+        EXPECT_EQ(s.m_skills[0], row.lore);
+        EXPECT_EQ(stats.m_backstabMultiplier, row.backstab);
+        EXPECT_EQ(stats.m_layOnHandsAmount, row.layOnHands);
+        const uint8_t colours[7] = {row.metal, uint8_t(row.metal + 1), uint8_t(row.metal + 2), 41,
+                                    uint8_t(row.metal + 3), uint8_t(row.metal + 4), 42};
+        EXPECT_EQ(std::string(s.m_colors, s.m_colors + 7), std::string(colours, colours + 7));
+    }
+    m_creation->m_bImported = 0;
 }
 
 // The voice applied: the default voice's entries of the character's

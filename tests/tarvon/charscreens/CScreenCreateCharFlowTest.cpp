@@ -560,14 +560,17 @@ TEST_F(CScreenCreateCharFlowTest, StartingEquipmentFollowsTheSessionAndTheCampai
         const char* campaign;
         bool itemKept;
         int powers;
+        int engineMode = 0;
     } rows[] = {
         {"a session stripping imports", 3, nullptr, false, 0},
         {"a session keeping them", 7, nullptr, true, 0},
         {"a campaign keeping the powers", -1, "KEEPER", true, 6},
         {"a campaign without them", -1, "PLAIN", true, 0},
+        {"engine mode 1 without a campaign keeps them", -1, nullptr, true, 6, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        g_engineIdentity.engineMode = row.engineMode;
         CGameSprite* sprite = NewCharacter();
         ASSERT_NE(sprite, nullptr);
         SetClass(sprite, kFlowCleric);
@@ -587,6 +590,7 @@ TEST_F(CScreenCreateCharFlowTest, StartingEquipmentFollowsTheSessionAndTheCampai
         EXPECT_EQ(sprite->m_memorizedSpellsInnate.GetCount(), row.powers);
         m_creation->DiscardCharacter();
     }
+    g_engineIdentity.engineMode = 0;
     m_game->m_bCampaignSet = 0;
 }
 

@@ -53,6 +53,8 @@ void PutItem(datakit::CreatureFile& file, int slot, const char* name, uint32_t f
 }
 
 constexpr uint8_t kImportSorcerer = 19;
+// A weapon proficiency's statistic.
+constexpr int32_t kImportSword = 89;
 constexpr uint8_t kImportMage = 1, kImportFighter = 2, kImportDruid = 11, kImportThief = 4, kImportRanger = 12, kImportFighterMage = 7;
 
 class CScreenCreateCharImportTest : public StartScreensTest {
@@ -83,6 +85,23 @@ protected:
                                      .Row("2", {"3", "0", "0"})
                                      .Row("3", {"3", "1", "0"})
                                      .Build());
+        // The base proficiencies (rows 0 to 7) by class column (3 mage, 4
+        // fighter): proficiency 1 is open to fighters, 2 to mages only.
+        std::vector<std::string> profColumns = {"ID", "NAME", "DESC"};
+        for (int c = 3; c < 12; ++c)
+            profColumns.push_back("C" + std::to_string(c));
+        TwoDAWriter profs("0");
+        profs.Columns(profColumns);
+        for (int id = 0; id < 8; ++id) {
+            std::vector<std::string> cells(profColumns.size(), "0");
+            cells[0] = std::to_string(id);
+            cells[id == 1 ? 4 : 3] = id == 1 || id == 2 ? "2" : "0";
+            profs.Row("BASE" + std::to_string(id), cells);
+        }
+        std::vector<std::string> sword(profColumns.size(), "2");
+        sword[0] = std::to_string(kImportSword);
+        profs.Row("SWORD", sword);
+        Override("WEAPPROF.2DA", profs.Build());
         // A mage keeps three weapon slots.
         Override("NUMWSLOT.2DA", TwoDAWriter("4").Columns({"SLOTS"}).Row("MAGE", {"3"}).Row("FIGHTER", {"4"}).Build());
         // Movable (0x4) or not, cursed (0x10); the armour bars mages.
@@ -350,8 +369,9 @@ TEST_F(CScreenCreateCharImportTest, AGivenUpLevelChangeSpellChoiceStaysOwed)
 
 // A saved game's party member, picked from the import list the load
 // screen's choice opens: a first-version game's member loses its higher
-// levels and thief skills and restarts at the skills step; a current one
-// above the session cap is cut to it and goes on from the colours.
+// levels, proficiencies and thief skills and restarts at the skills step; a
+// current one above the session cap is cut to it and goes on from the
+// colours.
 TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersion)
 {
     struct Case {
@@ -359,12 +379,20 @@ TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersio
         uint32_t xp, fittedXp;
         int32_t step;
         uint8_t kind, level, skill;
-    } cases[] = {{"V1.0", 2600, 2000, 9, 0x11, 1, 0}, {"V2.0", 5000, 4000, 15, 0x21, 3, 40}};
+        int32_t sword;
+    } cases[] = {{"V1.0", 2600, 2000, 9, 0x11, 1, 0, 0}, {"V2.0", 5000, 4000, 15, 0x21, 3, 40, 2}};
     int folders = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         datakit::CreatureFile member = Character("Thorn", kImportFighter, c.xp, 3);
         member.skills[3] = 40; // the thief skill of index 2
+        // Two stars in the sword, kept by a permanent proficiency effect.
+        datakit::CreatureEffect stars;
+        stars.opcode = 233;
+        stars.param1 = 2;
+        stars.param2 = kImportSword;
+        stars.timing = 9;
+        member.effects = {stars};
         datakit::GameFileContent content;
         content.version = c.version;
         datakit::GameFileCreature entry;
@@ -391,6 +419,7 @@ TEST_F(CScreenCreateCharImportTest, ASavedPartysMemberIsImportedByItsGamesVersio
         EXPECT_EQ(m_creation->GetCurrentStep(), c.step);
         EXPECT_EQ(sprite->m_baseStats.m_level[0], c.level);
         EXPECT_EQ(sprite->GetThiefSkill(2, 1), c.skill);
+        EXPECT_EQ(sprite->GetProficiency(kImportSword), c.sword);
         m_creation->CancelCreation();
         PopMenus();
         while (uiGetStackDepth() > 0)
@@ -519,12 +548,12 @@ TEST_F(CScreenCreateCharImportTest, TheListsShowTheFilesThatLoad)
     EXPECT_EQ(LuaText("character_select[1].desc:find('18', 1, true)"), "nil");
 
     // A tap selects a row; the same row again takes it as the import list's
-    // done does.
+    // done does (the menus' function reaches the screen).
     m_creation->OnImportCharacterFileButtonClick();
     EXPECT_EQ(m_creation->GetCurrentStep(), CScreenCreateChar::kStepImport);
-    m_creation->OnCharacterImportItemSelect(1);
+    Lua("Vastrium_OnCharacterImportItemSelect(1)");
     EXPECT_EQ(m_creation->m_nImportListSelection, 1);
-    m_creation->OnCharacterImportItemSelect(1);
+    Lua("Vastrium_OnCharacterImportItemSelect(1)");
     ASSERT_NE(m_creation->Character(), nullptr);
     EXPECT_EQ(std::string(m_creation->Character()->GetName().GetString()), "Birch");
     EXPECT_EQ(std::string(m_creation->m_strImportFile.GetString()), "BIRCH");
@@ -574,10 +603,15 @@ TEST_F(CScreenCreateCharImportTest, TheDualClassTableGivesClassAndFlag)
 }
 
 // A mage taking up the fighter class becomes a fighter/mage with the mage
-// flag, the mage level kept, fighter level 1 and no experience.
+// flag, the mage level kept, fighter level 1 and no experience, and loses
+// the base proficiency a fighter may not have. A druid taking up the thief
+// class (no such pair) stays a druid with the druid flag.
 TEST_F(CScreenCreateCharImportTest, AMageAddingTheFighterClass)
 {
-    WriteCharacter("MAGE", Character("Sage", kImportMage, 1700, 3));
+    datakit::CreatureFile mage = Character("Sage", kImportMage, 1700, 3);
+    mage.kept006E[1] = 2;
+    mage.kept006E[2] = 3;
+    WriteCharacter("MAGE", mage);
     ASSERT_NE(NewCharacter(), nullptr);
     // A session's host, so that what the others hear is sent; the imported
     // creature is this machine's.
@@ -610,6 +644,20 @@ TEST_F(CScreenCreateCharImportTest, AMageAddingTheFighterClass)
     EXPECT_EQ(sprite->m_baseStats.m_xp, 0u);
     EXPECT_EQ(sprite->m_animationId & 0x0F00, 0x100);
     EXPECT_EQ(changes, 1) << "the other machines hear of the new body once";
+    EXPECT_EQ(sprite->GetProficiency(1), 2) << "a fighter's base proficiency is kept";
+    EXPECT_EQ(sprite->GetProficiency(2), 0) << "a mage's only is lost";
+    m_creation->CancelCreation();
+
+    WriteCharacter("DRUID", Character("Moss", kImportDruid, 900, 2));
+    ASSERT_NE(NewCharacter(), nullptr);
+    m_creation->ImportCharacter("DRUID");
+    CGameSprite* druid = m_creation->Character();
+    ASSERT_NE(druid, nullptr);
+    m_creation->ResetForDualClass(druid, kImportThief, 1);
+    m_creation->ApplyDualClass(druid, kImportThief);
+    EXPECT_EQ(druid->m_liveType.GetClass(), kImportDruid);
+    EXPECT_NE(druid->m_creatureFlags & 0x80, 0u);
+    EXPECT_EQ(druid->m_baseStats.m_xp, 0u);
 }
 
 // Item statuses for a mage of three weapon slots: a lost fourth slot holds

@@ -6,7 +6,11 @@
 
 #include "tarvon/charscreens/CScreenCreateChar.h"
 #include "tarvon/creature/CGameSprite.h"
+#include "pellix/sound/CSoundMixer.h"
+#include "pellix/sound/SoundServices.h"
+#include "tests/support/FakeAL.h"
 #include "tests/tarvon/screens/StartScreensFixture.h"
+#include "tools/datakit/RiffWriter.h"
 
 namespace {
 
@@ -80,9 +84,14 @@ protected:
                                      .Row("0", {"501", "2", "601"})
                                      .Row("1", {"502", "4", "602"})
                                      .Build());
-        m_home.WriteFile("sounds/crowa.wav", "RIFF");
-        m_home.WriteFile("sounds/crowb.wav", "RIFF");
-        m_home.WriteFile("sounds/crowd.wav", "RIFF");
+        // The voice's samples, each of its own bytes (one tenth of a second).
+        for (const auto& [name, fill] : {std::pair{"crowa", 'a'}, {"crowb", 'b'}, {"crowd", 'd'}})
+            m_home.WriteFile(std::string("sounds/") + name + ".wav",
+                             datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                     {"data", std::string(4410, fill)}}));
+        // A voice whose one file's letter is none the walk tries.
+        m_home.WriteFile("sounds/mute-.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
+                                                                      {"data", std::string(4410, 'm')}}));
     }
 
     void SetUp() override
@@ -206,7 +215,7 @@ TEST_F(CScreenCreateCharListsTest, AlignmentsHatedRacesAndVoices)
     m_creation->m_nSoundSetLetter = 0;
     Lua("currentChargenCustomSound = 5");
     m_creation->UpdateSoundListLua();
-    EXPECT_EQ(LuaText("table.concat(chargen.customSound, ' ')"), "DEFAULT CROW");
+    EXPECT_EQ(LuaText("table.concat(chargen.customSound, ' ')"), "DEFAULT CROW MUTE");
     EXPECT_EQ(LuaText("currentChargenCustomSound"), "1");
     EXPECT_EQ(m_creation->m_nSoundSetLetter, 97);
     EXPECT_EQ(m_creation->m_nCustomSoundIndex, 0);
@@ -235,6 +244,41 @@ TEST_F(CScreenCreateCharListsTest, EachVoiceSamplePressMovesPastTheLetterItPlaye
         letters += char(m_creation->m_nSoundSetLetter);
     }
     EXPECT_EQ(letters, "mnb") << "'l', 'm', then past 'n' to '_' round to 'a'";
+}
+
+// A press stops the sample still sounding before it plays the next, one
+// sample a press; a voice with no sample plays nothing and ends its walk
+// where it began.
+TEST_F(CScreenCreateCharListsTest, EachSamplePressStopsTheOneBeforeAndPlaysOne)
+{
+    FakeAL al;
+    CSoundMixer mixer;
+    SoundSetMixer(&mixer);
+    mixer.Initialize(8, 21);
+    // The samples sounding now, by their first byte.
+    const auto sounding = [&] {
+        std::string out;
+        for (const auto& [id, source] : al.sources) {
+            const auto buffer = al.buffers.find(ALuint(source.buffer));
+            if (source.state == AL_PLAYING && buffer != al.buffers.end() && !buffer->second.data.empty())
+                out += buffer->second.data[0];
+        }
+        return out;
+    };
+    m_creation->UpdateSoundListLua();
+    Lua("createCharScreen:OnSoundItemSelect(1)");
+    Lua("createCharScreen:OnPlayButtonClick()");
+    EXPECT_EQ(sounding(), "a");
+    Lua("createCharScreen:OnPlayButtonClick()");
+    EXPECT_EQ(sounding(), "b") << "crowa stopped, crowb alone";
+    // A voice of no sample the walk can find: one lap, nothing plays.
+    ASSERT_EQ(LuaText("chargen.customSound[3]"), "MUTE");
+    Lua("createCharScreen:OnSoundItemSelect(2)");
+    const int start = m_creation->m_nSoundSetLetter;
+    Lua("createCharScreen:OnPlayButtonClick()");
+    EXPECT_EQ(sounding(), "");
+    EXPECT_EQ(m_creation->m_nSoundSetLetter, start);
+    SoundSetMixer(nullptr);
 }
 
 // The name for the name menu and its editor, focused by the mode; each

@@ -218,6 +218,13 @@ TEST_F(CScreenCreateCharSpellChoiceTest, ChosenSpellsAreLearntAndMemorised)
     // Minus with nothing memorised changes nothing.
     m_creation->OnMemorizeMageSpellButtonClick(1, -1);
     EXPECT_EQ(m_creation->m_nExtraSpells, 2);
+    // A listed spell the creature no longer knows is not memorised.
+    const std::string first = LuaText("chargen.choose_spell[1].key");
+    ASSERT_TRUE(m_sprite->RemoveKnownSpellMage(CResRef(first.c_str())));
+    m_creation->OnMemorizeMageSpellButtonClick(1, 1);
+    EXPECT_EQ(m_creation->m_nExtraSpells, 2);
+    EXPECT_EQ(LuaText("chargen.choose_spell[1].count"), "0");
+    EXPECT_EQ(m_sprite->GetMemorizedSpellMage(0, 0), nullptr);
 
     m_sprite->AddKnownSpellPriest(CResRef("SPPR101"), 0);
     m_sprite->SetMemorizationSlotsPriest(0, 4);

@@ -642,8 +642,8 @@ TEST_F(CGameSpriteCombatRollsTest, Proficiency)
 {
     CEffectiveStats& a = m_attacker->m_derivedStats;
     a.m_proficiency[90 - 89] = 0x13;
-    m_attacker->m_baseStats.m_kept006E[0] = 2;
-    m_attacker->m_baseStats.m_kept006E[2] = 3;
+    m_attacker->m_baseStats.m_proficiencies[0] = 2;
+    m_attacker->m_baseStats.m_proficiencies[2] = 3;
     EXPECT_EQ(m_attacker->GetProficiency(90), 3);
     EXPECT_EQ(m_attacker->GetProficiency(0), 2);
     EXPECT_EQ(m_attacker->GetProficiency(2), 3);
