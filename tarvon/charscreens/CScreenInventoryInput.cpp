@@ -53,7 +53,7 @@ void CScreenInventory::OnUpdate()
             ShowLearningPopup();
         --m_nPopupCountdown;
     }
-    UpdateActionBarState(0);
+    UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
 }

@@ -201,7 +201,7 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
 
 void CScreenPriestSpell::OnUpdate()
 {
-    SpellBookUpdate(*this, kSparkleTemplate, ESpellBookRefresh::kPointerShape);
+    SpellBookUpdate(*this, kSparkleTemplate);
 }
 
 void CScreenPriestSpell::OnRender()
