@@ -103,17 +103,8 @@ protected:
         Override("BIRD.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
                                                      {"data", std::string(600, '\x11')}}));
         // Two cell animations of one 30-frame cycle.
-        datakit::CevV1 cell;
-        cell.palette.assign(256, 0);
-        datakit::CevV1Frame frame;
-        frame.width = frame.height = 2;
-        frame.data.assign(4, char(1));
-        cell.frames.assign(30, frame);
-        cell.cycles.resize(1);
-        for (uint16_t f = 0; f < 30; ++f)
-            cell.cycles[0].push_back(f);
         for (const char* name : {"TWIRL.cev", "SPARKLE.cev"})
-            Override(name, datakit::WriteCevV1(cell));
+            Override(name, datakit::WriteSolidCevV1(1, 30, 2, 1));
         Override("ACTION.IDS", datakit::IdsWriter()
                                    .Entry(0, "NoAction()")
                                    .Entry(48, "MoveToPoint(P:Point*)")
