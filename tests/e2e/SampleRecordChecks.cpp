@@ -2,6 +2,10 @@
 
 #include "tests/e2e/SampleBodyChecks.h"
 #include "tests/e2e/SampleScreenshot.h"
+#include "tarvon/creature/CreatureColors.h"
+#include "tools/datakit/BodyCellWriter.h"
+#include "tools/mkinstall/SampleBodies.h"
+#include "tools/mkinstall/SamplePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +18,10 @@ namespace {
 // window; CHARACTER_COLOR 420 x 360 over it.
 constexpr int kSheetLeft = 62, kSheetTop = 84;
 constexpr int kColorLeft = 302, kColorTop = 204;
-// The record's paper doll (recordDoll) on the sheet.
+// The record's paper doll (recordDoll) on the sheet, and the colour
+// panel's (colorDoll).
 constexpr int kDollLeft = kSheetLeft + 40, kDollTop = kSheetTop + 110;
+constexpr int kColorDollLeft = kColorLeft + 240, kColorDollTop = kColorTop + 172;
 constexpr uint32_t kLevelUpFill = 0x287838, kSheetPanel = 0x2C243C, kSecondHair = 0x783C1E;
 
 uint32_t RecordRgb(const SampleScreenshot& shot, int x, int y)
@@ -67,4 +73,24 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     SampleScreenshot colours;
     ASSERT_TRUE(colours.Load(SampleScreenshotFor(game, home, "the record's colours"))) << game.Log();
     EXPECT_EQ(RecordRgb(colours, kColorLeft + 320, kColorTop + 80), kSecondHair) << "the new hair's swatch";
+
+    // The colour panel's paper doll shows the new hair at once, from the
+    // creature's own palette: the sample's figures draw their hair location
+    // (colour range 6) in the badge squares, so the body badge's white and
+    // black markers, shades 7 and 0 of the range, now show those shades of
+    // the chosen colour's gradient row instead of white and black.
+    const size_t to = customised[0].find(" to ");
+    ASSERT_NE(to, std::string::npos) << customised[0];
+    const int position = std::atoi(customised[0].c_str() + to + 4);
+    int32_t count = 0;
+    const uint8_t* hairs = CreatureColors::GetColorChoiceList(6, count);
+    ASSERT_TRUE(hairs != nullptr && position >= 0 && position < count) << customised[0];
+    const uint8_t hair = hairs[position];
+    ASSERT_LT(hair, mkinstall::kColourBadge) << "the sample's gradient has no row " << int(hair);
+    const auto shades = datakit::ShadeRow(mkinstall::SampleColourRgb(mkinstall::SampleColour(hair)));
+    const int x = kColorDollLeft + mkinstall::kDollBodyBadge.dx + 1, y = kColorDollTop + mkinstall::kDollBodyBadge.dy + 1;
+    EXPECT_EQ(RecordRgb(colours, x, y), shades[datakit::kBadgeWhite] & 0xFFFFFF)
+        << "the doll's hair range, light shade: " << std::hex << RecordRgb(colours, x, y);
+    EXPECT_EQ(RecordRgb(colours, x + datakit::kBadgeSquare, y), shades[datakit::kBadgeBlack] & 0xFFFFFF)
+        << "the doll's hair range, dark shade: " << std::hex << RecordRgb(colours, x + datakit::kBadgeSquare, y);
 }

@@ -192,26 +192,33 @@ TEST_F(BindApplicationRowsTest, TheActiveEngineIsAGameScreenOrNil)
     EXPECT_EQ(g_pTarvonPellix, m_app.get());
 }
 
+// The bar as the game lays it out for one selected member (its first
+// state): talking first, the first quick weapon next, the special
+// abilities last.
 TEST_F(BindApplicationRowsTest, TheBarsButtonsAreReadInsideTheBarOnly)
 {
     m_app->SelectEngine(m_app->m_pScreenWorld);
     CVasButtonArray& bar = m_game->m_cButtonArray;
-    bar.m_buttons[3].m_bFilled = 1;
-    bar.m_buttons[4].m_bFilled = 0;
-    bar.m_functions[3] = 27;
-    EXPECT_EQ(Value("buttonArray:GetButtonEnabled(3)"), "true");
-    EXPECT_EQ(Value("buttonArray:GetButtonEnabled(4)"), "false");
-    EXPECT_EQ(Value("buttonArray:GetButtonType(3)"), "27");
-    EXPECT_EQ(Value("buttonArray:GetButtonSequence(3)"), std::to_string(bar.GetButtonSequence(3)));
-    EXPECT_EQ(Value("buttonArray:GetButtonCev(3)"), bar.GetButtonCev(3).GetString());
-    for (int32_t i = 0; i < CVasButtonArray::kButtonCount; ++i)
-        bar.m_buttons[i].m_bFilled = 1;
+    bar.SetState(1);
+    bar.UpdateButtons();
+    EXPECT_EQ(Value("buttonArray:GetButtonType(0)"), "5");
+    EXPECT_EQ(Value("buttonArray:GetButtonType(1) .. ' ' .. buttonArray:GetButtonType(11)"), "27 10");
+    int filled = 0;
+    for (int32_t i = 0; i < CVasButtonArray::kButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        const std::string index = std::to_string(i);
+        EXPECT_EQ(Value("buttonArray:GetButtonEnabled(" + index + ")"), bar.GetButtonEnabled(i) ? "true" : "false");
+        EXPECT_EQ(Value("buttonArray:GetButtonSequence(" + index + ")"), std::to_string(bar.GetButtonSequence(i)));
+        EXPECT_EQ(Value("buttonArray:GetButtonCev(" + index + ")"), bar.GetButtonCev(i).GetString());
+        filled += bar.GetButtonEnabled(i) ? 1 : 0;
+    }
+    EXPECT_GT(filled, 0);
     for (const char* index : {"12", "-1", "1000", "-2^31"}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(Value(std::string("buttonArray:GetButtonEnabled(") + index + ")"), "false");
         EXPECT_EQ(Value(std::string("buttonArray:GetButtonType(") + index + ")"), "0");
     }
-    // A press outside the bar does nothing; inside it reaches the bar.
+    // A press outside the bar does nothing.
     const int32_t state = bar.m_nState;
     EXPECT_EQ(Run("buttonArray:OnLButtonPressed(12) buttonArray:OnRButtonPressed(-1)"), "");
     EXPECT_EQ(bar.m_nState, state);

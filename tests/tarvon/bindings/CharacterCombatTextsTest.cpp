@@ -201,6 +201,18 @@ TEST_F(CharacterCombatTextsTest, OneWeaponShowsEachBonusAndTheRemainder)
         EXPECT_EQ(texts.damage, c.damage) << c.what;
         EXPECT_EQ(texts.hitPoints, c.hitPoints) << c.what;
         EXPECT_EQ(texts.armor, "F004E2: 10") << c.what;
+
+        // The export keeps each text in its place; one weapon has no
+        // off-hand part.
+        creature->UpdateLuaCharacterTable();
+        ASSERT_EQ(LuaRunText("R = characters[" + std::to_string(creature->m_id) + "]"), "");
+        EXPECT_EQ(LuaValueText("R.AC.details"), "F004E2: 10") << c.what;
+        EXPECT_EQ(LuaValueText("R.HP.details"), c.hitPoints) << c.what;
+        EXPECT_EQ(LuaValueText("R.THAC0.details"), c.thac0) << c.what;
+        EXPECT_EQ(LuaValueText("R.damage.details"), c.damage) << c.what;
+        EXPECT_EQ(LuaValueText("type(R.THAC0.detailsOffhand)") + LuaValueText("type(R.damage.detailsOffhand)"),
+                  "nilnil")
+            << c.what;
     }
 }
 
@@ -412,4 +424,79 @@ TEST_F(CharacterCombatTextsTest, HitPointsInEngineModeTwoAndHiddenByTheSpellStat
         EXPECT_EQ(Build4(*creature).hitPoints, c.text) << c.hidden;
     }
     g_engineIdentity.engineMode = savedMode;
+}
+
+// Lines of the record sheet that only some characters get, one character
+// each: a fighting style's bonuses (STYLBONU through the style's
+// proficiency), a fist's own bonuses, the armour class of a polymorph
+// form, and a two-handed weapon leaving the off-hand shield's bonus out.
+// The style's THAC0 column counts against the right hand's bonus (stat 84
+// = sword 2 + strength 1 + proficiency 2 - style 1), so the sword's
+// remainder is -1 beside the style's own +1; its missile armour class is
+// also a modifier of the armour class. A fist's rating-2 proficiency is
+// no part of stat 84, so its remainder takes back both bonuses.
+TEST_F(CharacterCombatTextsTest, LinesOfStylesFistsFormsAndTheOffHand)
+{
+    datakit::TwoDAWriter styles("0");
+    styles.Columns({"DAMAGE_RIGHT", "DAMAGE_LEFT", "THAC0_RIGHT", "THAC0_LEFT", "AC_BASE", "AC_MISSILE", "SPEED",
+                    "CRITICALROLL"});
+    styles.Row("SINGLEWEAPON-2", {"1", "0", "1", "0", "1", "2", "0", "0"});
+    Table("STYLBONU", styles);
+    Table("WeapProf", datakit::TwoDAWriter("0").Columns({"ID", "NAME", "DESC"}).Row("SINGLEWEAPON", {"113", "20", "21"}));
+    Item("SWORD", Sword(7, 2, 0x1));
+    datakit::ItemFileData greatSword = Sword(7, 2, 0x1);
+    greatSword.flags = 0x2;
+    Item("GREAT", greatSword);
+    datakit::ItemFileData fist = Sword(13, 0, 0);
+    fist.itemType = 28;
+    Item("FIST", fist);
+    datakit::ItemFileData shield;
+    shield.identifiedName = shield.unidentifiedName = 14;
+    shield.itemType = 12;
+    shield.equipEffects = {EquipEffect(0, 1, 0)};
+    Item("SHIELD", shield);
+    datakit::CreatureFile form;
+    form.naturalArmorClass = 3;
+    form.armorClass = {3, 0, 0, 0, 0};
+    Override("FORM.CRE", datakit::WriteCreatureFile(form));
+
+    enum Text { kArmor, kThac0, kDamage };
+    struct Case {
+        const char* what;
+        std::string item;
+        std::vector<datakit::CreatureEffect> effects;
+        const char* offHand;
+        Text text;
+        std::string expected;
+    };
+    datakit::CreatureEffect polymorph = TimedEffect(135, 0, 0);
+    polymorph.resource = "FORM";
+    const Case cases[] = {
+        {"single-weapon style 2: its THAC0", "SWORD", {TimedEffect(233, 2, 113)}, nullptr, kThac0,
+         "F00344: 20\n#14042: -1\nF00478: -2\n#7: -1\n#20: +1"},
+        {"single-weapon style 2: its damage", "SWORD", {TimedEffect(233, 2, 113)}, nullptr, kDamage,
+         "#7: 1d8\nF00478: +1\n#20: +1\nF004BA: +1"},
+        {"single-weapon style 2: its armour class", "SWORD", {TimedEffect(233, 2, 113)}, nullptr, kArmor,
+         "F004E2: 10\n#20\nF00336: +1\n#20\nF00458: +2\nF00337\nF00328: +2"},
+        {"no style proficiency: no style lines", "SWORD", {}, nullptr, kArmor, "F004E2: 10"},
+        {"fist bonuses", "FIST", {TimedEffect(288, 2, 0), TimedEffect(289, 3, 0)}, nullptr, kThac0,
+         "F00344: 20\n#13 F0035B: -2\nF00478: -2\n#13: +4"},
+        {"fist damage bonus", "FIST", {TimedEffect(288, 2, 0), TimedEffect(289, 3, 0)}, nullptr, kDamage,
+         "#13: 1d8\nF00478: +1\n#13 F0035B: +3"},
+        {"polymorphed: the form's armour class", "SWORD", {polymorph}, nullptr, kArmor, "F004E2: 3"},
+        {"one-handed sword and shield: the shield's bonus", "SWORD", {}, "SHIELD", kArmor,
+         "F004E2: 10\n#14: -1"},
+        {"two-handed sword: the off hand left out", "GREAT", {}, "SHIELD", kArmor, "F004E2: 10"},
+    };
+    for (const Case& c : cases) {
+        datakit::CreatureFile file = Swordsman(c.item);
+        file.effects = c.effects;
+        if (c.offHand != nullptr)
+            HoldInOffHand(file, c.offHand);
+        CGameSprite* creature = Creature(file);
+        ASSERT_NE(creature, nullptr) << c.what;
+        const Texts texts = Build4(*creature);
+        const std::string shown[] = {texts.armor, texts.thac0, texts.damage};
+        EXPECT_EQ(shown[c.text], c.expected) << c.what;
+    }
 }
