@@ -101,11 +101,24 @@ bool ProsodyServer::Start()
     const std::string folder = m_folder.Path();
     m_folder.WriteFile("data/.keep", "");
     m_folder.WriteFile("certs/.keep", "");
-    m_folder.WriteFile("prosody.cfg.lua",
-                       Configuration(folder, m_port, SourceTreeRoot() + "/tests/support/prosody"));
+    // The server gets its own copy of our module: run as nobody, it cannot
+    // read a checkout inside a private folder (as a fresh clone in a
+    // temporary folder is).
+    const char kModule[] = "mod_lobby_room_options.lua";
+    std::ifstream module(SourceTreeRoot() + "/tests/support/prosody/" + kModule, std::ios::binary);
+    std::ostringstream moduleText;
+    moduleText << module.rdbuf();
+    if (!module || moduleText.str().empty()) {
+        m_problem = std::string("cannot read tests/support/prosody/") + kModule;
+        return false;
+    }
+    m_folder.WriteFile(std::string("modules/") + kModule, moduleText.str());
+    m_folder.WriteFile("prosody.cfg.lua", Configuration(folder, m_port, folder + "/modules"));
     const bool root = geteuid() == 0;
     if (root) {
-        for (const char* name : {"", "/data", "/certs", "/prosody.cfg.lua", "/data/.keep", "/certs/.keep"})
+        const std::vector<std::string> owned = {"", "/data", "/certs", "/modules", "/modules/" + std::string(kModule),
+                                                "/prosody.cfg.lua", "/data/.keep", "/certs/.keep"};
+        for (const std::string& name : owned)
             if (chown((folder + name).c_str(), kNobody, kNoGroup) != 0) {
                 m_problem = "cannot hand " + folder + name + " to nobody";
                 return false;

@@ -89,4 +89,19 @@ std::string WriteCevV2(const CevV2& cev)
     return out;
 }
 
+std::string WriteSolidCevV1(int cycles, int frames, int size, uint8_t fill)
+{
+    CevV1 cev;
+    cev.palette.assign(256, 0);
+    CevV1Frame frame;
+    frame.width = frame.height = uint16_t(size);
+    frame.data.assign(size_t(size * size), char(fill));
+    cev.frames.assign(size_t(frames), frame);
+    std::vector<uint16_t> cycle;
+    for (int f = 0; f < frames; ++f)
+        cycle.push_back(uint16_t(f));
+    cev.cycles.assign(size_t(cycles), cycle);
+    return WriteCevV1(cev);
+}
+
 } // namespace datakit

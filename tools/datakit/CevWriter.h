@@ -25,6 +25,10 @@ struct CevV1 {
 };
 
 std::string WriteCevV1(const CevV1& cev);
+// A version 1 animation of `cycles` cycles, each showing the same `frames`
+// square frames of `size` pixels in order, every pixel palette entry `fill`
+// (the palette all black).
+std::string WriteSolidCevV1(int cycles, int frames, int size, uint8_t fill);
 
 struct CevV2Frame {
     uint16_t width = 0, height = 0;

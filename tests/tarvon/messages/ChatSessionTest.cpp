@@ -4,6 +4,7 @@
 #include "pellix/lua/PellixLua.h"
 #include "tarvon/messages/CChatLog.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MessageBoxText.h"
 #include "tests/support/RefusalLog.h"
 #include "tests/support/SessionMachines.h"
 #include "tools/datakit/ChatFrameWriter.h"
@@ -105,6 +106,26 @@ TEST_F(ChatSessionTest, ALineNamingAPlayerIsWhisperedAndAnyOtherGoesToEverybody)
     // The sender's own log holds what it said, as it said it.
     EXPECT_EQ(Log(0), (std::vector<std::string>{kWhisper12 + "|hi", "player1|nobody:hi", "player1|plain words",
                                                 "|unlabelled"}));
+}
+
+// A console line that names a player before a colon is whispered to that
+// player alone, read on its machine, and then run as Lua: its error is the
+// last line of the speaker's message box.
+TEST_F(ChatSessionTest, AConsoleLineNamingAPlayerIsWhisperedToItAloneAndThenRun)
+{
+    Use(0);
+    // A game in progress shows its lines in the message box.
+    m_apps[0]->m_pGame->m_bGameInProgress = 1;
+    lua_State* L = PellixGetLua();
+    ASSERT_EQ(luaL_dostring(L, "luaEdit = 'player2: hello' Vastrium_LuaConsoleInput()"), LUA_OK);
+    EXPECT_NE(MessageBoxLastLine().find("[string \"console\"]:1:"), std::string::npos) << MessageBoxLastLine();
+    m_apps[0]->m_network.PumpMessages();
+    Frame();
+    Frame();
+    EXPECT_EQ(ChatSent(1, 2).size(), 1u);
+    EXPECT_EQ(ChatSent(1, 3).size(), 0u);
+    EXPECT_EQ(Log(1), std::vector<std::string>{kWhisper12 + "| hello"});
+    EXPECT_EQ(Log(2), std::vector<std::string>{});
 }
 
 TEST_F(ChatSessionTest, OutsideASessionOnlyTheLogAnswers)

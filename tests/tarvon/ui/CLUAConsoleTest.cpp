@@ -5,6 +5,7 @@
 
 #include "pellix/lua/PellixLua.h"
 #include "pellix/res/CStringTable.h"
+#include "pellix/resman/ZipTransfer.h"
 #include "pellix/sound/CSoundMixer.h"
 #include "pellix/sound/SoundServices.h"
 #include "tarvon/bindings/TarvonLUA.h"
@@ -102,17 +103,8 @@ protected:
         Override("BIRD.wav", datakit::WriteRiffWave({{"fmt ", datakit::RiffPcmFormat(1, 22050, 16)},
                                                      {"data", std::string(600, '\x11')}}));
         // Two cell animations of one 30-frame cycle.
-        datakit::CevV1 cell;
-        cell.palette.assign(256, 0);
-        datakit::CevV1Frame frame;
-        frame.width = frame.height = 2;
-        frame.data.assign(4, char(1));
-        cell.frames.assign(30, frame);
-        cell.cycles.resize(1);
-        for (uint16_t f = 0; f < 30; ++f)
-            cell.cycles[0].push_back(f);
         for (const char* name : {"TWIRL.cev", "SPARKLE.cev"})
-            Override(name, datakit::WriteCevV1(cell));
+            Override(name, datakit::WriteSolidCevV1(1, 30, 2, 1));
         Override("ACTION.IDS", datakit::IdsWriter()
                                    .Entry(0, "NoAction()")
                                    .Entry(48, "MoveToPoint(P:Point*)")
@@ -496,6 +488,38 @@ TEST_F(CLUAConsoleTest, WriteScriptWritesEachFilledSlot)
     Lua("C:WriteScript('/tmp/console-out', 1) C:WriteScript('../out', 1) C:Exec('/etc/passwd')");
     EXPECT_EQ(log.Count("refused the path"), 3u);
     EXPECT_EQ(MessageBoxLines(), std::vector<std::string>{});
+}
+
+// A relative Lua file runs; one that does not load or run is logged once
+// and leaves the stack as found. A mod's folder is packed into
+// mod_staging/<name>.mod; a name or folder that is not a plain relative one
+// is refused and nothing is packed.
+TEST_F(CLUAConsoleTest, ExecRunsAFileAndWorkshopUploadPacksAFolder)
+{
+    InFolder folder(m_install.Path());
+    ASSERT_TRUE(folder.Ok());
+    m_install.WriteFile("scripts/count.lua", "execRuns = execRuns + 1");
+    m_install.WriteFile("scripts/broken.lua", "execRuns = (");
+    m_install.WriteFile("scripts/raises.lua", "error('raised here')");
+    LogCapture log;
+    Lua("execRuns = 0 C:Exec('scripts/count.lua') C:Exec('scripts/count.lua')");
+    Lua("assert(execRuns == 2, execRuns)");
+    Lua("C:Exec('scripts/broken.lua') C:Exec('scripts/raises.lua') C:Exec('scripts/none.lua')");
+    for (const char* name : {"broken", "raises", "none"})
+        EXPECT_EQ(log.Count(std::string("Exec: scripts/") + name + ".lua was not run"), 1u) << name;
+    EXPECT_TRUE(log.Contains("raised here"));
+
+    m_install.WriteFile("modsrc/readme.txt", "a mod");
+    m_install.WriteFile("modsrc/art/icon.txt", "an icon");
+    Lua("C:WorkshopUpload('mymod', 'modsrc')");
+    ASSERT_EQ(ZipUnpackToFolder("mod_staging/mymod.mod", "unpacked", ZipUnsafeEntry::RefuseArchive),
+              ZipUnpackResult::Complete);
+    EXPECT_EQ(m_install.ReadFile("unpacked/readme.txt"), "a mod");
+    EXPECT_EQ(m_install.ReadFile("unpacked/art/icon.txt"), "an icon");
+    Lua("C:WorkshopUpload('../mymod', 'modsrc') C:WorkshopUpload('other', '/etc') "
+        "C:WorkshopUpload('other', '../modsrc')");
+    EXPECT_EQ(log.Count("WorkshopUpload: refused"), 3u);
+    EXPECT_FALSE(std::ifstream(m_install.Path() + "/mod_staging/other.mod").good());
 }
 
 // The binding's defaults and argument checks, and new objects.
