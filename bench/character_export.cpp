@@ -5,12 +5,17 @@
 // and string values straight through the Lua API, followed by the same full
 // garbage collection. The baseline's table is a copy of what the export
 // wrote. Target: within 10x of the baseline (exports follow screen changes
-// and button presses, not frames).
+// and button presses, not frames). The same again with the inventory
+// screen active, whose equipment table carries the inventory-only keys
+// (state, use kind, abilities, highlight) of every button: the share of
+// the export the equipment table takes is reported beside the ratio.
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCheck.h"
 #include "bench/support/BenchTarget.h"
 #include "pellix/lua/PellixLua.h"
+#include "tarvon/bindings/CharacterExport.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tools/datakit/CreatureFileWriter.h"
@@ -182,15 +187,27 @@ void ExportAll(const Scene& scene)
 }
 
 // characters[id] = the kept copy, then a full collection: per member.
-void WriteAllPlainly(lua_State* L, const Scene& scene)
+void WriteAllPlainly(lua_State* L, const Scene& scene, const std::vector<Value>& tables)
 {
-    for (size_t i = 0; i < scene.members.size(); ++i) {
+    for (size_t i = 0; i < scene.members.size() && i < tables.size(); ++i) {
         lua_getglobal(L, "characters");
-        Push(L, scene.tables[i]);
+        Push(L, tables[i]);
         lua_rawseti(L, -2, scene.members[i]->m_id);
         lua_pop(L, 1);
         lua_gc(L, LUA_GCCOLLECT, 0);
     }
+}
+
+void WriteAllPlainly(lua_State* L, const Scene& scene)
+{
+    WriteAllPlainly(L, scene, scene.tables);
+}
+
+double Seconds(auto&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_PlainTableWrite(benchmark::State& state)
@@ -212,19 +229,14 @@ void BM_CharacterExport(benchmark::State& state)
     Scene& scene = TheScene();
     lua_State* L = PellixGetLua();
     // The baseline's mean over five rounds after one to warm up.
-    const auto time = [](auto&& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     WriteAllPlainly(L, scene);
     double baseline = 0;
     for (int i = 0; i < 5; ++i)
-        baseline += time([&] { WriteAllPlainly(L, scene); }) / 5;
+        baseline += Seconds([&] { WriteAllPlainly(L, scene); }) / 5;
     double total = 0;
     for (auto _ : state) {
         luaL_dostring(L, "characters = {}");
-        total += time([&] { ExportAll(scene); });
+        total += Seconds([&] { ExportAll(scene); });
         if (!BenchCheck(state, EveryRecordWritten(L, scene), "the export did not fill every record"))
             break;
     }
@@ -236,5 +248,75 @@ void BM_CharacterExport(benchmark::State& state)
     BenchTargets(state, {{"ratio_to_plain", "<=", 10}}, "six members");
 }
 BENCHMARK(BM_CharacterExport)->Unit(benchmark::kMicrosecond);
+
+// Whether every button of every member's equipment table holds the keys
+// only the inventory screen writes.
+bool EveryInventoryKeyWritten(lua_State* L, const Scene& scene)
+{
+    bool all = !scene.members.empty();
+    for (const CGameSprite* member : scene.members) {
+        const std::string code = "local e = characters[" + std::to_string(member->m_id) +
+                                 "].equipment local n = 0 for _, b in pairs(e) do "
+                                 "if b.valid == nil or b.useMode == nil or b.highlight == nil then return false end "
+                                 "n = n + 1 end return n > 0";
+        all = all && luaL_dostring(L, code.c_str()) == LUA_OK && lua_toboolean(L, -1) != 0;
+        lua_settop(L, 0);
+    }
+    return all;
+}
+
+// The equipment tables alone, each into a table of its own (collected
+// after the timing).
+void PushAllEquipment(lua_State* L, const Scene& scene)
+{
+    for (CGameSprite* member : scene.members) {
+        lua_newtable(L);
+        PushLuaEquipment(L, *member);
+        lua_pop(L, 1);
+    }
+}
+
+void BM_CharacterExportOnTheInventory(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    lua_State* L = PellixGetLua();
+    CWarp* before = scene.app->GetActiveEngine();
+    scene.app->SelectEngine(scene.app->m_pScreenInventory);
+    if (!BenchCheck(state, scene.app->GetActiveEngine() == scene.app->m_pScreenInventory, "the inventory is not active"))
+        return;
+    // The baseline writes what the export writes on this screen.
+    luaL_dostring(L, "characters = {}");
+    ExportAll(scene);
+    std::vector<Value> tables;
+    for (CGameSprite* member : scene.members) {
+        lua_getglobal(L, "characters");
+        lua_rawgeti(L, -1, member->m_id);
+        tables.push_back(Capture(L, -1));
+        lua_pop(L, 2);
+    }
+    WriteAllPlainly(L, scene, tables);
+    double baseline = 0;
+    for (int i = 0; i < 5; ++i)
+        baseline += Seconds([&] { WriteAllPlainly(L, scene, tables); }) / 5;
+    double total = 0, equipment = 0;
+    for (auto _ : state) {
+        luaL_dostring(L, "characters = {}");
+        total += Seconds([&] { ExportAll(scene); });
+        equipment += Seconds([&] { PushAllEquipment(L, scene); });
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (!BenchCheck(state, EveryRecordWritten(L, scene) && EveryInventoryKeyWritten(L, scene),
+                        "the export did not write the inventory's keys"))
+            break;
+    }
+    if (state.iterations() > 0 && baseline > 0 && total > 0) {
+        state.counters["us_per_export"] = total / double(state.iterations()) / kMembers * 1e6;
+        state.counters["ratio_to_plain"] = total / double(state.iterations()) / baseline;
+        state.counters["equipment_share"] = equipment / total;
+    }
+    state.SetItemsProcessed(state.iterations() * kMembers);
+    BenchTargets(state, {{"ratio_to_plain", "<=", 10}}, "six members on the inventory");
+    scene.app->SelectEngine(before);
+}
+BENCHMARK(BM_CharacterExportOnTheInventory)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -97,6 +97,7 @@ void CScreenCharacter::OnActivate()
         }
     }
     m_bLevelling = 0;
+    UpdateActionBarState(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->SetCursor(0, false, -1);
     uiPushMenu(kRecordMenu);
@@ -175,6 +176,7 @@ void CScreenCharacter::OnRightButtonUp(CPoint)
 void CScreenCharacter::OnUpdate()
 {
     CTarvonEngine::OnUpdate();
+    UpdateActionBarState(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
 }
@@ -196,6 +198,7 @@ void CScreenCharacter::OnPortraitSelect(int32_t index)
                 if (game->m_characters[slot] == game->m_characterPortraits[index])
                     messenger->RequestCharacterUpdates(0, slot, 0, 0);
     UpdateAccessFlags();
+    UpdateActionBarState(0);
     RefreshCharacterRecord();
     // The menu rebuilds for the member now shown.
     uiPopMenu(kRecordMenu);

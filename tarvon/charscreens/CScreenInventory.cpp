@@ -84,6 +84,7 @@ void CScreenInventory::OnActivate()
         ShowInventoryError(kDroppedItemNotice);
         m_bDroppedItem = 0;
     }
+    UpdateActionBarState(0);
     ResetGroundLookup();
     uiPushMenu(kMenu);
 }
@@ -120,6 +121,7 @@ void CScreenInventory::OnPortraitSelect(int32_t index)
     m_nSelectedCharacter = index;
     UpdateViewFlag();
     m_nGroundPageStart = 0;
+    UpdateActionBarState(0);
     if (lua_State* L = PellixGetLua()) {
         lua_pushinteger(L, member->m_id);
         lua_setglobal(L, "id");

@@ -53,6 +53,7 @@ void CScreenInventory::OnUpdate()
             ShowLearningPopup();
         --m_nPopupCountdown;
     }
+    UpdateActionBarState(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
 }

@@ -202,6 +202,8 @@ bool CScreenInventory::SwapSlot(int32_t nButton, bool show, int32_t count, bool 
         moved = game->SwapItemWithBackpackSlot(GetSelectedCharacter(), &m_pTempItem, 18 + nButton - kFirstPackButton,
                                                strref, count, 0, merge ? 1 : 0, 0)
              != 0;
+        if (moved)
+            UpdateActionBarState(0);
     } else if (ground) {
         moved = SwapGround(nButton, count, strref);
     }
@@ -300,6 +302,7 @@ bool CScreenInventory::SwapWithPortrait(int32_t partyIndex, bool show)
     if (!refused) {
         refused = game->SwapItemWithBackpackSlot(partyIndex, &m_pTempItem, target, strref, kAll, 0, 1, 1) == 0;
         if (!refused) {
+            UpdateActionBarState(0);
             ResetStatsDisplay();
             UpdateSelectedCharacterTable();
             ClearPartyHighlights();

@@ -61,6 +61,7 @@ void CScreenStore::OnActivate()
     StoreLuaSetText("icon", named ? kKindIcons[kind] : "");
     if (CGameCursor* cursor = GameCursorGet())
         cursor->m_bAlwaysShown = 1;
+    UpdateActionBarState(0);
     CScreenWorld* world = ScreenWorldOfStore();
     CVasGame* game = GameGetGame();
     if (IsContainer() && !GameInSession() && world != nullptr && game != nullptr) {
@@ -143,6 +144,7 @@ void CScreenStore::OnKeyDown(int32_t count)
 void CScreenStore::OnUpdate()
 {
     CTarvonEngine::OnUpdate();
+    UpdateActionBarState(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
 }

@@ -180,7 +180,7 @@ void CScreenWizSpell::OnGameInit()
 
 void CScreenWizSpell::OnUpdate()
 {
-    SpellBookUpdate(*this, kSparkleTemplate);
+    SpellBookUpdate(*this, kSparkleTemplate, ESpellBookRefresh::kActionBar);
 }
 
 void CScreenWizSpell::OnRender()
@@ -200,7 +200,7 @@ void CScreenWizSpell::OnPortraitSelect(int32_t index)
         return;
     m_nSelectedCharacter = index;
     UpdateEditable();
-    UpdateCursorShape(0);
+    UpdateActionBarState(0);
     UpdateMageBook();
     // A member without a mage book but with priest spells sees that book.
     // Only from the open book: a screen opening it asks first and switches

@@ -201,7 +201,7 @@ bool CScreenPriestSpell::UnmemorizeSpell(int32_t level, int32_t index)
 
 void CScreenPriestSpell::OnUpdate()
 {
-    SpellBookUpdate(*this, kSparkleTemplate);
+    SpellBookUpdate(*this, kSparkleTemplate, ESpellBookRefresh::kPointerShape);
 }
 
 void CScreenPriestSpell::OnRender()

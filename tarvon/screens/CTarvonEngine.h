@@ -12,6 +12,7 @@
 #include "pellix/base/CResRef.h"
 #include "pellix/base/CString.h"
 #include "pellix/warp/CWarp.h"
+#include "tarvon/screens/ActionBarInputs.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,14 @@ public:
     virtual void OnGroundItemsUpdate() {}
     // Shows the game's pending pointer when it has one, else the one asked.
     virtual void UpdateCursorShape(int32_t pointer);
+    // Brings the world's action bar up to date with what this screen
+    // changed: when the creature the bar works for (the one selected alone)
+    // shows other items, weapon, quick buttons or spell lists than at the
+    // last update, or the bar is in another state, the bar's state is
+    // applied again. A non-zero flag applies it whatever changed; the
+    // screens pass 0 on activation, every frame and after their moves
+    // (CTarvonEngineActionBar.cpp).
+    virtual void UpdateActionBarState(int32_t flag);
     // UpdatePortrait for the six portrait indices, present below the party
     // size.
     virtual void UpdatePortraits();
@@ -132,4 +141,6 @@ private:
     std::unique_ptr<CKeyRepeatEntry[]> m_pKeyTable;
     std::unique_ptr<uint32_t[]> m_pKeyBuffer;
     int32_t m_nKeyCount = 0;
+    // What the bar showed at this screen's last update of it.
+    CActionBarInputs m_actionBarInputs;
 };

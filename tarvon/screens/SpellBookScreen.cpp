@@ -93,10 +93,13 @@ void SpellBookKeyDown(CTarvonEngine& book, int32_t count, uint8_t ctrl, const in
     }
 }
 
-void SpellBookUpdate(CTarvonEngine& book, const char* sparkleTemplate)
+void SpellBookUpdate(CTarvonEngine& book, const char* sparkleTemplate, ESpellBookRefresh refresh)
 {
     book.CTarvonEngine::OnUpdate();
-    book.UpdateCursorShape(0);
+    if (refresh == ESpellBookRefresh::kActionBar)
+        book.UpdateActionBarState(0);
+    else
+        book.UpdateCursorShape(0);
     if (CGameCursor* cursor = GameCursorGet())
         cursor->Update();
     lua_State* L = PellixGetLua();

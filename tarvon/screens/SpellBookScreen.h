@@ -19,10 +19,13 @@ bool SpellBookControlledHere(const CGameSprite& creature);
 // with the ctrl state: bindings 0 to 8 press the book's left-panel buttons
 // (8 only in a session), 55 to 60 select a member, 31 rests.
 void SpellBookKeyDown(CTarvonEngine& book, int32_t count, uint8_t ctrl, const int32_t (&panelButtons)[9]);
-// The screen's upkeep over the world, the pointer, and the sparkle
-// instances 1 to 10 of the template that destroyMemorizationSparkle says
-// are done.
-void SpellBookUpdate(CTarvonEngine& book, const char* sparkleTemplate);
+// What a book refreshes each frame after the world's upkeep: the pointer's
+// shape (the priest book) or the world's action bar (the mage book).
+enum class ESpellBookRefresh { kPointerShape, kActionBar };
+// The screen's upkeep over the world, its refresh, the pointer, and the
+// sparkle instances 1 to 10 of the template that destroyMemorizationSparkle
+// says are done.
+void SpellBookUpdate(CTarvonEngine& book, const char* sparkleTemplate, ESpellBookRefresh refresh);
 // The quick-spell buttons naming the spell: one use less (delta -1) or
 // cleared (delta 0); the action bar is rebuilt to show it.
 void SpellBookUpdateQuickSpells(CGameSprite& creature, const CResRef& spell, int32_t delta);

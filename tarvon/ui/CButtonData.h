@@ -38,6 +38,7 @@ public:
     uint16_t m_nFlags = kFlagsDefault;
 
     bool IsEmpty() const { return m_nSlot == -1 && !m_resRef.IsValid(); }
+    bool operator==(const CButtonData&) const = default;
 };
 
 // Buttons a creature lists for the bar; the caller owns the list and its

@@ -22,6 +22,13 @@ protected:
         datakit::ItemFileData plain = Kind(7);
         plain.icon = "";
         Item("NOICON", plain);
+        // Arrows a bow shoots (launcher kind 1), of two kinds.
+        for (const char* name : {"SHAFT", "SHAFTB"}) {
+            datakit::ItemFileData arrows = Kind(5, kMovable, {2});
+            arrows.maxStack = 20;
+            arrows.abilities[0].launcherKind = 1;
+            Item(name, arrows);
+        }
     }
     // characters[hero].equipment.<button>.<key> as text ("nil" when absent).
     std::string Read(const std::string& path)
@@ -87,6 +94,29 @@ TEST_F(CharacterEquipmentTest, TheInventoryScreenAddsButtonStatesAndTheGround)
         EXPECT_EQ(Read(c.path), c.value) << c.path;
     delete m_app->m_pScreenInventory->m_pTempItem;
     m_app->m_pScreenInventory->m_pTempItem = nullptr;
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+}
+
+// A bow with two kinds of arrows in the quivers offers one ability per
+// quiver; the one marked selected follows the selected weapon slot, as the
+// menus' ability choice sets it.
+TEST_F(CharacterEquipmentTest, ABowMarksTheArrowsOfTheSelectedQuiver)
+{
+    Put(m_hero, 35, "BOW");
+    Put(m_hero, 11, "SHAFT", 10);
+    Put(m_hero, 12, "SHAFTB", 10);
+    m_app->SelectEngine(m_app->m_pScreenInventory);
+    for (const int quiver : {12, 11}) {
+        SCOPED_TRACE(quiver);
+        m_app->m_pScreenInventory->SelectItemAbility(0, quiver, 1);
+        ASSERT_EQ(m_hero->m_nSelectedWeaponSlot, quiver);
+        Export();
+        EXPECT_EQ(Read("#e.weapon0.abilities"), "2");
+        EXPECT_EQ(Read("e.weapon0.abilities[1].itemNum"), "11");
+        EXPECT_EQ(Read("e.weapon0.abilities[2].itemNum"), "12");
+        EXPECT_EQ(Read("e.weapon0.abilities[1].selected"), quiver == 11 ? "1" : "0");
+        EXPECT_EQ(Read("e.weapon0.abilities[2].selected"), quiver == 12 ? "1" : "0");
+    }
     m_app->SelectEngine(m_app->m_pScreenWorld);
 }
 

@@ -548,12 +548,12 @@ TEST_F(CScreenCreateCharImportTest, TheListsShowTheFilesThatLoad)
     EXPECT_EQ(LuaText("character_select[1].desc:find('18', 1, true)"), "nil");
 
     // A tap selects a row; the same row again takes it as the import list's
-    // done does.
+    // done does (the menus' function reaches the screen).
     m_creation->OnImportCharacterFileButtonClick();
     EXPECT_EQ(m_creation->GetCurrentStep(), CScreenCreateChar::kStepImport);
-    m_creation->OnCharacterImportItemSelect(1);
+    Lua("Vastrium_OnCharacterImportItemSelect(1)");
     EXPECT_EQ(m_creation->m_nImportListSelection, 1);
-    m_creation->OnCharacterImportItemSelect(1);
+    Lua("Vastrium_OnCharacterImportItemSelect(1)");
     ASSERT_NE(m_creation->Character(), nullptr);
     EXPECT_EQ(std::string(m_creation->Character()->GetName().GetString()), "Birch");
     EXPECT_EQ(std::string(m_creation->m_strImportFile.GetString()), "BIRCH");

@@ -4,6 +4,7 @@
 // is left, and the menus' inventory functions in the Lua state.
 
 #include "tarvon/charscreens/CScreenInventory.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuDrawState.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/rules/ItemMoveFixture.h"
@@ -254,6 +255,34 @@ TEST_F(CScreenInventoryTest, MovesWithTheirRefusalsGoldAndQuickButtons)
     EXPECT_EQ(m_inventory->m_pTempItem->GetUsageCount(0), 5);
     EXPECT_EQ(m_hero->m_items[11]->GetUsageCount(0), 20);
     EXPECT_EQ(ErrorText(), "") << "the refusal has no message of its own";
+}
+
+// The world's action bar, open on the hero's ability list for his second
+// weapon button, follows a sword put there, taken out and put back while
+// the inventory is open, and shows it when the world is back.
+TEST_F(CScreenInventoryTest, TheWorldsActionBarFollowsAWeaponMovedOnTheScreen)
+{
+    CVasButtonArray& bar = m_game->m_cButtonArray;
+    m_game->UpdateButtonArrayForSelection();
+    bar.m_nEditedSlot = 1;
+    bar.SetState(101);
+    m_app->SelectEngine(m_inventory);
+    ASSERT_FALSE(bar.m_buttons[0].m_bFilled) << "nothing in the slot: no ability to choose";
+
+    Put(m_hero, 18, "SWORD");
+    ASSERT_TRUE(m_inventory->SwapSlot(30, true, 0xFFFF, false));
+    ASSERT_TRUE(m_inventory->SwapSlot(2, true, 0xFFFF, false));
+    m_inventory->OnUpdate();
+    EXPECT_TRUE(bar.m_buttons[0].m_bFilled) << "the sword's ability";
+    ASSERT_TRUE(m_inventory->SwapSlot(2, true, 0xFFFF, false));
+    m_inventory->OnUpdate();
+    EXPECT_FALSE(bar.m_buttons[0].m_bFilled) << "taken out again";
+    ASSERT_TRUE(m_inventory->SwapSlot(2, true, 0xFFFF, false));
+
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    EXPECT_EQ(bar.m_nState, 101) << "the list the player opened stays open";
+    EXPECT_TRUE(bar.m_buttons[0].m_bFilled) << "the sword, put back, on the world's bar";
+    EXPECT_EQ(m_hero->m_nSelectedWeaponSlot, 36);
 }
 
 TEST_F(CScreenInventoryTest, AnItemPutOnAGroundEntryPastThePilesEndJoinsThePile)

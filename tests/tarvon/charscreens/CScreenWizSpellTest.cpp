@@ -13,6 +13,7 @@
 #include "tarvon/messages/CMessageEffects.h"
 #include "tarvon/screens/CScreenPriestSpell.h"
 #include "tarvon/ui/CButtonData.h"
+#include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuItems.h"
 #include "tarvon/ui/MenuRegistry.h"
 #include "tests/tarvon/bindings/BindRowText.h"
@@ -62,6 +63,11 @@ protected:
         Override("SPWI102.spl", datakit::SpellFile(MageSpell(1, "SPWI102A")));
         Override("SPWI103.spl", datakit::SpellFile(MageSpell(4)));
         Override("SPPR101.spl", datakit::SpellFile(datakit::SpellFileData()));
+        // Offered on the action bar's spell list.
+        datakit::SpellFileData listed = MageSpell(1, "SPWI104B");
+        listed.abilities[0].location = 2;
+        listed.abilities[0].icon = "SPWI104B";
+        Override("SPWI104.spl", datakit::SpellFile(listed));
         using datakit::TwoDAWriter;
         Override("CONTCOND.2da",
                  TwoDAWriter().Columns({"STRREF", "DESC"}).Row("0", {"100", "101"}).Row("1", {"102", "103"}).Build());
@@ -264,6 +270,33 @@ TEST_F(CScreenWizSpellTest, UnmemorisingTakesTheSpentCopyAndCountsTheChosenOne)
 
 // Erasing a known spell takes every memorised copy at the page with it
 // and clears its quick-spell buttons; other spells stay.
+// The world's action bar, open on the spell list of the mage selected
+// alone, shows by the book's next frame what the book changed: a castable
+// copy unmemorised counts one less, an erased spell leaves the list.
+TEST_F(CScreenWizSpellTest, TheWorldsSpellListFollowsTheBook)
+{
+    datakit::CreatureFile file = MageFile();
+    file.knownSpells.push_back({"SPWI104", 0, 1});
+    file.memorizationLevels = {{0, 3, 3, 1, 0, 2}};
+    file.memorizedSpells = {{"SPWI104", 1}, {"SPWI104", 1}};
+    CGameSprite* mage = Member(0, file);
+    m_game->m_group.Add(mage->m_id);
+    CVasButtonArray& bar = m_game->m_cButtonArray;
+    bar.SetState(102);
+    m_book->OnPortraitSelect(0);
+    m_book->OnUpdate();
+    ASSERT_EQ(bar.m_buttons[0].m_icon, CResRef("SPWI104B"));
+    ASSERT_EQ(bar.m_buttons[0].m_nCount, 2) << "the two castable copies";
+
+    EXPECT_EQ(LuaText("mageScreen:UnmemorizeSpell(0, 0)"), "true");
+    m_book->OnUpdate();
+    EXPECT_EQ(bar.m_buttons[0].m_nCount, 1);
+    Lua("mageScreen:EraseKnownSpell('SPWI104')");
+    m_book->OnUpdate();
+    EXPECT_FALSE(bar.m_buttons[0].m_bFilled);
+    EXPECT_EQ(bar.m_nState, 102) << "the list stays open";
+}
+
 TEST_F(CScreenWizSpellTest, ErasingForgetsTheSpellWithItsCopies)
 {
     datakit::CreatureFile file = MageFile();

@@ -303,6 +303,11 @@ TEST_F(CGameJournalTest, PlayersNotesTakeAddedReferencesAndAnEmptyEditRemovesThe
     Lua("Vastrium_OnAddUserEntry('From the menu')");
     EXPECT_EQ(list.size(), 2u);
     EXPECT_STREQ(Override(list.back().m_strref).GetString(), "From the menu");
+    // With CHAPTER past the last chapter, the menu's note goes to the last.
+    SetChapter(40);
+    Lua("Vastrium_OnAddUserEntry('Late')");
+    ASSERT_EQ(Journal().GetChapter(29).size(), 1u);
+    EXPECT_STREQ(Override(Journal().GetChapter(29).front().m_strref).GetString(), "Late");
 }
 
 TEST_F(CGameJournalTest, SavedRecordsComeBackInTheirChaptersAndOrder)
