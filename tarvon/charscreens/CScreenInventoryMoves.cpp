@@ -15,8 +15,6 @@
 #include "tarvon/rules/CItem.h"
 #include "tarvon/ui/CVasButtonArray.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cstring>
 
@@ -39,18 +37,7 @@ constexpr uint32_t kMustNotBeLost = 0x1;
 // inventory menus the function is absent and nothing is drawn.
 void ResetStatsDisplay()
 {
-    lua_State* L = PellixGetLua();
-    if (L == nullptr)
-        return;
-    lua_getglobal(L, "resetStatsDisplay");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        PellixLog("inventory: resetStatsDisplay() failed: %s", lua_tostring(L, -1));
-        lua_pop(L, 1);
-    }
+    PellixCallLuaGlobal("resetStatsDisplay");
 }
 
 bool IsGold(const CItem* item)

@@ -1,10 +1,12 @@
 #include "tarvon/messages/CMessageAreaObjects.h"
 
+#include "pellix/lua/PellixLua.h"
 #include "pellix/sound/CSound.h"
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
 #include "tarvon/area/CGameDoor.h"
 #include "tarvon/area/CGameTrigger.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/messages/CMessageDoors.h"
 #include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
@@ -17,6 +19,15 @@
 #include <algorithm>
 
 namespace {
+
+// The menus hear which of the inventory's ground slots took an item (the
+// Lua function checkDoubleClickScheduled, given the slot's button name; ""
+// past the first page), so that a screen showing the pile reads it again.
+void TellMenusOfGroundSlot(int32_t index)
+{
+    const int32_t button = index >= 0 && index < 8 ? CScreenInventory::kFirstGroundButton + index : -1;
+    PellixCallLuaGlobal("checkDoubleClickScheduled", CScreenInventory::GetInventorySlotName(button));
+}
 
 CGameObject* Resolve(int32_t id)
 {
@@ -182,6 +193,8 @@ void CMessageContainerAddItem::Run()
         container->CompressItemList();
     else if (CMessageRouter* router = GameGetRouter())
         router->PostMessage(new CMessageContainerItems(container->m_id, container->m_id), 0);
+    if (!empty)
+        TellMenusOfGroundSlot(m_index);
 }
 
 void CMessageContainerItems::Run()

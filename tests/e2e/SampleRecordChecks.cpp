@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -128,8 +130,13 @@ void ExpectRecordStep(const GameProcess& game, const std::string& home)
     const auto review = game.LinesWith("SCENARIO: record level review: step 28, Level increase |  | ");
     ASSERT_EQ(review.size(), 1u) << game.Log();
     EXPECT_NE(review[0].find(" | Hit points: 1 | "), std::string::npos) << review[0];
-    EXPECT_EQ(game.LinesWith("SCENARIO: record level up done: HP 81/81   AC 5   XP 8000; level 4").size(), 1u)
-        << game.Log();
+    // Rowan's hit points before depend on the fights; the level adds one
+    // to both.
+    int hp = 0, maxHp = 0;
+    ASSERT_EQ(std::sscanf(shown[0].c_str() + shown[0].find("HP "), "HP %d/%d", &hp, &maxHp), 2) << shown[0];
+    const std::string done = "SCENARIO: record level up done: HP " + std::to_string(hp + 1) + "/"
+                           + std::to_string(maxHp + 1) + "   AC 5   XP 8000; level 4";
+    EXPECT_EQ(game.LinesWith(done).size(), 1u) << done << "\n" << game.Log();
     const auto customised = game.LinesWith("SCENARIO: record customised: hair ");
     ASSERT_EQ(customised.size(), 1u) << game.Log();
     EXPECT_NE(customised[0].find(" to 2, items option true to false"), std::string::npos) << customised[0];

@@ -263,7 +263,15 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     container.U32(0x40, 2).U32(0x44, 2);
     AreaRecord pile = datakit::AreaSectionRecord(AreaSection::Containers);
     pile.Text(0, "Pile01", 32).I16(0x20, 150).I16(0x22, 200).U16(0x24, 4).U32(0x40, 0).U32(0x44, 2);
-    writer.Section(AreaSection::Containers, {container, pile});
+    // A second pile at Rowan's start, its box over his point and the cell
+    // west of it: the inventory's ground slots show its cup when he stands
+    // there. Its east edge keeps a finger's reach (24) from the cell east of
+    // the start, so a tap there finds the ground and not this pile.
+    AreaRecord startPile = datakit::AreaSectionRecord(AreaSection::Containers);
+    startPile.Text(0, "Pile02", 32).I16(0x20, kStartX).I16(0x22, kStartY).U16(0x24, 4);
+    startPile.I16(0x38, kStartX - 8).I16(0x3A, kStartY - 6).I16(0x3C, kStartX + 5).I16(0x3E, kStartY + 11);
+    startPile.U32(0x40, 4).U32(0x44, 1);
+    writer.Section(AreaSection::Containers, {container, pile, startPile});
     AreaRecord key = datakit::AreaSectionRecord(AreaSection::Items);
     key.Text(0, "KEY0100", 8).U16(10, 1);
     AreaRecord gem = datakit::AreaSectionRecord(AreaSection::Items);
@@ -272,7 +280,9 @@ std::vector<SampleAreaFile> SampleAreaFiles()
     gold.Text(0, "MISC07", 8).U16(10, kChestGold);
     AreaRecord ring = datakit::AreaSectionRecord(AreaSection::Items);
     ring.Text(0, "RING0100", 8).U16(10, 1);
-    writer.Section(AreaSection::Items, {key, gem, gold, ring});
+    AreaRecord cup = datakit::AreaSectionRecord(AreaSection::Items);
+    cup.Text(0, "CUP01", 8).U16(10, 1);
+    writer.Section(AreaSection::Items, {key, gem, gold, ring, cup});
     AreaRecord bridge = datakit::AreaSectionRecord(AreaSection::TiledObjects);
     bridge.Text(0, "Bridge01", 32).Text(0x20, "BRIDGE01", 8);
     bridge.U32(0x2C, 16).U16(0x30, 2).U16(0x32, 2).U32(0x34, 18);

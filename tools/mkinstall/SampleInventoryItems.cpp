@@ -1,6 +1,7 @@
 #include "tools/mkinstall/SampleInventoryItems.h"
 
 #include "tools/mkinstall/SampleItemUses.h"
+#include "tools/mkinstall/SampleVillage.h"
 
 #include "tools/datakit/CevWriter.h"
 #include "tools/datakit/ItemFileWriter.h"
@@ -11,8 +12,8 @@ namespace mkinstall {
 
 namespace {
 
-// The talk table's note texts (strings.txt).
-enum : uint32_t { kNoteName = 963, kNoteText = 962 };
+// The talk table's note texts and the cup's name (strings.txt).
+enum : uint32_t { kNoteName = 963, kNoteText = 962, kCupName = 1672 };
 // The creature file's slot of the pack's first place.
 constexpr size_t kFilePackFirst = 21;
 constexpr uint16_t kTypeScroll = 11;
@@ -58,6 +59,19 @@ std::string Note()
     return datakit::ItemFile(note);
 }
 
+// A wooden cup someone left at the party's start (the pile there holds
+// it): a plain thing with no use, no ground picture of its own, only its
+// slot icon.
+std::string Cup()
+{
+    datakit::ItemFileData cup;
+    cup.flags = kMovable;
+    cup.unidentifiedName = cup.identifiedName = kCupName;
+    cup.price = 1;
+    cup.icon = "ICUP01";
+    return datakit::ItemFile(cup);
+}
+
 } // namespace
 
 datakit::CreatureFile GiveNote(datakit::CreatureFile member)
@@ -72,7 +86,13 @@ datakit::CreatureFile GiveNote(datakit::CreatureFile member)
 
 std::vector<SampleAreaFile> SampleInventoryFiles()
 {
-    std::vector<SampleAreaFile> files = {{"note01.itm", Note()}, {"inote01.cev", NoteIcon()}};
+    std::vector<SampleAreaFile> files = {
+        {"note01.itm", Note()},
+        {"inote01.cev", NoteIcon()},
+        {"cup01.itm", Cup()},
+        // Light wood.
+        {"icup01.cev", InventoryIcon(0xC89858)},
+    };
     for (SampleAreaFile& file : SampleItemUseFiles())
         files.push_back(std::move(file));
     return files;

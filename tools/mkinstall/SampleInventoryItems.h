@@ -1,6 +1,7 @@
 #pragma once
 // The inventory's sample things: a note to read (type 11 without an
-// effect) with its icon, and the pack of the member who carries it.
+// effect) with its icon, and the pack of the member who carries it; a cup
+// lying on the ground at Rowan's start.
 
 #include "tools/mkinstall/SampleArea.h"
 

@@ -20,9 +20,12 @@
 -- second quick load at once (screenshot), a rest and a second save and
 -- load (screenshot), a pause with Space whose line reaches the message
 -- box (screenshot), the journal
--- opened by the left panel's button (screenshot) and closed, Rowan's
--- inventory opened by its button, his wand moved into the pack
--- (screenshot) and back and his draught given to Tamsin and back, the help
+-- opened by the left panel's button (screenshot) and closed, Rowan sent
+-- onto the pile at his start and his inventory opened by its button (the
+-- pile's cup in its ground slots), his sword moved from the first weapon
+-- slot into the pack (screenshot) and back (screenshot), his wand moved
+-- into the pack (screenshot) and back, his draught put on the ground and
+-- back and given to Tamsin and back, Rowan walked back, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
 -- with the sample's zoom keys (screenshot) and back out, a scroll with an
@@ -880,7 +883,8 @@ end
 -- wand goes from its quick slot into the pack (screenshot: the wand in the
 -- pack's first free slot) and back by clicks on the slots, the pointer carrying
 -- it between them; his draught goes to Tamsin through her portrait and
--- comes back the same way into his quick slot.
+-- comes back the same way into his quick slot. The gear block below adds
+-- the pile at his start, the sword and the draught on the ground.
 -- Done goes back to the running world, and every member's gear is as
 -- before: the fight and the magic use these things later.
 local inventory = {}
@@ -954,6 +958,7 @@ do
 
 	function inventory.play()
 		local before = partyGear()
+		local from = inventory.toStart()
 		click('inventoryButton')
 		waitFor('the inventory', onStack('INVENTORY'))
 		Vastrium_PressKeyboardButton('1')
@@ -962,6 +967,8 @@ do
 			error('the world runs behind the inventory', 0)
 		end
 		say('inventory opened over the paused world: ' .. tostring(TEXT_inventoryError))
+		inventory.groundCup()
+		inventory.sword()
 		local free = firstFreePackSlot('Rowan')
 		move('slot_inv_6', 'slot_inv_' .. buttonOf(free))
 		waitFor('the wand in the pack', function() return slotHolding('Rowan', 'WAND01') == free end)
@@ -972,6 +979,7 @@ do
 		screenshot('the inventory')
 		move('slot_inv_' .. buttonOf(free), 'slot_inv_6')
 		waitFor('the wand back in its quick slot', function() return slotHolding('Rowan', 'WAND01') == 16 end)
+		inventory.draughtOnGround()
 		move('slot_inv_5', 'inventoryPortrait1')
 		waitFor('the draught with Tamsin', function() return slotHolding('Tamsin', 'POTN01') ~= nil end)
 		local given = slotHolding('Tamsin', 'POTN01')
@@ -991,6 +999,7 @@ do
 		click('inventoryDone')
 		waitFor('the inventory to close', offStack('INVENTORY'))
 		waitFor('the world to run again', function() return not worldScreen:CheckIfPaused() end)
+		inventory.backFrom(from)
 		local after = partyGear()
 		if after ~= before then
 			error(string.format('the party\'s gear changed in the inventory: %s, was %s', after, before), 0)
@@ -1038,6 +1047,150 @@ do
 
 	-- For the item uses' block (after the fights and the magic).
 	inventory.buttonOf, inventory.slotHolding, inventory.shows = buttonOf, slotHolding, shows
+	-- For the gear block below.
+	inventory.move, inventory.firstFreePackSlot = move, firstFreePackSlot
+end
+
+-- The inventory's gear steps (a block of their own, run by
+-- inventory.play): Rowan walks onto the pile at his start, whose cup the
+-- inventory's first ground slot shows; his sword goes from the first
+-- weapon slot into the pack (screenshot: the pack shows it, the weapon slot
+-- its empty look, he holds his fist) and back into the first weapon slot
+-- (screenshot: the sword's icon there, held again); his draught goes on
+-- the ground beside the cup and back into its quick slot. The cup stays
+-- on the ground; after the inventory Rowan walks back to where he stood.
+do
+	local START_X, START_Y = 128, 192
+	-- The pile's box around the start (the area file's Pile02).
+	local PILE_LEFT, PILE_TOP, PILE_RIGHT, PILE_BOTTOM = 120, 186, 134, 204
+	local SWORD, DRAUGHT, CUP = 'SWORD01', 'POTN01', 'CUP01'
+	local FIRST_WEAPON_SLOT, DRAUGHT_SLOT = 35, 15
+
+	-- The pile Rowan stands on, from the game's state.
+	local function pileUnder(name)
+		local c = creature(name)
+		for _, pile in ipairs(state().piles) do
+			if pile.x >= PILE_LEFT and pile.x < PILE_RIGHT and pile.y >= PILE_TOP and pile.y < PILE_BOTTOM
+				and c.x >= PILE_LEFT and c.x < PILE_RIGHT and c.y >= PILE_TOP and c.y < PILE_BOTTOM then
+				return pile
+			end
+		end
+		return nil
+	end
+
+	local function pileItems(pile)
+		local names = {}
+		for _, item in ipairs(pile and pile.items or {}) do
+			table.insert(names, item.slot .. ':' .. item.name)
+		end
+		return table.concat(names, ' ')
+	end
+
+	local function heldWeapon()
+		local record = characters[id]
+		return record and record.weaponName or ''
+	end
+
+	-- A click on the pile sends Rowan onto it and opens its panel, which
+	-- Escape closes: he stands at his start. Gives where he came from.
+	function inventory.toStart()
+		local c = creature(MEMBER)
+		local from = {c.x, c.y}
+		selectByClick(MEMBER, OTHER)
+		Vastrium_ClickWorldAt(START_X, START_Y)
+		waitFor('the pile at the start', onStack('WORLD_CONTAINER'), WALK_FRAMES)
+		Vastrium_PressKeyboardButton('escape')
+		waitFor('the pile\'s panel to close', offStack('WORLD_CONTAINER'))
+		c = creature(MEMBER)
+		local pile = pileUnder(MEMBER)
+		say(string.format('inventory: Rowan walked from %d %d to his start, %d %d, onto the pile holding %s', from[1],
+			from[2], c.x, c.y, pileItems(pile)))
+		if pile == nil or pileItems(pile) ~= '0:' .. CUP then
+			error('Rowan does not stand on the pile with the cup at his start', 0)
+		end
+		return from
+	end
+
+	-- Rowan's inventory is open: the ground's first slot shows the cup.
+	function inventory.groundCup()
+		waitFor('the ground slots', function() return inventoryEntry('ground0') ~= nil end)
+		local ground = inventoryEntry('ground0')
+		say(string.format('inventory: the ground shows %s (empty %s), the next slot "%s"',
+			ground and ground.item.icon or 'nothing', tostring(ground and ground.empty),
+			inventoryEntry('ground1') and inventoryEntry('ground1').item.icon or 'nothing'))
+		if ground == nil or ground.item.icon ~= 'ICUP01' or ground.empty ~= 0 then
+			error('the inventory\'s ground slots do not show the cup at Rowan\'s start', 0)
+		end
+	end
+
+	-- The sword from the first weapon slot (button 1) to the pack and back.
+	function inventory.sword()
+		local held = heldWeapon()
+		if inventory.slotHolding(MEMBER, SWORD) ~= FIRST_WEAPON_SLOT then
+			error('Rowan\'s sword is not in his first weapon slot', 0)
+		end
+		local free = inventory.firstFreePackSlot(MEMBER)
+		local button = inventory.buttonOf(free)
+		inventory.move('slot_inv_1', 'slot_inv_' .. button)
+		waitFor('the sword in the pack', function() return inventory.slotHolding(MEMBER, SWORD) == free end)
+		frames(2)
+		local weapon0 = inventoryEntry('weapon0')
+		say(string.format('inventory: the sword went to pack slot %d, which shows %s; the first weapon slot shows %s '
+			.. '(empty %d); Rowan holds "%s", held "%s" before', free, inventoryEntry('group' .. (free - 18)).item.icon,
+			weapon0.item.icon, weapon0.empty, heldWeapon(), held))
+		if heldWeapon() == held then
+			error('Rowan still holds his sword with the sword in his pack', 0)
+		end
+		screenshot('the sword in the pack')
+		inventory.move('slot_inv_' .. button, 'slot_inv_1')
+		waitFor('the sword in the first weapon slot', function()
+			return inventory.slotHolding(MEMBER, SWORD) == FIRST_WEAPON_SLOT
+		end)
+		frames(2)
+		weapon0 = inventoryEntry('weapon0')
+		say(string.format('inventory: the sword is back in slot %d, the first weapon slot shows %s (empty %d); '
+			.. 'Rowan holds "%s"', inventory.slotHolding(MEMBER, SWORD), weapon0.item.icon, weapon0.empty, heldWeapon()))
+		if heldWeapon() ~= held then
+			error('Rowan does not hold the sword put back in his first weapon slot', 0)
+		end
+		screenshot('the sword in its slot')
+	end
+
+	-- The draught from its quick slot (button 5) onto the ground's second
+	-- slot, beside the cup, and back.
+	function inventory.draughtOnGround()
+		inventory.move('slot_inv_5', 'slot_inv_69')
+		waitFor('the draught on the ground', function()
+			return inventory.slotHolding(MEMBER, DRAUGHT) == nil and pileItems(pileUnder(MEMBER)):find(DRAUGHT, 1, true)
+		end)
+		-- The pile's message tells the menus, which read the table again.
+		waitFor('the ground slot showing the draught', function()
+			return inventoryEntry('ground1') ~= nil and inventoryEntry('ground1').empty == 0
+		end)
+		local ground = pileItems(pileUnder(MEMBER))
+		say(string.format('inventory: the draught went on the ground: the pile holds %s, its second slot shows %s, '
+			.. 'the pack\'s first slot lights %d', ground, inventoryEntry('ground1').item.icon,
+			inventoryEntry('group0').highlight))
+		inventory.move('slot_inv_69', 'slot_inv_5')
+		waitFor('the draught back in its quick slot', function()
+			return inventory.slotHolding(MEMBER, DRAUGHT) == DRAUGHT_SLOT
+		end)
+		frames(2)
+		say(string.format('inventory: the draught is back in slot %d; the pile holds %s',
+			inventory.slotHolding(MEMBER, DRAUGHT), pileItems(pileUnder(MEMBER))))
+		if pileItems(pileUnder(MEMBER)) ~= '0:' .. CUP then
+			error('the pile at the start does not hold the cup alone again', 0)
+		end
+	end
+
+	-- After the inventory Rowan walks back to where he stood before it.
+	function inventory.backFrom(from)
+		selectByClick(MEMBER, OTHER)
+		Vastrium_ClickWorldAt(from[1], from[2])
+		followWalk(MEMBER, false)
+		local c = creature(MEMBER)
+		say(string.format('inventory: Rowan walked back to %d %d; the cup stays on the ground at his start', c.x, c.y))
+	end
 end
 
 -- The help overlay speaks of one member: opened with the whole party
@@ -1382,11 +1535,12 @@ function pileAndDoor.lockedDoor()
 	screenshot('the door opened with its key')
 	-- Rowan goes back to where the pile lay, where the play goes on, and
 	-- comes to it from the south as he did to open it: he stands as he
-	-- stood after the pile's step.
+	-- stood after the pile's step. The tap goes to the east side of the
+	-- pile's cell, out of a finger's reach of the pile at the start.
 	selectByClick(MEMBER, OTHER)
 	Vastrium_ClickWorldAt(p.pileX, p.pileY + 60)
 	followWalk(MEMBER, false)
-	Vastrium_ClickWorldAt(p.pileX, p.pileY)
+	Vastrium_ClickWorldAt(p.pileX + 8, p.pileY)
 	followWalk(MEMBER, false)
 	check('the opened door')
 end

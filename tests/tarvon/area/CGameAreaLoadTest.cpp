@@ -29,6 +29,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/AreaFileWriter.h"
+#include "tools/mkinstall/SampleLayout.h"
 #include "tools/datakit/BmpWriter.h"
 #include "tools/datakit/CreatureFileWriter.h"
 #include "tools/datakit/GameFileWriter.h"
@@ -371,15 +372,22 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     ASSERT_NE(m_area->m_scriptingNames.Find("VILLAGER"), nullptr);
     ASSERT_NE(m_area->m_scriptingNames.Find("FISHER"), nullptr);
     EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
-    // Two doors (the second locked, front list by y) and a chest and a pile.
+    // Two doors (the second locked, front list by y), a chest and two piles:
+    // the second at the party's start, its cup found by a point there.
     const auto doors = Listed<CGameDoor>(m_area->m_frontList);
     ASSERT_EQ(doors.size(), 2u);
     EXPECT_EQ(m_area->FindScriptingName("Door01"), doors[1]);
     EXPECT_EQ(m_area->FindScriptingName("Door02"), doors[0]);
     const auto containers = Listed<CGameContainer>(m_area->m_backList);
-    ASSERT_EQ(containers.size(), 2u);
-    EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Chest01")), containers.end());
-    EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName("Pile01")), containers.end());
+    ASSERT_EQ(containers.size(), 3u);
+    for (const char* name : {"Chest01", "Pile01", "Pile02"})
+        EXPECT_NE(std::find(containers.begin(), containers.end(), m_area->FindScriptingName(name)), containers.end())
+            << name;
+    auto* start = dynamic_cast<CGameContainer*>(m_area->FindScriptingName("Pile02"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->GetItem(0), nullptr);
+    EXPECT_EQ(start->GetItem(0)->GetResRef(), "CUP01");
+    EXPECT_TRUE(start->GetBoundingBox().PtInRect(CPoint(mkinstall::layout::kStartX, mkinstall::layout::kStartY)));
 
     // Written back, the area keeps its creatures (the birds of the flight
     // list among them), doors, containers and bridge.
@@ -390,7 +398,7 @@ TEST_F(CGameAreaLoadTest, TheSampleInstallAreaLoadsWithItsCreature)
     CAreaFileReader reader(saved, size, "AR0100");
     EXPECT_EQ(reader.m_actors.GetCount(), 10u);
     EXPECT_EQ(reader.m_doors.GetCount(), 2u);
-    EXPECT_EQ(reader.m_containers.GetCount(), 2u);
+    EXPECT_EQ(reader.m_containers.GetCount(), 3u);
     EXPECT_EQ(reader.m_tiledObjects.GetCount(), 1u);
     // At least the doors', chest's and bridge's outlines and cells; the
     // region's outline (4 more) comes back once the area keeps regions.

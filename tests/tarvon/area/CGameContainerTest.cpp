@@ -17,7 +17,10 @@
 #include "tools/datakit/CompiledScriptWriter.h"
 #include "tools/datakit/StoreFileWriter.h"
 #include "tools/datakit/TwoDAWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxText.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -281,6 +284,40 @@ TEST_F(CGameContainerTest, ExpiredItemsTurnIntoTheirReplacementOrLeaveTheList)
     EXPECT_NE(m_game->m_lstItemsToDelete.Find(doomed), nullptr);
     EXPECT_EQ(m_chest->GetItem(9), nullptr);
     EXPECT_EQ(m_chest->GetItem(-1), nullptr);
+}
+
+// An item a message puts into a pile tells the menus which ground slot of
+// the inventory took it (past the first page no name); a message that
+// empties a slot tells nothing; a hook that fails is logged once and the
+// item stays placed.
+TEST_F(CGameContainerTest, AnAddedItemTellsTheMenusWhichGroundSlotTookIt)
+{
+    StartStandard();
+    lua_State* L = PellixGetLua();
+    ASSERT_NE(L, nullptr);
+    const int top = lua_gettop(L);
+    ASSERT_EQ(luaL_dostring(L, "told = {} function checkDoubleClickScheduled(name) told[#told + 1] = name end"),
+              LUA_OK);
+    const auto add = [&](const CItem& item, int32_t index) {
+        m_app->m_router.PostMessage(new CMessageContainerAddItem(item, index, 0, m_pile->m_id, m_pile->m_id), 0);
+        m_app->m_router.ProcessMessages();
+    };
+    add(CItem(CResRef("GEM")), 2);
+    add(CItem(), 3);
+    for (int n = 4; n < 9; ++n)
+        add(CItem(CResRef("GEM")), n);
+    add(CItem(CResRef("DUST")), 0x7FFF);
+    ASSERT_EQ(luaL_dostring(L, "return table.concat(told, ',')"), LUA_OK);
+    EXPECT_STREQ(lua_tostring(L, -1), "ground2,ground4,ground5,ground6,ground7,,");
+    lua_pop(L, 1);
+
+    LogCapture log;
+    ASSERT_EQ(luaL_dostring(L, "function checkDoubleClickScheduled(name) error('no menus') end"), LUA_OK);
+    add(CItem(CResRef("OLD")), 0x7FFF);
+    EXPECT_EQ(log.Count("Lua checkDoubleClickScheduled() failed"), 1u);
+    EXPECT_EQ(Names(*m_pile).back(), "OLD");
+    EXPECT_EQ(lua_gettop(L), top);
+    ASSERT_EQ(luaL_dostring(L, "told = nil checkDoubleClickScheduled = nil"), LUA_OK);
 }
 
 TEST_F(CGameContainerTest, GoldGoesInStacksAndComesOutAsOneSum)
