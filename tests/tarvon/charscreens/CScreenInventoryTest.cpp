@@ -436,6 +436,33 @@ TEST_F(CScreenInventoryTest, LeavingTheScreenPutsTheHeldItemBack)
     m_hero->m_area = Area();
 }
 
+// A held item whose source is still empty goes back there when the screen
+// is left, whether it came from the paper doll or from the ground (then
+// the pile has it again, and the pack, with room to spare, stays empty).
+TEST_F(CScreenInventoryTest, LeavingTheScreenReturnsTheHeldItemToItsEmptySource)
+{
+    CGameContainer* pile = PileWith(2);
+    m_inventory->ResetGroundLookup();
+    Put(m_hero, 6, "HELM");
+    const struct {
+        int button;
+        const char* item;
+    } sources[] = {{13, "HELM"}, {69, "ARROW"}};
+    for (const auto& c : sources) {
+        ASSERT_TRUE(m_inventory->SwapSlot(c.button, false, 0xFFFF, false)) << c.button;
+        ASSERT_NE(m_inventory->m_pTempItem, nullptr) << c.button;
+        m_inventory->CancelEngine();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_inventory->m_pTempItem, nullptr) << c.button;
+        for (int slot = 18; slot <= 33; ++slot)
+            EXPECT_EQ(m_hero->m_items[slot], nullptr) << c.item << " went to the pack slot " << slot;
+    }
+    ASSERT_NE(m_hero->m_items[6], nullptr);
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("HELM"));
+    EXPECT_EQ(pile->CountItems(), 2);
+    EXPECT_EQ(pile->CountItemsByName(CResRef("ARROW")), 2);
+}
+
 TEST_F(CScreenInventoryTest, ItemSoundsFollowTheTypeTableAndTheColumns)
 {
     const struct {
