@@ -6,8 +6,10 @@
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuDrawState.h"
+#include "tarvon/ui/MenuLoader.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/rules/ItemMoveFixture.h"
+#include "tools/datakit/MenuTextWriter.h"
 
 #include "pellix/lua/PellixLua.h"
 
@@ -538,6 +540,56 @@ TEST_F(CScreenInventoryTest, MenuFunctionsReportTheMoveAndTheDragDisplay)
     EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
     EXPECT_EQ(m_hero->m_items[20]->GetUsageCount(0), 20);
     EXPECT_EQ(LuaInt("Vastrium_GetMaxGroundPage()"), 0);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 0);
+}
+
+// The menus' functions that start a drag from a slot item of "INVENTORY"
+// (the held item onto the slot that suits it, part of a stack onto the
+// pointer) and those of the ground pages, through the Lua state.
+TEST_F(CScreenInventoryTest, MenuFunctionsDropOnTheSuitingSlotSplitStacksAndTurnPages)
+{
+    datakit::MenuTextWriter w;
+    w.Open("menu").Line("name 'INVENTORY'");
+    for (int button : {13, 30, 31})
+        w.Open("slot").Line("name 'slot_inv_" + std::to_string(button) + "'").Line("area 0 0 48 48").Close();
+    w.Close();
+    uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    lua_State* L = PellixGetLua();
+
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 0) << "nothing held";
+    // A helm from the pack goes onto the empty head: nothing comes back.
+    Put(m_hero, 18, "HELM");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(30)"), 1);
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 2);
+    EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
+    ASSERT_NE(m_hero->m_items[6], nullptr);
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("HELM"));
+    // Another one takes its place and the first is on the pointer.
+    Put(m_hero, 19, "PRECIOUS");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(31)"), 1);
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 1);
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_inventory->m_pTempItem->GetResRef(), CResRef("HELM"));
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("PRECIOUS"));
+    EXPECT_EQ(uiDrawState().drag.icon, "ICON");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(30)"), 2);
+
+    // Five of a stack of twenty onto the pointer.
+    Put(m_hero, 19, "ARROW", 20);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_SplitItemStack(31, 5)"), LUA_OK);
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_inventory->m_pTempItem->GetUsageCount(0), 5);
+    EXPECT_EQ(m_hero->m_items[19]->GetUsageCount(0), 15);
+    EXPECT_EQ(uiDrawState().drag.count, 5);
+
+    // The ground pages from Lua; opening the inventory goes back to the
+    // first.
+    PileWith(8);
+    m_inventory->ResetGroundLookup();
+    EXPECT_EQ(LuaInt("Vastrium_GetMaxGroundPage()"), 1);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_OnGroundPage(1)"), LUA_OK);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 1);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_ActivateInventory()"), LUA_OK);
     EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 0);
 }
 
