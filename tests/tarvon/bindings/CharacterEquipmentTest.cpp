@@ -111,7 +111,8 @@ TEST_F(CharacterEquipmentTest, TheInventoryScreenAddsButtonStatesAndTheGround)
 
 // A bow with two kinds of arrows in the quivers offers one ability per
 // quiver; the one marked selected follows the selected weapon slot, as the
-// menus' ability choice sets it, also for a bow shown by the placeholder.
+// menus' ability choice sets it, also for a bow shown by the placeholder;
+// the chosen quiver and the bow are highlighted as the selected weapon.
 TEST_F(CharacterEquipmentTest, ABowMarksTheArrowsOfTheSelectedQuiver)
 {
     Put(m_hero, 11, "SHAFT", 10);
@@ -132,6 +133,11 @@ TEST_F(CharacterEquipmentTest, ABowMarksTheArrowsOfTheSelectedQuiver)
         EXPECT_EQ(Read("e.weapon0.abilities[2].itemNum"), "12");
         EXPECT_EQ(Read("e.weapon0.abilities[1].selected"), quiver == 11 ? "1" : "0");
         EXPECT_EQ(Read("e.weapon0.abilities[2].selected"), quiver == 12 ? "1" : "0");
+        // With nothing held the selected ammunition and its launcher are
+        // marked as what the hand may not replace; the other quiver is not.
+        EXPECT_EQ(Read("e.weapon0.highlight"), "3");
+        EXPECT_EQ(Read("e.quiver0.highlight"), quiver == 11 ? "3" : "0");
+        EXPECT_EQ(Read("e.quiver1.highlight"), quiver == 12 ? "3" : "0");
     }
     m_app->SelectEngine(m_app->m_pScreenWorld);
 }
