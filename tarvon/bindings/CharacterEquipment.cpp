@@ -133,7 +133,8 @@ void PushLuaEquipment(lua_State* L, CGameSprite& creature)
         }
         const bool shown = item != nullptr && item->GetIconResRef().IsValid();
         // Empty when the picture is the placeholder's, even an item's own.
-        const bool empty = !shown || (*look->placeholder != '\0' && item->GetIconResRef() == CResRef(look->placeholder));
+        const bool empty =
+            !shown || (*look->placeholder != '\0' && item->GetIconResRef() == CResRef(look->placeholder));
         PushLuaNewField(L, CScreenInventory::GetInventorySlotName(button));
         if (shown) {
             item->PushLuaTable(1);

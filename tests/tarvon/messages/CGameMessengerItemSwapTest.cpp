@@ -203,7 +203,8 @@ TEST_F(CGameMessengerItemSwapTest, AMoveCarriedOutForAnotherMachineRefreshesTheS
     // 'g': the sword into backpack slot 18, no merge, no avoid swap.
     const std::string request = std::string("\xFFIRg", 4) + Le32(1) + Le32(int32_t(id))
         + std::string("\x12\x00\xFF\xFF\x01", 5) + ItemForm("SWORD", 1, 1) + std::string("\x00\x00", 2);
-    EXPECT_TRUE(m_messenger->DispatchFrame(1, reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size())));
+    EXPECT_TRUE(
+        m_messenger->DispatchFrame(1, reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size())));
     ASSERT_NE(member->m_items[18], nullptr);
     EXPECT_EQ(group0(), "SWORD");
     m_app->m_network.PumpMessages();
