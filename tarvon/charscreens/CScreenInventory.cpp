@@ -363,9 +363,9 @@ void CScreenInventory::OnGroundPage(int32_t step)
         return;
     // A step from Lua may be any number: the page arithmetic stays wide.
     const int64_t start = int64_t(m_nGroundPageStart) + int64_t(step) * kGroundPageSize;
-    if (start > game->GetContainerItemCount(pile))
-        return;
-    m_nGroundPageStart = start < 0 ? 0 : int32_t(start);
+    if (start <= game->GetContainerItemCount(pile))
+        m_nGroundPageStart = start < 0 ? 0 : int32_t(start);
+    // Refreshed whether the page moved or not.
     UpdateSelectedCharacterTable();
 }
 

@@ -589,6 +589,12 @@ TEST_F(CScreenInventoryTest, MenuFunctionsDropOnTheSuitingSlotSplitStacksAndTurn
     EXPECT_EQ(LuaInt("Vastrium_GetMaxGroundPage()"), 1);
     ASSERT_EQ(luaL_dostring(L, "Vastrium_OnGroundPage(1)"), LUA_OK);
     EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 1);
+    // Past the pile's end the page stays, and the member's table is
+    // refreshed all the same.
+    ASSERT_EQ(luaL_dostring(L, "characters = {}"), LUA_OK);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_OnGroundPage(1)"), LUA_OK);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 1);
+    EXPECT_EQ(LuaInt("characters[" + std::to_string(m_hero->m_id) + "] and 1 or 0"), 1);
     ASSERT_EQ(luaL_dostring(L, "Vastrium_ActivateInventory()"), LUA_OK);
     EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 0);
 }
