@@ -132,6 +132,9 @@ void PushLuaEquipment(lua_State* L, CGameSprite& creature)
             item = creature.m_items[CScreenInventory::GetSlotFromButton(button)];
         }
         const bool shown = item != nullptr && item->GetIconResRef().IsValid();
+        // Empty when the picture is the placeholder's, even an item's own.
+        const bool empty =
+            !shown || (*look->placeholder != '\0' && item->GetIconResRef() == CResRef(look->placeholder));
         PushLuaNewField(L, CScreenInventory::GetInventorySlotName(button));
         if (shown) {
             item->PushLuaTable(1);
@@ -143,9 +146,9 @@ void PushLuaEquipment(lua_State* L, CGameSprite& creature)
         SetLuaText(L, "slotName", CScreenInventory::GetInventorySlotName(button));
         SetLuaText(L, "tooltip", ExportText(shown ? uint32_t(item->GetNameStrref()) : look->tooltip));
         SetLuaNumber(L, "id", button);
-        SetLuaNumber(L, "empty", shown ? 0 : 1);
+        SetLuaNumber(L, "empty", empty ? 1 : 0);
         if (inventory != nullptr)
-            WriteInventoryKeys(L, *inventory, creature, button, shown ? item : nullptr);
+            WriteInventoryKeys(L, *inventory, creature, button, item);
         lua_pop(L, 1);
     }
     lua_settop(L, top);

@@ -61,6 +61,15 @@ bool IsWeaponButton(int32_t button)
     return button >= 1 && button <= 4;
 }
 
+// The selected party member of the screen in front (null when none).
+CGameSprite* ActiveScreenMember()
+{
+    CTarvonPellix* app = g_pTarvonPellix;
+    auto* screen = app != nullptr ? dynamic_cast<CTarvonEngine*>(app->GetActiveEngine()) : nullptr;
+    CVasGame* game = GameGetGame();
+    return screen != nullptr && game != nullptr ? game->GetPartyMember(screen->GetSelectedCharacter()) : nullptr;
+}
+
 } // namespace
 
 CScreenInventory::~CScreenInventory()
@@ -194,7 +203,8 @@ const char* CScreenInventory::GetEncumbranceFont(int32_t weight, int32_t allowan
 
 void CScreenInventory::DrawEncumbrance(const CRect& rect)
 {
-    CGameSprite* member = GetShownMember();
+    // The menus draw it for whichever screen is in front.
+    CGameSprite* member = ActiveScreenMember();
     if (member == nullptr)
         return;
     int32_t used = 0, slots = 0;
@@ -353,9 +363,9 @@ void CScreenInventory::OnGroundPage(int32_t step)
         return;
     // A step from Lua may be any number: the page arithmetic stays wide.
     const int64_t start = int64_t(m_nGroundPageStart) + int64_t(step) * kGroundPageSize;
-    if (start > game->GetContainerItemCount(pile))
-        return;
-    m_nGroundPageStart = start < 0 ? 0 : int32_t(start);
+    if (start <= game->GetContainerItemCount(pile))
+        m_nGroundPageStart = start < 0 ? 0 : int32_t(start);
+    // Refreshed whether the page moved or not.
     UpdateSelectedCharacterTable();
 }
 
@@ -422,11 +432,6 @@ int32_t CScreenInventory::GetSlotHighlight(int32_t nButton)
 
 void CScreenInventory::UpdateSelectedCharacterTable()
 {
-    CTarvonPellix* app = g_pTarvonPellix;
-    auto* screen = app != nullptr ? dynamic_cast<CTarvonEngine*>(app->GetActiveEngine()) : nullptr;
-    CVasGame* game = GameGetGame();
-    if (screen == nullptr || game == nullptr)
-        return;
-    if (CGameSprite* member = game->GetPartyMember(screen->GetSelectedCharacter()))
+    if (CGameSprite* member = ActiveScreenMember())
         member->UpdateLuaCharacterTable();
 }

@@ -58,7 +58,8 @@ public:
     // Sets the error text the inventory menu shows ("TEXT_inventoryError")
     // to the reference's text, empty for -1, and plays its sound.
     void ShowInventoryError(uint32_t strref);
-    // The encumbrance display of the shown member: the backpack's
+    // The encumbrance display of the selected member of the screen in front
+    // (the shown member while the inventory is): the backpack's
     // background (frame 1 when full), the weight in a numeral font by its
     // share of the allowance, and the allowance.
     void DrawEncumbrance(const CRect& rect);

@@ -411,7 +411,11 @@ void CScreenInventory::DropBack()
         m_nSelectedCharacter = m_nHeldSourceMember;
     CGameSprite* member = GetShownMember();
     const auto placed = [this](int32_t button) { return SwapSlot(button, false, kAll, true) && !m_pTempItem; };
+    // A ground button's place is its entry of the pile, empty when the page
+    // shows nothing there.
     const auto emptyAt = [&](int32_t button) {
+        if (button >= kFirstGroundButton && button <= kLastGroundButton)
+            return ButtonItem(button) == nullptr;
         const int32_t slot = GetSlotFromButton(button);
         return member != nullptr && slot != -1 && member->m_items[slot] == nullptr;
     };

@@ -2,7 +2,9 @@
 // 'I','R' with the held item to the controlling machine and waits; that
 // machine carries the move out with its own rules and answers 'I','r' with
 // the outcome and the item that ends up in the requester's hand.
+#include "pellix/app/CTarvonPellix.h"
 #include "pellix/base/PellixLog.h"
+#include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/game/GameContext.h"
 #include "tarvon/messages/CGameMessenger.h"
@@ -126,6 +128,9 @@ bool CGameMessenger::OnItemSwapRequest(int senderSlot, const uint8_t* frame, uin
         else
             result = game->SwapItemWithBackpackSlot(portrait, &held, first, code, count, 1, extra1, extra2);
     }
+    // The menus show the selected member's items from its table.
+    if (result == 1 && g_pTarvonPellix != nullptr && g_pTarvonPellix->m_pScreenInventory != nullptr)
+        g_pTarvonPellix->m_pScreenInventory->UpdateSelectedCharacterTable();
     SendItemSwapReply(senderSlot, result, held, int32_t(code));
     // What the requester holds now lives on its machine; a container may
     // still list it until its own message runs, so it goes later.

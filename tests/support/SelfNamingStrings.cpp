@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 std::string SelfName(uint32_t strref)
 {
@@ -26,6 +27,12 @@ void WriteSelfNamingStrings(TempDir& install, const std::vector<uint32_t>& engin
     std::map<uint32_t, size_t> engineRows;
     uint32_t last = 0;
     for (uint32_t strref : engineRefs) {
+        // A plain reference here would make the map below run to 4 billion
+        // rows: plain ones come from plainCount.
+        if (strref < 0xF00000) {
+            std::fprintf(stderr, "WriteSelfNamingStrings: %u is no engine reference\n", unsigned(strref));
+            std::abort();
+        }
         engineRows[strref - 0xF00000] = entries.size();
         entries.push_back({1, "", 0, 0, SelfName(strref)});
         last = std::max(last, strref - 0xF00000);

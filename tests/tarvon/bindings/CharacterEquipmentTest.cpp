@@ -18,10 +18,18 @@ class CharacterEquipmentTest : public ItemMoveTest {
 protected:
     void WriteMore() override
     {
-        WriteSelfNamingStrings(m_install, {0xF003FA, 0xF0047B, 0xF003F5});
+        WriteSelfNamingStrings(m_install, {0xF003FA, 0xF0047B, 0xF003F5}, 78);
         datakit::ItemFileData plain = Kind(7);
         plain.icon = "";
         Item("NOICON", plain);
+        // Gauntlets drawn with the slot's own grey picture.
+        datakit::ItemFileData grey = Kind(6);
+        grey.icon = "STONGLET";
+        Item("GREYGLOV", grey);
+        // A bow without an icon of its own.
+        datakit::ItemFileData bare = Kind(15, kMovable, {4});
+        bare.icon = "";
+        Item("BAREBOW", bare);
         // Arrows a bow shoots (launcher kind 1), of two kinds.
         for (const char* name : {"SHAFT", "SHAFTB"}) {
             datakit::ItemFileData arrows = Kind(5, kMovable, {2});
@@ -53,6 +61,7 @@ TEST_F(CharacterEquipmentTest, EmptyButtonsShowTheirPlaceholderAndTooltip)
 {
     Put(m_hero, 35, "NOICON");
     Put(m_hero, 18, "HELM");
+    Put(m_hero, 5, "GREYGLOV");
     Export();
     const struct {
         const char* path;
@@ -65,6 +74,9 @@ TEST_F(CharacterEquipmentTest, EmptyButtonsShowTheirPlaceholderAndTooltip)
         {"e.weapon0.item.icon", "STONWEAP"}, {"e.weapon0.empty", "1"}, {"e.weapon0.tooltip", SelfName(0xF0047B)},
         {"e.group0.item.icon", "ICON"},      {"e.group0.item.res", "HELM"}, {"e.group0.empty", "0"},
         {"e.group1.tooltip", SelfName(0xF003F5)},
+        // An item shown with the placeholder's picture counts as empty, yet
+        // is the item, named by its own text.
+        {"e.gauntlets.item.res", "GREYGLOV"}, {"e.gauntlets.empty", "1"}, {"e.gauntlets.tooltip", SelfName(77)},
         // Not exported: numbers without a slot; away from the inventory
         // screen the ground and the inventory-only keys.
         {"e[''] ", "nil"}, {"e.ground0", "nil"}, {"e.helmet.valid", "nil"}, {"e.helmet.abilities", "nil"},
@@ -99,15 +111,20 @@ TEST_F(CharacterEquipmentTest, TheInventoryScreenAddsButtonStatesAndTheGround)
 
 // A bow with two kinds of arrows in the quivers offers one ability per
 // quiver; the one marked selected follows the selected weapon slot, as the
-// menus' ability choice sets it.
+// menus' ability choice sets it, also for a bow shown by the placeholder;
+// the chosen quiver and the bow are highlighted as the selected weapon.
 TEST_F(CharacterEquipmentTest, ABowMarksTheArrowsOfTheSelectedQuiver)
 {
-    Put(m_hero, 35, "BOW");
     Put(m_hero, 11, "SHAFT", 10);
     Put(m_hero, 12, "SHAFTB", 10);
     m_app->SelectEngine(m_app->m_pScreenInventory);
-    for (const int quiver : {12, 11}) {
-        SCOPED_TRACE(quiver);
+    const struct {
+        const char* bow;
+        int quiver;
+    } cases[] = {{"BOW", 12}, {"BOW", 11}, {"BAREBOW", 12}, {"BAREBOW", 11}};
+    for (const auto& [bow, quiver] : cases) {
+        SCOPED_TRACE(std::string(bow) + " " + std::to_string(quiver));
+        Put(m_hero, 35, bow);
         m_app->m_pScreenInventory->SelectItemAbility(0, quiver, 1);
         ASSERT_EQ(m_hero->m_nSelectedWeaponSlot, quiver);
         Export();
@@ -116,6 +133,11 @@ TEST_F(CharacterEquipmentTest, ABowMarksTheArrowsOfTheSelectedQuiver)
         EXPECT_EQ(Read("e.weapon0.abilities[2].itemNum"), "12");
         EXPECT_EQ(Read("e.weapon0.abilities[1].selected"), quiver == 11 ? "1" : "0");
         EXPECT_EQ(Read("e.weapon0.abilities[2].selected"), quiver == 12 ? "1" : "0");
+        // With nothing held the selected ammunition and its launcher are
+        // marked as what the hand may not replace; the other quiver is not.
+        EXPECT_EQ(Read("e.weapon0.highlight"), "3");
+        EXPECT_EQ(Read("e.quiver0.highlight"), quiver == 11 ? "3" : "0");
+        EXPECT_EQ(Read("e.quiver1.highlight"), quiver == 12 ? "3" : "0");
     }
     m_app->SelectEngine(m_app->m_pScreenWorld);
 }

@@ -6,8 +6,10 @@
 #include "tarvon/charscreens/CScreenInventory.h"
 #include "tarvon/ui/CVasButtonArray.h"
 #include "tarvon/ui/MenuDrawState.h"
+#include "tarvon/ui/MenuLoader.h"
 #include "tests/support/SelfNamingStrings.h"
 #include "tests/tarvon/rules/ItemMoveFixture.h"
+#include "tools/datakit/MenuTextWriter.h"
 
 #include "pellix/lua/PellixLua.h"
 
@@ -436,6 +438,33 @@ TEST_F(CScreenInventoryTest, LeavingTheScreenPutsTheHeldItemBack)
     m_hero->m_area = Area();
 }
 
+// A held item whose source is still empty goes back there when the screen
+// is left, whether it came from the paper doll or from the ground (then
+// the pile has it again, and the pack, with room to spare, stays empty).
+TEST_F(CScreenInventoryTest, LeavingTheScreenReturnsTheHeldItemToItsEmptySource)
+{
+    CGameContainer* pile = PileWith(2);
+    m_inventory->ResetGroundLookup();
+    Put(m_hero, 6, "HELM");
+    const struct {
+        int button;
+        const char* item;
+    } sources[] = {{13, "HELM"}, {69, "ARROW"}};
+    for (const auto& c : sources) {
+        ASSERT_TRUE(m_inventory->SwapSlot(c.button, false, 0xFFFF, false)) << c.button;
+        ASSERT_NE(m_inventory->m_pTempItem, nullptr) << c.button;
+        m_inventory->CancelEngine();
+        m_app->m_router.ProcessMessages();
+        EXPECT_EQ(m_inventory->m_pTempItem, nullptr) << c.button;
+        for (int slot = 18; slot <= 33; ++slot)
+            EXPECT_EQ(m_hero->m_items[slot], nullptr) << c.item << " went to the pack slot " << slot;
+    }
+    ASSERT_NE(m_hero->m_items[6], nullptr);
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("HELM"));
+    EXPECT_EQ(pile->CountItems(), 2);
+    EXPECT_EQ(pile->CountItemsByName(CResRef("ARROW")), 2);
+}
+
 TEST_F(CScreenInventoryTest, ItemSoundsFollowTheTypeTableAndTheColumns)
 {
     const struct {
@@ -511,6 +540,62 @@ TEST_F(CScreenInventoryTest, MenuFunctionsReportTheMoveAndTheDragDisplay)
     EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
     EXPECT_EQ(m_hero->m_items[20]->GetUsageCount(0), 20);
     EXPECT_EQ(LuaInt("Vastrium_GetMaxGroundPage()"), 0);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 0);
+}
+
+// The menus' functions that start a drag from a slot item of "INVENTORY"
+// (the held item onto the slot that suits it, part of a stack onto the
+// pointer) and those of the ground pages, through the Lua state.
+TEST_F(CScreenInventoryTest, MenuFunctionsDropOnTheSuitingSlotSplitStacksAndTurnPages)
+{
+    datakit::MenuTextWriter w;
+    w.Open("menu").Line("name 'INVENTORY'");
+    for (int button : {13, 30, 31})
+        w.Open("slot").Line("name 'slot_inv_" + std::to_string(button) + "'").Line("area 0 0 48 48").Close();
+    w.Close();
+    uiLoadMenuText(w.Str().data(), int(w.Str().size()));
+    lua_State* L = PellixGetLua();
+
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 0) << "nothing held";
+    // A helm from the pack goes onto the empty head: nothing comes back.
+    Put(m_hero, 18, "HELM");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(30)"), 1);
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 2);
+    EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
+    ASSERT_NE(m_hero->m_items[6], nullptr);
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("HELM"));
+    // Another one takes its place and the first is on the pointer.
+    Put(m_hero, 19, "PRECIOUS");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(31)"), 1);
+    EXPECT_EQ(LuaInt("Vastrium_SwapWithAppearance()"), 1);
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_inventory->m_pTempItem->GetResRef(), CResRef("HELM"));
+    EXPECT_EQ(m_hero->m_items[6]->GetResRef(), CResRef("PRECIOUS"));
+    EXPECT_EQ(uiDrawState().drag.icon, "ICON");
+    ASSERT_EQ(LuaInt("Vastrium_SwapSlot(30)"), 2);
+
+    // Five of a stack of twenty onto the pointer.
+    Put(m_hero, 19, "ARROW", 20);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_SplitItemStack(31, 5)"), LUA_OK);
+    ASSERT_NE(m_inventory->m_pTempItem, nullptr);
+    EXPECT_EQ(m_inventory->m_pTempItem->GetUsageCount(0), 5);
+    EXPECT_EQ(m_hero->m_items[19]->GetUsageCount(0), 15);
+    EXPECT_EQ(uiDrawState().drag.count, 5);
+
+    // The ground pages from Lua; opening the inventory goes back to the
+    // first.
+    PileWith(8);
+    m_inventory->ResetGroundLookup();
+    EXPECT_EQ(LuaInt("Vastrium_GetMaxGroundPage()"), 1);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_OnGroundPage(1)"), LUA_OK);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 1);
+    // Past the pile's end the page stays, and the member's table is
+    // refreshed all the same.
+    ASSERT_EQ(luaL_dostring(L, "characters = {}"), LUA_OK);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_OnGroundPage(1)"), LUA_OK);
+    EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 1);
+    EXPECT_EQ(LuaInt("characters[" + std::to_string(m_hero->m_id) + "] and 1 or 0"), 1);
+    ASSERT_EQ(luaL_dostring(L, "Vastrium_ActivateInventory()"), LUA_OK);
     EXPECT_EQ(LuaInt("Vastrium_GetCurrentGroundPage()"), 0);
 }
 

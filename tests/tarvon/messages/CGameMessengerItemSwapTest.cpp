@@ -4,14 +4,20 @@
 
 #include "tarvon/area/CGameArea.h"
 #include "tarvon/area/CGameContainer.h"
+#include "tarvon/creature/CGameSprite.h"
 #include "tarvon/game/CVasGame.h"
 #include "tarvon/messages/CGameMessenger.h"
 #include "tarvon/messages/CMessageAreaObjects.h"
 #include "tarvon/messages/CMessageRouter.h"
 #include "tarvon/rules/CItem.h"
+#include "tarvon/screens/CScreenWorld.h"
 #include "tests/support/SessionHarness.h"
 #include "tests/support/TarvonAppSupport.h"
 #include "tools/datakit/ItemFileWriter.h"
+
+#include "pellix/lua/PellixLua.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,7 @@ protected:
             item.itemType = std::string(name) == "HELM" ? 7 : 20;
             item.flags = 0x4;
             item.lore = 10;
+            item.icon = "ICON";
             item.abilities.resize(1);
             Override(std::string(name) + ".itm", datakit::ItemFile(item));
         }
@@ -164,6 +171,46 @@ TEST_F(CGameMessengerItemSwapTest, TheControllerCarriesTheRequestOut)
     ASSERT_EQ(refusals.size(), 3u);
     EXPECT_EQ(refusals[1], std::string("\xFFIr\x00", 4) + Le32(-1));
     EXPECT_EQ(refusals[2], std::string("\xFFIr\x00", 4) + Le32(-1));
+}
+
+// A party member's item carried into its backpack at another machine's
+// request shows at once in the member's Lua table, which the inventory
+// menus draw from.
+TEST_F(CGameMessengerItemSwapTest, AMoveCarriedOutForAnotherMachineRefreshesTheSelectedMembersTable)
+{
+    Start(0);
+    auto* member = new CGameSprite;
+    uint32_t id = 0;
+    m_game->m_objectRegistry.Add(&id, member, 0);
+    member->m_id = int32_t(id);
+    m_game->m_characters[0] = member->m_id;
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    m_game->m_remoteObjects.Add(1, id, id, 0);
+    // The world in front, its selected member the first.
+    m_app->SelectEngine(m_app->m_pScreenWorld);
+    lua_State* L = PellixGetLua();
+    ASSERT_EQ(luaL_dostring(L, "characters = {}"), LUA_OK);
+    member->UpdateLuaCharacterTable();
+    const std::string read = "return tostring(characters[" + std::to_string(id) + "].equipment.group0.item.res)";
+    auto group0 = [&] {
+        EXPECT_EQ(luaL_dostring(L, read.c_str()), LUA_OK) << lua_tostring(L, -1);
+        std::string text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return text;
+    };
+    ASSERT_EQ(group0(), "nil");
+    // 'g': the sword into backpack slot 18, no merge, no avoid swap.
+    const std::string request = std::string("\xFFIRg", 4) + Le32(1) + Le32(int32_t(id))
+        + std::string("\x12\x00\xFF\xFF\x01", 5) + ItemForm("SWORD", 1, 1) + std::string("\x00\x00", 2);
+    EXPECT_TRUE(
+        m_messenger->DispatchFrame(1, reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size())));
+    ASSERT_NE(member->m_items[18], nullptr);
+    EXPECT_EQ(group0(), "SWORD");
+    m_app->m_network.PumpMessages();
+    const auto replies = SentFrom(1, 'I', 'r');
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], std::string("\xFFIr\x01\x00", 5) + Le32(-1)) << "done, nothing comes back";
 }
 
 } // namespace

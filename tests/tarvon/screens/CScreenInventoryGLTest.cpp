@@ -2,8 +2,10 @@
 // sample's inventory.menu, the weight's backdrop "CONTBACK" that mkinstall
 // draws) on a real GL context over the real application: the weight's
 // backdrop shows its plain frame while the pack has room and its full frame
-// once all sixteen pack slots hold something.
+// once all sixteen pack slots hold something, for the member the screen in
+// front shows.
 
+#include "tarvon/charscreens/CScreenCharacter.h"
 #include "tarvon/charscreens/CScreenInventory.h"
 
 #include "tarvon/rules/CItem.h"
@@ -63,4 +65,29 @@ TEST_F(CScreenInventoryGLTest, TheWeightsBackdropShowsAFullPack)
     m_member->m_items[33] = new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 1);
     DrawScreen(m_app->m_pScreenInventory, 0);
     ExpectBackdrop(kFullFill, "a full pack");
+}
+
+// The menus draw the weight for the selected member of the screen in front:
+// over the record screen showing the second member, whose pack is full,
+// the backdrop shows the full frame although the inventory shows the first.
+TEST_F(CScreenInventoryGLTest, TheWeightIsThatOfTheMemberTheScreenInFrontShows)
+{
+    CGameSprite* second = MakeMember();
+    m_game->m_characters[1] = second->m_id;
+    m_game->m_characterPortraits[1] = second->m_id;
+    m_game->m_nCharacters = 2;
+    for (int slot = 18; slot <= 33; ++slot)
+        second->m_items[slot] = new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 1);
+    m_app->m_pScreenInventory->SetSelectedCharacterIndex(0);
+    CTarvonEngine* record = m_app->m_pScreenCharacter;
+    m_app->SelectEngine(record);
+    record->SetSelectedCharacterIndex(1);
+    uiPushMenu("INVENTORY");
+    DrawScreen(record, 0);
+    ExpectBackdrop(kFullFill, "the record screen's member, with a full pack");
+    record->SetSelectedCharacterIndex(0);
+    DrawScreen(record, 0);
+    ExpectBackdrop(kPlainFill, "the record screen's first member, with room");
+    uiPopMenu("INVENTORY");
+    m_app->SelectEngine(m_world);
 }
