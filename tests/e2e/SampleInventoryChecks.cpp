@@ -15,7 +15,7 @@ namespace {
 // each 48 pixels square.
 constexpr int kLeft = 62, kTop = 84;
 constexpr uint32_t kWand = 0x8060C0, kDraught = 0xD03040, kEmptySlot = 0x181E28, kWeightBackdrop = 0x283848;
-constexpr uint32_t kSword = 0xB8C0C8, kCup = 0xC89858;
+constexpr uint32_t kSword = 0xB8C0C8, kCup = 0xC89858, kArrows = 0xC8A060;
 // The centres of the first weapon slot (slot_inv_1), of a pack slot and of
 // the first ground slot (slot_inv_68).
 constexpr int kWeaponX = kLeft + 64, kWeaponY = kTop + 364;
@@ -136,6 +136,13 @@ void ExpectInventoryStep(const GameProcess& game, const std::string& home)
     // Rowan's paper doll (inventoryDoll) between the worn slots: his chain
     // mail and his sword.
     ExpectPaperDoll(shot, kLeft + 136, kTop + 100, "CPMC1INV", "WPQSWINV", "the inventory");
+    // Bryn's split quiver: the arrows' icon in his first quiver slot
+    // (slot_inv_15) and in the pack slot half of them went to (18).
+    SampleScreenshot split;
+    ASSERT_TRUE(split.Load(SampleScreenshotFor(game, home, "Bryn's arrows split"))) << game.Log();
+    ASSERT_EQ(split.width, 1024);
+    EXPECT_EQ(Rgb(split, kLeft + 64, kTop + 416), kArrows) << "the quiver's half";
+    EXPECT_EQ(Rgb(split, PackX(0), PackY(0)), kArrows) << "the pack's half";
 }
 
 void ExpectNoteRead(const GameProcess& game, const std::string& home)

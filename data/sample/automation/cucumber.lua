@@ -1218,8 +1218,9 @@ do
 	end
 
 	-- Bryn's quiver (slot 11, button 15) shown in the item panel, its Split
-	-- button picks up half of the arrows, which go into a free pack slot;
-	-- then they go back onto the quiver's stack, which merges them.
+	-- button picks up half of the arrows, which go into a free pack slot
+	-- (screenshot: both show arrows); then they go back onto the quiver's
+	-- stack, which merges them.
 	function inventory.splitArrows()
 		local ARCHER, ARROWS, QUIVER, QUIVER_BUTTON = 'Bryn', 'ARROW01', 11, 15
 		Vastrium_PressKeyboardButton('3')
@@ -1240,6 +1241,7 @@ do
 		waitFor('the split arrows in the pack', function() return countIn(ARCHER, free, ARROWS) > 0 end)
 		say(string.format('inventory: Bryn\'s quiver of %d split: it holds %d, pack slot %d holds %d', whole,
 			countIn(ARCHER, QUIVER, ARROWS), free, countIn(ARCHER, free, ARROWS)))
+		screenshot('Bryn\'s arrows split')
 		inventory.move(button, 'slot_inv_' .. QUIVER_BUTTON)
 		waitFor('the arrows merged on the quiver', function() return countIn(ARCHER, free, ARROWS) == 0 end)
 		say(string.format('inventory: the arrows went back onto the quiver, which holds %d', countIn(ARCHER, QUIVER,
