@@ -27,7 +27,7 @@
 -- (screenshot) and through his paper doll back (screenshot), his wand
 -- moved into the pack (screenshot) and back, his draught put on the ground
 -- and back and given to Tamsin and back, Bryn's quiver split into the pack
--- and merged again, Rowan walked back, the help
+-- (screenshot) and merged again, Rowan walked back, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
 -- with the sample's zoom keys (screenshot) and back out, a scroll with an
