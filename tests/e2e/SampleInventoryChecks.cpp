@@ -15,7 +15,7 @@ namespace {
 // each 48 pixels square.
 constexpr int kLeft = 62, kTop = 84;
 constexpr uint32_t kWand = 0x8060C0, kDraught = 0xD03040, kEmptySlot = 0x181E28, kWeightBackdrop = 0x283848;
-constexpr uint32_t kSword = 0xB8C0C8, kCup = 0xC89858;
+constexpr uint32_t kSword = 0xB8C0C8, kCup = 0xC89858, kArrows = 0xC8A060;
 // The centres of the first weapon slot (slot_inv_1), of a pack slot and of
 // the first ground slot (slot_inv_68).
 constexpr int kWeaponX = kLeft + 64, kWeaponY = kTop + 364;
@@ -39,20 +39,27 @@ int LoggedPackSlot(const std::string& line)
     return slot >= 18 && slot <= 33 ? slot : -1;
 }
 
-// Rowan's gear steps: the cup on the ground at his start, his sword from
-// the first weapon slot to the pack and back (both screenshots), his
-// draught onto the ground and back.
+// Rowan's gear steps: the cup on the ground at his start on the pile's
+// only page, his sword from the first weapon slot to the pack and back
+// through the paper doll (both screenshots), his draught onto the ground
+// and back; Bryn's quiver split and merged.
 void ExpectSwordAndGround(const GameProcess& game, const std::string& home)
 {
     const char* const logged[] = {
         "to his start, 120 199, onto the pile holding 0:CUP01",
         "SCENARIO: inventory: the ground shows ICUP01 (empty 0), the next slot \"\"",
-        "SCENARIO: inventory: the sword is back in slot 35, the first weapon slot shows ISWORD01 (empty 0); Rowan "
-        "holds \"Sword\"",
+        // Seven items or fewer: the page arrows stay on the only page.
+        "SCENARIO: inventory: the ground shows page 1 of 1; inventoryGroundNext: page 1 of 1, ICUP01; "
+        "inventoryGroundBack: page 1 of 1, ICUP01",
+        "SCENARIO: inventory: the sword put on the paper doll is back in slot 35, the first weapon slot shows ISWORD01 "
+        "(empty 0); Rowan holds \"Sword\"",
         "SCENARIO: inventory: the draught went on the ground: the pile holds 0:CUP01 1:POTN01, its second slot shows "
         "IPOTN01, the pack's first slot lights 0",
         "SCENARIO: inventory: the draught is back in slot 15; the pile holds 0:CUP01",
         "SCENARIO: inventory: Rowan walked back to 216 354; the cup stays on the ground at his start",
+        // Half of the stack into the pack, then merged again.
+        "SCENARIO: inventory: Bryn's quiver of 30 split: it holds 15, pack slot 18 holds 15",
+        "SCENARIO: inventory: the arrows went back onto the quiver, which holds 30",
     };
     for (const char* line : logged)
         EXPECT_EQ(game.LinesWith(line).size(), 1u) << line << "\n" << game.Log();
@@ -129,6 +136,13 @@ void ExpectInventoryStep(const GameProcess& game, const std::string& home)
     // Rowan's paper doll (inventoryDoll) between the worn slots: his chain
     // mail and his sword.
     ExpectPaperDoll(shot, kLeft + 136, kTop + 100, "CPMC1INV", "WPQSWINV", "the inventory");
+    // Bryn's split quiver: the arrows' icon in his first quiver slot
+    // (slot_inv_15) and in the pack slot half of them went to (18).
+    SampleScreenshot split;
+    ASSERT_TRUE(split.Load(SampleScreenshotFor(game, home, "Bryn's arrows split"))) << game.Log();
+    ASSERT_EQ(split.width, 1024);
+    EXPECT_EQ(Rgb(split, kLeft + 64, kTop + 416), kArrows) << "the quiver's half";
+    EXPECT_EQ(Rgb(split, PackX(0), PackY(0)), kArrows) << "the pack's half";
 }
 
 void ExpectNoteRead(const GameProcess& game, const std::string& home)

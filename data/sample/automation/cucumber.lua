@@ -22,10 +22,12 @@
 -- box (screenshot), the journal
 -- opened by the left panel's button (screenshot) and closed, Rowan sent
 -- onto the pile at his start and his inventory opened by its button (the
--- pile's cup in its ground slots), his sword moved from the first weapon
--- slot into the pack (screenshot) and back (screenshot), his wand moved
--- into the pack (screenshot) and back, his draught put on the ground and
--- back and given to Tamsin and back, Rowan walked back, the help
+-- pile's cup in its ground slots, whose page arrows stay on its only
+-- page), his sword moved from the first weapon slot into the pack
+-- (screenshot) and through his paper doll back (screenshot), his wand
+-- moved into the pack (screenshot) and back, his draught put on the ground
+-- and back and given to Tamsin and back, Bryn's quiver split into the pack
+-- (screenshot) and merged again, Rowan walked back, the help
 -- overlay opened over the whole party's selection (screenshot) and closed,
 -- the options menu's music slider set to its middle, four zoom steps in
 -- with the sample's zoom keys (screenshot) and back out, a scroll with an
@@ -996,6 +998,7 @@ do
 		waitFor('the draught in its quick slot', function() return slotHolding('Rowan', 'POTN01') == 15 end)
 		say(string.format('inventory: the draught went to Tamsin (slot %d) and back to Rowan (slot %d), then to slot 15',
 			given, back))
+		inventory.splitArrows()
 		click('inventoryDone')
 		waitFor('the inventory to close', offStack('INVENTORY'))
 		waitFor('the world to run again', function() return not worldScreen:CheckIfPaused() end)
@@ -1053,12 +1056,14 @@ end
 
 -- The inventory's gear steps (a block of their own, run by
 -- inventory.play): Rowan walks onto the pile at his start, whose cup the
--- inventory's first ground slot shows; his sword goes from the first
--- weapon slot into the pack (screenshot: the pack shows it, the weapon slot
--- its empty look, he holds his fist) and back into the first weapon slot
--- (screenshot: the sword's icon there, held again); his draught goes on
--- the ground beside the cup and back into its quick slot. The cup stays
--- on the ground; after the inventory Rowan walks back to where he stood.
+-- inventory's first ground slot shows, on the pile's only page (its page
+-- arrows do not move past it); his sword goes from the first weapon slot
+-- into the pack (screenshot: the pack shows it, the weapon slot its empty
+-- look, he holds his fist) and, put on his paper doll, back into the
+-- first weapon slot (screenshot: the sword's icon there, held again); his
+-- draught goes on the ground beside the cup and back into its quick slot.
+-- Bryn's quiver is split in two and merged again. The cup stays on the
+-- ground; after the inventory Rowan walks back to where he stood.
 do
 	local START_X, START_Y = 128, 192
 	-- The pile's box around the start (the area file's Pile02).
@@ -1121,6 +1126,24 @@ do
 		if ground == nil or ground.item.icon ~= 'ICUP01' or ground.empty ~= 0 then
 			error('the inventory\'s ground slots do not show the cup at Rowan\'s start', 0)
 		end
+		inventory.groundPages()
+	end
+
+	-- The pile holds fewer than eight items: its page arrows keep the first
+	-- (and only) page, which still shows the cup.
+	function inventory.groundPages()
+		local shown = {inventoryGroundPage()}
+		for _, arrow in ipairs({'inventoryGroundNext', 'inventoryGroundBack'}) do
+			click(arrow)
+			frames(2)
+			local ground = inventoryEntry('ground0')
+			local icon = ground and ground.empty == 0 and ground.item.icon or 'nothing'
+			table.insert(shown, string.format('%s: %s, %s', arrow, inventoryGroundPage(), icon))
+			if inventoryGroundPage() ~= 'page 1 of 1' or icon ~= 'ICUP01' then
+				error('the ground\'s page arrow ' .. arrow .. ' left the pile\'s only page', 0)
+			end
+		end
+		say('inventory: the ground shows ' .. table.concat(shown, '; '))
 	end
 
 	-- The sword from the first weapon slot (button 1) to the pack and back.
@@ -1142,14 +1165,15 @@ do
 			error('Rowan still holds his sword with the sword in his pack', 0)
 		end
 		screenshot('the sword in the pack')
-		inventory.move('slot_inv_' .. button, 'slot_inv_1')
+		-- Put on the paper doll, the sword goes to the slot that suits it.
+		inventory.move('slot_inv_' .. button, 'inventoryDoll')
 		waitFor('the sword in the first weapon slot', function()
 			return inventory.slotHolding(MEMBER, SWORD) == FIRST_WEAPON_SLOT
 		end)
 		frames(2)
 		weapon0 = inventoryEntry('weapon0')
-		say(string.format('inventory: the sword is back in slot %d, the first weapon slot shows %s (empty %d); '
-			.. 'Rowan holds "%s"', inventory.slotHolding(MEMBER, SWORD), weapon0.item.icon, weapon0.empty, heldWeapon()))
+		say(string.format('inventory: the sword put on the paper doll is back in slot %d, the first weapon slot shows %s '
+			.. '(empty %d); Rowan holds "%s"', inventory.slotHolding(MEMBER, SWORD), weapon0.item.icon, weapon0.empty, heldWeapon()))
 		if heldWeapon() ~= held then
 			error('Rowan does not hold the sword put back in his first weapon slot', 0)
 		end
@@ -1181,6 +1205,52 @@ do
 		if pileItems(pileUnder(MEMBER)) ~= '0:' .. CUP then
 			error('the pile at the start does not hold the cup alone again', 0)
 		end
+	end
+
+	-- How many of an item a member's slot holds, from the game's state.
+	local function countIn(name, slot, res)
+		for _, g in ipairs(creature(name) and creature(name).gear or {}) do
+			if g.slot == slot and g.name == res then
+				return g.count
+			end
+		end
+		return 0
+	end
+
+	-- Bryn's quiver (slot 11, button 15) shown in the item panel, its Split
+	-- button picks up half of the arrows, which go into a free pack slot
+	-- (screenshot: both show arrows); then they go back onto the quiver's
+	-- stack, which merges them.
+	function inventory.splitArrows()
+		local ARCHER, ARROWS, QUIVER, QUIVER_BUTTON = 'Bryn', 'ARROW01', 11, 15
+		Vastrium_PressKeyboardButton('3')
+		waitFor('Bryn\'s inventory', inventory.shows(ARCHER))
+		local whole = countIn(ARCHER, QUIVER, ARROWS)
+		local free = inventory.firstFreePackSlot(ARCHER)
+		local button = 'slot_inv_' .. inventory.buttonOf(free)
+		inventoryShowItem(QUIVER_BUTTON)
+		frames(2)
+		click('inventorySplit')
+		frames(2)
+		Vastrium_HoverItem(Vastrium_GetMenuItemByName('inventoryTitle'))
+		frames(1)
+		Vastrium_HoverItem(Vastrium_GetMenuItemByName(button))
+		frames(1)
+		click(button)
+		frames(2)
+		waitFor('the split arrows in the pack', function() return countIn(ARCHER, free, ARROWS) > 0 end)
+		say(string.format('inventory: Bryn\'s quiver of %d split: it holds %d, pack slot %d holds %d', whole,
+			countIn(ARCHER, QUIVER, ARROWS), free, countIn(ARCHER, free, ARROWS)))
+		screenshot('Bryn\'s arrows split')
+		inventory.move(button, 'slot_inv_' .. QUIVER_BUTTON)
+		waitFor('the arrows merged on the quiver', function() return countIn(ARCHER, free, ARROWS) == 0 end)
+		say(string.format('inventory: the arrows went back onto the quiver, which holds %d', countIn(ARCHER, QUIVER,
+			ARROWS)))
+		if countIn(ARCHER, QUIVER, ARROWS) ~= whole then
+			error('Bryn\'s arrows did not merge back onto his quiver', 0)
+		end
+		Vastrium_PressKeyboardButton('1')
+		waitFor('Rowan\'s inventory after Bryn\'s', inventory.shows(MEMBER))
 	end
 
 	-- After the inventory Rowan walks back to where he stood before it.
